@@ -1,0 +1,120 @@
+#include "core/auth/server_session.h"
+
+#include "core/platform/platform.h"
+#include "core/util/debug_log.h"
+#include "core/util/settings.h"
+
+#include <QCoro/QCoroSignal>
+
+ServerSession &ServerSession::instance()
+{
+    static ServerSession *session = new ServerSession();
+    return *session;
+}
+
+bool ServerSession::validToken(const std::optional<QString> &token)
+{
+    if (!token)
+        return false;
+    const QString prefix = Settings::get().tokenPrefix;
+    if (prefix.isEmpty() || !token->startsWith(prefix) || token->size() != prefix.size() + 43)
+        return false;
+    for (int i = prefix.size(); i < token->size(); ++i) {
+        const QChar c = token->at(i);
+        const bool ok = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')
+                        || c == u'_' || c == u'-';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QCoro::Task<void> ServerSession::load()
+{
+    if (m_loaded) {
+        // A second caller during the first read waits for it, so it never sends a request
+        // without the session that is about to be loaded.
+        if (m_loading)
+            co_await qCoro(this, &ServerSession::loadFinished);
+        co_return;
+    }
+    m_loaded = true;
+    m_loading = true;
+    const quint64 generation = m_generation;
+    try {
+        const std::optional<QString> stored = co_await platform::secureStore().read(QString::fromLatin1(kStoreKey));
+        if (stored && generation == m_generation) {
+            const auto object = json::parse(*stored);
+            if (object && object->is_object()) {
+                const auto id = json::toInt(json::toText(json::member(*object, "user_id")));
+                const ordered_json &tokenValue = json::member(*object, "auth_token");
+                std::optional<QString> token;
+                if (!tokenValue.is_null())
+                    token = json::toText(tokenValue);
+                if (id && *id >= 1 && validToken(token)) {
+                    m_token = token;
+                    m_userId = id;
+                }
+            }
+        }
+    } catch (...) {
+        // An unreadable store leaves the session empty.
+    }
+    m_loading = false;
+    emit loadFinished();
+}
+
+QCoro::Task<bool> ServerSession::accept(ordered_json reply)
+{
+    const ordered_json &tokenValue = json::member(reply, "auth_token");
+    std::optional<QString> token;
+    if (!tokenValue.is_null())
+        token = json::toText(tokenValue);
+    ordered_json idValue = json::member(reply, "userId");
+    if (idValue.is_null())
+        idValue = json::member(reply, "user_id");
+    if (idValue.is_null())
+        idValue = json::member(reply, "id");
+    const auto id = json::toInt(json::toText(idValue));
+    if (!validToken(token) || !id || *id < 1)
+        co_return false;
+
+    m_loaded = true;
+    ++m_generation;
+    m_token = token;
+    m_userId = id;
+    emit changed();
+
+    ordered_json stored = ordered_json::object();
+    stored["auth_token"] = token->toStdString();
+    stored["user_id"] = *id;
+    try {
+        co_await platform::secureStore().write(QString::fromLatin1(kStoreKey), json::dump(stored));
+    } catch (...) {
+        debug_log::line(QStringLiteral("Server session is available in memory; secure persistence failed."));
+    }
+    co_return true;
+}
+
+QCoro::Task<void> ServerSession::clear()
+{
+    m_loaded = true;
+    ++m_generation;
+    m_token.reset();
+    m_userId.reset();
+    emit changed();
+    try {
+        co_await platform::secureStore().remove(QString::fromLatin1(kStoreKey));
+    } catch (...) {
+        // The in-memory session is empty all the same.
+    }
+}
+
+void ServerSession::resetForTests()
+{
+    m_loaded = false;
+    m_loading = false;
+    ++m_generation;
+    m_token.reset();
+    m_userId.reset();
+}

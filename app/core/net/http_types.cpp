@@ -1,0 +1,64 @@
+#include "core/net/http_types.h"
+
+QByteArray HttpResponse::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+RequestBody RequestBody::form(FormFields fields)
+{
+    RequestBody body;
+    body.m_kind = Kind::Form;
+    body.m_fields = std::move(fields);
+    return body;
+}
+
+RequestBody RequestBody::jsonText(const ordered_json &value) { return RequestBody(json::dump(value)); }
+
+RequestBody RequestBody::fromJson(const ordered_json &value)
+{
+    if (value.is_null())
+        return {};
+    if (value.is_string())
+        return RequestBody(QString::fromStdString(value.get<std::string>()));
+    if (value.is_object()) {
+        FormFields fields;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!it.value().is_string()) {
+                RequestBody unsupported;
+                unsupported.m_kind = Kind::Unsupported;
+                return unsupported;
+            }
+            fields.append({QString::fromStdString(it.key()), QString::fromStdString(it.value().get<std::string>())});
+        }
+        return form(std::move(fields));
+    }
+    RequestBody unsupported;
+    unsupported.m_kind = Kind::Unsupported;
+    return unsupported;
+}
+
+namespace url_query {
+
+QByteArray encode(const QString &value)
+{
+    return value.toUtf8().toPercentEncoding();
+}
+
+QUrl withQuery(const QString &address, const QList<QPair<QString, QString>> &params)
+{
+    QByteArray query;
+    for (const auto &[name, value] : params) {
+        if (!query.isEmpty())
+            query += '&';
+        query += encode(name) + '=' + encode(value);
+    }
+    QUrl url(address);
+    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    return url;
+}
+
+} // namespace url_query

@@ -1,0 +1,270 @@
+#include "core/net/session_transport.h"
+
+#include "core/auth/server_session.h"
+#include "core/util/debug_log.h"
+#include "core/util/failures.h"
+#include "core/util/settings.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <memory>
+
+namespace session_transport {
+namespace {
+
+const QString kTag = QStringLiteral("[KESTOVA_HTTP]");
+
+bool isApplicationHost(const QString &host)
+{
+    return Settings::get().applicationHosts().contains(host.toLower());
+}
+
+QString withoutWww(QString host)
+{
+    host = host.toLower();
+    return host.startsWith(QLatin1String("www.")) ? host.mid(4) : host;
+}
+
+int effectivePort(const QUrl &url)
+{
+    const int defaultPort = url.scheme() == QLatin1String("https") ? 443 : url.scheme() == QLatin1String("http") ? 80 : -1;
+    return url.port(defaultPort);
+}
+
+// The request's client: one per request, closed (in-flight reply aborted) when it goes.
+struct Client {
+    std::unique_ptr<QNetworkAccessManager> manager = std::make_unique<QNetworkAccessManager>();
+    QPointer<QNetworkReply> reply;
+    ~Client()
+    {
+        if (reply)
+            reply->abort();
+    }
+};
+
+Headers prepareHeaders(const Headers &given, const std::optional<QString> &token)
+{
+    Headers out;
+    for (const auto &[name, value] : given) {
+        const QString lower = name.toLower();
+        if (token && (lower == QLatin1String("authorization") || lower == QLatin1String("x-kestova-session")))
+            continue;
+        bool replaced = false;
+        for (auto &entry : out) {
+            if (entry.first == lower) {
+                entry.second = value;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            out.append({lower, value});
+    }
+    if (token) {
+        out.append({QStringLiteral("authorization"), QStringLiteral("Bearer ") + *token});
+        out.append({QStringLiteral("x-kestova-session"), *token});
+    }
+    return out;
+}
+
+QString headerValue(const Headers &headers, const QString &lowerName)
+{
+    for (const auto &[name, value] : headers)
+        if (name == lowerName)
+            return value;
+    return {};
+}
+
+void setHeader(Headers &headers, const QString &lowerName, const QString &value)
+{
+    for (auto &entry : headers) {
+        if (entry.first == lowerName) {
+            entry.second = value;
+            return;
+        }
+    }
+    headers.append({lowerName, value});
+}
+
+// Encodes the body and settles the content type; throws for bodies that cannot be sent.
+QByteArray encodeBody(const RequestBody &body, Headers &headers)
+{
+    const QString contentType = headerValue(headers, QStringLiteral("content-type"));
+    switch (body.kind()) {
+    case RequestBody::Kind::None:
+        return {};
+    case RequestBody::Kind::Text: {
+        if (contentType.isEmpty()) {
+            setHeader(headers, QStringLiteral("content-type"), QStringLiteral("text/plain; charset=utf-8"));
+        } else {
+            const QString mime = contentType.section(u';', 0, 0).trimmed().toLower();
+            const bool textual = mime.startsWith(QLatin1String("text/")) || mime == QLatin1String("application/xml")
+                                 || mime.endsWith(QLatin1String("+xml"));
+            if (textual && !contentType.contains(QLatin1String("charset"), Qt::CaseInsensitive))
+                setHeader(headers, QStringLiteral("content-type"), contentType + QStringLiteral("; charset=utf-8"));
+        }
+        return body.text().toUtf8();
+    }
+    case RequestBody::Kind::Form: {
+        if (contentType.isEmpty()) {
+            setHeader(headers, QStringLiteral("content-type"), QStringLiteral("application/x-www-form-urlencoded"));
+        } else if (contentType.section(u';', 0, 0).trimmed().toLower() != QLatin1String("application/x-www-form-urlencoded")) {
+            throw failures::StateError(
+                QStringLiteral("Cannot set the body fields of a Request with content-type \"%1\".").arg(contentType));
+        }
+        QByteArray encoded;
+        for (const auto &[name, value] : body.fields()) {
+            if (!encoded.isEmpty())
+                encoded += '&';
+            encoded += url_query::encode(name) + '=' + url_query::encode(value);
+        }
+        return encoded;
+    }
+    case RequestBody::Kind::Unsupported:
+        break;
+    }
+    throw failures::ArgumentError(QStringLiteral("Unsupported HTTP request body."));
+}
+
+QString lastSegment(const QUrl &url)
+{
+    const QString path = url.path();
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+} // namespace
+
+QUrl _secure(const QUrl &uri)
+{
+    if (uri.scheme() == QLatin1String("http") && isApplicationHost(uri.host())) {
+        QUrl secure = uri;
+        secure.setScheme(QStringLiteral("https"));
+        secure.setPort(443);
+        return secure;
+    }
+    return uri;
+}
+
+bool _ownedApi(const QUrl &uri)
+{
+    if (uri.scheme() != QLatin1String("https") || !uri.userInfo().isEmpty())
+        return false;
+    if (isApplicationHost(uri.host()) && uri.path().startsWith(QLatin1String("/api/")))
+        return true;
+    const QUrl base(Settings::get().apiBaseUrl, QUrl::StrictMode);
+    if (!base.isValid() || base.scheme() != QLatin1String("https"))
+        return false;
+    QString basePath = base.path();
+    while (basePath.endsWith(u'/'))
+        basePath.chop(1);
+    const bool sameOrigin = uri.scheme() == base.scheme() && uri.host().compare(base.host(), Qt::CaseInsensitive) == 0
+                            && effectivePort(uri) == effectivePort(base);
+    return sameOrigin && uri.path().startsWith(basePath + u'/');
+}
+
+bool _canonicalRedirect(const QUrl &from, const QUrl &to)
+{
+    return _ownedApi(to) && effectivePort(from) == effectivePort(to) && withoutWww(from.host()) == withoutWww(to.host())
+           && from.path() == to.path() && from.query(QUrl::FullyEncoded) == to.query(QUrl::FullyEncoded)
+           && from.hasQuery() == to.hasQuery();
+}
+
+namespace {
+QCoro::Task<HttpResponse> run(QString method, QUrl address, Headers headers, Options options, std::optional<QString> token)
+{
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    Client client;
+
+    Headers sent = prepareHeaders(headers, token);
+    const QByteArray payload = encodeBody(options.body, sent);
+
+    for (int attempt = 0;; ++attempt) {
+        QNetworkRequest request(address);
+        for (const auto &[name, value] : sent)
+            request.setRawHeader(name.toUtf8(), value.toUtf8());
+        if (token) {
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        } else {
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+            request.setMaximumRedirectsAllowed(5);
+        }
+
+        if (options.diagnostics)
+            debug_log::line(QStringLiteral("%1 phase=connecting host=%2 file=%3").arg(kTag, address.host(), lastSegment(address)));
+
+        if (options.body.kind() == RequestBody::Kind::None)
+            client.reply = client.manager->sendCustomRequest(request, method.toUtf8());
+        else
+            client.reply = client.manager->sendCustomRequest(request, method.toUtf8(), payload);
+        QNetworkReply *reply = client.reply;
+        if (options.diagnostics) {
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, &stopwatch] {
+                debug_log::line(QStringLiteral("%1 phase=headers http=%2 ms=%3")
+                                    .arg(kTag)
+                                    .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())
+                                    .arg(stopwatch.elapsed()));
+            });
+        }
+
+        if (options.timeout) {
+            const qint64 remaining = options.timeout->count() - stopwatch.elapsed();
+            const bool finished = remaining > 0 && co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(remaining));
+            if (!finished) {
+                reply->abort();
+                throw failures::TimeoutFailure(
+                    QStringLiteral("The request did not finish within %1 ms.").arg(options.timeout->count()));
+            }
+        } else if (!reply->isFinished()) {
+            co_await reply;
+        }
+
+        const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!statusAttr.isValid()) {
+            throw failures::NetworkFailure(reply->errorString());
+        }
+        HttpResponse response;
+        response.status = statusAttr.toInt();
+        response.headers = reply->rawHeaderPairs();
+        response.body = reply->readAll();
+        response.url = reply->url();
+        if (options.diagnostics)
+            debug_log::line(QStringLiteral("%1 phase=body bytes=%2 ms=%3").arg(kTag).arg(response.body.size()).arg(stopwatch.elapsed()));
+
+        const int s = response.status;
+        const QByteArray location = response.header("location");
+        if (token && attempt < 3 && !location.isEmpty() && (s == 301 || s == 302 || s == 307 || s == 308)) {
+            const QUrl next = address.resolved(QUrl::fromEncoded(location));
+            if (_canonicalRedirect(address, next)) {
+                reply->deleteLater();
+                client.reply = nullptr;
+                address = next;
+                continue;
+            }
+        }
+        co_return response;
+    }
+}
+} // namespace
+
+QCoro::Task<HttpResponse> sessionRequest(QString method, QUrl uri, Headers headers, Options options)
+{
+    const QUrl address = _secure(uri);
+    std::optional<QString> token;
+    if (_ownedApi(address)) {
+        co_await ServerSession::instance().load();
+        token = ServerSession::instance().token();
+    }
+    co_return co_await run(method, address, headers, options, token);
+}
+
+QCoro::Task<HttpResponse> plainRequest(QString method, QUrl uri, Headers headers, Options options)
+{
+    co_return co_await run(method, uri, headers, options, std::nullopt);
+}
+
+} // namespace session_transport

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/platform/services.h"
+
+// The application's access to the services the host registered. A service the host did not
+// register is replaced by one that reports "unavailable", so every fallback path runs.
+namespace platform {
+
+void setServices(ServiceRegistry *registry);
+ServiceRegistry *services();
+
+SecureStore &secureStore();
+
+} // namespace platform

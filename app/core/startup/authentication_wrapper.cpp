@@ -1,0 +1,50 @@
+#include "core/startup/authentication_wrapper.h"
+
+#include "core/prefs/user_session.h"
+#include "core/startup/auth_service.h"
+#include "core/startup/splashscreen.h"
+#include "core/util/debug_log.h"
+#include "signin/pin_screen.h"
+
+#include <QPointer>
+#include <QStackedLayout>
+
+AuthenticationWrapper::AuthenticationWrapper(QWidget *parent) : QWidget(parent), m_layout(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("authenticationWrapper"));
+    const auto remembered = UserSession::rememberedUserId();
+    m_splash = new Splashscreen(remembered ? std::optional<QString>(QString::number(*remembered)) : std::nullopt,
+                                UserSession::rememberedFirmName());
+    m_layout->addWidget(m_splash);
+    start();
+}
+
+QWidget *AuthenticationWrapper::current() const { return m_layout->currentWidget(); }
+
+void AuthenticationWrapper::start()
+{
+    // The check runs while the start screen shows; a wrapper that has gone (the start screen
+    // already moved on to the login page) drops the result.
+    QCoro::connect(
+        []() -> QCoro::Task<std::optional<AuthResult>> {
+            try {
+                co_return co_await AuthService::isUserLoggedIn();
+            } catch (const std::exception &e) {
+                debug_log::line(QStringLiteral("Start-up check failed: %1").arg(QString::fromUtf8(e.what())));
+                co_return std::nullopt;
+            }
+        }(),
+        this, [this](std::optional<AuthResult> result) {
+            if (!result || !result->loggedIn || !result->userId)
+                return;
+            debug_log::line(QStringLiteral("USER ID: %1").arg(*result->userId));
+            debug_log::line(QStringLiteral("USERNAME: %1").arg(result->userName.value_or(QStringLiteral("null"))));
+            auto *pin = new PinScreen(UserSession::rememberedFirmName(), QString::number(*result->userId),
+                                      result->userName.value_or(QString()));
+            m_layout->addWidget(pin);
+            m_layout->setCurrentWidget(pin);
+            m_layout->removeWidget(m_splash);
+            m_splash->deleteLater();
+            m_splash = nullptr;
+        });
+}

@@ -1,0 +1,217 @@
+#include "core/startup/splashscreen.h"
+
+#include "core/prefs/user_session.h"
+#include "core/startup/system_ui.h"
+#include "core/ui/navigator.h"
+#include "core/ui/theme.h"
+#include "signin/my_login_page.h"
+
+#include <QEasingCurve>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QTimer>
+#include <QVariantAnimation>
+
+int Splashscreen::loginDelayMs = 3000;
+
+class SplashscreenState {
+public:
+    QVariantAnimation *controller = nullptr; // 0..1 over 1600 ms
+    QVariantAnimation *progress = nullptr;   // the indeterminate bar
+    QTimer *timer = nullptr;
+    QPixmap logo;
+    bool started = false;
+
+    double t() const { return controller ? controller->currentValue().toDouble() : 0.0; }
+    static double interval(double t, double begin, double end)
+    {
+        return std::clamp((t - begin) / (end - begin), 0.0, 1.0);
+    }
+};
+
+Splashscreen::Splashscreen(std::optional<QString> userId, std::optional<QString> lawFirm, QWidget *parent)
+    : QWidget(parent), m_userId(std::move(userId)), m_lawFirm(std::move(lawFirm)), d(new SplashscreenState)
+{
+    setObjectName(QStringLiteral("splashscreen"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, theme::pageBackground());
+    setPalette(pal);
+
+    system_ui::setMode(system_ui::Mode::Immersive);
+    d->logo.load(QStringLiteral(":/assets/icon/kestova_logo.png"));
+
+    d->controller = new QVariantAnimation(this);
+    d->controller->setDuration(1600);
+    d->controller->setStartValue(0.0);
+    d->controller->setEndValue(1.0);
+    connect(d->controller, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+
+    d->progress = new QVariantAnimation(this);
+    d->progress->setDuration(1400);
+    d->progress->setStartValue(0.0);
+    d->progress->setEndValue(1.0);
+    d->progress->setLoopCount(-1);
+    connect(d->progress, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+
+    d->timer = new QTimer(this);
+    d->timer->setSingleShot(true);
+    connect(d->timer, &QTimer::timeout, this, &Splashscreen::_goToLogin);
+}
+
+Splashscreen::~Splashscreen()
+{
+    d->timer->stop();
+    d->controller->stop();
+    system_ui::setMode(system_ui::Mode::Normal);
+    delete d;
+}
+
+void Splashscreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (d->started)
+        return;
+    // The animation plays once and the three seconds count from the first appearance.
+    d->started = true;
+    d->controller->start();
+    d->progress->start();
+    d->timer->start(loginDelayMs);
+}
+
+std::optional<QString> Splashscreen::userId() const
+{
+    if (m_userId)
+        return m_userId;
+    if (auto id = UserSession::rememberedUserId())
+        return QString::number(*id);
+    return std::nullopt;
+}
+
+QString Splashscreen::lawFirm() const
+{
+    const auto id = userId();
+    return UserSession::firmName(m_lawFirm, QStringLiteral("Splashscreen"), id ? json::fromQString(*id) : ordered_json());
+}
+
+double Splashscreen::fade() const
+{
+    return QEasingCurve(QEasingCurve::InQuad).valueForProgress(SplashscreenState::interval(d->t(), 0.0, 0.65));
+}
+
+double Splashscreen::scale() const
+{
+    return 0.7 + 0.3 * QEasingCurve(QEasingCurve::OutBack).valueForProgress(d->t());
+}
+
+double Splashscreen::slide() const
+{
+    return 30.0 * (1.0 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(SplashscreenState::interval(d->t(), 0.15, 0.8)));
+}
+
+bool Splashscreen::logoLoaded() const { return !d->logo.isNull(); }
+
+void Splashscreen::_goToLogin()
+{
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        return;
+    nav->pushReplacement(new MyLoginPage99(userId(), lawFirm()), 500);
+}
+
+namespace {
+void paintBankIcon(QPainter &p, const QRectF &box, const QColor &color)
+{
+    // An account-balance symbol: a pediment, four columns and a base.
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    const double w = box.width(), h = box.height(), x = box.x(), y = box.y();
+    QPainterPath roof;
+    roof.moveTo(x + w * 0.5, y + h * 0.08);
+    roof.lineTo(x + w * 0.95, y + h * 0.32);
+    roof.lineTo(x + w * 0.05, y + h * 0.32);
+    roof.closeSubpath();
+    p.drawPath(roof);
+    for (int i = 0; i < 4; ++i)
+        p.drawRect(QRectF(x + w * (0.14 + i * 0.2), y + h * 0.38, w * 0.11, h * 0.38));
+    p.drawRect(QRectF(x + w * 0.05, y + h * 0.80, w * 0.9, h * 0.1));
+    p.restore();
+}
+} // namespace
+
+void Splashscreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor blue = theme::brandBlue();
+
+    const double columnHeight = 185 + 24 + 44 + 8 + 20 + 24 + 4 + 16 + 20;
+    const QPointF center(width() / 2.0, height() / 2.0);
+    p.setOpacity(fade());
+    p.translate(center.x(), center.y() + slide());
+    p.scale(scale(), scale());
+    p.translate(0, -columnHeight / 2.0);
+
+    double y = 0;
+    const QRectF card(-92.5, y, 185, 185);
+    p.setPen(Qt::NoPen);
+    for (int i = 4; i >= 1; --i) {
+        QColor shadow = blue;
+        shadow.setAlphaF(0.03 * (5 - i));
+        p.setBrush(shadow);
+        p.drawRoundedRect(card.adjusted(-i * 2, -i * 2 + 6, i * 2, i * 2 + 6), 28, 28);
+    }
+    p.setBrush(Qt::white);
+    QColor border = blue;
+    border.setAlphaF(0.15);
+    p.setPen(QPen(border, 1));
+    p.drawRoundedRect(card, 24, 24);
+    const QRectF inner = card.adjusted(20, 20, -20, -20);
+    if (!d->logo.isNull()) {
+        QSizeF s = d->logo.size();
+        s.scale(inner.size(), Qt::KeepAspectRatio);
+        p.drawPixmap(QRectF(inner.center() - QPointF(s.width() / 2, s.height() / 2), s), d->logo, d->logo.rect());
+    } else {
+        paintBankIcon(p, QRectF(card.center() - QPointF(42.5, 42.5), QSizeF(85, 85)), blue);
+    }
+    y += 185 + 24;
+
+    QFont title = font();
+    title.setPointSize(32);
+    title.setWeight(QFont::ExtraBold);
+    p.setFont(title);
+    p.setPen(blue);
+    p.drawText(QRectF(-300, y, 600, 44), Qt::AlignCenter, QStringLiteral("Kestova"));
+    y += 44 + 8;
+
+    QFont tagline = font();
+    tagline.setPointSize(11);
+    tagline.setWeight(QFont::DemiBold);
+    tagline.setLetterSpacing(QFont::AbsoluteSpacing, 2.5);
+    p.setFont(tagline);
+    p.setPen(QColor(0x55, 0x5F, 0x6D));
+    p.drawText(QRectF(-300, y, 600, 20), Qt::AlignCenter, QStringLiteral("LEGAL PRACTICE ACCOUNTING"));
+    y += 20 + 24;
+
+    const QRectF track(-42.5, y, 85, 4);
+    QColor trackColor = blue;
+    trackColor.setAlphaF(0.15);
+    p.setPen(Qt::NoPen);
+    p.setBrush(trackColor);
+    p.drawRoundedRect(track, 2, 2);
+    const double phase = d->progress->currentValue().toDouble();
+    const double barStart = track.left() + (track.width() + 34) * phase - 34;
+    const QRectF bar = QRectF(barStart, y, 34, 4).intersected(track);
+    p.setBrush(blue);
+    if (bar.width() > 0)
+        p.drawRoundedRect(bar, 2, 2);
+    y += 4 + 16;
+
+    QFont loading = font();
+    loading.setPointSize(13);
+    p.setFont(loading);
+    p.setPen(QColor(0x66, 0x66, 0x66));
+    p.drawText(QRectF(-300, y, 600, 20), Qt::AlignCenter, QStringLiteral("Loading..."));
+}

@@ -1,0 +1,72 @@
+#include "core/util/json.h"
+
+namespace json {
+
+std::optional<ordered_json> parse(const QByteArray &bytes)
+{
+    ordered_json value = ordered_json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<ordered_json> parse(const QString &text) { return parse(text.toUtf8()); }
+
+QString dump(const ordered_json &value) { return QString::fromStdString(value.dump()); }
+
+QByteArray dumpBytes(const ordered_json &value) { return QByteArray::fromStdString(value.dump()); }
+
+QString toText(const ordered_json &value)
+{
+    if (value.is_null())
+        return {};
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    return QString::fromStdString(value.dump());
+}
+
+std::optional<qint64> toInt(const ordered_json &value)
+{
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    return toInt(toText(value));
+}
+
+std::optional<qint64> toInt(const QString &input)
+{
+    const QString text = input.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    // Plain decimal digits with an optional sign; "5.0", "0x10" and "1e3" are not integers.
+    int i = 0;
+    if (text[0] == u'+' || text[0] == u'-')
+        i = 1;
+    if (i == text.size())
+        return std::nullopt;
+    for (int k = i; k < text.size(); ++k)
+        if (text[k] < u'0' || text[k] > u'9')
+            return std::nullopt;
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+const ordered_json &member(const ordered_json &object, const char *key)
+{
+    static const ordered_json null;
+    if (!object.is_object())
+        return null;
+    auto it = object.find(key);
+    return it == object.end() ? null : *it;
+}
+
+bool has(const ordered_json &object, const char *key)
+{
+    return object.is_object() && object.contains(key);
+}
+
+bool isTrue(const ordered_json &value) { return value.is_boolean() && value.get<bool>(); }
+
+} // namespace json

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+using ordered_json = nlohmann::ordered_json;
+
+namespace json {
+
+// Parses bytes as JSON; std::nullopt when they are not valid JSON (never throws).
+std::optional<ordered_json> parse(const QByteArray &bytes);
+std::optional<ordered_json> parse(const QString &text);
+
+// Compact JSON text, as the server receives it.
+QString dump(const ordered_json &value);
+QByteArray dumpBytes(const ordered_json &value);
+
+// A value "turned into text": strings as they are, null as empty text, numbers and booleans
+// in their JSON form, anything else as its JSON text.
+QString toText(const ordered_json &value);
+
+// A decimal integer read from the value's text form (trimmed); none when it is not one.
+std::optional<qint64> toInt(const ordered_json &value);
+std::optional<qint64> toInt(const QString &text);
+
+// The member of an object, or null when the value is not an object or has no such key.
+const ordered_json &member(const ordered_json &object, const char *key);
+bool has(const ordered_json &object, const char *key);
+
+// "success" is exactly the JSON value true.
+bool isTrue(const ordered_json &value);
+
+inline ordered_json fromQString(const QString &s) { return ordered_json(s.toStdString()); }
+inline QString qstr(const std::string &s) { return QString::fromStdString(s); }
+
+} // namespace json

@@ -1,0 +1,92 @@
+#include "core/util/money.h"
+
+#include <cmath>
+
+std::optional<Money> Money::parse(const QString &input)
+{
+    QString text = input.trimmed();
+    text.remove(u',');
+    if (text.isEmpty())
+        return std::nullopt;
+    bool negative = false;
+    int i = 0;
+    if (text[0] == u'-' || text[0] == u'+') {
+        negative = text[0] == u'-';
+        i = 1;
+    }
+    qint64 whole = 0;
+    int wholeDigits = 0;
+    for (; i < text.size() && text[i].isDigit(); ++i) {
+        if (whole > 90'000'000'000'000LL)
+            return std::nullopt;
+        whole = whole * 10 + (text[i].unicode() - u'0');
+        ++wholeDigits;
+    }
+    qint64 fraction = 0;
+    int fractionDigits = 0;
+    bool roundUp = false;
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        for (; i < text.size() && text[i].isDigit(); ++i) {
+            const int d = text[i].unicode() - u'0';
+            if (fractionDigits < 2)
+                fraction = fraction * 10 + d;
+            else if (fractionDigits == 2)
+                roundUp = d >= 5;
+            ++fractionDigits;
+        }
+    }
+    if (i != text.size() || (wholeDigits == 0 && fractionDigits == 0))
+        return std::nullopt;
+    if (fractionDigits == 1)
+        fraction *= 10;
+    qint64 cents = whole * 100 + fraction + (roundUp ? 1 : 0);
+    return Money(negative ? -cents : cents);
+}
+
+std::optional<Money> Money::fromJson(const ordered_json &value)
+{
+    if (value.is_number_integer())
+        return Money(value.get<qint64>() * 100);
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > 9e13)
+            return std::nullopt;
+        return Money(static_cast<qint64>(std::llround(d * 100.0)));
+    }
+    if (value.is_string())
+        return parse(QString::fromStdString(value.get<std::string>()));
+    return std::nullopt;
+}
+
+ordered_json Money::toJson() const { return ordered_json(toDouble()); }
+
+QString Money::plain() const
+{
+    const qint64 a = m_cents < 0 ? -m_cents : m_cents;
+    return QStringLiteral("%1%2.%3")
+        .arg(m_cents < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString Money::rand() const { return QStringLiteral("R ") + plain(); }
+
+QString Money::grouped() const
+{
+    const qint64 a = m_cents < 0 ? -m_cents : m_cents;
+    QString whole = QString::number(a / 100);
+    for (int pos = whole.size() - 3; pos > 0; pos -= 3)
+        whole.insert(pos, u',');
+    return QStringLiteral("%1%2.%3")
+        .arg(m_cents < 0 ? QStringLiteral("-") : QString(), whole)
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+double round2(double value)
+{
+    // Nudge by a relative epsilon so that 1.005 (stored as 1.00499999...) rounds to 1.01.
+    const double scaled = value * 100.0;
+    const double nudged = scaled + std::copysign(std::fabs(scaled) * 1e-12, scaled);
+    return std::round(nudged) / 100.0;
+}

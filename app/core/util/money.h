@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/util/json.h"
+
+#include <QString>
+#include <compare>
+#include <optional>
+
+// An amount of rand held as integer cents. Never sum doubles: parse into Money, add Money.
+class Money {
+public:
+    constexpr Money() = default;
+    static constexpr Money fromCents(qint64 cents) { return Money(cents); }
+
+    // Text typed by a user or sent by the server: every "," removed, optional sign, digits,
+    // an optional "." and up to two decimals ("1,234.5" -> 123450). More decimals are rounded
+    // half away from zero. None for anything else (empty, "abc", "1.2.3", "inf").
+    static std::optional<Money> parse(const QString &text);
+    // A JSON number or numeric text; none for other values. Doubles are rounded to cents.
+    static std::optional<Money> fromJson(const ordered_json &value);
+
+    constexpr qint64 cents() const { return m_cents; }
+    double toDouble() const { return static_cast<double>(m_cents) / 100.0; }
+    // The wire form: a JSON number (1500.0 for R 1 500).
+    ordered_json toJson() const;
+
+    // "1234.50", "-12.50"
+    QString plain() const;
+    // "R 1234.50", "R -12.50"
+    QString rand() const;
+    // "#,##0.00": "1,234.50", "-1,234.50"
+    QString grouped() const;
+
+    constexpr Money operator+(Money o) const { return Money(m_cents + o.m_cents); }
+    constexpr Money operator-(Money o) const { return Money(m_cents - o.m_cents); }
+    constexpr Money operator-() const { return Money(-m_cents); }
+    Money &operator+=(Money o) { m_cents += o.m_cents; return *this; }
+    Money &operator-=(Money o) { m_cents -= o.m_cents; return *this; }
+    constexpr auto operator<=>(const Money &) const = default;
+
+private:
+    constexpr explicit Money(qint64 cents) : m_cents(cents) {}
+    qint64 m_cents = 0;
+};
+
+// Rounds half away from zero to two decimals, for the few computations done in doubles.
+double round2(double value);

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/util/json.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QTcpServer>
+#include <QUrl>
+#include <functional>
+
+class QSslSocket;
+
+// A loopback HTTPS backend for tests. It is installed as the application's HTTP proxy, so
+// requests to any host name (app.kestova.test, www.app.kestova.test, ...) reach it: it answers
+// CONNECT, then speaks TLS with a test-only certificate that the client is told to trust.
+// Every request is recorded; replies are scripted per path, with delays, redirects, a server
+// that never answers and a connection closed mid-reply.
+class FixtureServer : public QTcpServer {
+    Q_OBJECT
+public:
+    struct Request {
+        QByteArray method;
+        QString connectHost; // from CONNECT (the host the client meant)
+        int connectPort = 0;
+        QString path;
+        QByteArray rawQuery; // as sent, still percent-encoded
+        QList<QPair<QByteArray, QByteArray>> headers; // names as sent
+        QByteArray body;
+
+        QByteArray header(const QByteArray &name) const; // case-insensitive; empty when absent
+        bool hasHeader(const QByteArray &name) const;
+        QString query(const QString &name) const;         // decoded value
+        QList<QPair<QString, QString>> queryItems() const; // decoded, in order
+        ordered_json json() const;                        // null when the body is not JSON
+    };
+
+    struct Reply {
+        int status = 200;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        int delayMs = 0;
+        bool neverAnswer = false;
+        bool closeMidReply = false;
+
+        static Reply json(const ordered_json &value, int status = 200);
+        static Reply text(const QByteArray &body, int status = 200, const QByteArray &contentType = "text/plain");
+        static Reply redirect(int status, const QByteArray &location);
+    };
+    using Handler = std::function<Reply(const Request &)>;
+
+    explicit FixtureServer(QObject *parent = nullptr);
+    ~FixtureServer() override;
+
+    // Makes this server the application proxy and trusts its certificate.
+    void install();
+
+    // The reply for every request to the path (any method), until replaced.
+    void route(const QString &path, const Reply &reply);
+    // Successive replies for the path; the last one repeats.
+    void routeSequence(const QString &path, const QList<Reply> &replies);
+    // Called for paths without a route; the default answers 404.
+    void setHandler(Handler handler);
+
+    QList<Request> requests;
+    QList<Request> requestsTo(const QString &path) const;
+    void reset();
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override;
+
+private:
+    struct Connection;
+    void onReadable(Connection *c);
+    void respond(Connection *c, const Request &request);
+    Reply replyFor(const Request &request);
+
+    QHash<QString, QList<Reply>> m_routes;
+    Handler m_handler;
+    QList<Connection *> m_connections;
+};

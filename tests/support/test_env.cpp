@@ -1,0 +1,67 @@
+#include "test_env.h"
+
+#include "core/auth/server_session.h"
+#include "core/platform/platform.h"
+#include "core/prefs/last_account.h"
+#include "core/prefs/preferences.h"
+#include "core/prefs/user_session.h"
+#include "core/util/clock.h"
+#include "core/util/debug_log.h"
+#include "core/util/settings.h"
+
+#include <QFile>
+
+TestEnv::TestEnv() : m_server(std::make_unique<FixtureServer>())
+{
+    Settings s = Settings::fromEnvironment();
+    s.apiBaseUrl = QString::fromLatin1(kApiBase);
+    s.firmWebHost = QString::fromLatin1(kFirmHost);
+    s.tokenPrefix = QStringLiteral("ks1");
+    s.preferencesFile = preferencesPath();
+    Settings::set(s);
+
+    m_server->install();
+    m_registry.add(&m_store);
+    platform::setServices(&m_registry);
+
+    Preferences::reset();
+    ServerSession::instance().resetForTests();
+    UserSession::clear();
+    LastAccount::resetForTests();
+    app_clock::setNowFunction([] { return QDateTime(QDate(2026, 3, 2), QTime(10, 0)); });
+    debug_log::setSink([this](const QString &line) { log << line; });
+}
+
+TestEnv::~TestEnv()
+{
+    debug_log::setSink(nullptr);
+    app_clock::setNowFunction(nullptr);
+    platform::setServices(nullptr);
+    Preferences::reset();
+    ServerSession::instance().resetForTests();
+    UserSession::clear();
+    LastAccount::resetForTests();
+}
+
+QString TestEnv::preferencesPath() const { return m_dir.filePath(QStringLiteral("preferences.json")); }
+
+Preferences *TestEnv::prefs() { return Preferences::open(); }
+
+void TestEnv::writePreferencesFile(const QByteArray &content)
+{
+    QFile f(preferencesPath());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write preferences");
+    f.write(content);
+    f.close();
+    Preferences::reset();
+}
+
+QString TestEnv::api(const QString &file) { return QString::fromLatin1(kApiBase) + u'/' + file; }
+
+QString TestEnv::token(char fill) { return QStringLiteral("ks1") + QString(43, QLatin1Char(fill)); }
+
+void TestEnv::storeSession(const ordered_json &value)
+{
+    m_store.entries.insert(QString::fromLatin1(ServerSession::kStoreKey), json::dump(value));
+}

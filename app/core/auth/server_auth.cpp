@@ -157,6 +157,8 @@ QString endpoint(const QString &file)
 }
 
 namespace {
+QString logoutFile() { return QStringLiteral("logout.php"); }
+
 QString safeCode(const ordered_json &reply)
 {
     const QString code = json::toText(json::member(reply, "code"));
@@ -167,7 +169,7 @@ QString safeCode(const ordered_json &reply)
 }
 } // namespace
 
-QCoro::Task<ordered_json> post(QString file, ordered_json body)
+QCoro::Task<ordered_json> post(QString file, ordered_json body, std::chrono::milliseconds limit)
 {
     ServerSession &session = ServerSession::instance();
     co_await session.load();
@@ -185,7 +187,7 @@ QCoro::Task<ordered_json> post(QString file, ordered_json body)
     session_transport::Options options;
     options.body = RequestBody::jsonText(body);
     options.diagnostics = true;
-    options.timeout = requestTimeout;
+    options.timeout = limit;
     HttpResponse response;
     try {
         response = co_await session_transport::sessionRequest(postMethod(), address, bearerHeaders(*token), options);
@@ -217,11 +219,12 @@ QCoro::Task<ordered_json> post(QString file, ordered_json body)
                         json::toText(json::member(*reply, "code")), status);
 }
 
-QCoro::Task<void> logout()
+QCoro::Task<void> logout(std::optional<std::chrono::milliseconds> waitAtMost)
 {
     std::exception_ptr failure;
+    const auto limit = waitAtMost ? std::min(*waitAtMost, requestTimeout) : requestTimeout;
     try {
-        co_await post(QStringLiteral("logout.php"), ordered_json::object());
+        co_await post(logoutFile(), ordered_json::object(), limit);
     } catch (...) {
         failure = std::current_exception();
     }

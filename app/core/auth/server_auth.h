@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 #include <chrono>
+#include <optional>
 
 // The failure of the server sign-in and of the session client. Its text is the message alone.
 class ServerFailure : public failures::AppError {
@@ -42,8 +43,10 @@ namespace SessionApi {
 extern std::chrono::milliseconds requestTimeout; // 40 s
 
 QString endpoint(const QString &file);
-QCoro::Task<ordered_json> post(QString file, ordered_json body = ordered_json::object());
+QCoro::Task<ordered_json> post(QString file, ordered_json body = ordered_json::object(),
+                               std::chrono::milliseconds limit = requestTimeout);
 // Revokes the session at the server; the local session is cleared whatever the answer.
-QCoro::Task<void> logout();
+// waitAtMost shortens the request's time limit (the PIN screen waits 15 s at most).
+QCoro::Task<void> logout(std::optional<std::chrono::milliseconds> waitAtMost = std::nullopt);
 
 } // namespace SessionApi

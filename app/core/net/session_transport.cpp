@@ -224,9 +224,12 @@ QCoro::Task<HttpResponse> run(QString method, QUrl address, Headers headers, Opt
         }
 
         const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!statusAttr.isValid()) {
+        // Errors below 200 (network, TLS, proxy) and 300-399 (protocol) are the client's own;
+        // the others only mirror the HTTP status, which the caller judges.
+        const int error = reply->error();
+        const bool clientError = (error > 0 && error < 200) || (error >= 300 && error < 400);
+        if (!statusAttr.isValid() || clientError)
             throw failures::NetworkFailure(reply->errorString());
-        }
         HttpResponse response;
         response.status = statusAttr.toInt();
         response.headers = reply->rawHeaderPairs();

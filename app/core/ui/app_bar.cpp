@@ -1,0 +1,44 @@
+#include "core/ui/app_bar.h"
+
+#include "core/ui/navigator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace ui {
+
+AppBar::AppBar(const QString &title, QWidget *parent, bool showBack) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("appBar"));
+    setStyleSheet(QStringLiteral("#appBar { background: white; border-bottom: 1px solid #E6E6EA; }"));
+    setMinimumHeight(56);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
+    if (showBack) {
+        m_back = new QToolButton(this);
+        m_back->setObjectName(QStringLiteral("backButton"));
+        m_back->setText(QStringLiteral("←"));
+        m_back->setToolTip(QStringLiteral("Back"));
+        m_back->setAutoRaise(true);
+        m_back->setStyleSheet(QStringLiteral("font-size: 18px;"));
+        connect(m_back, &QToolButton::clicked, this, [this] {
+            if (Navigator *nav = Navigator::of(this))
+                nav->maybePop();
+        });
+        layout->addWidget(m_back);
+    }
+    m_title = new QLabel(title, this);
+    m_title->setObjectName(QStringLiteral("appBarTitle"));
+    m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    layout->addWidget(m_title, 1);
+    m_actions = new QHBoxLayout;
+    m_actions->setSpacing(4);
+    layout->addLayout(m_actions);
+}
+
+void AppBar::setTitle(const QString &title) { m_title->setText(title); }
+QString AppBar::title() const { return m_title->text(); }
+void AppBar::addAction(QWidget *action) { m_actions->addWidget(action); }
+
+} // namespace ui

@@ -1,0 +1,41 @@
+#pragma once
+
+// ui::BottomSheet: a modal sheet that rises from the bottom of the window, with a drag handle and
+// rounded top corners; its content scrolls and it may take most of the window's height. Escape,
+// a click above it or the content calling close() dismisses it; it deletes itself afterwards.
+//
+//   auto *sheet = new ui::BottomSheet(this);
+//   sheet->setContent(menuWidget);     // the sheet owns it
+//   sheet->open();
+//   co_await sheet->closedTask();      // optional
+
+#include "core/ui/overlay_route.h"
+
+class QFrame;
+class QScrollArea;
+
+namespace ui {
+
+class BottomSheet : public OverlayRoute {
+    Q_OBJECT
+public:
+    explicit BottomSheet(QWidget *anchor);
+
+    void setContent(QWidget *content);
+    QWidget *content() const { return m_content; }
+    QFrame *panel() const { return m_panel; }
+    // The largest share of the window's height the sheet takes (0.9 by default).
+    void setMaxHeightFactor(double f) { m_maxFactor = f; }
+
+protected:
+    void layoutPanel() override;
+    QRect panelGeometry() const override;
+
+private:
+    QFrame *m_panel;
+    QScrollArea *m_scroll;
+    QWidget *m_content = nullptr;
+    double m_maxFactor = 0.9;
+};
+
+} // namespace ui

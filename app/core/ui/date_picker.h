@@ -1,0 +1,41 @@
+#pragma once
+
+// ui::pickDate: a modal date picker with a title ("Select date"), a calendar bounded to
+// [first, last] and the buttons "Cancel" and "Select". Opened with open() and awaited.
+//
+//   const std::optional<QDate> d = co_await ui::pickDate(this, current, QDate(2000, 1, 1),
+//                                                       QDate(2100, 1, 1));
+//   if (d) ...                                          // none when cancelled or dismissed
+//
+// Tests find the open picker with ui::DatePickerDialog::current(), set its calendar() and press
+// button("Select") or button("Cancel").
+
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QDialog>
+#include <optional>
+
+class QCalendarWidget;
+class QPushButton;
+
+namespace ui {
+
+class DatePickerDialog : public QDialog {
+    Q_OBJECT
+public:
+    DatePickerDialog(QWidget *parent, QDate initial, QDate first, QDate last, const QString &title);
+
+    QCalendarWidget *calendar() const { return m_calendar; }
+    QPushButton *button(const QString &label) const;
+    static DatePickerDialog *current();
+
+private:
+    QCalendarWidget *m_calendar;
+    QPushButton *m_cancel;
+    QPushButton *m_select;
+};
+
+QCoro::Task<std::optional<QDate>> pickDate(QWidget *parent, QDate initial, QDate first, QDate last,
+                                           QString title = QStringLiteral("Select date"));
+
+} // namespace ui

@@ -1,0 +1,48 @@
+#pragma once
+
+// ui::SearchOverlay: the search view of a search bar. It has its own text field (objectName
+// "searchField") above a results widget. When the window is less than 700 pixels wide it covers
+// the whole window, otherwise it drops down from the bar it was opened for. Up/Down in the field
+// move through a results QAbstractItemView and Return activates its current row. Escape or a
+// click outside closes it; it deletes itself afterwards.
+//
+//   auto *view = new ui::SearchOverlay(bar);
+//   view->setResults(listView);                 // the overlay owns it
+//   view->field()->setText(text);
+//   connect(view->field(), &QLineEdit::textEdited, this, &Me::onEdited);
+//   view->open();
+
+#include "core/ui/overlay_route.h"
+
+class QAbstractItemView;
+class QFrame;
+class QLineEdit;
+
+namespace ui {
+
+class SearchOverlay : public OverlayRoute {
+    Q_OBJECT
+public:
+    static constexpr int kFullWindowBelow = 700;
+
+    explicit SearchOverlay(QWidget *bar);
+
+    QLineEdit *field() const { return m_field; }
+    void setResults(QWidget *results);
+    QWidget *results() const { return m_results; }
+    bool isFullWindow() const;
+    QFrame *panel() const { return m_panel; }
+
+protected:
+    void layoutPanel() override;
+    QRect panelGeometry() const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_bar;
+    QFrame *m_panel;
+    QLineEdit *m_field;
+    QWidget *m_results = nullptr;
+};
+
+} // namespace ui

@@ -1,0 +1,110 @@
+#include "core/ui/placeholder_page.h"
+
+#include "core/prefs/user_session.h"
+#include "core/ui/navigator.h"
+#include "core/ui/theme.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+PlaceholderPage::PlaceholderPage(QString title, Values values, QWidget *parent)
+    : QWidget(parent), m_title(std::move(title)), m_values(std::move(values))
+{
+    setObjectName(QStringLiteral("placeholderPage"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, theme::pageBackground());
+    setPalette(pal);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 16);
+    layout->setSpacing(10);
+
+    auto *header = new QHBoxLayout;
+    m_back = new QToolButton(this);
+    m_back->setObjectName(QStringLiteral("back"));
+    m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    m_back->setToolTip(tr("Back"));
+    m_back->setAutoRaise(true);
+    m_back->setCursor(Qt::PointingHandCursor);
+    m_back->hide();
+    connect(m_back, &QToolButton::clicked, this, [this] {
+        if (auto *nav = Navigator::of(this); nav && nav->top() == this)
+            nav->pop();
+    });
+    header->addWidget(m_back);
+
+    auto *titleLabel = new QLabel(m_title, this);
+    titleLabel->setObjectName(QStringLiteral("title"));
+    QFont f = titleLabel->font();
+    f.setPointSizeF(f.pointSizeF() * 1.5);
+    f.setBold(true);
+    titleLabel->setFont(f);
+    header->addWidget(titleLabel, 1);
+    layout->addLayout(header);
+
+    auto *note = new QLabel(tr("This screen is not available yet."), this);
+    note->setObjectName(QStringLiteral("note"));
+    layout->addWidget(note);
+
+    auto *valuesLabel = new QLabel(lines().join(QLatin1Char('\n')), this);
+    valuesLabel->setObjectName(QStringLiteral("values"));
+    valuesLabel->setTextFormat(Qt::PlainText);
+    valuesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(valuesLabel);
+    layout->addStretch(1);
+}
+
+QStringList PlaceholderPage::lines() const
+{
+    QStringList out;
+    for (const auto &[name, value] : m_values)
+        out << name + QStringLiteral(": ") + value;
+    return out;
+}
+
+PlaceholderPage::Values PlaceholderPage::accountLine(const std::optional<QString> &accountNumber)
+{
+    const bool given = accountNumber && !accountNumber->trimmed().isEmpty();
+    return {{QStringLiteral("Account number"),
+             given ? accountNumber->trimmed() : QStringLiteral("none (the remembered last account)")}};
+}
+
+void PlaceholderPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateBackArrow();
+}
+
+void PlaceholderPage::updateBackArrow()
+{
+    const Navigator *nav = Navigator::of(this);
+    const auto routes = nav ? nav->routes() : QList<QWidget *>();
+    m_back->setVisible(routes.indexOf(const_cast<PlaceholderPage *>(this)) > 0);
+}
+
+namespace {
+PlaceholderPage::Values userValues(const QString &userId, const QString &firmName, PlaceholderPage::Values extra)
+{
+    PlaceholderPage::Values values{{QStringLiteral("User ID"), userId}, {QStringLiteral("Law firm"), firmName}};
+    values += extra;
+    return values;
+}
+} // namespace
+
+UserScreenPlaceholder::UserScreenPlaceholder(QString className, QString title, QString userId, QString firmName,
+                                             Values extra, QWidget *parent)
+    : PlaceholderPage(std::move(title), userValues(userId, firmName, std::move(extra)), parent),
+      m_className(std::move(className)), m_userId(std::move(userId)), m_firmName(std::move(firmName))
+{
+    setObjectName(m_className);
+}
+
+QString UserScreenPlaceholder::lawFirm() const
+{
+    return UserSession::firmName(m_firmName, m_className, json::fromQString(m_userId));
+}

@@ -1,0 +1,98 @@
+#include "await.h"
+#include "test_env.h"
+
+#include "core/prefs/last_account.h"
+#include "core/prefs/preferences.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using testing::await;
+
+class LastAccountTest : public QObject {
+    Q_OBJECT
+private slots:
+    void rememberTrimsCachesAndStores();
+    void writesReachTheStoreInOrder();
+    void clearRemovesTheEntry();
+    void blankUserIdsHaveNoKey();
+    void readCachesTheStoredValue();
+    void storeThatCannotOpenIsIgnored();
+};
+
+void LastAccountTest::rememberTrimsCachesAndStores()
+{
+    TestEnv env;
+    QSignalSpy spy(&LastAccount::changes(), &LastAccount::changed);
+    await(LastAccount::remember("7", " 1001 "));
+    QCOMPARE(LastAccount::current("7"), QString("1001"));
+    QCOMPARE(LastAccount::changes().value(), qint64(1));
+    QVERIFY(env.prefs()->value("last_client_account_7") == ordered_json("1001"));
+    // The same account again: no change counted, but still written.
+    env.prefs()->remove("last_client_account_7");
+    await(LastAccount::remember(" 7 ", "1001"));
+    QCOMPARE(LastAccount::changes().value(), qint64(1));
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(env.prefs()->value("last_client_account_7") == ordered_json("1001"));
+}
+
+void LastAccountTest::writesReachTheStoreInOrder()
+{
+    TestEnv env;
+    auto first = LastAccount::remember("7", "1001");
+    auto second = LastAccount::remember("7", "1002");
+    await(std::move(first));
+    await(std::move(second));
+    Preferences::reset();
+    QVERIFY(Preferences::open()->value("last_client_account_7") == ordered_json("1002"));
+    QCOMPARE(LastAccount::current("7"), QString("1002"));
+}
+
+void LastAccountTest::clearRemovesTheEntry()
+{
+    TestEnv env;
+    await(LastAccount::remember("7", "1001"));
+    await(LastAccount::clear("7"));
+    QCOMPARE(LastAccount::current("7"), QString());
+    QCOMPARE(LastAccount::changes().value(), qint64(2));
+    QVERIFY(!env.prefs()->contains("last_client_account_7"));
+    await(LastAccount::clear("7")); // already empty: no change counted
+    QCOMPARE(LastAccount::changes().value(), qint64(2));
+}
+
+void LastAccountTest::blankUserIdsHaveNoKey()
+{
+    TestEnv env;
+    await(LastAccount::remember("   ", "1001"));
+    QCOMPARE(LastAccount::current("   "), QString());
+    QCOMPARE(await(LastAccount::read("  ")), QString());
+    QCOMPARE(LastAccount::changes().value(), qint64(0));
+    QVERIFY(env.prefs()->keys().isEmpty());
+}
+
+void LastAccountTest::readCachesTheStoredValue()
+{
+    TestEnv env;
+    env.writePreferencesFile(R"({"last_client_account_7":"1003"})");
+    QCOMPARE(LastAccount::current("7"), QString());
+    QCOMPARE(await(LastAccount::read("7")), QString("1003"));
+    QCOMPARE(LastAccount::current("7"), QString("1003"));
+    // A second read answers from memory, not from the file.
+    env.writePreferencesFile(R"({"last_client_account_7":"9999"})");
+    QCOMPARE(await(LastAccount::read("7")), QString("1003"));
+    // Another user's key is separate.
+    QCOMPARE(await(LastAccount::read("8")), QString());
+}
+
+void LastAccountTest::storeThatCannotOpenIsIgnored()
+{
+    TestEnv env;
+    env.writePreferencesFile("not json");
+    await(LastAccount::remember("7", "1001"));
+    QCOMPARE(LastAccount::current("7"), QString("1001"));
+    QCOMPARE(await(LastAccount::read("7")), QString("1001"));
+    QCOMPARE(await(LastAccount::read("9")), QString());
+}
+
+QTEST_GUILESS_MAIN(LastAccountTest)
+#include "tst_last_account.moc"

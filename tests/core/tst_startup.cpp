@@ -1,0 +1,192 @@
+#include "test_env.h"
+
+#include "core/auth/server_session.h"
+#include "core/platform/platform.h"
+#include "core/startup/app_entry.h"
+#include "core/startup/authentication_wrapper.h"
+#include "core/startup/my_app.h"
+#include "core/startup/splashscreen.h"
+#include "core/startup/system_ui.h"
+#include "core/ui/navigator.h"
+#include "signin/my_login_page.h"
+#include "signin/pin_screen.h"
+
+#include <QCoro/QCoroTimer>
+#include <QTest>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+namespace {
+// A key store whose read takes longer than the start screen waits.
+class SlowStore final : public platform::SecureStore {
+public:
+    QString value;
+    int delayMs = 0;
+    QCoro::Task<std::optional<QString>> read(QString) override
+    {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(delayMs);
+        co_await timer;
+        co_return value;
+    }
+    QCoro::Task<void> write(QString, QString) override { co_return; }
+    QCoro::Task<void> remove(QString) override { co_return; }
+};
+
+PinScreen *pinScreenOf(MyApp &app)
+{
+    auto *wrapper = qobject_cast<AuthenticationWrapper *>(app.navigator()->top());
+    return wrapper ? qobject_cast<PinScreen *>(wrapper->current()) : nullptr;
+}
+
+MyLoginPage99 *loginPageOf(MyApp &app) { return qobject_cast<MyLoginPage99 *>(app.navigator()->top()); }
+
+std::string sessionJson(qint64 id)
+{
+    return json::dump({{"auth_token", TestEnv::token().toStdString()}, {"user_id", id}}).toStdString();
+}
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Splashscreen::loginDelayMs = 400; }
+    void decision_data();
+    void decision();
+    void slowCheckEndsOnTheLoginPage();
+    void splashAnimatesAndRestoresTheSystemUi();
+    void entryProbesPreferences();
+    void entryRefusesAnotherAbiVersion();
+};
+
+void StartupTest::decision_data()
+{
+    QTest::addColumn<QByteArray>("prefs");   // empty: no file
+    QTest::addColumn<QByteArray>("session"); // stored server session, empty: none
+    QTest::addColumn<QString>("pinUserId");  // empty: the login page must follow
+    QTest::addColumn<QString>("pinEmail");
+    QTest::newRow("userId and marker") << QByteArray(R"({"userId":7,"token":1,"username":"ann@firm.test"})") << QByteArray() << "7" << "ann@firm.test";
+    QTest::newRow("userId without marker or session") << QByteArray(R"({"userId":7,"username":"ann"})") << QByteArray() << "" << "";
+    QTest::newRow("session alone") << QByteArray() << QByteArray(sessionJson(12).c_str()) << "12" << "";
+    QTest::newRow("unusable prefs and session") << QByteArray("garbage") << QByteArray(sessionJson(12).c_str()) << "12" << "";
+    QTest::newRow("userId as padded text") << QByteArray(R"({"userId":" 9 ","token":1})") << QByteArray() << "9" << "";
+    QTest::newRow("userId 0 falls to user_id") << QByteArray(R"({"userId":0,"user_id":"4","token":1})") << QByteArray() << "4" << "";
+    QTest::newRow("userId abc falls to user_id") << QByteArray(R"({"userId":"abc","user_id":5,"token":1})") << QByteArray() << "5" << "";
+    QTest::newRow("marker but no user id") << QByteArray(R"({"token":1})") << QByteArray() << "" << "";
+    QTest::newRow("marker of the wrong kind") << QByteArray(R"({"userId":7,"token":"1"})") << QByteArray() << "" << "";
+    QTest::newRow("username of the wrong kind") << QByteArray(R"({"userId":7,"token":1,"username":5})") << QByteArray() << "" << "";
+    QTest::newRow("prefs id wins over session id") << QByteArray(R"({"userId":3})") << QByteArray(sessionJson(12).c_str()) << "3" << "";
+}
+
+void StartupTest::decision()
+{
+    QFETCH(QByteArray, prefs);
+    QFETCH(QByteArray, session);
+    QFETCH(QString, pinUserId);
+    QFETCH(QString, pinEmail);
+    TestEnv env;
+    if (!prefs.isEmpty())
+        env.writePreferencesFile(prefs);
+    if (!session.isEmpty())
+        env.secureStore().entries.insert(ServerSession::kStoreKey, QString::fromUtf8(session));
+
+    MyApp app;
+    app.resize(800, 600);
+    app.show();
+    if (!pinUserId.isEmpty()) {
+        QTRY_VERIFY(pinScreenOf(app));
+        PinScreen *pin = pinScreenOf(app);
+        QCOMPARE(pin->userId(), pinUserId);
+        QCOMPARE(pin->email(), pinEmail);
+        QCOMPARE(pin->lawFirmValue(), QString());
+        QVERIFY(env.log.contains("USER ID: " + pinUserId));
+        // The start screen has gone: no login page follows.
+        QTest::qWait(Splashscreen::loginDelayMs + 200);
+        QVERIFY(pinScreenOf(app));
+        QVERIFY(!loginPageOf(app));
+    } else {
+        QTRY_VERIFY(loginPageOf(app));
+        MyLoginPage99 *login = loginPageOf(app);
+        QVERIFY(!login->userId());
+        QCOMPARE(login->lawFirmValue(), QString());
+        QCOMPARE(app.navigator()->depth(), 1);
+    }
+}
+
+void StartupTest::slowCheckEndsOnTheLoginPage()
+{
+    TestEnv env;
+    env.writePreferencesFile(R"({"userId":7,"token":1})");
+    SlowStore slow;
+    slow.delayMs = Splashscreen::loginDelayMs + 400;
+    slow.value = QString::fromStdString(sessionJson(7));
+    platform::ServiceRegistry registry;
+    registry.add(&slow);
+    platform::setServices(&registry);
+
+    MyApp app;
+    app.show();
+    QTRY_VERIFY(loginPageOf(app));
+    // The check's late answer is dropped.
+    QTest::qWait(600);
+    QVERIFY(loginPageOf(app));
+    QCOMPARE(app.navigator()->depth(), 1);
+}
+
+void StartupTest::splashAnimatesAndRestoresTheSystemUi()
+{
+    TestEnv env;
+    Splashscreen::loginDelayMs = 2000; // longer than the 1.6 s animation
+    {
+        Navigator nav(nullptr);
+        QPointer<Splashscreen> splash = new Splashscreen(QString("21"), QString("  Firm X "));
+        nav.push(splash);
+        static_cast<QWidget &>(nav).show();
+        QCOMPARE(system_ui::mode(), system_ui::Mode::Immersive);
+        QVERIFY(splash->logoLoaded());
+        QCOMPARE(splash->userId(), std::optional<QString>("21"));
+        QCOMPARE(splash->lawFirm(), QString("Firm X"));
+        QCOMPARE(splash->scale(), 0.7);
+        QCOMPARE(splash->slide(), 30.0);
+        QTRY_VERIFY(splash && qAbs(splash->scale() - 1.0) < 1e-9);
+        QCOMPARE(splash->fade(), 1.0);
+        QCOMPARE(splash->slide(), 0.0);
+        // The login page receives the splash's values.
+        QTRY_VERIFY(qobject_cast<MyLoginPage99 *>(nav.top()));
+        auto *login = qobject_cast<MyLoginPage99 *>(nav.top());
+        QCOMPARE(login->userId(), std::optional<QString>("21"));
+        QCOMPARE(login->lawFirmValue(), QString("Firm X"));
+        QTRY_COMPARE(system_ui::mode(), system_ui::Mode::Normal);
+    }
+}
+
+void StartupTest::entryProbesPreferences()
+{
+    TestEnv env;
+    env.writePreferencesFile(R"({"userId":"8","token":"oops"})");
+    platform::ServiceRegistry registry;
+    registry.add(&env.secureStore());
+    const char *args[] = {"--flag", "\xc3\xa9t\xc3\xa9"};
+    std::unique_ptr<QWidget> root(kestova_app_start(2, args, &registry));
+    QVERIFY(root);
+    QCOMPARE(app_main::arguments(), QStringList({"--flag", QString::fromUtf8("été")}));
+    QVERIFY(env.log.contains("APP STARTING"));
+    QVERIFY(env.log.contains("USER ID: 8"));
+    // A marker of the wrong kind is only a start-up error in the log.
+    QVERIFY(env.log.join('\n').contains("SHARED PREFERENCES STARTUP ERROR: "));
+    QCOMPARE(root->windowTitle(), QString("quillmark"));
+}
+
+void StartupTest::entryRefusesAnotherAbiVersion()
+{
+    TestEnv env;
+    platform::ServiceRegistry registry;
+    registry.abiVersion = platform::kAbiVersion + 1;
+    QVERIFY(!kestova_app_start(0, nullptr, &registry));
+    QVERIFY(!kestova_app_start(0, nullptr, nullptr));
+}
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"

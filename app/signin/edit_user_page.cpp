@@ -1,26 +1,439 @@
 #include "signin/edit_user_page.h"
 
+#include "core/prefs/preferences.h"
 #include "core/prefs/user_session.h"
+#include "core/ui/app_bar.h"
+#include "core/ui/completion.h"
+#include "core/ui/message_bar.h"
+#include "core/ui/navigator.h"
+#include "core/ui/theme.h"
+#include "core/util/debug_log.h"
+#include "core/util/failures.h"
+#include "signin/form_fields.h"
+#include "signin/signin_common.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-class EditUserPageState {};
+namespace {
+
+struct ProfileField {
+    const char *key;
+    const char *label;
+    bool personal;
+    bool sent;
+};
+
+// The order of the form, of the requests and of the preference writes.
+const ProfileField kProfile[] = {
+    {"fullname", "Full Name", true, true},
+    {"username", "Username", true, true},
+    {"email", "Email Address (verified)", true, false},
+    {"phone", "Phone Number", true, true},
+    {"law_firm", "Law Firm Name", false, true},
+    {"directors_name", "Director / Administrator Name", false, true},
+    {"lpc_firm_name", "LPC Registered Firm Name", false, true},
+    {"lpc_member_number", "LPC Membership Number", false, true},
+    {"firm_phone", "Firm Telephone Number", false, true},
+    {"address", "Law Firm Address", false, true},
+    {"lpc_number", "LPC Number (legacy)", false, true},
+    {"vat_number", "VAT Number", false, true},
+};
+
+QString key(const ProfileField &f) { return QString::fromLatin1(f.key); }
+QString loadFile() { return QStringLiteral("user_detail.php"); }
+QString saveFile() { return QStringLiteral("update_user_profile.php"); }
+
+// Asks for the PIN in "Confirm changes"; none when the user cancels or dismisses the dialog.
+QCoro::Task<std::optional<QString>> askForPin(QPointer<QWidget> parent)
+{
+    auto *dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("confirmChangesDialog"));
+    dialog->setWindowTitle(QStringLiteral("Confirm changes"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto *layout = new QVBoxLayout(dialog);
+    auto *title = new QLabel(QStringLiteral("Confirm changes"), dialog);
+    title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px;"));
+    layout->addWidget(title);
+    layout->addWidget(new QLabel(QStringLiteral("Enter your 5-digit PIN"), dialog));
+    auto *pin = new QLineEdit(dialog);
+    pin->setObjectName(QStringLiteral("pinField"));
+    pin->setEchoMode(QLineEdit::Password);
+    pin->setMaxLength(5);
+    pin->setInputMethodHints(Qt::ImhDigitsOnly);
+    layout->addWidget(pin);
+    auto *buttons = new QDialogButtonBox(dialog);
+    auto *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto *save = buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::ActionRole);
+    save->setObjectName(QStringLiteral("saveButton"));
+    layout->addWidget(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto answer = std::make_shared<std::optional<QString>>();
+    QObject::connect(save, &QPushButton::clicked, dialog, [dialog, pin, answer] {
+        static const QRegularExpression fiveDigits(QStringLiteral("^\\d{5}$"));
+        if (!fiveDigits.match(pin->text()).hasMatch()) {
+            ui::showMessage(dialog, QStringLiteral("Enter a valid 5-digit PIN."));
+            return;
+        }
+        *answer = pin->text();
+        dialog->accept();
+    });
+    auto done = std::make_shared<ui::Completion<int>>();
+    QObject::connect(dialog, &QDialog::finished, dialog, [done](int r) { done->complete(r); });
+    QObject::connect(dialog, &QObject::destroyed, [done] { done->complete(QDialog::Rejected); });
+    dialog->open();
+    pin->setFocus();
+    const int result = co_await done->wait();
+    if (result != QDialog::Accepted)
+        co_return std::nullopt;
+    co_return *answer;
+}
+
+} // namespace
+
+class EditUserPageState {
+public:
+    QHash<QString, signin::LabeledField *> fields;
+    bool loading = false;
+    bool saving = false;
+    bool hasDetails = false;
+    std::optional<qint64> userId;
+    std::optional<QString> error;
+
+    ui::AppBar *bar = nullptr;
+    QToolButton *refresh = nullptr;
+    QStackedWidget *views = nullptr;
+    QWidget *progressView = nullptr;
+    QWidget *errorView = nullptr;
+    QLabel *errorViewText = nullptr;
+    QWidget *formView = nullptr;
+    QLabel *headerTitle = nullptr;
+    QLabel *headerUserId = nullptr;
+    QProgressBar *thinBar = nullptr;
+    QLabel *refreshError = nullptr;
+    signin::BusyButton *save = nullptr;
+
+    QString text(const char *k) const { return fields.value(QString::fromLatin1(k))->text(); }
+
+    void update()
+    {
+        refresh->setEnabled(!loading && !saving);
+        if (loading && !hasDetails)
+            views->setCurrentWidget(progressView);
+        else if (error && !hasDetails)
+            views->setCurrentWidget(errorView);
+        else
+            views->setCurrentWidget(formView);
+        errorViewText->setText(error.value_or(QString()));
+        thinBar->setVisible(loading);
+        refreshError->setVisible(error.has_value());
+        refreshError->setText(QStringLiteral("Could not refresh details: ") + error.value_or(QString()));
+        QString title = text("law_firm").trimmed();
+        if (title.isEmpty())
+            title = text("fullname").trimmed();
+        if (title.isEmpty())
+            title = QStringLiteral("Kestova User Profile");
+        headerTitle->setText(title);
+        headerUserId->setText(QStringLiteral("User ID: ") + (userId ? QString::number(*userId) : QString()));
+        save->setBusy(saving, saving ? QStringLiteral("Saving...") : QString());
+        save->button()->setEnabled(!saving && !loading);
+        for (auto *f : std::as_const(fields))
+            f->setEnabled(!saving);
+    }
+};
 
 EditUserPage::EditUserPage(QString userId, QString lawFirm, QWidget *parent)
-    : QWidget(parent), m_userId(std::move(userId)), m_lawFirm(std::move(lawFirm))
+    : QWidget(parent), m_userId(std::move(userId)), m_lawFirm(std::move(lawFirm)), d(new EditUserPageState)
 {
     setObjectName(QStringLiteral("editUserPage"));
     setWindowTitle(QStringLiteral("Firm Details"));
-    auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(QStringLiteral("Firm Details"), this);
-    title->setObjectName(QStringLiteral("title"));
-    layout->addWidget(title);
+    setAutoFillBackground(true);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    d->bar = new ui::AppBar(QStringLiteral("Firm Details"), this);
+    d->refresh = new QToolButton(d->bar);
+    d->refresh->setObjectName(QStringLiteral("refreshButton"));
+    d->refresh->setText(QStringLiteral("⟳"));
+    d->refresh->setToolTip(QStringLiteral("Refresh"));
+    d->refresh->setAutoRaise(true);
+    d->bar->addAction(d->refresh);
+    outer->addWidget(d->bar);
+
+    d->views = new QStackedWidget(this);
+    outer->addWidget(d->views, 1);
+
+    d->progressView = new QWidget(d->views);
+    d->progressView->setObjectName(QStringLiteral("progressView"));
+    auto *pv = new QVBoxLayout(d->progressView);
+    pv->addStretch(1);
+    pv->addWidget(new signin::ProgressRing(d->progressView, 36), 0, Qt::AlignCenter);
+    pv->addStretch(1);
+    d->views->addWidget(d->progressView);
+
+    d->errorView = new QWidget(d->views);
+    d->errorView->setObjectName(QStringLiteral("errorView"));
+    auto *ev = new QVBoxLayout(d->errorView);
+    ev->addStretch(1);
+    auto *symbol = new QLabel(QStringLiteral("⚠"), d->errorView);
+    symbol->setAlignment(Qt::AlignCenter);
+    symbol->setStyleSheet(QStringLiteral("font-size: 40px; color: %1;").arg(theme::danger().name()));
+    ev->addWidget(symbol);
+    d->errorViewText = new QLabel(d->errorView);
+    d->errorViewText->setObjectName(QStringLiteral("errorViewText"));
+    d->errorViewText->setAlignment(Qt::AlignCenter);
+    d->errorViewText->setWordWrap(true);
+    ev->addWidget(d->errorViewText);
+    auto *retry = new QPushButton(QStringLiteral("Retry"), d->errorView);
+    retry->setObjectName(QStringLiteral("retryButton"));
+    ev->addWidget(retry, 0, Qt::AlignCenter);
+    ev->addStretch(1);
+    d->views->addWidget(d->errorView);
+
+    auto *scroll = new QScrollArea(d->views);
+    scroll->setObjectName(QStringLiteral("formView"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    d->formView = scroll;
+    auto *canvas = new QWidget(scroll);
+    auto *row = new QHBoxLayout(canvas);
+    auto *column = new QWidget(canvas);
+    column->setMaximumWidth(1050);
+    row->addStretch(1);
+    row->addWidget(column, 100);
+    row->addStretch(1);
+    auto *form = new QVBoxLayout(column);
+    form->setSpacing(12);
+
+    auto *header = new QFrame(column);
+    header->setObjectName(QStringLiteral("headerCard"));
+    header->setStyleSheet(QStringLiteral("#headerCard { background: %1; border-radius: 12px; }").arg(theme::primaryContainer().name()));
+    auto *hl = new QHBoxLayout(header);
+    hl->addWidget(signin::symbolTile(QStringLiteral("🏛"), header, theme::primary()));
+    auto *hv = new QVBoxLayout;
+    d->headerTitle = new QLabel(header);
+    d->headerTitle->setObjectName(QStringLiteral("headerTitle"));
+    d->headerTitle->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    d->headerUserId = new QLabel(header);
+    d->headerUserId->setObjectName(QStringLiteral("headerUserId"));
+    hv->addWidget(d->headerTitle);
+    hv->addWidget(d->headerUserId);
+    hl->addLayout(hv, 1);
+    form->addWidget(header);
+
+    d->thinBar = new QProgressBar(column);
+    d->thinBar->setObjectName(QStringLiteral("thinProgress"));
+    d->thinBar->setRange(0, 0);
+    d->thinBar->setTextVisible(false);
+    d->thinBar->setFixedHeight(3);
+    form->addWidget(d->thinBar);
+    d->refreshError = new QLabel(column);
+    d->refreshError->setObjectName(QStringLiteral("refreshError"));
+    d->refreshError->setWordWrap(true);
+    d->refreshError->setStyleSheet(QStringLiteral("color: %1;").arg(theme::danger().name()));
+    form->addWidget(d->refreshError);
+
+    for (bool personal : {true, false}) {
+        form->addWidget(signin::heading(personal ? QStringLiteral("Personal Information") : QStringLiteral("Law Firm Information"),
+                                        column, 14));
+        auto *group = new signin::ResponsiveFields(column);
+        group->setObjectName(personal ? QStringLiteral("personalFields") : QStringLiteral("firmFields"));
+        for (const ProfileField &f : kProfile) {
+            if (f.personal != personal)
+                continue;
+            auto *field = new signin::LabeledField(key(f), QString::fromLatin1(f.label), QString());
+            d->fields.insert(key(f), field);
+            group->addField(field);
+        }
+        form->addWidget(group);
+    }
+    d->fields.value(QStringLiteral("email"))->edit()->setReadOnly(true);
+    d->save = new signin::BusyButton(QStringLiteral("Save Changes"), column);
+    d->save->button()->setObjectName(QStringLiteral("saveChangesButton"));
+    form->addWidget(d->save);
+    form->addStretch(1);
+    scroll->setWidget(canvas);
+    d->views->addWidget(scroll);
+
+    for (const char *k : {"law_firm", "fullname"})
+        connect(d->fields.value(QString::fromLatin1(k))->edit(), &QLineEdit::textChanged, this, [this] { d->update(); });
+    connect(d->refresh, &QToolButton::clicked, this, [this] { signin::start(_loadUser()); });
+    connect(retry, &QPushButton::clicked, this, [this] { signin::start(_loadUser()); });
+    connect(d->save, &signin::BusyButton::clicked, this, [this] { signin::start(_saveUser()); });
+    d->update();
+    signin::start(_loadUser());
 }
 
-EditUserPage::~EditUserPage() = default;
+EditUserPage::~EditUserPage() { delete d; }
 
 QString EditUserPage::lawFirm() const
 {
     return UserSession::firmName(m_lawFirm, QStringLiteral("EditUserPage"), json::fromQString(m_userId));
+}
+
+QLineEdit *EditUserPage::field(const QString &k) const
+{
+    auto *f = d->fields.value(k);
+    return f ? f->edit() : nullptr;
+}
+bool EditUserPage::isLoading() const { return d->loading; }
+bool EditUserPage::isSaving() const { return d->saving; }
+bool EditUserPage::hasDetails() const { return d->hasDetails; }
+QString EditUserPage::currentView() const
+{
+    QWidget *w = d->views->currentWidget();
+    return w == d->progressView ? QStringLiteral("progress") : w == d->errorView ? QStringLiteral("error") : QStringLiteral("form");
+}
+QString EditUserPage::errorText() const { return d->error.value_or(QString()); }
+QString EditUserPage::headerTitle() const { return d->headerTitle->text(); }
+QString EditUserPage::headerUserId() const { return d->headerUserId->text(); }
+QToolButton *EditUserPage::refreshButton() const { return d->refresh; }
+QPushButton *EditUserPage::saveButton() const { return d->save->button(); }
+
+QCoro::Task<void> EditUserPage::_loadUser()
+{
+    if (d->loading || d->saving)
+        co_return;
+    QPointer<EditUserPage> self(this);
+    d->loading = true;
+    d->error.reset();
+    d->update();
+    std::exception_ptr failure;
+    try {
+        Preferences *store = UserSession::preferences();
+        const auto id = UserSession::readUserId(store, json::fromQString(m_userId));
+        if (!id || *id <= 0)
+            throw failures::Exception(QStringLiteral("User ID not found. Please log in again."));
+        d->userId = id;
+        for (const ProfileField &f : kProfile)
+            d->fields.value(key(f))->setText(store ? json::toText(store->value(key(f))) : QString());
+        d->hasDetails = !d->text("law_firm").trimmed().isEmpty() || !d->text("username").trimmed().isEmpty() ||
+                        !d->text("email").trimmed().isEmpty();
+        d->update();
+
+        ordered_json body = ordered_json::object();
+        body["userId"] = *id;
+        const HttpResponse response = co_await signin::postJson(loadFile(), body, signin::limits().profileLoad);
+        const ordered_json reply = signin::decodeJson(response.body);
+        if (!reply.is_object())
+            throw failures::Exception(QStringLiteral("Invalid response from server."));
+        if (response.status != 200 || !json::isTrue(json::member(reply, "success"))) {
+            const ordered_json &message = json::member(reply, "message");
+            throw failures::Exception(message.is_null() ? QStringLiteral("Unable to retrieve user details.")
+                                                        : json::toText(message));
+        }
+        ordered_json replyId = json::member(reply, "id");
+        if (replyId.is_null())
+            replyId = json::member(reply, "userId");
+        if (json::toInt(json::toText(replyId)) != *id)
+            throw failures::Exception(QStringLiteral("Incorrect user details returned."));
+        const ordered_json &firm = json::member(reply, "law_firm");
+        UserSession::rememberApiUser(replyId, firm.is_null() ? std::nullopt : std::optional<QString>(json::toText(firm)));
+        if (self) {
+            QStringList received;
+            for (const ProfileField &f : kProfile) {
+                const ordered_json &v = json::member(reply, f.key);
+                if (v.is_null())
+                    continue;
+                d->fields.value(key(f))->setText(json::toText(v));
+                received << key(f);
+            }
+            d->hasDetails = true;
+            if (Preferences *writable = UserSession::preferences())
+                for (const QString &k : std::as_const(received))
+                    writable->setString(k, d->fields.value(k)->text());
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        const QString text = signin::shortFailureText(failure);
+        debug_log::line(QStringLiteral("Firm details load failed: ") + signin::failureText(failure));
+        d->error = text;
+    }
+    d->loading = false;
+    d->update();
+}
+
+QCoro::Task<void> EditUserPage::_saveUser()
+{
+    if (d->loading || d->saving)
+        co_return;
+    QPointer<EditUserPage> self(this);
+    if (!d->userId || *d->userId < 1) {
+        ui::showMessage(this, QStringLiteral("User ID not found. Please log in again."));
+        co_return;
+    }
+    const QString lawFirmSent = d->text("law_firm").trimmed();
+    if (lawFirmSent.isEmpty()) {
+        ui::showMessage(this, QStringLiteral("Law Firm Name is required."));
+        co_return;
+    }
+    const auto pin = co_await askForPin(QPointer<QWidget>(this));
+    if (!pin || !self)
+        co_return;
+    if (d->loading || d->saving)
+        co_return;
+    const qint64 userId = *d->userId;
+    d->saving = true;
+    d->error.reset();
+    d->update();
+    ordered_json body = ordered_json::object();
+    body["userId"] = userId;
+    body["pin"] = pin->toStdString();
+    for (const ProfileField &f : kProfile)
+        if (f.sent)
+            body[f.key] = d->text(f.key).trimmed().toStdString();
+
+    std::exception_ptr failure;
+    try {
+        const HttpResponse response = co_await signin::postJson(saveFile(), body, signin::limits().profileSave);
+        const ordered_json reply = signin::decodeJson(response.body);
+        if (!reply.is_object())
+            throw failures::Exception(QStringLiteral("Invalid server response."));
+        if (response.status != 200 || !json::isTrue(json::member(reply, "success"))) {
+            const ordered_json &message = json::member(reply, "message");
+            throw failures::Exception(message.is_null() ? QStringLiteral("Unable to save changes.") : json::toText(message));
+        }
+        // The local writes happen also when the page has closed meanwhile.
+        const ordered_json &firm = json::member(reply, "law_firm");
+        UserSession::rememberApiUser(ordered_json(userId), firm.is_null() ? lawFirmSent : json::toText(firm));
+        if (Preferences *store = UserSession::preferences()) {
+            for (const ProfileField &f : kProfile)
+                if (f.sent && reply.contains(f.key))
+                    store->setString(key(f), json::toText(reply[f.key]));
+            if (!firm.is_null())
+                store->setString(QStringLiteral("law_firm"), json::toText(firm));
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    d->saving = false;
+    d->update();
+    if (failure) {
+        debug_log::line(QStringLiteral("Firm details save failed: ") + signin::failureText(failure));
+        ui::showMessage(this, signin::shortFailureText(failure));
+        co_return;
+    }
+    ui::showMessage(this, QStringLiteral("Firm details saved successfully."));
+    emit saved();
+    if (Navigator *nav = Navigator::of(this); nav && nav->top() == this)
+        nav->pop(QVariant(true));
 }

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class EditUserPageState;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
 
 // The firm profile editor: shows the stored profile at once, refreshes it from the server and
 // saves the edited fields after the user confirms with the PIN. Pushed on the shell's
-// navigation stack; after a successful save it emits saved() and leaves the stack. The shell
-// learns that the page has gone from the navigator (or from QObject::destroyed).
+// navigation stack; after a successful save it emits saved() and leaves the stack with the
+// result true (Navigator::pushForResult), otherwise with no result.
 class EditUserPage : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +25,22 @@ public:
     // The firm name this page hands to screens it opens.
     QString lawFirm() const;
 
+    // Tests and accessibility: the field of a profile key ("fullname", "law_firm", ...).
+    QLineEdit *field(const QString &key) const;
+    bool isLoading() const;
+    bool isSaving() const;
+    bool hasDetails() const;
+    // The view showing: "progress", "error" or "form".
+    QString currentView() const;
+    QString errorText() const;
+    QString headerTitle() const;
+    QString headerUserId() const;
+    QToolButton *refreshButton() const;
+    QPushButton *saveButton() const;
+
+    QCoro::Task<void> _loadUser();
+    QCoro::Task<void> _saveUser();
+
 signals:
     // The profile was saved; the page closes right after (the result true).
     void saved();
@@ -28,5 +49,5 @@ private:
     friend class EditUserPageState;
     QString m_userId;
     QString m_lawFirm;
-    EditUserPageState *m_state = nullptr;
+    EditUserPageState *d;
 };

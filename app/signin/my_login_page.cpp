@@ -1,16 +1,553 @@
 #include "signin/my_login_page.h"
 
+#include "core/auth/server_auth.h"
+#include "core/auth/server_session.h"
+#include "core/net/app_http.h"
+#include "core/platform/google_sign_in.h"
+#include "core/platform/platform.h"
+#include "core/prefs/preferences.h"
+#include "core/prefs/user_session.h"
+#include "core/ui/navigator.h"
+#include "core/ui/theme.h"
+#include "core/ui/toast.h"
+#include "core/util/debug_log.h"
+#include "core/util/failures.h"
+#include "core/util/settings.h"
+#include "signin/pin_screen.h"
+#include "signin/registration_pages.h"
+#include "signin/reset_pages.h"
+#include "signin/signin_common.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+UserManager &UserManager::instance()
+{
+    static UserManager manager;
+    return manager;
+}
+
+namespace {
+QUrl endpoint(const char *file) { return QUrl(Settings::get().endpoint(QString::fromLatin1(file))); }
+
+void toast(QWidget *page, const QString &text) { ui::showToast(page, text, ui::ToastLength::Long); }
+
+QStringList googleScopes() { return {QStringLiteral("email"), QStringLiteral("openid")}; }
+
+// An id as the Google path reads it: an integer unchanged, else its text parsed.
+std::optional<qint64> idOf(const ordered_json &value)
+{
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    return json::toInt(json::toText(value));
+}
+
+FormFields loginFields(const QString &email, const QString &pin)
+{
+    return {{QStringLiteral("email"), email}, {QStringLiteral("password"), pin}};
+}
+
+const char *const kFirmProfileKeys[] = {"law_firm", "directors_name", "lpc_firm_name", "lpc_member_number", "firm_phone",
+                                        "fullname", "phone", "address", "lpc_number", "vat_number"};
+} // namespace
 
 MyLoginPage99::MyLoginPage99(std::optional<QString> userId, QString lawFirm, QWidget *parent)
     : QWidget(parent), m_userId(std::move(userId)), m_lawFirm(std::move(lawFirm))
 {
     setObjectName(QStringLiteral("loginPage"));
     setWindowTitle(QStringLiteral("Login"));
-    auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(QStringLiteral("Login"), this);
+    QVBoxLayout *column = signin::buildPage(this, QString(), 420);
+
+    auto *logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("logo"));
+    logo->setFixedSize(150, 150);
+    logo->setAlignment(Qt::AlignCenter);
+    const QPixmap image(QStringLiteral(":/assets/icon/kestova_logo.png"));
+    if (image.isNull()) {
+        logo->setText(QStringLiteral("🏛"));
+        logo->setStyleSheet(QStringLiteral("font-size: 72px;"));
+    } else {
+        logo->setPixmap(image.scaled(150, 150, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    column->addWidget(logo, 0, Qt::AlignHCenter);
+    auto *title = signin::heading(QStringLiteral("Welcome Back"), this, 22);
     title->setObjectName(QStringLiteral("title"));
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    column->addWidget(title);
+    column->addWidget(signin::bodyLine(QStringLiteral("Sign in to your Kestova account"), this));
+
+    column->addWidget(new QLabel(QStringLiteral("✉  Email Address"), this));
+    m_email = new QLineEdit(this);
+    m_email->setObjectName(QStringLiteral("emailField"));
+    m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    m_email->setMinimumHeight(40);
+    column->addWidget(m_email);
+
+    column->addWidget(new QLabel(QStringLiteral("🔒  5-Digit PIN"), this));
+    m_pin = new QLineEdit(this);
+    m_pin->setObjectName(QStringLiteral("pinField"));
+    m_pin->setMaxLength(5);
+    m_pin->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), m_pin));
+    m_pin->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_pin->setEchoMode(QLineEdit::Password);
+    m_pin->setMinimumHeight(40);
+    auto *eye = m_pin->addAction(QIcon(), QLineEdit::TrailingPosition);
+    eye->setObjectName(QStringLiteral("pinVisibility"));
+    eye->setText(QStringLiteral("🙈"));
+    eye->setToolTip(QStringLiteral("Show PIN"));
+    connect(eye, &QAction::triggered, this, [this, eye] {
+        m_pinHidden = !m_pinHidden;
+        m_pin->setEchoMode(m_pinHidden ? QLineEdit::Password : QLineEdit::Normal);
+        eye->setText(m_pinHidden ? QStringLiteral("🙈") : QStringLiteral("👁"));
+        eye->setToolTip(m_pinHidden ? QStringLiteral("Show PIN") : QStringLiteral("Hide PIN"));
+    });
+    column->addWidget(m_pin);
+    connect(m_email, &QLineEdit::returnPressed, m_pin, qOverload<>(&QWidget::setFocus));
+    connect(m_pin, &QLineEdit::returnPressed, this, &MyLoginPage99::login);
+
+    auto *forgot = new QPushButton(QStringLiteral("Forgotten PIN?"), this);
+    forgot->setObjectName(QStringLiteral("forgotPinButton"));
+    forgot->setFlat(true);
+    forgot->setStyleSheet(QStringLiteral("text-decoration: underline; border: none;"));
+    column->addWidget(forgot, 0, Qt::AlignRight);
+    connect(forgot, &QPushButton::clicked, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
+            nav->pushReplacement(new EmailPage2(this->userId(), this->lawFirm()));
+    });
+
+    m_login = new signin::BusyButton(QStringLiteral("➜  Log In"), this);
+    m_login->button()->setObjectName(QStringLiteral("loginButton"));
+    m_login->button()->setFixedHeight(50);
+    column->addWidget(m_login);
+    connect(m_login, &signin::BusyButton::clicked, this, &MyLoginPage99::login);
+
+    auto *divider = new QLabel(QStringLiteral("──────────  OR  ──────────"), this);
+    divider->setAlignment(Qt::AlignCenter);
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(theme::mutedText().name()));
+    column->addWidget(divider);
+
+    m_google = new signin::BusyButton(QStringLiteral("G  Log in with Google"), this, false);
+    m_google->button()->setObjectName(QStringLiteral("googleButton"));
+    m_google->button()->setMinimumHeight(44);
+    const QPixmap googleImage(QStringLiteral(":/assets/GOOG.png"));
+    if (!googleImage.isNull()) {
+        m_google->button()->setIcon(QIcon(googleImage));
+        m_google->button()->setIconSize(QSize(23, 23));
+    }
+    column->addWidget(m_google);
+    connect(m_google, &signin::BusyButton::clicked, this, &MyLoginPage99::googleSignIn);
+
+    m_biometric = new signin::BusyButton(QStringLiteral("☝  Log in with Biometrics"), this, false);
+    m_biometric->button()->setObjectName(QStringLiteral("biometricButton"));
+    m_biometric->button()->setMinimumHeight(44);
+    column->addWidget(m_biometric);
+    connect(m_biometric, &signin::BusyButton::clicked, this, &MyLoginPage99::biometricLogin);
+    m_cancelPrompt = new QPushButton(QStringLiteral("✕  Cancel Authentication"), this);
+    m_cancelPrompt->setObjectName(QStringLiteral("cancelAuthenticationButton"));
+    m_cancelPrompt->setMinimumHeight(44);
+    column->addWidget(m_cancelPrompt);
+    connect(m_cancelPrompt, &QPushButton::clicked, this, &MyLoginPage99::_cancelAuthentication);
+
+    auto *signUpRow = new QHBoxLayout;
+    signUpRow->addStretch(1);
+    signUpRow->addWidget(new QLabel(QStringLiteral("Don't have an account?"), this));
+    auto *signUp = new QPushButton(QStringLiteral("Sign up"), this);
+    signUp->setObjectName(QStringLiteral("signUpButton"));
+    signUp->setFlat(true);
+    signUpRow->addWidget(signUp);
+    signUpRow->addStretch(1);
+    column->addLayout(signUpRow);
+    connect(signUp, &QPushButton::clicked, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
+            nav->push(new RegisterPage1(this->userId()));
+    });
+
+    auto *caption = new QLabel(QStringLiteral("KESTOVA"), this);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setStyleSheet(QStringLiteral("font-size: 11px; letter-spacing: 4px; color: %1;").arg(theme::mutedText().name()));
+    column->addWidget(caption);
+    column->addStretch(1);
+    refresh();
+
+    // A silent Google sign-in (its outcome is not used) and the biometric query.
+    signin::start([]() -> QCoro::Task<void> {
+        try {
+            co_await platform::googleSignIn().signInSilently(googleScopes());
+        } catch (...) {
+        }
+    }());
+    signin::start(_checkBiometrics());
+}
+
+std::optional<QString> MyLoginPage99::userId() const { return signin::derivedUserId(m_userId); }
+
+QString MyLoginPage99::lawFirm() const
+{
+    return signin::pageFirmName(m_lawFirm, QStringLiteral("MyLoginPage99"), userId());
+}
+
+void MyLoginPage99::refresh()
+{
+    m_login->setBusy(m_loginRunning);
+    m_google->setBusy(m_googleRunning, m_googleRunning ? QStringLiteral("Log in with Google") : QString());
+    m_google->button()->setEnabled(!m_loginRunning && !m_googleRunning);
+    m_biometric->setVisible(!m_promptShowing);
+    m_biometric->setBusy(m_biometricRunning, m_biometricRunning ? QStringLiteral("Log in with Biometrics") : QString());
+    m_cancelPrompt->setVisible(m_promptShowing);
+}
+
+ordered_json MyLoginPage99::keptReply(const ordered_json &reply)
+{
+    ordered_json kept = ordered_json::object();
+    for (const char *key : {"message", "id", "username", "email"})
+        kept[key] = json::member(reply, key);
+    ordered_json firm = json::member(reply, "law_firm");
+    if (firm.is_null())
+        firm = json::member(reply, "lawFirm");
+    kept["law_firm"] = firm;
+    kept["auth_token"] = json::member(reply, "auth_token");
+    kept["auth_expires_at"] = json::member(reply, "auth_expires_at");
+    return kept;
+}
+
+void MyLoginPage99::login()
+{
+    if (m_loginRunning)
+        return;
+    m_loginRunning = true;
+    refresh();
+    signin::start(runLogin());
+}
+
+QCoro::Task<ordered_json> MyLoginPage99::performLogin(QString email, QString pin)
+{
+    const HttpResponse response = co_await app_http::post(endpoint("login.php"), RequestBody::form(loginFields(email, pin)));
+    debug_log::line(QStringLiteral("LOGIN API STATUS: %1").arg(response.status));
+    debug_log::line(QStringLiteral("LOGIN RESPONSE RECEIVED"));
+    if (response.status != 200)
+        throw failures::Exception(QStringLiteral("Login failed with status %1").arg(response.status));
+    const ordered_json reply = signin::decodeJson(signin::bodyText(response));
+    if (!reply.is_object())
+        throw failures::Exception(QStringLiteral("Invalid login response from server."));
+    debug_log::line(QStringLiteral("LOGIN MESSAGE: ") + json::toText(json::member(reply, "message")));
+    debug_log::line(QStringLiteral("USER ID FROM API: ") + json::toText(json::member(reply, "id")));
+    debug_log::line(QStringLiteral("USERNAME FROM API: ") + json::toText(json::member(reply, "username")));
+    debug_log::line(QStringLiteral("EMAIL FROM API: ") + json::toText(json::member(reply, "email")));
+    co_return keptReply(reply);
+}
+
+QCoro::Task<void> MyLoginPage99::runLogin()
+{
+    QPointer<MyLoginPage99> self(this);
+    QString email = m_email->text().trimmed();
+    const QString pin = m_pin->text();
+    if (email.isEmpty() || pin.isEmpty()) {
+        toast(this, QStringLiteral("Please enter your email and password."));
+    } else {
+        std::exception_ptr failure;
+        try {
+            const ordered_json kept = co_await performLogin(email, pin);
+            debug_log::line(QStringLiteral("LOGIN RESPONSE RECEIVED"));
+            const QString message = json::toText(json::member(kept, "message"));
+            if (message.toLower() != QLatin1String("success")) {
+                debug_log::line(QStringLiteral("LOGIN FAILED: ") + message);
+                if (self)
+                    toast(this, QStringLiteral("Invalid email or password."));
+            } else {
+                const QString username = json::toText(json::member(kept, "username"));
+                const QString replyEmail = json::toText(json::member(kept, "email")).trimmed();
+                if (!replyEmail.isEmpty())
+                    email = replyEmail;
+                const ordered_json &idValue = json::member(kept, "id");
+                if (idValue.is_null()) {
+                    debug_log::line(QStringLiteral("ERROR: USER ID MISSING FROM LOGIN RESPONSE."));
+                    if (self)
+                        toast(this, QStringLiteral("Failed to retrieve user ID."));
+                } else {
+                    const auto parsed = idValue.is_number_integer() ? std::optional<qint64>(idValue.get<qint64>())
+                                                                    : json::toInt(json::toText(idValue));
+                    if (!parsed)
+                        throw failures::FormatError(QStringLiteral("Invalid user id: ") + json::toText(idValue));
+                    const qint64 userId = *parsed;
+                    const QString rule(32, u'=');
+                    debug_log::line(rule);
+                    debug_log::line(QStringLiteral("SUCCESSFUL LOGIN"));
+                    debug_log::line(QStringLiteral("LOGGED-IN USER ID: %1").arg(userId));
+                    debug_log::line(QStringLiteral("USERNAME: ") + username);
+                    debug_log::line(QStringLiteral("EMAIL: ") + email);
+                    debug_log::line(rule);
+                    co_await ServerAuth::establishWithPin(pin, kept, userId);
+                    const ordered_json &firm = json::member(kept, "law_firm");
+                    UserSession::rememberApiUser(ordered_json(userId),
+                                                 firm.is_null() ? std::nullopt : std::optional<QString>(json::toText(firm)));
+                    if (self)
+                        co_await PageRoute(email, userId, username);
+                }
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            debug_log::line(QStringLiteral("LOGIN ERROR: ") + signin::failureText(failure));
+            debug_log::line(QStringLiteral("STACK TRACE: (not available)"));
+            if (self)
+                toast(this, QStringLiteral("Login failed. Please try again."));
+        }
+    }
+    if (self) {
+        m_loginRunning = false;
+        refresh();
+    }
+}
+
+QCoro::Task<void> MyLoginPage99::PageRoute(QString email, qint64 userId, QString username)
+{
+    debug_log::line(QStringLiteral("PAGE ROUTE: STARTED"));
+    debug_log::line(QStringLiteral("PAGE ROUTE: USER ID = %1").arg(userId));
+    debug_log::line(QStringLiteral("PAGE ROUTE: EMAIL = ") + email);
+    debug_log::line(QStringLiteral("PAGE ROUTE: USERNAME = ") + username);
+    debug_log::line(QStringLiteral("PAGE ROUTE: CALLING navigateToLumora"));
+    try {
+        co_await navigateToLumora(email, userId, username);
+    } catch (const std::exception &e) {
+        debug_log::line(QStringLiteral("PAGE ROUTE ERROR: ") + failures::displayText(e));
+    }
+    debug_log::line(QStringLiteral("PAGE ROUTE: navigateToLumora FINISHED"));
+}
+
+QCoro::Task<void> MyLoginPage99::navigateToLumora(QString email, qint64 userId, QString username)
+{
+    QPointer<MyLoginPage99> self(this);
+    ServerSession &session = ServerSession::instance();
+    co_await session.load();
+    if (!self)
+        co_return;
+    if (!session.token() || !session.userId() || *session.userId() != userId) {
+        if (Navigator *nav = Navigator::of(this))
+            nav->pushReplacement(new PinScreen(lawFirm(), QString::number(userId), email));
+        co_return;
+    }
+    try {
+        UserSession::rememberApiUser(ordered_json(userId));
+        debug_log::line(QStringLiteral("STEP 1: user remembered"));
+        if (Preferences *store = UserSession::preferences()) {
+            debug_log::line(QStringLiteral("STEP 2: preferences open"));
+            if (UserSession::parseUserId(store->value(QStringLiteral("userId"))) != userId) {
+                for (const char *key : kFirmProfileKeys)
+                    store->remove(QString::fromLatin1(key));
+                debug_log::line(QStringLiteral("STEP 3: firm profile of the previous user removed"));
+            }
+            const QString firm = UserSession::rememberedFirmName();
+            if (!firm.isEmpty())
+                store->setString(QStringLiteral("law_firm"), firm);
+            debug_log::line(QStringLiteral("STEP 4: law_firm = ") + firm);
+            const qint64 marker = signin::drawMarker();
+            debug_log::line(QStringLiteral("STEP 5: sign-in marker drawn"));
+            store->setInt(QStringLiteral("userId"), userId);
+            debug_log::line(QStringLiteral("STEP 6: userId = %1").arg(userId));
+            store->setInt(QStringLiteral("token"), marker);
+            debug_log::line(QStringLiteral("STEP 7: sign-in marker written"));
+            store->setString(QStringLiteral("email"), email);
+            store->setString(QStringLiteral("username"), username);
+            debug_log::line(QStringLiteral("STEP 8: email = %1, username = %2").arg(email, username));
+        }
+    } catch (const std::exception &e) {
+        debug_log::line(QStringLiteral("ERROR DURING NAVIGATION: ") + failures::displayText(e));
+        debug_log::line(QStringLiteral("STACK TRACE: (not available)"));
+    }
+    if (self)
+        signin::replaceWithLumora(this, lawFirm(), QString::number(userId), email);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void MyLoginPage99::googleSignIn()
+{
+    if (m_googleRunning)
+        return;
+    m_googleRunning = true;
+    refresh();
+    signin::start(runGoogleSignIn());
+}
+
+QCoro::Task<void> MyLoginPage99::runGoogleSignIn()
+{
+    QPointer<MyLoginPage99> self(this);
+    std::exception_ptr failure;
+    try {
+        const auto account = co_await platform::googleSignIn().signIn(googleScopes());
+        if (!account) {
+            debug_log::line(QStringLiteral("GOOGLE SIGN-IN CANCELLED."));
+        } else {
+            const QString token = account->id;
+            const QString email = account->email;
+            const QString name = account->displayName.value_or(QString());
+            debug_log::line(QStringLiteral("GOOGLE EMAIL: ") + email);
+            debug_log::line(QStringLiteral("GOOGLE DISPLAY NAME: ") + name);
+            if (co_await doesUserExist(token, email, name)) {
+                const auto id = co_await getUserId3(token);
+                if (!id) {
+                    if (self)
+                        toast(this, QStringLiteral("Failed to retrieve user ID."));
+                } else if (self) {
+                    co_await navigateToLumora(email, *id, name);
+                }
+            } else {
+                const auto data = co_await getUserId(token);
+                if (!data) {
+                    if (self)
+                        toast(this, QStringLiteral("Unable to retrieve your account details."));
+                } else if (self) {
+                    co_await navigateToLumora(email, json::member(*data, "id").get<qint64>(), name);
+                }
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        debug_log::line(QStringLiteral("GOOGLE SIGN-IN ERROR: ") + signin::failureText(failure));
+        debug_log::line(QStringLiteral("STACK TRACE: (not available)"));
+        if (self)
+            toast(this, QStringLiteral("Please check your internet connection and try again."));
+    }
+    if (self) {
+        m_googleRunning = false;
+        refresh();
+    }
+}
+
+QCoro::Task<bool> MyLoginPage99::doesUserExist(QString token, QString email, QString displayName)
+{
+    try {
+        UserManager::instance().setUserToken(token);
+        const FormFields fields{{QStringLiteral("token"), token}, {QStringLiteral("email"), email},
+                                {QStringLiteral("displayName"), displayName}};
+        const HttpResponse response = co_await app_http::post(endpoint("google.php"), RequestBody::form(fields));
+        debug_log::line(QStringLiteral("GOOGLE USER CHECK STATUS: %1").arg(response.status));
+        debug_log::line(QStringLiteral("GOOGLE USER CHECK RESPONSE: ") + debug_log::redactJson(response.body));
+        if (response.status != 200)
+            co_return false;
+        const ordered_json reply = signin::decodeJson(signin::bodyText(response));
+        const ordered_json &message = json::member(reply, "message");
+        co_return message.is_string() && message.get<std::string>() == "Success" && !json::member(reply, "id").is_null();
+    } catch (const std::exception &e) {
+        debug_log::line(QStringLiteral("GOOGLE USER CHECK ERROR: ") + failures::displayText(e));
+    }
+    co_return false;
+}
+
+QCoro::Task<std::optional<qint64>> MyLoginPage99::getUserId3(QString token)
+{
+    try {
+        UserManager::instance().setUserToken(token);
+        const FormFields fields{{QStringLiteral("token"), token}};
+        const HttpResponse response = co_await app_http::post(endpoint("getdata.php"), RequestBody::form(fields));
+        if (response.status != 200)
+            co_return std::nullopt;
+        const ordered_json reply = signin::decodeJson(signin::bodyText(response));
+        if (!reply.is_object() || json::member(reply, "id").is_null())
+            co_return std::nullopt;
+        co_return idOf(json::member(reply, "id"));
+    } catch (const std::exception &e) {
+        debug_log::line(QStringLiteral("GET GOOGLE USER ID ERROR: ") + failures::displayText(e));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<ordered_json>> MyLoginPage99::getUserId(QString token)
+{
+    try {
+        UserManager::instance().setUserToken(token);
+        const FormFields fields{{QStringLiteral("token"), token}};
+        const HttpResponse response = co_await app_http::post(endpoint("getdata.php"), RequestBody::form(fields));
+        debug_log::line(QStringLiteral("GET USER DATA STATUS: %1").arg(response.status));
+        debug_log::line(QStringLiteral("GET USER DATA RESPONSE: ") + debug_log::redactJson(response.body));
+        if (response.status != 200)
+            co_return std::nullopt;
+        const ordered_json reply = signin::decodeJson(signin::bodyText(response));
+        if (!reply.is_object())
+            co_return std::nullopt;
+        for (const char *key : {"id", "countrycode", "phonecode", "country", "icon"})
+            if (!reply.contains(key))
+                co_return std::nullopt;
+        const auto id = idOf(json::member(reply, "id"));
+        if (!id)
+            throw failures::FormatError(QStringLiteral("Invalid user id: ") + json::toText(json::member(reply, "id")));
+        ordered_json data = ordered_json::object();
+        data["id"] = *id;
+        for (const char *key : {"countrycode", "phonecode", "country", "icon"})
+            data[key] = reply[key];
+        co_return data;
+    } catch (const std::exception &e) {
+        debug_log::line(QStringLiteral("GET USER DATA ERROR: ") + failures::displayText(e));
+    }
+    co_return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QCoro::Task<void> MyLoginPage99::_checkBiometrics()
+{
+    try {
+        co_await platform::biometric().isAvailable();
+    } catch (const std::exception &e) {
+        debug_log::line(QStringLiteral("BIOMETRIC CHECK ERROR: ") + failures::displayText(e));
+    }
+}
+
+void MyLoginPage99::biometricLogin()
+{
+    if (m_biometricRunning)
+        return;
+    m_biometricRunning = true;
+    refresh();
+    signin::start(runBiometric());
+}
+
+QCoro::Task<void> MyLoginPage99::runBiometric()
+{
+    QPointer<MyLoginPage99> self(this);
+    co_await _authenticate();
+    if (self) {
+        m_biometricRunning = false;
+        refresh();
+    }
+}
+
+QCoro::Task<void> MyLoginPage99::_authenticate()
+{
+    QPointer<MyLoginPage99> self(this);
+    m_promptShowing = true;
+    refresh();
+    QString failure;
+    try {
+        const QString reason = QStringLiteral("Authenticate to continue");
+        const platform::BiometricResult result = co_await platform::biometric().authenticate(reason);
+        if (result == platform::BiometricResult::Unavailable)
+            failure = QStringLiteral("Biometric authentication is not available on this device.");
+    } catch (const std::exception &e) {
+        failure = failures::displayText(e);
+    }
+    if (!failure.isEmpty())
+        debug_log::line(QStringLiteral("BIOMETRIC AUTHENTICATION ERROR: ") + failure);
+    // Granted or refused, the answer signs nobody in.
+    if (self) {
+        m_promptShowing = false;
+        refresh();
+    }
+}
+
+void MyLoginPage99::_cancelAuthentication()
+{
+    // The registered prompt offers no way to withdraw it; its answer is ignored from here on.
+    m_promptShowing = false;
+    refresh();
 }

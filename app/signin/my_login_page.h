@@ -1,19 +1,83 @@
 #pragma once
 
+#include "core/util/json.h"
+
+#include <QCoro/QCoroTask>
 #include <QWidget>
 #include <optional>
 
-// The login page: e-mail address and five-digit PIN.
+class QLineEdit;
+class QPushButton;
+
+namespace signin {
+class BusyButton;
+}
+
+// Remembers the Google account id of the running sign-in for the Google requests.
+class UserManager {
+public:
+    static UserManager &instance();
+    // Kept in memory only: the account id is what the server signs the user in with, so it
+    // is not written to the preferences file.
+    void setUserToken(const QString &token) { m_token = token; }
+    const QString &userToken() const { return m_token; }
+
+private:
+    QString m_token;
+};
+
+// The login page: e-mail address and five-digit PIN, Google sign-in and the biometric prompt.
 class MyLoginPage99 : public QWidget {
     Q_OBJECT
 public:
     explicit MyLoginPage99(std::optional<QString> userId = std::nullopt, QString lawFirm = QString(),
                            QWidget *parent = nullptr);
 
-    const std::optional<QString> &userId() const { return m_userId; }
+    // The given user id, else the remembered one as text.
+    std::optional<QString> userId() const;
     const QString &lawFirmValue() const { return m_lawFirm; }
+    QString lawFirm() const;
+
+    QLineEdit *emailField() const { return m_email; }
+    QLineEdit *pinField() const { return m_pin; }
+    bool isLoginRunning() const { return m_loginRunning; }
+    bool isPromptShowing() const { return m_promptShowing; }
+
+    // The kept login reply: message, id, username, email, law_firm, auth_token, auth_expires_at.
+    static ordered_json keptReply(const ordered_json &reply);
+
+    void login();
+    void googleSignIn();
+    void biometricLogin();
+    void _cancelAuthentication();
 
 private:
+    QCoro::Task<void> runLogin();
+    QCoro::Task<ordered_json> performLogin(QString email, QString pin);
+    QCoro::Task<void> PageRoute(QString email, qint64 userId, QString username);
+    QCoro::Task<void> navigateToLumora(QString email, qint64 userId, QString username);
+    QCoro::Task<void> runGoogleSignIn();
+    QCoro::Task<bool> doesUserExist(QString token, QString email, QString displayName);
+    QCoro::Task<std::optional<qint64>> getUserId3(QString token);
+    QCoro::Task<std::optional<ordered_json>> getUserId(QString token);
+    QCoro::Task<void> _checkBiometrics();
+    QCoro::Task<void> _authenticate();
+    QCoro::Task<void> runBiometric();
+    void refresh();
+
     std::optional<QString> m_userId;
     QString m_lawFirm;
+
+    QLineEdit *m_email;
+    QLineEdit *m_pin;
+    signin::BusyButton *m_login;
+    signin::BusyButton *m_google;
+    signin::BusyButton *m_biometric;
+    QPushButton *m_cancelPrompt;
+
+    bool m_pinHidden = true;
+    bool m_loginRunning = false;
+    bool m_promptShowing = false;
+    bool m_biometricRunning = false;
+    bool m_googleRunning = false;
 };

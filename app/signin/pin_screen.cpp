@@ -1,16 +1,353 @@
 #include "signin/pin_screen.h"
 
+#include "core/auth/server_auth.h"
+#include "core/auth/server_session.h"
+#include "core/net/session_transport.h"
+#include "core/platform/haptics.h"
+#include "core/prefs/preferences.h"
+#include "core/prefs/user_session.h"
+#include "core/startup/my_app.h"
+#include "core/startup/splashscreen.h"
+#include "core/ui/navigator.h"
+#include "core/ui/theme.h"
+#include "core/util/debug_log.h"
+#include "core/util/failures.h"
+#include "core/util/settings.h"
+#include "signin/pin_pad.h"
+#include "signin/pin_reset.h"
+#include "signin/signin_common.h"
+
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <typeinfo>
+
+namespace {
+QString postMethod() { return QStringLiteral("POST"); }
+
+// "success" as the server may send it: true, 1, "1" or "true" in any case.
+bool accepted(const ordered_json &success)
+{
+    if (success.is_boolean())
+        return success.get<bool>();
+    if (success.is_number_integer())
+        return success.get<qint64>() == 1;
+    if (success.is_null())
+        return false;
+    const QString text = json::toText(success);
+    return text.toLower() == QLatin1String("true") || text == QLatin1String("1");
+}
+
+QString typeName(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        return QString::fromLatin1(typeid(e).name());
+    } catch (...) {
+        return QStringLiteral("unknown");
+    }
+}
+} // namespace
 
 PinScreen::PinScreen(QString lawFirm, QString userId, QString email, QWidget *parent)
     : QWidget(parent), m_lawFirm(std::move(lawFirm)), m_userId(std::move(userId)), m_email(std::move(email))
 {
     setObjectName(QStringLiteral("pinScreen"));
     setWindowTitle(QStringLiteral("Enter PIN"));
-    auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(QStringLiteral("Enter PIN"), this);
-    title->setObjectName(QStringLiteral("title"));
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    QVBoxLayout *column = signin::buildPage(this, QString(), 420);
+
+    // The options menu in the top right corner.
+    auto *topRow = new QHBoxLayout;
+    topRow->addStretch(1);
+    m_options = new QToolButton(this);
+    m_options->setObjectName(QStringLiteral("optionsButton"));
+    m_options->setText(QStringLiteral("⋮"));
+    m_options->setToolTip(QStringLiteral("Options"));
+    m_options->setAutoRaise(true);
+    m_options->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(m_options);
+    auto *logout = menu->addAction(QStringLiteral("⎋  Logout"));
+    logout->setObjectName(QStringLiteral("logoutAction"));
+    logout->setData(QStringLiteral("logout"));
+    connect(menu, &QMenu::triggered, this, [this](QAction *action) {
+        if (action->data().toString() == QLatin1String("logout"))
+            _logout();
+    });
+    m_options->setMenu(menu);
+    topRow->addWidget(m_options);
+    column->addLayout(topRow);
+
+    column->addWidget(signin::symbolTile(QStringLiteral("🔒"), this, theme::brandBlue()), 0, Qt::AlignHCenter);
+    column->addWidget(signin::heading(QStringLiteral("Kestova"), this));
+    column->addWidget(signin::bodyLine(QStringLiteral("Enter your 5-digit PIN to continue"), this));
+    if (!m_email.isEmpty()) {
+        auto *email = new QLabel(m_email, this);
+        email->setObjectName(QStringLiteral("emailLine"));
+        email->setAlignment(Qt::AlignCenter);
+        email->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        column->addWidget(email);
+    }
+    m_dots = new signin::PinDots(this);
+    column->addWidget(m_dots, 0, Qt::AlignHCenter);
+
+    auto *statusRow = new QWidget(this);
+    statusRow->setMinimumHeight(24);
+    auto *row = new QHBoxLayout(statusRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_statusLabel = new QLabel(statusRow);
+    m_statusLabel->setObjectName(QStringLiteral("statusText"));
+    m_statusLabel->setAlignment(Qt::AlignCenter);
+    m_statusLabel->setWordWrap(true);
+    m_statusLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme::danger().name()));
+    m_ring = new signin::ProgressRing(statusRow, 14);
+    m_busyLabel = new QLabel(statusRow);
+    m_busyLabel->setObjectName(QStringLiteral("busyText"));
+    row->addStretch(1);
+    row->addWidget(m_statusLabel, 10);
+    row->addWidget(m_ring);
+    row->addWidget(m_busyLabel);
+    row->addStretch(1);
+    column->addWidget(statusRow);
+
+    m_keypad = new signin::PinKeypad(this);
+    column->addWidget(m_keypad, 0, Qt::AlignHCenter);
+    auto *caption = new QLabel(QStringLiteral("SECURE ACCESS"), this);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setStyleSheet(QStringLiteral("color: %1; letter-spacing: 2px; font-size: 11px;").arg(theme::mutedText().name()));
+    column->addWidget(caption);
+    m_forgot = new QPushButton(QStringLiteral("Forgot PIN?"), this);
+    m_forgot->setObjectName(QStringLiteral("forgotPinButton"));
+    m_forgot->setFixedSize(200, 45);
+    column->addWidget(m_forgot, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+
+    connect(m_keypad, &signin::PinKeypad::digitPressed, this, &PinScreen::_enterDigit);
+    connect(m_keypad, &signin::PinKeypad::backspacePressed, this, &PinScreen::_deleteDigit);
+    connect(m_forgot, &QPushButton::clicked, this, &PinScreen::_forgotPin);
+    refresh();
+}
+
+QString PinScreen::lawFirm() const
+{
+    return UserSession::firmName(m_lawFirm, QStringLiteral("PinScreen"), json::fromQString(m_userId));
+}
+
+QString PinScreen::statusText() const { return m_status.value_or(QString()); }
+
+void PinScreen::refresh()
+{
+    const bool busy = isBusy();
+    m_dots->setFilled(int(m_pin.size()));
+    m_dots->setError(m_status.has_value());
+    m_statusLabel->setText(m_status.value_or(QString()));
+    m_statusLabel->setVisible(m_status.has_value());
+    const bool showBusy = !m_status && busy && !m_finished;
+    m_ring->setVisible(showBusy);
+    m_busyLabel->setVisible(showBusy);
+    m_busyLabel->setText(m_signingOut ? QStringLiteral("Signing out...") : QStringLiteral("Verifying PIN..."));
+    m_keypad->setDimmed(busy);
+    m_keypad->setBackspaceEnabled(!busy);
+    m_forgot->setEnabled(!busy);
+    m_options->setEnabled(!busy);
+}
+
+void PinScreen::_enterDigit(const QString &digit)
+{
+    if (m_pin.size() >= 5 || isBusy())
+        return;
+    static const QRegularExpression oneDigit(QStringLiteral("^[0-9]$"));
+    if (!oneDigit.match(digit).hasMatch())
+        return;
+    haptics::selectionClick();
+    m_pin += digit;
+    m_status.reset();
+    refresh();
+    if (m_pin.size() == 5)
+        signin::start(_verifyPin());
+}
+
+void PinScreen::_deleteDigit()
+{
+    if (m_pin.isEmpty() || isBusy())
+        return;
+    haptics::selectionClick();
+    m_pin.chop(1);
+    m_status.reset();
+    refresh();
+}
+
+void PinScreen::_showError(const QString &message)
+{
+    haptics::heavyImpact();
+    m_pin.clear();
+    m_status = message;
+    refresh();
+}
+
+QCoro::Task<void> PinScreen::_verifyPin()
+{
+    if (m_pin.size() != 5 || isBusy())
+        co_return;
+    QPointer<PinScreen> self(this);
+    m_verifying = true;
+    m_status.reset();
+    refresh();
+
+    const auto storedId = UserSession::readUserId(UserSession::preferences(), json::fromQString(m_userId));
+    const QString idText = storedId ? QString::number(*storedId) : QString();
+    const QString ownId = m_userId.trimmed();
+    if (idText.isEmpty()) {
+        _showError(QStringLiteral("Your session has expired. Please log in again."));
+    } else if (!ownId.isEmpty() && ownId != idText) {
+        _showError(QStringLiteral("Session mismatch. Please log out and log in again."));
+    } else {
+        debug_log::line(QStringLiteral("Starting PIN verification."));
+        ordered_json body = ordered_json::object();
+        body["user_id"] = idText.toStdString();
+        body["pin"] = m_pin.toStdString();
+        session_transport::Options options;
+        options.body = RequestBody::jsonText(body);
+        options.timeout = signin::limits().pinCheck;
+        const QUrl address(Settings::get().endpoint(QStringLiteral("verify_pin.php")));
+        const Headers headers = signin::jsonHeaders();
+        std::exception_ptr failure;
+        HttpResponse response;
+        try {
+            response = co_await session_transport::plainRequest(postMethod(), address, headers, options);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const failures::TimeoutFailure &) {
+                _showError(QStringLiteral("Request timed out. Please try again."));
+            } catch (const failures::NetworkFailure &) {
+                _showError(QStringLiteral("Connection failed. Check your internet connection."));
+            } catch (...) {
+                debug_log::line(QStringLiteral("PIN verification failed: ") + typeName(failure));
+                _showError(QStringLiteral("Unable to verify PIN. Please try again."));
+            }
+        } else {
+            debug_log::line(QStringLiteral("PIN verification HTTP status: %1").arg(response.status));
+            const int status = response.status;
+            if (status == 401) {
+                _showError(QStringLiteral("Your session has expired. Please log in again."));
+            } else if (status == 429) {
+                _showError(QStringLiteral("Too many attempts. Please try again later."));
+            } else {
+                const auto reply = json::parse(response.body);
+                if (!reply) {
+                    _showError(QStringLiteral("Invalid response from server. Please try again."));
+                } else if (!reply->is_object()) {
+                    _showError(QStringLiteral("Unexpected server response. Please try again."));
+                } else {
+                    const ordered_json &messageValue = json::member(*reply, "message");
+                    const QString message = messageValue.is_null() ? QString() : json::toText(messageValue);
+                    if (status != 200) {
+                        _showError(message.isEmpty() ? QStringLiteral("Unable to verify PIN. Please try again.") : message);
+                    } else if (!accepted(json::member(*reply, "success"))) {
+                        _showError(message.isEmpty() ? QStringLiteral("Incorrect PIN. Please try again.") : message);
+                    } else {
+                        ordered_json returned = json::member(*reply, "user_id");
+                        if (returned.is_null())
+                            returned = json::member(*reply, "userId");
+                        const QString returnedText = returned.is_null() ? idText : json::toText(returned);
+                        if (returnedText != idText) {
+                            _showError(QStringLiteral("User verification failed. Please log in again."));
+                        } else {
+                            ordered_json firm = json::member(*reply, "law_firm");
+                            if (firm.is_null())
+                                firm = json::member(*reply, "lawFirm");
+                            const QString firmName = firm.is_null() ? lawFirm() : json::toText(firm);
+                            UserSession::rememberApiUser(json::fromQString(returnedText), firmName);
+                            haptics::mediumImpact();
+                            if (m_finished)
+                                co_return;
+                            debug_log::line(QStringLiteral("PIN verification successful."));
+                            m_finished = true;
+                            m_pin.clear();
+                            refresh();
+                            signin::replaceWithLumora(this, UserSession::rememberedFirmName(), returnedText, m_email);
+                            co_return;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    if (self && !m_finished) {
+        m_verifying = false;
+        refresh();
+    }
+}
+
+void PinScreen::_forgotPin()
+{
+    if (isBusy())
+        return;
+    m_pin.clear();
+    m_status.reset();
+    refresh();
+    const auto id = UserSession::readUserId(UserSession::preferences(), json::fromQString(m_userId));
+    if (id) {
+        if (Navigator *nav = Navigator::of(this))
+            nav->push(new EmailPage3(QString::number(*id), lawFirm()));
+    } else {
+        _showError(QStringLiteral("Your session has expired. Please log in again."));
+    }
+}
+
+void PinScreen::_logout()
+{
+    if (isBusy())
+        return;
+    m_signingOut = true;
+    m_pin.clear();
+    m_status.reset();
+    refresh();
+    signin::start(runLogout());
+}
+
+QCoro::Task<void> PinScreen::runLogout()
+{
+    QPointer<PinScreen> self(this);
+    try {
+        co_await SessionApi::logout(signin::limits().logoutWait);
+    } catch (...) {
+        debug_log::line(QStringLiteral("Server logout unsuccessful."));
+    }
+    std::exception_ptr failure;
+    try {
+        co_await ServerSession::instance().clear();
+        UserSession::clear();
+        Preferences *store = UserSession::preferences();
+        if (!store || !store->clear())
+            debug_log::line(QStringLiteral("Could not clear preferences."));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        debug_log::line(QStringLiteral("Logout failed: ") + typeName(failure));
+        m_signingOut = false;
+        m_status = QStringLiteral("Unable to finish signing out. Please try again.");
+        refresh();
+        co_return;
+    }
+    m_finished = true;
+    refresh();
+    if (MyApp *app = MyApp::of(this))
+        app->navigator()->pushAndRemoveAll(new Splashscreen());
+    else if (Navigator *nav = Navigator::of(this))
+        nav->pushAndRemoveAll(new Splashscreen());
 }

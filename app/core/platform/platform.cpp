@@ -16,6 +16,12 @@ public:
     }
     QCoro::Task<void> remove(QString) override { co_return; }
 };
+
+class UnavailableBiometric final : public BiometricAuthentication {
+public:
+    QCoro::Task<bool> isAvailable() override { co_return false; }
+    QCoro::Task<BiometricResult> authenticate(QString) override { co_return BiometricResult::Unavailable; }
+};
 } // namespace
 
 void setServices(ServiceRegistry *registry) { g_registry = registry; }
@@ -26,6 +32,14 @@ SecureStore &secureStore()
     static UnavailableSecureStore unavailable;
     if (g_registry && g_registry->secureStorage)
         return *g_registry->secureStorage;
+    return unavailable;
+}
+
+BiometricAuthentication &biometric()
+{
+    static UnavailableBiometric unavailable;
+    if (g_registry && g_registry->biometric)
+        return *g_registry->biometric;
     return unavailable;
 }
 

@@ -10,5 +10,7 @@ void setServices(ServiceRegistry *registry);
 ServiceRegistry *services();
 
 SecureStore &secureStore();
+// The registered biometric prompt, or one that answers "unavailable" to every request.
+BiometricAuthentication &biometric();
 
 } // namespace platform

@@ -1,0 +1,110 @@
+#include "signin/form_fields.h"
+
+#include "core/ui/theme.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace signin {
+
+LabeledField::LabeledField(const QString &name, const QString &label, const QString &icon, QWidget *parent)
+    : QWidget(parent), m_labelText(label)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    m_label = new QLabel(icon.isEmpty() ? label : icon + QStringLiteral("  ") + label, this);
+    m_label->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(name);
+    m_edit->setMinimumHeight(40);
+    m_edit->setAccessibleName(label);
+    m_error = new QLabel(this);
+    m_error->setObjectName(name + QStringLiteral("Error"));
+    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme::danger().name()));
+    m_error->setWordWrap(true);
+    m_error->hide();
+    layout->addWidget(m_label);
+    layout->addWidget(m_edit);
+    layout->addWidget(m_error);
+}
+
+QString LabeledField::text() const { return m_edit->text(); }
+void LabeledField::setText(const QString &text) { m_edit->setText(text); }
+
+void LabeledField::setError(const QString &error)
+{
+    m_error->setText(error);
+    m_error->setVisible(!error.isEmpty());
+}
+
+QString LabeledField::error() const { return m_error->isHidden() ? QString() : m_error->text(); }
+
+ResponsiveFields::ResponsiveFields(QWidget *parent) : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ResponsiveFields::addField(QWidget *field)
+{
+    field->setParent(this);
+    field->show();
+    m_fields << field;
+    updateGeometry();
+}
+
+int ResponsiveFields::place(int width, bool apply) const
+{
+    const bool two = width >= 650;
+    int y = 0;
+    if (two) {
+        const int w = (width - 14) / 2;
+        for (qsizetype i = 0; i < m_fields.size(); i += 2) {
+            int h = m_fields[i]->sizeHint().height();
+            if (i + 1 < m_fields.size())
+                h = std::max(h, m_fields[i + 1]->sizeHint().height());
+            if (apply) {
+                m_fields[i]->setGeometry(0, y, w, h);
+                if (i + 1 < m_fields.size())
+                    m_fields[i + 1]->setGeometry(w + 14, y, w, h);
+            }
+            y += h + (i + 2 < m_fields.size() ? 14 : 0);
+        }
+    } else {
+        for (QWidget *f : m_fields) {
+            const int h = f->sizeHint().height();
+            if (apply)
+                f->setGeometry(0, y, width, h);
+            y += h + 12;
+        }
+    }
+    return y;
+}
+
+int ResponsiveFields::heightForWidth(int width) const { return place(width, false); }
+QSize ResponsiveFields::sizeHint() const { return {400, place(std::max(width(), 400), false)}; }
+QSize ResponsiveFields::minimumSizeHint() const { return {200, 0}; }
+
+void ResponsiveFields::resizeEvent(QResizeEvent *)
+{
+    place(width(), true);
+    if (minimumHeight() != heightForWidth(width()))
+        setMinimumHeight(heightForWidth(width()));
+}
+
+bool ResponsiveFields::event(QEvent *event)
+{
+    // A field that grew (an error line appeared) asks for a new layout.
+    if (event->type() == QEvent::LayoutRequest) {
+        place(width(), true);
+        setMinimumHeight(heightForWidth(width()));
+        updateGeometry();
+    }
+    return QWidget::event(event);
+}
+
+} // namespace signin

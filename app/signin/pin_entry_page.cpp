@@ -1,0 +1,205 @@
+#include "signin/pin_entry_page.h"
+
+#include "core/platform/haptics.h"
+#include "core/ui/navigator.h"
+#include "core/ui/theme.h"
+#include "signin/pin_pad.h"
+#include "signin/signin_common.h"
+
+#include <functional>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace signin {
+
+PinEntryPage::PinEntryPage(const PinPageLook &look, QWidget *parent) : QWidget(parent)
+{
+    QVBoxLayout *column = buildPage(this, look.title, 420);
+    column->setAlignment(Qt::AlignHCenter);
+    auto *tile = symbolTile(look.glyph, this, QColor(0x1F, 0x29, 0x37));
+    column->addWidget(tile, 0, Qt::AlignHCenter);
+    column->addWidget(heading(look.heading, this));
+    column->addWidget(bodyLine(look.text, this));
+    if (look.email) {
+        auto *email = new QLabel(*look.email, this);
+        email->setObjectName(QStringLiteral("emailLine"));
+        email->setAlignment(Qt::AlignCenter);
+        QFont f = email->font();
+        f.setBold(true);
+        email->setFont(f);
+        column->addWidget(email);
+    }
+    m_dots = new PinDots(this);
+    column->addWidget(m_dots, 0, Qt::AlignHCenter);
+    if (look.statusLine) {
+        auto *statusRow = new QWidget(this);
+        statusRow->setFixedHeight(28);
+        auto *row = new QHBoxLayout(statusRow);
+        row->setContentsMargins(0, 0, 0, 0);
+        m_status = new QLabel(statusRow);
+        m_status->setObjectName(QStringLiteral("statusText"));
+        m_status->setAlignment(Qt::AlignCenter);
+        m_status->setStyleSheet(QStringLiteral("color: %1;").arg(theme::danger().name()));
+        m_ring = new ProgressRing(statusRow);
+        row->addStretch(1);
+        row->addWidget(m_status);
+        row->addWidget(m_ring);
+        row->addStretch(1);
+        m_status->hide();
+        m_ring->hide();
+        column->addWidget(statusRow);
+    }
+    m_keypad = new PinKeypad(this);
+    column->addWidget(m_keypad, 0, Qt::AlignHCenter);
+    auto *foot = new QLabel(QStringLiteral("SECURE REGISTRATION"), this);
+    foot->setAlignment(Qt::AlignCenter);
+    foot->setStyleSheet(QStringLiteral("color: %1; letter-spacing: 2px; font-size: 11px;").arg(theme::mutedText().name()));
+    column->addWidget(foot);
+    column->addStretch(1);
+
+    connect(m_keypad, &PinKeypad::digitPressed, this, [this](const QString &d) { _enterDigit(d); });
+    connect(m_keypad, &PinKeypad::backspacePressed, this, [this] { _deleteDigit(); });
+}
+
+QString PinEntryPage::statusText() const { return m_status && !m_status->isHidden() ? m_status->text() : QString(); }
+
+void PinEntryPage::setPin(const QString &pin)
+{
+    m_pin = pin;
+    m_dots->setFilled(int(pin.size()));
+}
+
+void PinEntryPage::showStatus(const std::optional<QString> &message, bool busy)
+{
+    if (!m_status)
+        return;
+    m_status->setText(message.value_or(QString()));
+    m_status->setVisible(message.has_value());
+    m_ring->setVisible(!message && busy);
+}
+
+CreatePinPage::CreatePinPage(const PinPageLook &look, bool deleteHaptic, QWidget *parent)
+    : PinEntryPage(look, parent), m_deleteHaptic(deleteHaptic)
+{
+}
+
+void CreatePinPage::_enterDigit(const QString &digit)
+{
+    if (pin().size() >= 5 || m_navigating)
+        return;
+    haptics::selectionClick();
+    setPin(pin() + digit);
+    if (pin().size() == 5)
+        _continue();
+}
+
+void CreatePinPage::_deleteDigit()
+{
+    if (pin().isEmpty() || m_navigating)
+        return;
+    if (m_deleteHaptic)
+        haptics::selectionClick();
+    setPin(pin().left(pin().size() - 1));
+}
+
+namespace {
+QCoro::Task<void> awaitConfirmation(QPointer<CreatePinPage> page, QPointer<Navigator> nav, QWidget *confirm,
+                                    std::function<void()> done)
+{
+    co_await nav->pushForResult(confirm);
+    if (page)
+        done();
+}
+} // namespace
+
+void CreatePinPage::_continue()
+{
+    if (pin().size() != 5 || m_navigating)
+        return;
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        return;
+    m_navigating = true;
+    QPointer<CreatePinPage> self(this);
+    start(awaitConfirmation(self, nav, makeConfirmPage(pin()), [self] {
+        if (self)
+            self->m_navigating = false;
+    }));
+}
+
+ConfirmPinPage::ConfirmPinPage(const PinPageLook &look, QString chosenPin, bool deleteHaptic, int compareDelayMs,
+                               QWidget *parent)
+    : PinEntryPage(look, parent), m_chosenPin(std::move(chosenPin)), m_deleteHaptic(deleteHaptic),
+      m_compareDelayMs(compareDelayMs)
+{
+}
+
+void ConfirmPinPage::setBusy(bool busy)
+{
+    m_busy = busy;
+    keypad()->setDigitsEnabled(!busy);
+    keypad()->setBackspaceEnabled(!busy);
+    showStatus(m_message, m_busy);
+}
+
+void ConfirmPinPage::setMessage(const std::optional<QString> &message)
+{
+    m_message = message;
+    showStatus(m_message, m_busy);
+}
+
+void ConfirmPinPage::_enterDigit(const QString &digit)
+{
+    if (pin().size() >= 5 || m_busy)
+        return;
+    haptics::selectionClick();
+    setPin(pin() + digit);
+    setMessage(std::nullopt);
+    if (pin().size() == 5)
+        _confirmPin();
+}
+
+void ConfirmPinPage::_deleteDigit()
+{
+    if (pin().isEmpty() || m_busy)
+        return;
+    if (m_deleteHaptic)
+        haptics::selectionClick();
+    setPin(pin().left(pin().size() - 1));
+    setMessage(std::nullopt);
+}
+
+void ConfirmPinPage::_confirmPin()
+{
+    if (pin().size() != 5 || m_busy)
+        return;
+    m_message.reset();
+    setBusy(true);
+    auto compare = [this] {
+        if (pin() == m_chosenPin) {
+            complete(pin());
+            return;
+        }
+        haptics::heavyImpact();
+        setPin(QString());
+        m_message = QStringLiteral("PINs do not match. Please try again.");
+        setBusy(false);
+    };
+    if (m_compareDelayMs > 0)
+        QTimer::singleShot(m_compareDelayMs, this, compare); // dropped when the page closes
+    else
+        compare();
+}
+
+void ConfirmPinPage::finishFailed(const QString &message, bool emptyEntry)
+{
+    if (emptyEntry)
+        setPin(QString());
+    m_message = message;
+    setBusy(false);
+}
+
+} // namespace signin

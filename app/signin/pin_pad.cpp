@@ -1,0 +1,123 @@
+#include "signin/pin_pad.h"
+
+#include "core/ui/theme.h"
+
+#include <QGridLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QVariantAnimation>
+
+namespace signin {
+
+PinDots::PinDots(QWidget *parent) : QWidget(parent), m_fade(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("pinDots"));
+    setMinimumSize(sizeHint());
+    m_fade->setDuration(150);
+    m_fade->setStartValue(0.0);
+    m_fade->setEndValue(1.0);
+    connect(m_fade, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+void PinDots::setFilled(int count)
+{
+    if (count == m_filled)
+        return;
+    m_filled = count;
+    m_fade->start();
+    update();
+}
+
+void PinDots::setError(bool error)
+{
+    if (error == m_error)
+        return;
+    m_error = error;
+    m_fade->start();
+    update();
+}
+
+void PinDots::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double t = m_fade->state() == QAbstractAnimation::Running ? m_fade->currentValue().toDouble() : 1.0;
+    const int diameter = 16, gap = 16;
+    const int total = 5 * diameter + 4 * gap;
+    int x = (width() - total) / 2;
+    const int y = (height() - diameter) / 2;
+    for (int i = 0; i < 5; ++i, x += diameter + gap) {
+        const bool filled = i < m_filled;
+        QColor border = m_error ? theme::danger() : (filled ? QColor(0x1F, 0x29, 0x37) : QColor(0xCF, 0xD4, 0xDC));
+        border.setAlphaF(0.4 + 0.6 * t);
+        p.setPen(QPen(border, 2));
+        p.setBrush(filled ? QColor(0x1F, 0x29, 0x37) : Qt::transparent);
+        p.drawEllipse(QRect(x, y, diameter, diameter));
+    }
+}
+
+namespace {
+QPushButton *roundKey(const QString &text, QWidget *parent)
+{
+    auto *key = new QPushButton(text, parent);
+    key->setFixedSize(76, 76);
+    key->setFocusPolicy(Qt::NoFocus);
+    key->setCursor(Qt::PointingHandCursor);
+    return key;
+}
+
+QString keyStyle(bool dimmed)
+{
+    return QStringLiteral("QPushButton { border-radius: 38px; background: #F3F4F6; font-size: 24px; color: %1; }"
+                          "QPushButton:pressed { background: #E5E7EB; }"
+                          "QPushButton:disabled { color: #C4C8CF; }")
+        .arg(dimmed ? QStringLiteral("#C4C8CF") : QStringLiteral("#111827"));
+}
+} // namespace
+
+PinKeypad::PinKeypad(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pinKeypad"));
+    auto *grid = new QGridLayout(this);
+    grid->setSpacing(16);
+    const QString rows[3] = {QStringLiteral("123"), QStringLiteral("456"), QStringLiteral("789")};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const QString digit = rows[r].mid(c, 1);
+            auto *key = roundKey(digit, this);
+            key->setObjectName(QStringLiteral("key") + digit);
+            connect(key, &QPushButton::clicked, this, [this, digit] { emit digitPressed(digit); });
+            m_keys.insert(digit, key);
+            grid->addWidget(key, r, c);
+        }
+    }
+    auto *zero = roundKey(QStringLiteral("0"), this);
+    zero->setObjectName(QStringLiteral("key0"));
+    connect(zero, &QPushButton::clicked, this, [this] { emit digitPressed(QStringLiteral("0")); });
+    m_keys.insert(QStringLiteral("0"), zero);
+    grid->addWidget(zero, 3, 1);
+    m_backspace = roundKey(QStringLiteral("⌫"), this);
+    m_backspace->setObjectName(QStringLiteral("backspaceKey"));
+    m_backspace->setToolTip(QStringLiteral("Delete"));
+    connect(m_backspace, &QPushButton::clicked, this, &PinKeypad::backspacePressed);
+    grid->addWidget(m_backspace, 3, 2);
+    setDimmed(false);
+}
+
+void PinKeypad::setDigitsEnabled(bool enabled)
+{
+    for (auto *key : std::as_const(m_keys))
+        key->setEnabled(enabled);
+}
+
+void PinKeypad::setBackspaceEnabled(bool enabled) { m_backspace->setEnabled(enabled); }
+
+void PinKeypad::setDimmed(bool dimmed)
+{
+    m_dimmed = dimmed;
+    for (auto *key : std::as_const(m_keys))
+        key->setStyleSheet(keyStyle(dimmed));
+    m_backspace->setStyleSheet(keyStyle(false));
+}
+
+} // namespace signin

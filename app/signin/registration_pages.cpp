@@ -1,0 +1,451 @@
+#include "signin/registration_pages.h"
+
+#include "core/ui/completion.h"
+#include "core/ui/message_bar.h"
+#include "core/ui/navigator.h"
+#include "core/ui/theme.h"
+#include "core/util/debug_log.h"
+#include "core/util/failures.h"
+#include "signin/form_fields.h"
+#include "signin/registration_pin.h"
+#include "signin/signin_common.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+struct FieldSpec {
+    const char *name;
+    const char *label;
+    const char *icon;
+    bool required;
+};
+
+const FieldSpec kFields[] = {
+    {"lawFirm", "Law Firm Name *", "🏢", true},
+    {"directorsName", "Director / Administrator Name", "👤", false},
+    {"lpcFirmName", "LPC Registered Firm Name", "🏛", false},
+    {"lpcMemberNumber", "LPC Membership Number", "🪪", false},
+    {"firmPhone", "Firm Contact Number", "☎", false},
+    {"email", "Email Address", "✉", false},
+};
+
+// The reply of an e-mail verification request, as an object ("Invalid server response." when
+// it is JSON of another kind, the decoder's error when it is no JSON at all).
+ordered_json replyObject(const HttpResponse &response)
+{
+    const ordered_json reply = signin::decodeJson(response.body);
+    if (!reply.is_object())
+        throw failures::Exception(QStringLiteral("Invalid server response."));
+    return reply;
+}
+
+QString messageOr(const ordered_json &reply, const QString &fallback)
+{
+    const ordered_json &message = json::member(reply, "message");
+    return message.is_null() ? fallback : json::toText(message);
+}
+
+void logReply(const QString &what, const HttpResponse &response, const ordered_json &reply)
+{
+    debug_log::line(QStringLiteral("%1 status=%2 success=%3 message=%4 verified=%5")
+                        .arg(what)
+                        .arg(response.status)
+                        .arg(json::toText(json::member(reply, "success")), json::toText(json::member(reply, "message")),
+                             json::toText(json::member(reply, "verified"))));
+}
+
+QString sendCodeFile() { return QStringLiteral("send_email_code.php"); }
+QString confirmCodeFile() { return QStringLiteral("confirm_email_code.php"); }
+
+ordered_json emailBody(const QString &address)
+{
+    ordered_json body = ordered_json::object();
+    body["email"] = address.toStdString();
+    return body;
+}
+
+// The request to send a code; throws with the reply's message or the fallback when not done.
+QCoro::Task<void> requestCode(QString address, QString fallback)
+{
+    const HttpResponse response = co_await signin::postJson(sendCodeFile(), emailBody(address), signin::limits().emailCode);
+    const ordered_json reply = replyObject(response);
+    logReply(QStringLiteral("Send e-mail code:"), response, reply);
+    if (response.status != 200 || !json::isTrue(json::member(reply, "success")))
+        throw failures::Exception(messageOr(reply, fallback));
+}
+
+void logFailure(const QString &what, const QString &text)
+{
+    debug_log::line(what + text);
+}
+
+} // namespace
+
+RegisterPage1::RegisterPage1(std::optional<QString> userId, QWidget *parent) : QWidget(parent), m_userId(std::move(userId))
+{
+    setObjectName(QStringLiteral("registerPage"));
+    QVBoxLayout *column = signin::buildPage(this, QStringLiteral("Register Law Firm"), 850);
+
+    auto *box = new QFrame(this);
+    box->setObjectName(QStringLiteral("introBox"));
+    box->setStyleSheet(QStringLiteral("#introBox { border: 1px solid #D6DAE1; border-radius: 12px; }"));
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->addWidget(signin::bodyLine(QStringLiteral("🏛"), box));
+    boxLayout->addWidget(signin::heading(QStringLiteral("Law Firm Registration"), box, 16));
+    boxLayout->addWidget(signin::bodyLine(QStringLiteral("Enter your law practice details."), box));
+    column->addWidget(box);
+
+    auto *detailsHeading = signin::heading(QStringLiteral("Law Firm Details"), this, 14);
+    detailsHeading->setAlignment(Qt::AlignLeft);
+    column->addWidget(detailsHeading);
+    auto *note = new QLabel(QStringLiteral("Only the law firm name is compulsory. You may complete the remaining details later."), this);
+    note->setWordWrap(true);
+    column->addWidget(note);
+
+    m_group = new signin::ResponsiveFields(this);
+    m_group->setObjectName(QStringLiteral("registrationFields"));
+    for (const FieldSpec &spec : kFields) {
+        auto *field = new signin::LabeledField(QString::fromLatin1(spec.name), QString::fromUtf8(spec.label),
+                                               QString::fromUtf8(spec.icon));
+        m_fields << field;
+        m_group->addField(field);
+        connect(field->edit(), &QLineEdit::returnPressed, this, [this, field] {
+            const qsizetype i = m_fields.indexOf(field);
+            if (i + 1 < m_fields.size())
+                m_fields[i + 1]->edit()->setFocus();
+        });
+    }
+    column->addWidget(m_group);
+
+    auto *next = signin::primaryButton(QStringLiteral("Continue  →"), this);
+    next->setObjectName(QStringLiteral("continueButton"));
+    connect(next, &QPushButton::clicked, this, &RegisterPage1::_continue);
+    column->addWidget(next);
+    auto *required = new QLabel(QStringLiteral("* Required field"), this);
+    required->setAlignment(Qt::AlignCenter);
+    column->addWidget(required);
+    column->addStretch(1);
+}
+
+std::optional<QString> RegisterPage1::userId() const { return signin::derivedUserId(m_userId); }
+
+bool RegisterPage1::isValidEmail(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    return pattern.match(text).hasMatch();
+}
+
+void RegisterPage1::_continue()
+{
+    bool ok = true;
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        signin::LabeledField *field = m_fields[i];
+        const QString value = field->text().trimmed();
+        QString error;
+        if (kFields[i].required && value.isEmpty())
+            error = field->label() + QStringLiteral(" is required.");
+        if (i == 5 && !value.isEmpty() && !isValidEmail(value))
+            error = QStringLiteral("Enter a valid email address");
+        field->setError(error);
+        ok = ok && error.isEmpty();
+    }
+    if (!ok)
+        return;
+    RegistrationDetails details;
+    details.userId = userId();
+    details.lawFirm = m_fields[0]->text().trimmed();
+    details.directorsName = m_fields[1]->text().trimmed();
+    details.lpcFirmName = m_fields[2]->text().trimmed();
+    details.lpcMemberNumber = m_fields[3]->text().trimmed();
+    details.firmPhone = m_fields[4]->text().trimmed();
+    details.email = m_fields[5]->text().trimmed().toLower();
+    if (Navigator *nav = Navigator::of(this))
+        nav->push(new EmailPage(details));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+EmailPage::EmailPage(RegistrationDetails details, QWidget *parent) : QWidget(parent), m_details(std::move(details))
+{
+    setObjectName(QStringLiteral("emailPage"));
+    m_details.userId = signin::derivedUserId(m_details.userId);
+    QVBoxLayout *column = signin::buildPage(this, QStringLiteral("Email Verification"), 460);
+    column->addWidget(signin::bodyLine(QStringLiteral("✉"), this));
+    column->addWidget(signin::heading(QStringLiteral("Confirm Your Email"), this));
+    column->addWidget(signin::bodyLine(
+        QStringLiteral("Please review your email address below. You can correct it before we send your verification code."), this));
+    auto *label = new QLabel(QStringLiteral("Email Address *"), this);
+    column->addWidget(label);
+    m_email = new QLineEdit(m_details.email.trimmed().toLower(), this);
+    m_email->setObjectName(QStringLiteral("emailField"));
+    m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    m_email->setMinimumHeight(40);
+    column->addWidget(m_email);
+    column->addWidget(signin::bodyLine(
+        QStringLiteral("A six-digit verification code will be sent only after you confirm your email address."), this));
+    m_error = signin::errorLine(this);
+    column->addWidget(m_error);
+    m_button = new signin::BusyButton(QStringLiteral("Confirm & Send Code"), this);
+    m_button->button()->setObjectName(QStringLiteral("sendCodeButton"));
+    column->addWidget(m_button);
+    column->addWidget(signin::bodyLine(QStringLiteral("Your email address will be verified securely."), this));
+    column->addStretch(1);
+
+    connect(m_button, &signin::BusyButton::clicked, this, &EmailPage::_confirmEmail);
+    connect(m_email, &QLineEdit::returnPressed, this, [this] {
+        if (!m_sending)
+            _confirmEmail();
+    });
+    connect(m_email, &QLineEdit::textEdited, this, [this] {
+        if (!m_error->isHidden())
+            setError(QString());
+    });
+}
+
+QString EmailPage::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
+
+void EmailPage::setError(const QString &error)
+{
+    m_error->setText(error);
+    m_error->setVisible(!error.isEmpty());
+}
+
+void EmailPage::_confirmEmail()
+{
+    if (m_sending)
+        return;
+    const QString address = m_email->text().trimmed().toLower();
+    if (address.isEmpty()) {
+        setError(QStringLiteral("Please enter your email address."));
+        return;
+    }
+    if (!RegisterPage1::isValidEmail(address)) {
+        setError(QStringLiteral("Please enter a valid email address."));
+        return;
+    }
+    m_email->clearFocus();
+    signin::start(confirmAndSend(address));
+}
+
+namespace {
+// The dialog that asks to confirm the address; true only for "Confirm & Send".
+QCoro::Task<bool> askToConfirm(QPointer<QWidget> parent, QString address)
+{
+    auto *dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("confirmEmailDialog"));
+    dialog->setWindowTitle(QStringLiteral("Confirm Email Address"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto *layout = new QVBoxLayout(dialog);
+    auto *title = new QLabel(QStringLiteral("✉  Confirm Email Address"), dialog);
+    title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px;"));
+    layout->addWidget(title);
+    auto *text = new QLabel(QStringLiteral("Please confirm that the email address below is correct before we send your verification code."), dialog);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto *addressBox = new QLabel(address, dialog);
+    addressBox->setObjectName(QStringLiteral("confirmAddress"));
+    addressBox->setAlignment(Qt::AlignCenter);
+    addressBox->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    addressBox->setStyleSheet(QStringLiteral("font-weight: 700; border: 1px solid #D6DAE1; border-radius: 8px; padding: 10px;"));
+    layout->addWidget(addressBox);
+    auto *hint = new QLabel(QStringLiteral("If the email address is incorrect, select Edit Email to make changes."), dialog);
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
+    auto *buttons = new QDialogButtonBox(dialog);
+    auto *edit = buttons->addButton(QStringLiteral("Edit Email"), QDialogButtonBox::RejectRole);
+    edit->setObjectName(QStringLiteral("editEmailButton"));
+    auto *confirm = buttons->addButton(QStringLiteral("Confirm & Send"), QDialogButtonBox::AcceptRole);
+    confirm->setObjectName(QStringLiteral("confirmSendButton"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    auto done = std::make_shared<ui::Completion<int>>();
+    QObject::connect(dialog, &QDialog::finished, dialog, [done](int r) { done->complete(r); });
+    QObject::connect(dialog, &QObject::destroyed, [done] { done->complete(QDialog::Rejected); });
+    dialog->open();
+    const int result = co_await done->wait();
+    co_return result == QDialog::Accepted;
+}
+} // namespace
+
+QCoro::Task<void> EmailPage::confirmAndSend(QString address)
+{
+    QPointer<EmailPage> self(this);
+    const bool yes = co_await askToConfirm(QPointer<QWidget>(this), address);
+    if (!self || !yes)
+        co_return;
+    co_await _sendEmailCode(address);
+}
+
+QCoro::Task<void> EmailPage::_sendEmailCode(QString address)
+{
+    if (m_sending)
+        co_return;
+    QPointer<EmailPage> self(this);
+    m_sending = true;
+    setError(QString());
+    m_email->setEnabled(false);
+    m_button->setBusy(true, QStringLiteral("Sending Verification Code..."));
+    std::exception_ptr failure;
+    try {
+        const QString fallback = QStringLiteral("Unable to send verification code.");
+        co_await requestCode(address, fallback);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        RegistrationDetails next = m_details;
+        next.email = address;
+        m_sending = false;
+        if (Navigator *nav = Navigator::of(this))
+            nav->pushReplacement(new EmailConfirmationPage(next));
+        co_return;
+    }
+    const QString text = signin::shortFailureText(failure);
+    logFailure(QStringLiteral("Send e-mail code failed: "), signin::failureText(failure));
+    setError(text);
+    ui::showMessage(this, text, 4000, QColor(Qt::black));
+    m_sending = false;
+    m_email->setEnabled(true);
+    m_button->setBusy(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+EmailConfirmationPage::EmailConfirmationPage(RegistrationDetails details, QWidget *parent)
+    : QWidget(parent), m_details(std::move(details))
+{
+    setObjectName(QStringLiteral("emailConfirmationPage"));
+    m_details.userId = signin::derivedUserId(m_details.userId);
+    QVBoxLayout *column = signin::buildPage(this, QStringLiteral("Email Confirmation"), 450);
+    column->addWidget(signin::bodyLine(QStringLiteral("✉"), this));
+    column->addWidget(signin::heading(QStringLiteral("Check Your Email"), this));
+    auto *sentTo = signin::bodyLine(QStringLiteral("Enter the six-digit verification code sent to ") + m_details.email +
+                                        QStringLiteral("."),
+                                    this);
+    sentTo->setObjectName(QStringLiteral("sentToLine"));
+    column->addWidget(sentTo);
+    m_code = new QLineEdit(this);
+    m_code->setObjectName(QStringLiteral("codeField"));
+    m_code->setPlaceholderText(QStringLiteral("000000"));
+    m_code->setMaxLength(6);
+    m_code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), m_code));
+    m_code->setAlignment(Qt::AlignCenter);
+    m_code->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_code->setStyleSheet(QStringLiteral("font-size: 24px; letter-spacing: 8px;"));
+    m_code->setMinimumHeight(48);
+    column->addWidget(m_code);
+    m_error = signin::errorLine(this);
+    column->addWidget(m_error);
+    m_confirm = new signin::BusyButton(QStringLiteral("Confirm Email"), this);
+    m_confirm->button()->setObjectName(QStringLiteral("confirmEmailButton"));
+    column->addWidget(m_confirm);
+    m_resend = new signin::BusyButton(QStringLiteral("Resend Confirmation Code"), this, false);
+    m_resend->button()->setObjectName(QStringLiteral("resendButton"));
+    m_resend->button()->setFlat(true);
+    column->addWidget(m_resend);
+    column->addStretch(1);
+
+    connect(m_confirm, &signin::BusyButton::clicked, this, [this] { signin::start(_verifyCode()); });
+    connect(m_code, &QLineEdit::returnPressed, this, [this] { signin::start(_verifyCode()); });
+    connect(m_resend, &signin::BusyButton::clicked, this, [this] { signin::start(_resendCode()); });
+}
+
+QString EmailConfirmationPage::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
+
+void EmailConfirmationPage::setError(const QString &error)
+{
+    m_error->setText(error);
+    m_error->setVisible(!error.isEmpty());
+}
+
+void EmailConfirmationPage::refreshButtons()
+{
+    m_confirm->setBusy(m_verifying);
+    m_resend->setBusy(m_resending);
+    m_resend->button()->setEnabled(!m_verifying && !m_resending);
+}
+
+QCoro::Task<void> EmailConfirmationPage::_verifyCode()
+{
+    if (m_verifying)
+        co_return;
+    const QString code = m_code->text().trimmed();
+    static const QRegularExpression sixDigits(QStringLiteral("^\\d{6}$"));
+    if (!sixDigits.match(code).hasMatch()) {
+        setError(QStringLiteral("Please enter the six-digit confirmation code."));
+        co_return;
+    }
+    QPointer<EmailConfirmationPage> self(this);
+    m_code->clearFocus();
+    m_verifying = true;
+    setError(QString());
+    refreshButtons();
+    const RegistrationDetails details = m_details;
+    ordered_json body = emailBody(details.email);
+    body["code"] = code.toStdString();
+    std::exception_ptr failure;
+    try {
+        const HttpResponse response = co_await signin::postJson(confirmCodeFile(), body, signin::limits().emailCode);
+        const ordered_json reply = replyObject(response);
+        logReply(QStringLiteral("Confirm e-mail code:"), response, reply);
+        if (response.status != 200 || !json::isTrue(json::member(reply, "success")) ||
+            !json::isTrue(json::member(reply, "verified")))
+            throw failures::Exception(messageOr(reply, QStringLiteral("Invalid or expired confirmation code.")));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_verifying = false;
+    if (!failure) {
+        refreshButtons();
+        if (Navigator *nav = Navigator::of(this))
+            nav->pushReplacement(new CreatePinScreen(details));
+        co_return;
+    }
+    logFailure(QStringLiteral("Confirm e-mail code failed: "), signin::failureText(failure));
+    setError(signin::shortFailureText(failure));
+    refreshButtons();
+}
+
+QCoro::Task<void> EmailConfirmationPage::_resendCode()
+{
+    if (m_resending || m_verifying)
+        co_return;
+    QPointer<EmailConfirmationPage> self(this);
+    m_resending = true;
+    setError(QString());
+    refreshButtons();
+    std::exception_ptr failure;
+    try {
+        const QString fallback = QStringLiteral("Unable to resend confirmation code.");
+        co_await requestCode(m_details.email, fallback);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_resending = false;
+    refreshButtons();
+    if (!failure) {
+        m_code->clear();
+        ui::showMessage(this, QStringLiteral("A new confirmation code has been sent."), 4000, theme::brandBlue());
+        co_return;
+    }
+    logFailure(QStringLiteral("Resend e-mail code failed: "), signin::failureText(failure));
+    setError(signin::shortFailureText(failure));
+}

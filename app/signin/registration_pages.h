@@ -1,0 +1,85 @@
+#pragma once
+
+// The first three pages of the law firm registration: the firm's details (RegisterPage1), the
+// address with its explicit confirmation (EmailPage) and the six-digit code sent to it
+// (EmailConfirmationPage), which leads to the PIN pages.
+
+#include "signin/registration_details.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+
+namespace signin {
+class BusyButton;
+class LabeledField;
+class ResponsiveFields;
+} // namespace signin
+
+class RegisterPage1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit RegisterPage1(std::optional<QString> userId = std::nullopt, QWidget *parent = nullptr);
+
+    // The given user id, else the remembered one as text, else none.
+    std::optional<QString> userId() const;
+    signin::LabeledField *field(int index) const { return m_fields.value(index); }
+    signin::ResponsiveFields *fieldGroup() const { return m_group; }
+
+    static bool isValidEmail(const QString &text);
+
+private:
+    void _continue();
+
+    std::optional<QString> m_userId;
+    QList<signin::LabeledField *> m_fields;
+    signin::ResponsiveFields *m_group;
+};
+
+class EmailPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit EmailPage(RegistrationDetails details, QWidget *parent = nullptr);
+
+    const RegistrationDetails &details() const { return m_details; }
+    bool isSending() const { return m_sending; }
+    QString errorText() const;
+
+private:
+    void _confirmEmail();
+    QCoro::Task<void> confirmAndSend(QString address);
+    QCoro::Task<void> _sendEmailCode(QString address);
+    void setError(const QString &error);
+
+    RegistrationDetails m_details;
+    QLineEdit *m_email;
+    QLabel *m_error;
+    signin::BusyButton *m_button;
+    bool m_sending = false;
+};
+
+class EmailConfirmationPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit EmailConfirmationPage(RegistrationDetails details, QWidget *parent = nullptr);
+
+    const RegistrationDetails &details() const { return m_details; }
+    QString errorText() const;
+
+private:
+    QCoro::Task<void> _verifyCode();
+    QCoro::Task<void> _resendCode();
+    void setError(const QString &error);
+    void refreshButtons();
+
+    RegistrationDetails m_details;
+    QLineEdit *m_code;
+    QLabel *m_error;
+    signin::BusyButton *m_confirm;
+    signin::BusyButton *m_resend;
+    bool m_verifying = false;
+    bool m_resending = false;
+};

@@ -1,0 +1,481 @@
+#include "signin/reset_pages.h"
+
+#include "core/net/session_transport.h"
+#include "core/ui/message_bar.h"
+#include "core/ui/theme.h"
+#include "core/util/debug_log.h"
+#include "core/util/failures.h"
+#include "core/util/settings.h"
+#include "signin/my_login_page.h"
+#include "signin/signin_common.h"
+
+#include <QAction>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace reset_api {
+namespace {
+
+// "Exception: msg", or "Exception" alone when the reply carried no message.
+class ResetFailure : public failures::AppError {
+public:
+    explicit ResetFailure(std::optional<QString> message)
+        : failures::AppError(message.value_or(QString())), m_hasMessage(message.has_value()) {}
+    QString displayText() const override
+    {
+        return m_hasMessage ? QStringLiteral("Exception: ") + message() : QStringLiteral("Exception");
+    }
+
+private:
+    bool m_hasMessage;
+};
+
+std::optional<QString> replyMessage(const ordered_json &reply)
+{
+    const ordered_json &m = json::member(reply, "message");
+    if (m.is_null())
+        return std::nullopt;
+    return json::toText(m);
+}
+
+QString postMethod() { return QStringLiteral("POST"); }
+
+// One request with a client of its own: no session headers, no time limit.
+QCoro::Task<HttpResponse> send(QString file, ordered_json body)
+{
+    session_transport::Options options;
+    options.body = RequestBody::jsonText(body);
+    const Headers headers{{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+    co_return co_await session_transport::plainRequest(postMethod(), resetEndpoint(file), headers, options);
+}
+
+QString resetFile() { return QStringLiteral("passwordreset.php"); }
+QString confirmFile() { return QStringLiteral("resetconfirm.php"); }
+QString updateFile() { return QStringLiteral("passwordupdate.php"); }
+
+} // namespace
+
+QUrl resetEndpoint(const QString &file)
+{
+    QUrl url(Settings::get().endpoint(file));
+    QString host = url.host();
+    if (host.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        url.setHost(host.mid(4));
+    return url;
+}
+
+QCoro::Task<void> sendResetEmail(QString address)
+{
+    ordered_json body = ordered_json::object();
+    body["email"] = address.toStdString();
+    const HttpResponse response = co_await send(resetFile(), body);
+    if (response.status != 200)
+        throw ResetFailure(QStringLiteral("Failed to connect to server (%1)").arg(response.status));
+    const ordered_json reply = signin::decodeJson(response.body);
+    if (!json::isTrue(json::member(reply, "success")))
+        throw ResetFailure(replyMessage(reply));
+}
+
+QCoro::Task<bool> validateResetCode(QString email, QString code)
+{
+    ordered_json body = ordered_json::object();
+    body["code"] = code.toStdString();
+    body["email"] = email.toStdString();
+    const HttpResponse response = co_await send(confirmFile(), body);
+    if (response.status != 200)
+        throw ResetFailure(QStringLiteral("Failed to connect to server (%1)").arg(response.status));
+    const ordered_json reply = signin::decodeJson(response.body);
+    const ordered_json &valid = json::member(reply, "valid");
+    if (valid.is_null())
+        co_return false;
+    if (!valid.is_boolean())
+        throw failures::TypeError(QStringLiteral("The reply's \"valid\" is not a boolean."));
+    co_return valid.get<bool>();
+}
+
+QCoro::Task<void> updatePassword(QString email, QString code, QString password)
+{
+    ordered_json body = ordered_json::object();
+    body["code"] = code.toStdString();
+    body["password"] = password.toStdString();
+    body["email"] = email.toStdString();
+    const HttpResponse response = co_await send(updateFile(), body);
+    if (response.status != 200)
+        throw ResetFailure(QStringLiteral("Server error (%1)").arg(response.status));
+    const ordered_json reply = signin::decodeJson(response.body);
+    if (!json::isTrue(json::member(reply, "success")))
+        throw ResetFailure(replyMessage(reply));
+}
+
+} // namespace reset_api
+
+// ---------------------------------------------------------------------------------------------
+
+ResetFieldPage::ResetFieldPage(const Look &look, QWidget *parent) : QWidget(parent), m_emptyMessage(look.emptyMessage)
+{
+    QVBoxLayout *column = signin::buildPage(this, look.title, 460);
+    auto *intro = signin::bodyLine(look.intro, this);
+    intro->setObjectName(QStringLiteral("introLine"));
+    column->addWidget(intro);
+    m_field = new QLineEdit(this);
+    m_field->setObjectName(look.fieldName);
+    m_field->setPlaceholderText(look.hint);
+    m_field->setInputMethodHints(look.digits ? Qt::ImhDigitsOnly : Qt::ImhEmailCharactersOnly);
+    m_field->setMinimumHeight(40);
+    column->addWidget(m_field);
+    m_button = new signin::BusyButton(QStringLiteral("Continue"), this);
+    m_button->button()->setObjectName(QStringLiteral("continueButton"));
+    column->addWidget(m_button);
+    column->addStretch(1);
+    connect(m_button, &signin::BusyButton::clicked, this, [this] { signin::start(_continue()); });
+}
+
+QCoro::Task<void> ResetFieldPage::_continue()
+{
+    if (m_busy)
+        co_return;
+    const QString value = m_field->text().trimmed();
+    if (value.isEmpty()) {
+        ui::showMessage(this, m_emptyMessage);
+        co_return;
+    }
+    QPointer<ResetFieldPage> self(this);
+    m_busy = true;
+    m_button->setBusy(true);
+    std::exception_ptr failure;
+    std::optional<QString> refusal;
+    try {
+        refusal = co_await submit(value);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_busy = false;
+    m_button->setBusy(false);
+    if (failure)
+        ui::showMessage(this, signin::failureText(failure));
+    else if (refusal)
+        ui::showMessage(this, *refusal);
+    else
+        succeeded(value);
+}
+
+ResetEmailPageBase::ResetEmailPageBase(std::optional<QString> userId, std::optional<QString> lawFirm, QWidget *parent)
+    : ResetFieldPage({QStringLiteral("Forgot Password"), QStringLiteral("Enter your email to receive a reset code"),
+                      QStringLiteral("Enter your email"), QStringLiteral("emailField"),
+                      QStringLiteral("Please enter your email"), false},
+                     parent),
+      m_userId(std::move(userId)), m_lawFirm(std::move(lawFirm))
+{
+}
+
+QCoro::Task<std::optional<QString>> ResetEmailPageBase::submit(QString value)
+{
+    co_await reset_api::sendResetEmail(value);
+    co_return std::nullopt;
+}
+
+void ResetEmailPageBase::succeeded(const QString &value)
+{
+    ui::showMessage(this, QStringLiteral("Reset code sent! Check your email"));
+    if (Navigator *nav = Navigator::of(this))
+        nav->push(nextPage(value));
+}
+
+ResetCodePageBase::ResetCodePageBase(QString email, std::optional<QString> userId, std::optional<QString> lawFirm,
+                                     QWidget *parent)
+    : ResetFieldPage({QStringLiteral("Enter Reset Code"), QStringLiteral("Enter the reset code sent to ") + email,
+                      QStringLiteral("Enter reset code"), QStringLiteral("codeField"),
+                      QStringLiteral("Please enter the reset code"), true},
+                     parent),
+      m_email(std::move(email)), m_userId(std::move(userId)), m_lawFirm(std::move(lawFirm))
+{
+}
+
+QCoro::Task<std::optional<QString>> ResetCodePageBase::submit(QString value)
+{
+    const QString refusal = QStringLiteral("Invalid reset code");
+    if (co_await reset_api::validateResetCode(m_email, value))
+        co_return std::nullopt;
+    co_return refusal;
+}
+
+void ResetCodePageBase::succeeded(const QString &value)
+{
+    if (Navigator *nav = Navigator::of(this))
+        nav->push(nextPage(value));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+EmailPage2::EmailPage2(std::optional<QString> userId, std::optional<QString> lawFirm, QWidget *parent)
+    : ResetEmailPageBase(std::move(userId), std::move(lawFirm), parent)
+{
+    setObjectName(QStringLiteral("emailPage2"));
+}
+
+std::optional<QString> EmailPage2::userId() const { return signin::derivedUserId(givenUserId()); }
+
+QString EmailPage2::lawFirm() const { return signin::pageFirmName(givenLawFirm(), QStringLiteral("EmailPage2"), userId()); }
+
+void EmailPage2::handleBack(QVariant result)
+{
+    Navigator *nav = Navigator::of(this);
+    if (nav && nav->top() == this && !nav->canPop())
+        backToLogin();
+    else if (nav)
+        nav->pop(std::move(result));
+}
+
+void EmailPage2::backToLogin()
+{
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        return;
+    nav->popToFirst();
+    if (nav->top() == this)
+        nav->pushReplacement(new MyLoginPage99(givenUserId(), givenLawFirm().value_or(QString())));
+}
+
+QWidget *EmailPage2::nextPage(const QString &address) { return new ResetCodePage(address, userId(), lawFirm()); }
+
+ResetCodePage::ResetCodePage(QString email, std::optional<QString> userId, std::optional<QString> lawFirm, QWidget *parent)
+    : ResetCodePageBase(std::move(email), std::move(userId), std::move(lawFirm), parent)
+{
+    setObjectName(QStringLiteral("resetCodePage"));
+}
+
+std::optional<QString> ResetCodePage::userId() const { return signin::derivedUserId(givenUserId()); }
+
+QString ResetCodePage::lawFirm() const
+{
+    return signin::pageFirmName(givenLawFirm(), QStringLiteral("ResetCodePage"), userId());
+}
+
+QWidget *ResetCodePage::nextPage(const QString &code) { return new NewPasswordPage(email(), code); }
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+struct Rule {
+    const char *text;
+    bool (*holds)(const QString &);
+};
+
+const Rule kRules[] = {
+    {"At least 8 characters", &NewPasswordPage::hasLength},
+    {"At least one uppercase letter (A-Z)", &NewPasswordPage::_hasUppercase},
+    {"At least one lowercase letter (a-z)", &NewPasswordPage::_hasLowercase},
+    {"At least one number (0-9)", &NewPasswordPage::_hasNumber},
+    {"At least one special character (!@#$...)", &NewPasswordPage::_hasSpecialChar},
+    {"No spaces allowed", &NewPasswordPage::_hasNoSpaces},
+};
+
+bool hasMatch(const QString &text, const char *pattern)
+{
+    return QRegularExpression(QString::fromLatin1(pattern)).match(text).hasMatch();
+}
+
+QColor strengthColor(int score)
+{
+    if (score <= 1)
+        return theme::danger();
+    if (score <= 3)
+        return QColor(0xEF, 0x6C, 0x00);
+    return theme::success();
+}
+
+// A password field whose text hides behind "•" until its eye button is pressed.
+QLineEdit *makePasswordField(const QString &name, const QString &hint, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setPlaceholderText(hint);
+    field->setEchoMode(QLineEdit::Password);
+    field->setMinimumHeight(40);
+    auto *eye = field->addAction(QIcon(), QLineEdit::TrailingPosition);
+    eye->setObjectName(name + QStringLiteral("Eye"));
+    eye->setText(QStringLiteral("👁"));
+    eye->setToolTip(QStringLiteral("Show password"));
+    QObject::connect(eye, &QAction::triggered, field, [field, eye] {
+        const bool hidden = field->echoMode() == QLineEdit::Password;
+        field->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
+        eye->setToolTip(hidden ? QStringLiteral("Hide password") : QStringLiteral("Show password"));
+    });
+    return field;
+}
+} // namespace
+
+// The character classes are ASCII only, as in the server's rules.
+bool NewPasswordPage::_hasUppercase(const QString &p) { return hasMatch(p, "[A-Z]"); }
+bool NewPasswordPage::_hasLowercase(const QString &p) { return hasMatch(p, "[a-z]"); }
+bool NewPasswordPage::_hasNumber(const QString &p) { return hasMatch(p, "[0-9]"); }
+bool NewPasswordPage::_hasSpecialChar(const QString &p) { return hasMatch(p, "[^A-Za-z0-9]"); }
+bool NewPasswordPage::_hasNoSpaces(const QString &p)
+{
+    for (QChar c : p)
+        if (c.isSpace() || c == QChar(0xFEFF))
+            return false;
+    return true;
+}
+
+bool NewPasswordPage::_allValid(const QString &p)
+{
+    for (const Rule &r : kRules)
+        if (!r.holds(p))
+            return false;
+    return true;
+}
+
+int NewPasswordPage::_strengthScore(const QString &p)
+{
+    return int(hasLength(p)) + int(_hasUppercase(p)) + int(_hasLowercase(p)) + int(_hasNumber(p)) + int(_hasSpecialChar(p));
+}
+
+QString NewPasswordPage::_strengthLabel(int score)
+{
+    if (score <= 1)
+        return QStringLiteral("Weak");
+    if (score <= 3)
+        return QStringLiteral("Medium");
+    return QStringLiteral("Strong");
+}
+
+NewPasswordPage::NewPasswordPage(QString email, QString code, QWidget *parent)
+    : QWidget(parent), m_email(std::move(email)), m_code(std::move(code))
+{
+    setObjectName(QStringLiteral("newPasswordPage"));
+    QVBoxLayout *column = signin::buildPage(this, QStringLiteral("Set New Password"), 460);
+    m_password = makePasswordField(QStringLiteral("newPassword"), QStringLiteral("New password"), this);
+    column->addWidget(m_password);
+
+    m_meter = new QWidget(this);
+    m_meter->setObjectName(QStringLiteral("strengthMeter"));
+    auto *meterLayout = new QVBoxLayout(m_meter);
+    meterLayout->setContentsMargins(0, 0, 0, 0);
+    auto *barRow = new QHBoxLayout;
+    m_bar = new QProgressBar(m_meter);
+    m_bar->setRange(0, 5);
+    m_bar->setTextVisible(false);
+    m_bar->setFixedHeight(6);
+    m_strength = new QLabel(m_meter);
+    m_strength->setObjectName(QStringLiteral("strengthLabel"));
+    barRow->addWidget(m_bar, 1);
+    barRow->addWidget(m_strength);
+    meterLayout->addLayout(barRow);
+    for (const Rule &r : kRules) {
+        auto *row = new QLabel(m_meter);
+        row->setObjectName(QStringLiteral("ruleRow"));
+        row->setProperty("ruleText", QString::fromLatin1(r.text));
+        m_rules << row;
+        meterLayout->addWidget(row);
+    }
+    column->addWidget(m_meter);
+
+    m_confirm = makePasswordField(QStringLiteral("confirmPassword"), QStringLiteral("Confirm password"), this);
+    column->addWidget(m_confirm);
+    m_button = new signin::BusyButton(QStringLiteral("Reset Password"), this);
+    m_button->button()->setObjectName(QStringLiteral("resetPasswordButton"));
+    column->addWidget(m_button);
+    column->addStretch(1);
+
+    connect(m_password, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_copy = text;
+        refresh();
+    });
+    connect(m_button, &signin::BusyButton::clicked, this, [this] { signin::start(_resetPassword()); });
+    refresh();
+}
+
+bool NewPasswordPage::meterVisible() const { return !m_meter->isHidden(); }
+QString NewPasswordPage::strengthText() const { return m_strength->text(); }
+
+void NewPasswordPage::refresh()
+{
+    m_meter->setVisible(!m_copy.isEmpty());
+    const int score = _strengthScore(m_copy);
+    const QColor colour = strengthColor(score);
+    m_bar->setValue(score);
+    m_bar->setStyleSheet(QStringLiteral("QProgressBar { background: #E5E7EB; border: none; border-radius: 3px; }"
+                                        "QProgressBar::chunk { background: %1; border-radius: 3px; }")
+                             .arg(colour.name()));
+    m_strength->setText(_strengthLabel(score));
+    m_strength->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(colour.name()));
+    for (qsizetype i = 0; i < m_rules.size(); ++i) {
+        const bool ok = kRules[i].holds(m_copy);
+        m_rules[i]->setProperty("holds", ok);
+        m_rules[i]->setText((ok ? QStringLiteral("✓  ") : QStringLiteral("✗  ")) + QString::fromLatin1(kRules[i].text));
+        m_rules[i]->setStyleSheet(ok ? QStringLiteral("color: %1;").arg(theme::success().name())
+                                     : QStringLiteral("color: %1;").arg(theme::mutedText().name()));
+    }
+    // Dimmed until every rule holds; the button still answers with the checks.
+    const bool valid = _allValid(m_copy);
+    if (!m_busy) {
+        if (valid) {
+            auto *shadow = new QGraphicsDropShadowEffect(m_button);
+            shadow->setBlurRadius(12);
+            shadow->setOffset(0, 3);
+            shadow->setColor(QColor(0, 0, 0, 60));
+            m_button->setGraphicsEffect(shadow);
+        } else {
+            auto *dim = new QGraphicsOpacityEffect(m_button);
+            dim->setOpacity(0.4);
+            m_button->setGraphicsEffect(dim);
+        }
+    }
+}
+
+QCoro::Task<void> NewPasswordPage::_resetPassword()
+{
+    if (m_busy)
+        co_return;
+    const QString password = m_password->text();
+    const QString confirm = m_confirm->text();
+    if (password.isEmpty() || confirm.isEmpty()) {
+        ui::showMessage(this, QStringLiteral("Please fill all fields"));
+        co_return;
+    }
+    if (!_allValid(m_copy)) {
+        ui::showMessage(this, QStringLiteral("Password does not meet all requirements"));
+        co_return;
+    }
+    if (password != confirm) {
+        ui::showMessage(this, QStringLiteral("Passwords do not match"));
+        co_return;
+    }
+    QPointer<NewPasswordPage> self(this);
+    m_busy = true;
+    m_button->setBusy(true);
+    std::exception_ptr failure;
+    try {
+        co_await reset_api::updatePassword(m_email, m_code, password);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_busy = false;
+    m_button->setBusy(false);
+    if (failure) {
+        ui::showMessage(this, signin::failureText(failure));
+        co_return;
+    }
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        co_return;
+    QWidget *anchor = nav->window();
+    ui::showMessage(anchor, QStringLiteral("Password updated successfully!"));
+    nav->popToFirst();
+    // Back to the login page when the flow replaced it.
+    if (auto *first = qobject_cast<EmailPage2 *>(nav->top()))
+        first->backToLogin();
+}

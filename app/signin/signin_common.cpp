@@ -1,0 +1,289 @@
+#include "signin/signin_common.h"
+
+#include "core/net/session_transport.h"
+#include "core/prefs/user_session.h"
+#include "core/shell/lumora_app.h"
+#include "core/ui/app_bar.h"
+#include "core/ui/navigator.h"
+#include "core/ui/theme.h"
+#include "core/util/debug_log.h"
+#include "core/util/failures.h"
+#include "core/util/settings.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace signin {
+
+namespace {
+QCoro::Task<void> guarded(QCoro::Task<void> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &e) {
+        debug_log::line(QStringLiteral("Unhandled failure: ") + failures::displayText(e));
+    } catch (...) {
+        debug_log::line(QStringLiteral("Unhandled failure."));
+    }
+}
+} // namespace
+
+void start(QCoro::Task<void> task)
+{
+    // The task runs on after its handle goes; it frees itself when it ends.
+    [[maybe_unused]] auto running = guarded(std::move(task));
+}
+
+Limits &limits()
+{
+    static Limits l;
+    return l;
+}
+
+std::optional<QString> derivedUserId(const std::optional<QString> &given)
+{
+    if (given)
+        return given;
+    if (auto id = UserSession::rememberedUserId())
+        return QString::number(*id);
+    return std::nullopt;
+}
+
+ordered_json userIdValue(const std::optional<QString> &userId)
+{
+    return userId ? json::fromQString(*userId) : ordered_json();
+}
+
+QString pageFirmName(const std::optional<QString> &lawFirm, const QString &tag, const std::optional<QString> &userId)
+{
+    return UserSession::firmName(lawFirm, tag, userIdValue(userId));
+}
+
+Headers jsonHeaders()
+{
+    return {{QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=UTF-8")},
+            {QStringLiteral("Accept"), QStringLiteral("application/json")}};
+}
+
+namespace {
+QString postMethod() { return QStringLiteral("POST"); }
+} // namespace
+
+QCoro::Task<HttpResponse> postJson(QString file, ordered_json body, std::chrono::milliseconds limit)
+{
+    const QUrl address(Settings::get().endpoint(file));
+    session_transport::Options options;
+    options.body = RequestBody::jsonText(body);
+    options.timeout = limit;
+    co_return co_await session_transport::sessionRequest(postMethod(), address, jsonHeaders(), options);
+}
+
+QString bodyText(const HttpResponse &response)
+{
+    const QString contentType = QString::fromLatin1(response.header("content-type")).trimmed();
+    static const QRegularExpression charsetPattern(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    const auto match = charsetPattern.match(contentType);
+    if (match.hasMatch()) {
+        QStringDecoder decoder(match.captured(1).toUtf8().constData());
+        if (decoder.isValid())
+            return decoder.decode(response.body);
+    }
+    const QString mime = contentType.section(u';', 0, 0).trimmed().toLower();
+    if (mime == QLatin1String("application/json"))
+        return QString::fromUtf8(response.body);
+    return QString::fromLatin1(response.body);
+}
+
+ordered_json decodeJson(const QString &text) { return decodeJson(text.toUtf8()); }
+
+ordered_json decodeJson(const QByteArray &bytes)
+{
+    try {
+        return ordered_json::parse(bytes.constBegin(), bytes.constEnd());
+    } catch (const std::exception &e) {
+        throw failures::FormatError(QString::fromUtf8(e.what()));
+    }
+}
+
+QString failureText(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        return failures::displayText(e);
+    } catch (...) {
+        return QStringLiteral("Exception");
+    }
+}
+
+QString shortFailureText(std::exception_ptr failure)
+{
+    return failures::withoutExceptionPrefix(failureText(failure));
+}
+
+qint64 drawMarker() { return QRandomGenerator::global()->bounded(1'000'000); }
+
+void openLumora(QWidget *from, const QString &lawFirm, const QString &userId, const QString &email)
+{
+    if (Navigator *nav = Navigator::of(from))
+        nav->pushAndRemoveAll(new LumoraApp(lawFirm, userId, email));
+}
+
+void replaceWithLumora(QWidget *from, const QString &lawFirm, const QString &userId, const QString &email)
+{
+    if (Navigator *nav = Navigator::of(from))
+        nav->pushReplacement(new LumoraApp(lawFirm, userId, email));
+}
+
+QVBoxLayout *buildPage(QWidget *page, const QString &title, int maxWidth, bool backControl)
+{
+    page->setAutoFillBackground(true);
+    QPalette pal = page->palette();
+    pal.setColor(QPalette::Window, theme::pageBackground());
+    page->setPalette(pal);
+
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    if (!title.isEmpty())
+        outer->addWidget(new ui::AppBar(title, page, backControl));
+
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *canvas = new QWidget(scroll);
+    canvas->setObjectName(QStringLiteral("pageCanvas"));
+    auto *row = new QHBoxLayout(canvas);
+    row->setContentsMargins(20, 20, 20, 20);
+    auto *column = new QWidget(canvas);
+    column->setObjectName(QStringLiteral("pageColumn"));
+    column->setMaximumWidth(maxWidth);
+    row->addStretch(1);
+    row->addWidget(column, 100);
+    row->addStretch(1);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    scroll->setWidget(canvas);
+    outer->addWidget(scroll, 1);
+    return layout;
+}
+
+QLabel *heading(const QString &text, QWidget *parent, int pointSize)
+{
+    auto *label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setPointSize(pointSize);
+    f.setBold(true);
+    label->setFont(f);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel *bodyLine(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::mutedText().name()));
+    return label;
+}
+
+QLabel *errorLine(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("errorText"));
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::danger().name()));
+    label->hide();
+    return label;
+}
+
+QPushButton *primaryButton(const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setMinimumHeight(48);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 10px; font-weight: 600; }"
+                                         "QPushButton:disabled { background: #9AA5C4; }")
+                              .arg(theme::brandBlue().name()));
+    return button;
+}
+
+QLabel *symbolTile(const QString &glyph, QWidget *parent, const QColor &background)
+{
+    auto *label = new QLabel(glyph, parent);
+    label->setFixedSize(64, 64);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 16px; font-size: 28px;")
+                             .arg(background.name()));
+    return label;
+}
+
+ProgressRing::ProgressRing(QWidget *parent, int size) : QWidget(parent), m_timer(new QTimer(this)), m_size(size)
+{
+    setObjectName(QStringLiteral("progressRing"));
+    setFixedSize(size, size);
+    m_timer->setInterval(50);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        m_angle = (m_angle + 30) % 360;
+        update();
+    });
+}
+
+QSize ProgressRing::sizeHint() const { return {m_size, m_size}; }
+
+void ProgressRing::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(palette().color(QPalette::WindowText), 2);
+    p.setPen(pen);
+    p.drawArc(rect().adjusted(2, 2, -2, -2), -m_angle * 16, 270 * 16);
+}
+
+void ProgressRing::showEvent(QShowEvent *) { m_timer->start(); }
+void ProgressRing::hideEvent(QHideEvent *) { m_timer->stop(); }
+
+BusyButton::BusyButton(const QString &text, QWidget *parent, bool primary) : QWidget(parent), m_text(text)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_button = primary ? primaryButton(text, this) : new QPushButton(text, this);
+    auto *inner = new QHBoxLayout(m_button);
+    inner->setContentsMargins(12, 0, 12, 0);
+    m_ring = new ProgressRing(m_button);
+    inner->addStretch(1);
+    inner->addWidget(m_ring);
+    inner->addStretch(1);
+    m_ring->hide();
+    layout->addWidget(m_button);
+    connect(m_button, &QPushButton::clicked, this, [this] {
+        if (!m_busy)
+            emit clicked();
+    });
+}
+
+void BusyButton::setBusy(bool busy, const QString &busyText)
+{
+    m_busy = busy;
+    m_button->setEnabled(!busy);
+    m_ring->setVisible(busy && busyText.isEmpty());
+    if (busy)
+        m_button->setText(busyText.isEmpty() ? QString() : QStringLiteral("◌  ") + busyText);
+    else
+        m_button->setText(m_text);
+}
+
+} // namespace signin

@@ -1,0 +1,122 @@
+#pragma once
+
+// What the sign-in, registration and reset pages share: the JSON request road with its time
+// limits, reply decoding, the sign-in marker, the page column and small widgets.
+
+#include "core/net/http_types.h"
+#include "core/util/json.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QWidget>
+#include <chrono>
+#include <exception>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class QTimer;
+
+namespace signin {
+
+// Lets a page's coroutine run on by itself (it guards itself against the page closing); a
+// failure it did not handle goes to the debug log.
+void start(QCoro::Task<void> task);
+
+// Time limits of the pages (tests shorten them).
+struct Limits {
+    std::chrono::milliseconds emailCode{30'000};     // e-mail verification requests
+    std::chrono::milliseconds registration{30'000};  // completing the registration
+    std::chrono::milliseconds pinCheck{20'000};      // the PIN screen's own check
+    std::chrono::milliseconds pinReset{20'000};      // resetting the PIN
+    std::chrono::milliseconds profileLoad{20'000};
+    std::chrono::milliseconds profileSave{25'000};
+    std::chrono::milliseconds logoutWait{15'000};    // the PIN screen's sign-out
+    int confirmDelayMs = 250;                        // before comparing a new PIN
+};
+Limits &limits();
+
+// The page's own user id when it was given, else the remembered user id as decimal text.
+std::optional<QString> derivedUserId(const std::optional<QString> &given);
+// The user id text as a value for UserSession (none stays none).
+ordered_json userIdValue(const std::optional<QString> &userId);
+// UserSession::firmName for a page.
+QString pageFirmName(const std::optional<QString> &lawFirm, const QString &tag, const std::optional<QString> &userId);
+
+// "Content-Type: application/json; charset=UTF-8" and "Accept: application/json".
+Headers jsonHeaders();
+// POSTs the value's JSON text to the endpoint through the session transport with the time
+// limit (the same road as app_http::post, with a limit around it).
+QCoro::Task<HttpResponse> postJson(QString file, ordered_json body, std::chrono::milliseconds limit);
+
+// The body as text in its declared character set: UTF-8 for JSON without one, Latin-1 for
+// any other type without one.
+QString bodyText(const HttpResponse &response);
+// Decodes JSON; throws failures::FormatError with the decoder's message when it is not JSON.
+ordered_json decodeJson(const QString &text);
+ordered_json decodeJson(const QByteArray &bytes);
+
+// The display text of a caught failure ("Exception: msg", "TimeoutException: ...").
+QString failureText(std::exception_ptr failure);
+// The same with one leading "Exception: " removed.
+QString shortFailureText(std::exception_ptr failure);
+
+// The sign-in marker start-up looks for: a random whole number from 0 to 999999.
+qint64 drawMarker();
+
+// Replaces every route of the page's navigator with the signed-in application root.
+void openLumora(QWidget *from, const QString &lawFirm, const QString &userId, const QString &email);
+// Replaces only the page's own route with the signed-in application root.
+void replaceWithLumora(QWidget *from, const QString &lawFirm, const QString &userId, const QString &email);
+
+// A white page with an optional title bar and a centred, scrollable column at most maxWidth
+// wide; returns the column's layout.
+QVBoxLayout *buildPage(QWidget *page, const QString &title, int maxWidth, bool backControl = true);
+
+QLabel *heading(const QString &text, QWidget *parent, int pointSize = 20);
+QLabel *bodyLine(const QString &text, QWidget *parent);
+QLabel *errorLine(QWidget *parent);
+QPushButton *primaryButton(const QString &text, QWidget *parent);
+// A round symbol drawn with a character on a coloured square.
+QLabel *symbolTile(const QString &glyph, QWidget *parent, const QColor &background);
+
+// A small spinning ring (objectName "progressRing").
+class ProgressRing : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProgressRing(QWidget *parent = nullptr, int size = 18);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void showEvent(QShowEvent *) override;
+    void hideEvent(QHideEvent *) override;
+
+private:
+    QTimer *m_timer;
+    int m_angle = 0;
+    int m_size;
+};
+
+// A button that shows a ring (and optionally another label) while busy.
+class BusyButton : public QWidget {
+    Q_OBJECT
+public:
+    BusyButton(const QString &text, QWidget *parent = nullptr, bool primary = true);
+    QPushButton *button() const { return m_button; }
+    // While busy the button is disabled and shows the ring with busyText (none: the ring only).
+    void setBusy(bool busy, const QString &busyText = QString());
+    bool isBusy() const { return m_busy; }
+
+signals:
+    void clicked();
+
+private:
+    QPushButton *m_button;
+    ProgressRing *m_ring;
+    QString m_text;
+    bool m_busy = false;
+};
+
+} // namespace signin

@@ -1,0 +1,55 @@
+#pragma once
+
+// Small helpers shared by the sign-in tests: a window with a navigation stack to host a page,
+// and keypad taps.
+
+#include "core/ui/navigator.h"
+#include "signin/pin_pad.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <memory>
+
+namespace signin_test {
+
+// A window whose navigation stack holds a blank home page with the page under test above it.
+struct Host {
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    Navigator *nav = nullptr;
+
+    explicit Host(QWidget *page = nullptr, bool asHome = false)
+    {
+        window->resize(900, 900);
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        nav = new Navigator(asHome ? page : new QWidget, window.get());
+        layout->addWidget(nav);
+        if (page && !asHome)
+            nav->push(page);
+        window->show();
+    }
+    template<typename T>
+    T *top() const { return qobject_cast<T *>(nav->top()); }
+};
+
+inline void tap(signin::PinKeypad *keypad, const QString &digits)
+{
+    for (QChar c : digits) {
+        if (c == u'<')
+            keypad->backspace()->click();
+        else
+            keypad->key(QString(c))->click();
+    }
+}
+
+// The form fields of a URL-encoded body.
+inline QString formValue(const QByteArray &body, const QString &name)
+{
+    QUrlQuery query(QString::fromUtf8(body).replace(u'+', u' '));
+    return query.queryItemValue(name, QUrl::FullyDecoded);
+}
+
+} // namespace signin_test

@@ -225,9 +225,11 @@ QCoro::Task<HttpResponse> run(QString method, QUrl address, Headers headers, Opt
 
         const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         // Errors below 200 (network, TLS, proxy) and 300-399 (protocol) are the client's own;
-        // the others only mirror the HTTP status, which the caller judges.
+        // the others only mirror the HTTP status, which the caller judges. Qt reports a plain
+        // HTTP 400 as a protocol error (ProtocolInvalidOperationError): with a status it is a reply.
         const int error = reply->error();
-        const bool clientError = (error > 0 && error < 200) || (error >= 300 && error < 400);
+        const bool protocolError = error >= 300 && error < 400 && error != QNetworkReply::ProtocolInvalidOperationError;
+        const bool clientError = (error > 0 && error < 200) || protocolError;
         if (!statusAttr.isValid() || clientError)
             throw failures::NetworkFailure(reply->errorString());
         HttpResponse response;

@@ -1,0 +1,250 @@
+#include "signin_test_util.h"
+#include "test_env.h"
+
+#include "core/auth/server_session.h"
+#include "core/prefs/preferences.h"
+#include "core/prefs/user_session.h"
+#include "core/shell/lumora_app.h"
+#include "core/startup/splashscreen.h"
+#include "signin/pin_reset.h"
+#include "signin/pin_screen.h"
+#include "signin/signin_common.h"
+
+#include "await.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace std::chrono_literals;
+using Reply = FixtureServer::Reply;
+using signin_test::Host;
+
+namespace {
+void storeUser(TestEnv &env, const char *id = "42")
+{
+    env.writePreferencesFile(QStringLiteral(R"({"userId": %1, "token": 5, "username": "jdoe", "law_firm": "Firm"})")
+                                 .arg(QString::fromLatin1(id))
+                                 .toUtf8());
+}
+
+void loadSession(qint64 userId = 42)
+{
+    QVERIFY(testing::await(ServerSession::instance().accept(
+        {{"auth_token", TestEnv::token().toStdString()}, {"user_id", userId}})));
+}
+} // namespace
+
+class PinScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { signin::limits() = signin::Limits(); }
+    void fifthDigitSendsThePlainRequestAndOpensTheShell();
+    void replies_data();
+    void replies();
+    void refusedBeforeSending_data();
+    void refusedBeforeSending();
+    void timeLimit();
+    void lateReplyAfterTheScreenClosedDoesNothing();
+    void logoutClearsEverythingEvenWithoutTheServer();
+    void forgotPinOpensTheResetAboveTheScreen();
+};
+
+void PinScreenTest::fifthDigitSendsThePlainRequestAndOpensTheShell()
+{
+    TestEnv env;
+    storeUser(env);
+    loadSession();
+    Reply slow = Reply::json({{"success", true}, {"user_id", 42}, {"law_firm", "Reply Firm"}});
+    slow.delayMs = 300;
+    env.server().route("/api/verify_pin.php", slow);
+    Host host(new PinScreen(QString(), QStringLiteral("42"), QStringLiteral("jdoe")));
+    auto *screen = host.top<PinScreen>();
+
+    signin_test::tap(screen->keypad(), QStringLiteral("1234"));
+    QCOMPARE(screen->pin(), QStringLiteral("1234"));
+    QVERIFY(env.server().requests.isEmpty());
+    signin_test::tap(screen->keypad(), QStringLiteral("5"));
+    QVERIFY(screen->isBusy());
+    signin_test::tap(screen->keypad(), QStringLiteral("6<")); // ignored while verifying
+    QCOMPARE(screen->pin(), QStringLiteral("12345"));
+
+    QTRY_VERIFY(host.top<LumoraApp>());
+    const auto sent = env.server().requestsTo(QStringLiteral("/api/verify_pin.php"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].body, QByteArray(R"({"user_id":"42","pin":"12345"})"));
+    QCOMPARE(sent[0].header("content-type"), QByteArray("application/json; charset=UTF-8"));
+    QVERIFY(!sent[0].hasHeader("authorization"));
+    QVERIFY(!sent[0].hasHeader("x-kestova-session"));
+
+    auto *app = host.top<LumoraApp>();
+    QCOMPARE(app->userId(), QStringLiteral("42"));
+    QCOMPARE(app->email(), QStringLiteral("jdoe"));
+    QCOMPARE(app->lawFirmValue(), QStringLiteral("Reply Firm"));
+    QCOMPARE(UserSession::rememberedUserId(), std::optional<qint64>(42));
+    QCOMPARE(ServerSession::instance().token(), std::optional<QString>(TestEnv::token())); // untouched
+    for (const QString &line : std::as_const(env.log))
+        QVERIFY2(!line.contains(QStringLiteral("12345")), qPrintable(line));
+}
+
+void PinScreenTest::replies_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("message"); // empty: unlocked
+    QTest::newRow("true") << 200 << QByteArray(R"({"success":true})") << "";
+    QTest::newRow("1") << 200 << QByteArray(R"({"success":1})") << "";
+    QTest::newRow("\"1\"") << 200 << QByteArray(R"({"success":"1"})") << "";
+    QTest::newRow("\"TRUE\"") << 200 << QByteArray(R"({"success":"TRUE","user_id":42})") << "";
+    QTest::newRow("yes with message") << 200 << QByteArray(R"({"success":"yes","message":"Wrong PIN."})") << "Wrong PIN.";
+    QTest::newRow("false") << 200 << QByteArray(R"({"success":false})") << "Incorrect PIN. Please try again.";
+    QTest::newRow("missing") << 200 << QByteArray(R"({"message":""})") << "Incorrect PIN. Please try again.";
+    QTest::newRow("different id") << 200 << QByteArray(R"({"success":true,"user_id":"042"})")
+                                  << "User verification failed. Please log in again.";
+    QTest::newRow("userId fallback differs") << 200 << QByteArray(R"({"success":true,"user_id":null,"userId":7})")
+                                             << "User verification failed. Please log in again.";
+    QTest::newRow("401") << 401 << QByteArray(R"({"message":"ignored"})") << "Your session has expired. Please log in again.";
+    QTest::newRow("429") << 429 << QByteArray("slow down") << "Too many attempts. Please try again later.";
+    QTest::newRow("500 with message") << 500 << QByteArray(R"({"message":"Server down"})") << "Server down";
+    QTest::newRow("500 without message") << 500 << QByteArray(R"({})") << "Unable to verify PIN. Please try again.";
+    QTest::newRow("500 html") << 500 << QByteArray("<html></html>") << "Invalid response from server. Please try again.";
+    QTest::newRow("array") << 200 << QByteArray("[true]") << "Unexpected server response. Please try again.";
+}
+
+void PinScreenTest::replies()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, message);
+    TestEnv env;
+    storeUser(env);
+    env.server().route("/api/verify_pin.php", Reply::text(body, status, "application/json"));
+    Host host(new PinScreen(QString(), QStringLiteral("42"), QString()));
+    QPointer<PinScreen> screen = host.top<PinScreen>();
+    signin_test::tap(screen->keypad(), QStringLiteral("11111"));
+
+    if (message.isEmpty()) {
+        QTRY_VERIFY(host.top<LumoraApp>());
+        QCOMPARE(host.top<LumoraApp>()->userId(), QStringLiteral("42"));
+        return;
+    }
+    QTRY_COMPARE(screen->statusText(), message);
+    QVERIFY(screen->pin().isEmpty());
+    QVERIFY(screen->dots()->isError());
+    QTRY_VERIFY(!screen->isBusy());
+    QCOMPARE(host.top<PinScreen>(), screen.data());
+    // The next digit clears the message and starts a new entry.
+    signin_test::tap(screen->keypad(), QStringLiteral("2"));
+    QCOMPARE(screen->statusText(), QString());
+    QCOMPARE(screen->pin(), QStringLiteral("2"));
+}
+
+void PinScreenTest::refusedBeforeSending_data()
+{
+    QTest::addColumn<QByteArray>("prefs");
+    QTest::addColumn<QString>("screenUser");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("stored id differs") << QByteArray(R"({"userId": 7})") << "42"
+                                       << "Session mismatch. Please log out and log in again.";
+    QTest::newRow("no id anywhere") << QByteArray(R"({"userId": "abc"})") << ""
+                                    << "Your session has expired. Please log in again.";
+}
+
+void PinScreenTest::refusedBeforeSending()
+{
+    QFETCH(QByteArray, prefs);
+    QFETCH(QString, screenUser);
+    QFETCH(QString, message);
+    TestEnv env;
+    env.writePreferencesFile(prefs);
+    Host host(new PinScreen(QString(), screenUser, QString()));
+    auto *screen = host.top<PinScreen>();
+    signin_test::tap(screen->keypad(), QStringLiteral("12345"));
+    QTRY_COMPARE(screen->statusText(), message);
+    QVERIFY(screen->pin().isEmpty());
+    QVERIFY(env.server().requests.isEmpty());
+}
+
+void PinScreenTest::timeLimit()
+{
+    TestEnv env;
+    storeUser(env);
+    signin::limits().pinCheck = 300ms;
+    Reply never;
+    never.neverAnswer = true;
+    env.server().route("/api/verify_pin.php", never);
+    Host host(new PinScreen(QString(), QStringLiteral("42"), QString()));
+    auto *screen = host.top<PinScreen>();
+    signin_test::tap(screen->keypad(), QStringLiteral("12345"));
+    QTRY_COMPARE(screen->statusText(), QStringLiteral("Request timed out. Please try again."));
+    QVERIFY(!screen->isBusy());
+}
+
+void PinScreenTest::lateReplyAfterTheScreenClosedDoesNothing()
+{
+    TestEnv env;
+    storeUser(env);
+    Reply late = Reply::json({{"success", true}, {"law_firm", "Late Firm"}});
+    late.delayMs = 400;
+    env.server().route("/api/verify_pin.php", late);
+    Host host(new PinScreen(QString(), QStringLiteral("42"), QString()));
+    auto *screen = host.top<PinScreen>();
+    signin_test::tap(screen->keypad(), QStringLiteral("12345"));
+    QTRY_COMPARE(env.server().requestsTo(QStringLiteral("/api/verify_pin.php")).size(), 1);
+    host.nav->pop();
+    QTest::qWait(700); // past the reply: nothing may happen
+    QCOMPARE(host.nav->depth(), 1);
+    QVERIFY(!host.top<LumoraApp>());
+    QCOMPARE(UserSession::rememberedUserId(), std::nullopt);
+}
+
+void PinScreenTest::logoutClearsEverythingEvenWithoutTheServer()
+{
+    TestEnv env;
+    env.writePreferencesFile(R"({"userId": 42, "token": 5, "trust_accounts": [1], "last_client_account_42": "A1"})");
+    loadSession();
+    UserSession::rememberApiUser(ordered_json(42), QStringLiteral("Firm"));
+    signin::limits().logoutWait = 300ms;
+    Reply never;
+    never.neverAnswer = true;
+    env.server().route("/api/billing/logout.php", never);
+    Host host(new PinScreen(QString(), QStringLiteral("42"), QString()));
+    auto *screen = host.top<PinScreen>();
+    signin_test::tap(screen->keypad(), QStringLiteral("12"));
+
+    auto *logout = screen->optionsButton()->menu()->findChild<QAction *>(QStringLiteral("logoutAction"));
+    QVERIFY(logout);
+    logout->trigger();
+    QVERIFY(screen->isBusy());
+    QVERIFY(screen->pin().isEmpty());
+    QTRY_VERIFY(qobject_cast<Splashscreen *>(host.nav->top()));
+    QCOMPARE(host.nav->depth(), 1);
+    QCOMPARE(env.server().requestsTo(QStringLiteral("/api/billing/logout.php")).size(), 1);
+    QVERIFY(!ServerSession::instance().token());
+    QCOMPARE(UserSession::rememberedUserId(), std::nullopt);
+    QVERIFY(env.prefs()->keys().isEmpty());
+    QVERIFY(env.log.contains(QStringLiteral("Server logout unsuccessful.")));
+}
+
+void PinScreenTest::forgotPinOpensTheResetAboveTheScreen()
+{
+    TestEnv env;
+    storeUser(env);
+    Host host(new PinScreen(QStringLiteral("Screen Firm"), QStringLiteral("42"), QString()));
+    auto *screen = host.top<PinScreen>();
+    signin_test::tap(screen->keypad(), QStringLiteral("12"));
+    screen->forgotPinButton()->click();
+    auto *reset = host.top<EmailPage3>();
+    QVERIFY(reset);
+    QCOMPARE(reset->givenUserId(), std::optional<QString>(QStringLiteral("42")));
+    QCOMPARE(reset->lawFirm(), QStringLiteral("Screen Firm"));
+    QVERIFY(screen->pin().isEmpty());
+    host.nav->pop();
+    QCOMPARE(host.top<PinScreen>(), screen);
+}
+
+QTEST_MAIN(PinScreenTest)
+#include "tst_pin_screen.moc"

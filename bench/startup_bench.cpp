@@ -1,0 +1,88 @@
+// Start-up time of quillmark: from starting the process until the window shows its first frame
+// (the program reports it on standard error when KESTOVA_REPORT_FIRST_FRAME=1). Prints every run
+// and the median; the budget is 300 ms.
+//
+//   cmake --build build/host-release --target startup_bench quillmark app
+//   build/host-release/bench/startup_bench [path/to/quillmark] [runs]
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+constexpr qint64 kBudgetMs = 300;
+
+// Milliseconds to the first frame, or -1 when the program did not get there.
+qint64 timeOneStart(const QString &program, const QProcessEnvironment &env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProgram(program);
+    QElapsedTimer timer;
+    timer.start();
+    process.start();
+    QByteArray err;
+    qint64 elapsed = -1;
+    while (process.state() != QProcess::NotRunning || process.bytesAvailable() || process.canReadLine()) {
+        if (!process.waitForReadyRead(10000) && process.state() == QProcess::NotRunning)
+            break;
+        err += process.readAllStandardError();
+        if (err.contains("quillmark: first frame")) {
+            elapsed = timer.elapsed();
+            break;
+        }
+        if (timer.elapsed() > 20000)
+            break;
+    }
+    process.kill();
+    process.waitForFinished(5000);
+    if (elapsed < 0)
+        std::fprintf(stderr, "no first frame; the program said:\n%s\n", err.constData());
+    return elapsed;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString program = args.size() > 1 ? args[1]
+                                            : QDir(app.applicationDirPath()).absoluteFilePath(QStringLiteral("../quillmark"));
+    const int runs = args.size() > 2 ? std::max(1, args[2].toInt()) : 9;
+
+    // A clean profile so no earlier run or real user data is involved.
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KESTOVA_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")) && !env.contains(QStringLiteral("DISPLAY")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    QDir().mkpath(home.filePath(QStringLiteral("runtime")));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+
+    std::vector<qint64> times;
+    timeOneStart(program, env); // warm the file cache; not counted
+    for (int i = 0; i < runs; ++i) {
+        const qint64 ms = timeOneStart(program, env);
+        if (ms < 0)
+            return 1;
+        std::printf("run %d: %lld ms\n", i + 1, static_cast<long long>(ms));
+        times.push_back(ms);
+    }
+    std::sort(times.begin(), times.end());
+    const qint64 median = times[times.size() / 2];
+    std::printf("quillmark start-up to first frame: median %lld ms over %d runs (budget %lld ms)%s\n",
+                static_cast<long long>(median), runs, static_cast<long long>(kBudgetMs),
+                median <= kBudgetMs ? "" : " OVER BUDGET");
+    return 0;
+}

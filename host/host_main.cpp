@@ -1,0 +1,30 @@
+#include "host_main.h"
+
+#include "host_window.h"
+
+#include <QApplication>
+
+namespace quillmark {
+
+int Run(std::vector<std::string> arguments)
+{
+    // The command line belongs to the application: Qt gets only the program's name, so none of
+    // the arguments is taken as one of Qt's own options.
+    static int qtArgc = 1;
+    static char programName[] = "quillmark";
+    static char *qtArgv[] = {programName, nullptr};
+    QApplication application(qtArgc, qtArgv);
+    QApplication::setApplicationName(QStringLiteral("Kestova"));
+    // The main window decides when the program ends, not the last window that closes.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    HostWindow window(EngineProject{applicationLibraryPath(), std::move(arguments)});
+    if (!window.CreateTopLevelWindow(QStringLiteral("Kestova"), win32::Point{10, 10}, win32::Size{1280, 720}))
+        return 1;
+    window.SetQuitWhenClosed(true);
+    const int code = application.exec();
+    window.DestroyTopLevelWindow();
+    return code;
+}
+
+} // namespace quillmark

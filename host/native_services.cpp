@@ -1,0 +1,14 @@
+#include "native_services.h"
+
+NativeServices::NativeServices(QWidget *window) : fileSelection(window), printing(window) {}
+
+void RegisterNativePlugins(platform::ServiceRegistry &registry, NativeServices &services)
+{
+    registry.add(static_cast<platform::FileSelection *>(&services.fileSelection));
+    registry.add(static_cast<platform::SecureStore *>(&services.secureStorage));
+    registry.add(static_cast<platform::BiometricAuthentication *>(&services.biometric));
+    registry.add(static_cast<platform::PdfRendering *>(&services.pdfRendering));
+    registry.add(static_cast<platform::Printing *>(&services.printing));
+    registry.add(static_cast<platform::Sharing *>(&services.sharing));
+    registry.add(static_cast<platform::UrlLaunching *>(&services.urlLaunching));
+}

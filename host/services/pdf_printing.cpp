@@ -1,0 +1,89 @@
+#include "services/pdf_printing.h"
+
+#include "services/dialog_result.h"
+#include "services/poppler_pdf_rendering.h"
+
+#include <QCoro/QCoroFuture>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <memory>
+#include <poppler-qt6.h>
+
+namespace {
+// Pages are rendered at the printer's resolution, but never finer than this.
+constexpr int kMaxPrintDpi = 300;
+
+QRectF fitted(const QSizeF &image, const QRectF &area)
+{
+    const QSizeF size = image.scaled(area.size(), Qt::KeepAspectRatio);
+    return QRectF(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2,
+                  size.width(), size.height());
+}
+} // namespace
+
+bool PdfPrinting::paintPdf(QPrinter &printer, const QString &path)
+{
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    if (!document || document->isLocked() || document->numPages() <= 0)
+        return false;
+    document->setRenderHint(Poppler::Document::Antialiasing, true);
+    document->setRenderHint(Poppler::Document::TextAntialiasing, true);
+
+    const QPageRanges ranges = printer.pageRanges();
+    std::vector<int> pages;
+    for (int number = 1; number <= document->numPages(); ++number)
+        if (ranges.isEmpty() || ranges.contains(number))
+            pages.push_back(number);
+    if (pages.empty())
+        return false;
+
+    const int dpi = std::clamp(printer.resolution(), 72, kMaxPrintDpi);
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    bool first = true;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (int number : pages) {
+            const std::unique_ptr<Poppler::Page> page = document->page(number - 1);
+            const QImage image = page ? page->renderToImage(dpi, dpi) : QImage();
+            if (image.isNull() || (!first && !printer.newPage())) {
+                painter.end();
+                return false;
+            }
+            first = false;
+            painter.drawImage(fitted(image.size(), QRectF(painter.viewport())), image);
+        }
+    }
+    return painter.end();
+}
+
+QCoro::Task<bool> PdfPrinting::printPdf(QString path, QString jobName)
+{
+    // A file that cannot be read fails before any dialog opens.
+    // The futures are named locals: they must outlive their co_await.
+    QFuture<int> counting = QtConcurrent::run([path] { return PopplerPdfRendering::pageCountNow(path); });
+    const int pages = co_await counting;
+    if (pages <= 0)
+        co_return false;
+
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(jobName);
+    printer->setCreator(QStringLiteral("Kestova"));
+    QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), m_window);
+    dialog->setObjectName(QStringLiteral("printDialog"));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setMinMax(1, pages);
+    dialog->setOption(QAbstractPrintDialog::PrintPageRange, true);
+    const int result = co_await native::openAndWait(dialog);
+    if (dialog)
+        dialog->deleteLater();
+    if (result != QDialog::Accepted)
+        co_return false;
+    QFuture<bool> painting = QtConcurrent::run([printer, path] { return paintPdf(*printer, path); });
+    co_return co_await painting;
+}

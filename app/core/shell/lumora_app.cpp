@@ -1,13 +1,247 @@
 #include "core/shell/lumora_app.h"
 
-#include <QLabel>
+#include "core/net/session_transport.h"
+#include "core/prefs/preferences.h"
+#include "core/prefs/user_session.h"
+#include "core/shell/lumora_shell.h"
+#include "core/shell/selected_date.h"
+#include "core/ui/navigator.h"
+#include "core/ui/theme.h"
+#include "core/util/debug_log.h"
+#include "core/util/failures.h"
+#include "core/util/settings.h"
+
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
+
+using namespace std::chrono_literals;
+
+std::chrono::milliseconds LumoraApp::refreshInterval = 300s;
+std::chrono::milliseconds LumoraApp::fetchTimeout = 20s;
+
+namespace {
+QString banner() { return QString(60, QLatin1Char('=')); }
+
+std::optional<QString> storedText(Preferences *store, const char *key)
+{
+    if (!store)
+        return std::nullopt;
+    try {
+        return store->getString(QString::fromLatin1(key));
+    } catch (const std::exception &) {
+        return std::nullopt; // a value of another kind counts as none
+    }
+}
+
+Headers profileHeaders()
+{
+    return {{QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=UTF-8")},
+            {QStringLiteral("Accept"), QStringLiteral("application/json")}};
+}
+
+QString memberText(const ordered_json &reply, const char *key)
+{
+    return json::toText(json::member(reply, key)).trimmed();
+}
+} // namespace
 
 LumoraApp::LumoraApp(QString lawFirm, QString userId, QString email, QWidget *parent)
     : QWidget(parent), m_lawFirm(std::move(lawFirm)), m_userId(std::move(userId)), m_email(std::move(email))
 {
     setObjectName(QStringLiteral("lumoraApp"));
     setWindowTitle(QStringLiteral("Kestova"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, theme::greyPage());
+    setPalette(pal);
+
+    m_profile.userId = m_userId.trimmed();
+    m_profile.lawFirm = this->lawFirm();
+    UserSession::rememberApiUser(json::fromQString(m_userId), m_profile.lawFirm);
+
+    m_selectedDate = new SelectedDateController(this);
+    m_shell = new LumoraShell(m_profile, [self = QPointer<LumoraApp>(this)]() -> QCoro::Task<void> {
+        return self ? self->fetchUserDetails() : []() -> QCoro::Task<void> { co_return; }();
+    });
+    auto *scope = new SelectedDateScope(m_selectedDate, m_shell);
+    m_navigator = new Navigator(scope, this);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Kestova"), this));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_navigator);
+    // The working date is read when the shell's date picker opens; a change needs no rebuild
+    // beyond telling the shell.
+    connect(m_selectedDate, &SelectedDateController::changed, m_shell, [this] { m_shell->update(); });
+
+    // The saved profile is on screen before anything is fetched.
+    _loadSavedFirmDetails();
+    _initProfile();
+
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setInterval(refreshInterval);
+    connect(m_refreshTimer, &QTimer::timeout, this, [this] { fetchUserDetails(); });
+    m_refreshTimer->start();
+}
+
+LumoraApp::~LumoraApp() { m_refreshTimer->stop(); }
+
+QString LumoraApp::lawFirm() const
+{
+    return UserSession::firmName(m_lawFirm, QStringLiteral("LumoraApp"), json::fromQString(m_userId));
+}
+
+void LumoraApp::_setProfile(const FirmProfile &profile)
+{
+    if (profile == m_profile)
+        return;
+    m_profile = profile;
+    m_shell->setProfile(m_profile);
+    emit profileChanged();
+}
+
+QCoro::Task<void> LumoraApp::_initProfile()
+{
+    // Loading the saved profile happened synchronously in the constructor; the first fetch
+    // follows it.
+    co_await fetchUserDetails();
+}
+
+void LumoraApp::_loadSavedFirmDetails()
+{
+    try {
+        Preferences *store = UserSession::preferences();
+        const std::optional<qint64> id = UserSession::readUserId(store, json::fromQString(m_userId));
+        const std::optional<qint64> pageId = json::toInt(m_userId.trimmed());
+        if (pageId && *pageId > 0 && pageId != id)
+            return; // the saved profile belongs to another account
+        const QString firm = UserSession::firstLawFirm({lawFirm(), storedText(store, "law_firm"), m_profile.lawFirm});
+        UserSession::rememberApiUser(id ? ordered_json(*id) : ordered_json(nullptr), firm);
+        FirmProfile p = m_profile;
+        p.userId = id ? QString::number(*id) : m_userId;
+        p.userName = storedText(store, "username").value_or(QString());
+        p.email = storedText(store, "email").value_or(m_email);
+        p.lawFirm = firm;
+        p.directorsName = storedText(store, "directors_name").value_or(QString());
+        p.lpcFirmName = storedText(store, "lpc_firm_name").value_or(QString());
+        p.lpcMemberNumber = storedText(store, "lpc_member_number").value_or(QString());
+        p.firmPhone = storedText(store, "firm_phone").value_or(QString());
+        _setProfile(p);
+    } catch (const std::exception &e) {
+        debug_log::line(QStringLiteral("Could not load saved firm details: ") + failures::displayText(e));
+    }
+}
+
+QCoro::Task<void> LumoraApp::fetchUserDetails()
+{
+    if (m_fetching)
+        co_return;
+    m_fetching = true;
+    QPointer<LumoraApp> self(this);
+    const QString pageUserId = m_userId;
+    const QString pageEmail = m_email.trimmed();
+    const QString pageFirm = lawFirm();
+    std::exception_ptr failure;
+    try {
+        debug_log::line(banner());
+        debug_log::line(QStringLiteral("FETCHING LUMORA USER DETAILS"));
+        debug_log::line(banner());
+        Preferences *store = UserSession::preferences();
+        const std::optional<qint64> id = UserSession::readUserId(store, json::fromQString(pageUserId));
+        if (!id || *id < 1) {
+            debug_log::line(QStringLiteral("ERROR: No valid userId available."));
+            m_fetching = false;
+            co_return;
+        }
+        {
+            FirmProfile p = m_profile;
+            p.userId = QString::number(*id);
+            if (!pageEmail.isEmpty())
+                p.email = pageEmail;
+            _setProfile(p);
+        }
+        session_transport::Options options;
+        options.body = RequestBody::jsonText(ordered_json{{"userId", *id}});
+        options.timeout = fetchTimeout;
+        const QUrl address(Settings::get().endpoint(QStringLiteral("user_detail.php")));
+        const QString method = QStringLiteral("POST");
+        const HttpResponse response =
+            co_await session_transport::sessionRequest(method, address, profileHeaders(), options);
+        debug_log::line(QStringLiteral("HTTP STATUS: ") + QString::number(response.status));
+        if (response.status != 200) {
+            debug_log::line(QStringLiteral("Unable to fetch user details."));
+        } else if (const std::optional<ordered_json> reply = json::parse(response.body);
+                   !reply || !reply->is_object() || !json::isTrue(json::member(*reply, "success"))) {
+            debug_log::line(QStringLiteral("Invalid user details response."));
+        } else {
+            const QString firm = UserSession::firstLawFirm({json::toText(json::member(*reply, "law_firm")),
+                                                            json::toText(json::member(*reply, "lawFirm"))});
+            std::optional<qint64> returnedId;
+            for (const char *key : {"id", "userId", "user_id"}) {
+                const ordered_json &v = json::member(*reply, key);
+                if (!v.is_null()) {
+                    returnedId = UserSession::parseUserId(v);
+                    break;
+                }
+            }
+            const QString userName = memberText(*reply, "username");
+            const QString email = memberText(*reply, "email");
+            if (returnedId != id) {
+                debug_log::line(QStringLiteral("User ID mismatch. Requested: %1, Received: %2")
+                                    .arg(*id)
+                                    .arg(returnedId ? QString::number(*returnedId) : QStringLiteral("null")));
+            } else if (self) {
+                UserSession::rememberApiUser(ordered_json(*returnedId),
+                                             UserSession::firstLawFirm({firm, m_profile.lawFirm, pageFirm}));
+                FirmProfile p = m_profile;
+                auto apply = [](QString &field, const QString &value) {
+                    if (!value.trimmed().isEmpty())
+                        field = value.trimmed();
+                };
+                apply(p.userName, userName);
+                apply(p.email, email);
+                apply(p.lawFirm, firm);
+                apply(p.directorsName, memberText(*reply, "directors_name"));
+                apply(p.lpcFirmName, memberText(*reply, "lpc_firm_name"));
+                apply(p.lpcMemberNumber, memberText(*reply, "lpc_member_number"));
+                apply(p.firmPhone, memberText(*reply, "firm_phone"));
+                p.userId = QString::number(*id);
+                _setProfile(p);
+                debug_log::line(QStringLiteral("USER DETAILS LOADED SUCCESSFULLY"));
+                debug_log::line(QStringLiteral("User ID: %1, Username: %2, Email: %3").arg(*id).arg(userName, email));
+                if (Preferences *out = UserSession::preferences()) {
+                    bool ok = out->setInt(QStringLiteral("userId"), *id);
+                    if (!userName.isEmpty())
+                        ok = out->setString(QStringLiteral("username"), userName) && ok;
+                    ok = out->setString(QStringLiteral("law_firm"), p.lawFirm) && ok;
+                    ok = out->setString(QStringLiteral("directors_name"), p.directorsName) && ok;
+                    ok = out->setString(QStringLiteral("lpc_firm_name"), p.lpcFirmName) && ok;
+                    ok = out->setString(QStringLiteral("lpc_member_number"), p.lpcMemberNumber) && ok;
+                    ok = out->setString(QStringLiteral("firm_phone"), p.firmPhone) && ok;
+                    if (!email.isEmpty())
+                        ok = out->setString(QStringLiteral("email"), email) && ok;
+                    if (ok) {
+                        debug_log::line(QStringLiteral("Preferences updated successfully."));
+                    } else {
+                        debug_log::line(QStringLiteral("Preferences could not be saved: the preferences file could "
+                                                       "not be written"));
+                        debug_log::line(QStringLiteral("Continuing without saved preferences."));
+                    }
+                }
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &e) {
+            debug_log::line(QStringLiteral("FETCH USER DETAILS ERROR: ") + failures::displayText(e));
+            debug_log::line(QStringLiteral("STACK TRACE: ") + QString::fromLatin1(typeid(e).name()));
+        } catch (...) {
+            debug_log::line(QStringLiteral("FETCH USER DETAILS ERROR: unknown failure"));
+        }
+    }
+    if (self)
+        m_fetching = false;
 }

@@ -1,0 +1,544 @@
+#include "core/search/global_search.h"
+
+#include "core/clients/client_api.h"
+#include "core/prefs/last_account.h"
+#include "core/ui/search_overlay.h"
+#include "core/ui/shortcut_hint.h"
+#include "core/util/debug_log.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+int GlobalSearch::debounceMs = 300;
+
+namespace {
+enum RowKind { Heading = 1, PageRow, MessageRow, ClientRow, ProgressRow, DividerRow };
+constexpr int KindRole = Qt::UserRole + 1;
+constexpr int IndexRole = Qt::UserRole + 2;
+
+QString unavailableText() { return QStringLiteral("Client search unavailable. Try again."); }
+
+QPixmap magnifier(int size, const QColor &colour)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, 2));
+    const double r = size * 0.3;
+    p.drawEllipse(QPointF(size * 0.42, size * 0.42), r, r);
+    p.drawLine(QPointF(size * 0.63, size * 0.63), QPointF(size * 0.9, size * 0.9));
+    return pm;
+}
+} // namespace
+
+QStringList searchWords(const QString &text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t.isEmpty())
+        return {QString()};
+    return t.split(QRegularExpression(QStringLiteral("\\s+")));
+}
+
+bool pageMatches(const PageTarget &target, const QStringList &words)
+{
+    const QString haystack = (target.title + QLatin1Char(' ') + target.keywords + QLatin1Char(' ') + target.keyLabel()).toLower();
+    for (const QString &w : words)
+        if (!haystack.contains(w))
+            return false;
+    return true;
+}
+
+// The state of the bar: the text, its search view, the client search and its generation.
+class GlobalSearchState : public QObject {
+public:
+    explicit GlobalSearchState(GlobalSearch *bar) : QObject(bar), q(bar)
+    {
+        m_debounce.setSingleShot(true);
+        connect(&m_debounce, &QTimer::timeout, this, [this] { _search(m_pendingQuery, m_pendingGeneration); });
+        connect(&LastAccount::changes(), &LastAccount::changed, this, [this] {
+            if (!isViewOpen())
+                setText(LastAccount::current(q->m_userId));
+        });
+        _readLastAccount(q->m_userId, true);
+    }
+    ~GlobalSearchState() override
+    {
+        m_debounce.stop();
+        ++m_generation; // a late answer is dropped
+    }
+
+    bool isViewOpen() const { return m_view && m_view->isOpen(); }
+
+    void setText(const QString &text)
+    {
+        m_text = text;
+        q->showText();
+        if (m_view && m_view->field()->text() != text)
+            m_view->field()->setText(text);
+    }
+
+    void _changed(const QString &text, bool clearSaved = true)
+    {
+        m_debounce.stop();
+        const quint64 noted = ++m_generation;
+        const QString query = text.trimmed();
+        m_clients.clear();
+        m_error.reset();
+        m_loading = !query.isEmpty();
+        _notify();
+        if (!query.isEmpty()) {
+            m_pendingQuery = query;
+            m_pendingGeneration = noted;
+            m_debounce.start(GlobalSearch::debounceMs);
+        } else if (clearSaved) {
+            LastAccount::clear(q->m_userId);
+        }
+    }
+
+    QCoro::Task<void> _search(QString query, quint64 noted)
+    {
+        QPointer<GlobalSearchState> self(this);
+        const QString userId = q->m_userId;
+        const QString sort = QStringLiteral("acno");
+        const QString direction = QStringLiteral("asc");
+        std::optional<ClientPage> page;
+        std::exception_ptr failure;
+        try {
+            page = co_await ClientApi::getClients(userId, 20, 1, query, sort, direction);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self || noted != m_generation)
+            co_return; // the text changed, a result was opened or the bar has gone
+        m_loading = false;
+        if (failure || !page) {
+            try {
+                if (failure)
+                    std::rethrow_exception(failure);
+            } catch (const std::exception &e) {
+                debug_log::line(QStringLiteral("Global client search failed: ") + QString::fromUtf8(e.what()));
+            } catch (...) {
+            }
+            m_error = unavailableText();
+        } else {
+            m_clients = page->data;
+        }
+        _notify();
+    }
+
+    void openView(bool withRemembered)
+    {
+        if (isViewOpen())
+            return;
+        if (withRemembered) {
+            setText(LastAccount::current(q->m_userId));
+            _changed(m_text, false);
+        }
+        m_view = new ui::SearchOverlay(q);
+        m_list = new QListWidget;
+        m_list->setObjectName(QStringLiteral("searchResults"));
+        m_list->setFrameShape(QFrame::NoFrame);
+        m_list->setUniformItemSizes(false);
+        m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_list->setFocusPolicy(Qt::NoFocus);
+        m_view->setResults(m_list);
+        m_view->field()->setText(m_text);
+        connect(m_view->field(), &QLineEdit::textEdited, this, [this](const QString &t) {
+            m_text = t;
+            q->showText();
+            _changed(t, true);
+        });
+        connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { _activate(item, false); });
+        connect(m_list, &QAbstractItemView::activated, this,
+                [this](const QModelIndex &index) { _activate(m_list->item(index.row()), false); });
+        _rebuild();
+        m_view->open();
+    }
+
+    void closeView()
+    {
+        if (m_view)
+            m_view->close();
+        m_view = nullptr;
+        m_list = nullptr;
+    }
+
+    void _notify()
+    {
+        ++m_changeCounter;
+        _rebuild();
+    }
+
+    QList<PageTarget> matchingPages() const
+    {
+        QList<PageTarget> out;
+        const QStringList words = searchWords(m_text);
+        for (PageTarget &t : pageTargets(q->m_userId, q->m_lawFirm))
+            if (pageMatches(t, words))
+                out << std::move(t);
+        return out;
+    }
+
+    void _rebuild()
+    {
+        if (!isViewOpen() && !m_view)
+            return;
+        QListWidget *list = m_list;
+        if (!list)
+            return;
+        list->setUpdatesEnabled(false);
+        list->clear();
+        m_rowTargets = matchingPages();
+        auto add = [list](const QString &text, RowKind kind, int index = -1) {
+            auto *item = new QListWidgetItem(text, list);
+            item->setData(KindRole, kind);
+            item->setData(IndexRole, index);
+            if (kind == Heading || kind == MessageRow || kind == DividerRow || kind == ProgressRow)
+                item->setFlags(Qt::ItemIsEnabled);
+            return item;
+        };
+        QFont headingFont = list->font();
+        headingFont.setBold(true);
+        headingFont.setPointSizeF(headingFont.pointSizeF() * 0.9);
+        add(QStringLiteral("Pages"), Heading)->setFont(headingFont);
+        const QIcon pageIcon = list->style()->standardIcon(QStyle::SP_FileIcon);
+        for (int i = 0; i < m_rowTargets.size(); ++i) {
+            const PageTarget &t = m_rowTargets[i];
+            QListWidgetItem *item = add(t.title, PageRow, i);
+            item->setIcon(pageIcon);
+            if (!t.keyLabel().isEmpty()) {
+                // The key badge beside the title.
+                auto *row = new QWidget;
+                auto *h = new QHBoxLayout(row);
+                h->setContentsMargins(28, 0, 8, 0);
+                auto *title = new QLabel(t.title, row);
+                title->setAttribute(Qt::WA_TransparentForMouseEvents);
+                h->addWidget(title);
+                auto *hint = new ShortcutHint(t.keyLabel(), row);
+                h->addWidget(hint);
+                h->addStretch(1);
+                row->setAttribute(Qt::WA_TransparentForMouseEvents);
+                item->setText(t.title);
+                item->setData(Qt::ForegroundRole, QColor(Qt::transparent));
+                list->setItemWidget(item, row);
+            }
+        }
+        if (m_rowTargets.isEmpty())
+            add(QStringLiteral("No matching pages"), MessageRow);
+        if (!m_text.trimmed().isEmpty()) {
+            QListWidgetItem *divider = add(QString(), DividerRow);
+            divider->setSizeHint(QSize(10, 9));
+            auto *line = new QFrame;
+            line->setFrameShape(QFrame::HLine);
+            line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+            list->setItemWidget(divider, line);
+            add(QStringLiteral("Clients"), Heading)->setFont(headingFont);
+            if (m_loading) {
+                QListWidgetItem *progress = add(QString(), ProgressRow);
+                auto *bar = new QProgressBar;
+                bar->setObjectName(QStringLiteral("clientSearchProgress"));
+                bar->setRange(0, 0);
+                bar->setTextVisible(false);
+                bar->setMaximumHeight(4);
+                progress->setSizeHint(QSize(10, 10));
+                list->setItemWidget(progress, bar);
+            }
+            if (m_error)
+                add(*m_error, MessageRow)->setForeground(QColor(0xC6, 0x28, 0x28));
+            if (!m_loading && !m_error && m_clients.isEmpty())
+                add(QStringLiteral("No matching clients"), MessageRow);
+            const QIcon person = list->style()->standardIcon(QStyle::SP_DirHomeIcon);
+            for (int i = 0; i < m_clients.size(); ++i) {
+                const Client &c = m_clients[i];
+                QListWidgetItem *item = add(c.name, ClientRow, i);
+                item->setData(Qt::ForegroundRole, QColor(Qt::transparent));
+                item->setSizeHint(QSize(10, 48));
+                auto *row = new QWidget;
+                auto *h = new QHBoxLayout(row);
+                h->setContentsMargins(8, 2, 4, 2);
+                auto *icon = new QLabel(row);
+                icon->setPixmap(person.pixmap(18, 18));
+                h->addWidget(icon);
+                auto *texts = new QVBoxLayout;
+                texts->setSpacing(0);
+                auto *name = new QLabel(c.name, row);
+                auto *sub = new QLabel(c.acno + QStringLiteral(" • ") + c.par1 + QLatin1Char(' ') + c.par2, row);
+                sub->setObjectName(QStringLiteral("clientSubtitle"));
+                sub->setStyleSheet(QStringLiteral("color: #5F6368; font-size: 11px;"));
+                texts->addWidget(name);
+                texts->addWidget(sub);
+                h->addLayout(texts, 1);
+                icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+                name->setAttribute(Qt::WA_TransparentForMouseEvents);
+                sub->setAttribute(Qt::WA_TransparentForMouseEvents);
+                auto *edit = new QToolButton(row);
+                edit->setObjectName(QStringLiteral("editClient"));
+                edit->setText(QStringLiteral("✎"));
+                edit->setToolTip(QStringLiteral("Edit client"));
+                edit->setAutoRaise(true);
+                connect(edit, &QToolButton::clicked, this, [this, i] { _openClient(i, true); });
+                h->addWidget(edit);
+                list->setItemWidget(item, row);
+            }
+        }
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->data(KindRole).toInt() == PageRow || list->item(i)->data(KindRole).toInt() == ClientRow) {
+                list->setCurrentRow(i);
+                break;
+            }
+        }
+        list->setUpdatesEnabled(true);
+    }
+
+    void _activate(QListWidgetItem *item, bool edit)
+    {
+        if (!item)
+            return;
+        const int kind = item->data(KindRole).toInt();
+        const int index = item->data(IndexRole).toInt();
+        if (kind == PageRow && index >= 0 && index < m_rowTargets.size())
+            _open(m_rowTargets[index]);
+        else if (kind == ClientRow)
+            _openClient(index, edit);
+    }
+
+    void _openClient(int index, bool edit);
+
+    void _open(PageTarget target, std::optional<QString> account = std::nullopt)
+    {
+        if (account)
+            LastAccount::remember(q->m_userId, *account);
+        const QString current = LastAccount::current(q->m_userId);
+        m_debounce.stop();
+        ++m_generation;
+        if (isViewOpen()) {
+            setText(current);
+            closeView();
+        }
+        setText(current);
+        m_clients.clear();
+        m_loading = false;
+        m_error.reset();
+        ++m_changeCounter;
+        // After the view has gone from the screen, and only while the bar is still there.
+        QTimer::singleShot(0, q, [bar = q, target = std::move(target)] {
+            if (bar->m_open)
+                bar->m_open(target);
+        });
+    }
+
+    QCoro::Task<void> _readLastAccount(QString userId, bool search)
+    {
+        QPointer<GlobalSearchState> self(this);
+        const QString account = co_await LastAccount::read(userId);
+        if (!self || account.isEmpty() || !m_text.isEmpty() || userId != q->m_userId)
+            co_return;
+        setText(account);
+        if (search)
+            _changed(account);
+    }
+
+    void resetForUser()
+    {
+        m_debounce.stop();
+        ++m_generation;
+        m_clients.clear();
+        m_loading = false;
+        m_error.reset();
+        setText(QString());
+        ++m_changeCounter;
+        _rebuild();
+        _readLastAccount(q->m_userId, false);
+    }
+
+    GlobalSearch *q;
+    QString m_text;
+    qint64 m_changeCounter = 0;
+    QTimer m_debounce;
+    QString m_pendingQuery;
+    quint64 m_pendingGeneration = 0;
+    quint64 m_generation = 0;
+    QList<Client> m_clients;
+    bool m_loading = false;
+    std::optional<QString> m_error;
+    QPointer<ui::SearchOverlay> m_view;
+    QPointer<QListWidget> m_list;
+    QList<PageTarget> m_rowTargets;
+};
+
+void GlobalSearchState::_openClient(int index, bool edit)
+{
+    if (index < 0 || index >= m_clients.size())
+        return;
+    const Client client = m_clients[index];
+    const QString userId = q->m_userId;
+    const QString lawFirm = q->m_lawFirm;
+    PageTarget target;
+    target.title = edit ? QStringLiteral("Edit Client") : QStringLiteral("Account Enquiry");
+    target.builder = clientPageBuilder(userId, lawFirm, client, edit);
+    _open(std::move(target), client.acno);
+}
+
+GlobalSearch::GlobalSearch(QString userId, QString lawFirm, OpenCallback open, QWidget *parent)
+    : QFrame(parent), m_userId(std::move(userId)), m_lawFirm(std::move(lawFirm)), m_open(std::move(open))
+{
+    setObjectName(QStringLiteral("globalSearch"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::IBeamCursor);
+    setMinimumHeight(38);
+    setStyleSheet(QStringLiteral("#globalSearch { background: #F1F3F8; border: 1px solid #DADCE6; border-radius: 19px; }"
+                                 "#globalSearch:focus { border: 1px solid #3F51B5; }"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 2, 6, 2);
+    layout->setSpacing(6);
+    auto *icon = new QLabel(this);
+    icon->setPixmap(magnifier(16, QColor(0x5F, 0x63, 0x68)));
+    layout->addWidget(icon);
+    m_textLabel = new QLabel(this);
+    m_textLabel->setObjectName(QStringLiteral("searchText"));
+    m_textLabel->setMinimumWidth(20);
+    m_textLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(m_textLabel, 1);
+    layout->addWidget(new ShortcutHint(QStringLiteral("F1"), this));
+    m_clear = new QToolButton(this);
+    m_clear->setObjectName(QStringLiteral("clearSearch"));
+    m_clear->setText(QStringLiteral("✕"));
+    m_clear->setToolTip(QStringLiteral("Clear search"));
+    m_clear->setAutoRaise(true);
+    m_clear->setCursor(Qt::ArrowCursor);
+    layout->addWidget(m_clear);
+    d = new GlobalSearchState(this);
+    connect(m_clear, &QToolButton::clicked, this, [this] {
+        d->setText(QString());
+        d->_changed(QString(), true);
+    });
+}
+
+GlobalSearch::~GlobalSearch()
+{
+    d->closeView();
+}
+
+void GlobalSearch::showText()
+{
+    const QString t = d->m_text;
+    m_textLabel->setText(m_textLabel->fontMetrics().elidedText(t, Qt::ElideRight, std::max(m_textLabel->width(), 40)));
+    m_textLabel->setToolTip(t);
+}
+
+void GlobalSearch::setUser(QString userId, QString lawFirm)
+{
+    m_lawFirm = std::move(lawFirm);
+    if (userId == m_userId) {
+        d->_rebuild();
+        return;
+    }
+    m_userId = std::move(userId);
+    d->resetForUser();
+}
+
+void GlobalSearch::openSearch() { d->openView(true); }
+void GlobalSearch::closeSearch() { d->closeView(); }
+bool GlobalSearch::isViewOpen() const { return d->isViewOpen(); }
+QString GlobalSearch::text() const { return d->m_text; }
+ui::SearchOverlay *GlobalSearch::view() const { return d->m_view; }
+QListWidget *GlobalSearch::resultList() const { return d->m_list; }
+const QList<Client> &GlobalSearch::clientResults() const { return d->m_clients; }
+bool GlobalSearch::isLoading() const { return d->m_loading; }
+std::optional<QString> GlobalSearch::errorText() const { return d->m_error; }
+QList<PageTarget> GlobalSearch::matchingPages() const { return d->matchingPages(); }
+
+QStringList GlobalSearch::resultRows() const
+{
+    QStringList rows;
+    if (!d->m_list)
+        return rows;
+    for (int i = 0; i < d->m_list->count(); ++i) {
+        const QListWidgetItem *item = d->m_list->item(i);
+        switch (item->data(KindRole).toInt()) {
+        case DividerRow:
+            rows << QStringLiteral("---");
+            break;
+        case ProgressRow:
+            rows << QStringLiteral("(loading)");
+            break;
+        case ClientRow: {
+            const Client &c = d->m_clients.value(item->data(IndexRole).toInt());
+            rows << c.name + QStringLiteral(" | ") + c.acno + QStringLiteral(" • ") + c.par1 + QLatin1Char(' ') + c.par2;
+            break;
+        }
+        default:
+            rows << item->text();
+        }
+    }
+    return rows;
+}
+
+void GlobalSearch::typeText(const QString &text)
+{
+    if (!d->isViewOpen())
+        d->openView(false);
+    d->m_view->field()->setText(text);
+    emit d->m_view->field()->textEdited(text);
+}
+
+bool GlobalSearch::chooseRow(const QString &title)
+{
+    if (!d->m_list)
+        return false;
+    for (int i = 0; i < d->m_list->count(); ++i) {
+        QListWidgetItem *item = d->m_list->item(i);
+        if (item->data(KindRole).toInt() == PageRow && item->text() == title) {
+            d->_activate(item, false);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GlobalSearch::chooseClient(const QString &acno, bool edit)
+{
+    for (int i = 0; i < d->m_clients.size(); ++i) {
+        if (d->m_clients[i].acno == acno) {
+            d->_openClient(i, edit);
+            return true;
+        }
+    }
+    return false;
+}
+
+void GlobalSearch::mousePressEvent(QMouseEvent *event)
+{
+    QFrame::mousePressEvent(event);
+    openSearch();
+}
+
+void GlobalSearch::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space ||
+        event->key() == Qt::Key_Down) {
+        openSearch();
+        return;
+    }
+    if (!event->text().isEmpty() && event->text().at(0).isPrint() && event->modifiers() == Qt::NoModifier) {
+        // Typing on the focused bar opens the view and types there.
+        openSearch();
+        QLineEdit *field = d->m_view->field();
+        field->selectAll();
+        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
+        QCoreApplication::sendEvent(field, &copy);
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}

@@ -1,0 +1,503 @@
+#include "core/shell/lumora_shell.h"
+
+#include "core/auth/server_auth.h"
+#include "core/auth/server_session.h"
+#include "core/prefs/preferences.h"
+#include "core/prefs/user_session.h"
+#include "core/search/global_search.h"
+#include "core/shell/section_pages.h"
+#include "core/shell/selected_date.h"
+#include "core/shell/shell_icons.h"
+#include "core/startup/my_app.h"
+#include "core/startup/splashscreen.h"
+#include "core/ui/date_picker.h"
+#include "core/ui/navigator.h"
+#include "core/ui/overlay_route.h"
+#include "core/ui/shortcut_hint.h"
+#include "core/ui/theme.h"
+#include "core/util/debug_log.h"
+#include "core/util/failures.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QShortcut>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace std::chrono_literals;
+
+std::chrono::milliseconds LumoraShell::logoutTimeout = 40s;
+
+namespace {
+
+// Sees every key event of the application first, while the shell exists.
+class FunctionKeyFilter : public QObject {
+public:
+    explicit FunctionKeyFilter(LumoraShell *shell) : QObject(shell), m_shell(shell) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && m_shell)
+            return m_shell->_handleFunctionKey(watched, static_cast<QKeyEvent *>(event));
+        return false;
+    }
+
+private:
+    QPointer<LumoraShell> m_shell;
+};
+
+QString editFirmDetailsTitle() { return QStringLiteral("Edit Firm Details"); }
+
+// The bottom bar's icon: the selected section's fully opaque, the others dimmed (the two images
+// to 35 %, the symbols to 60 %).
+QPixmap bottomIcon(int index, bool selected)
+{
+    const QPixmap base = shell_icons::section(index, 24, theme::primary(), true);
+    if (selected)
+        return base;
+    QPixmap out(base.size());
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setOpacity(index < 2 ? 0.35 : 0.6);
+    p.drawPixmap(0, 0, base);
+    return out;
+}
+} // namespace
+
+const QStringList &LumoraShell::sectionLabels()
+{
+    static const QStringList labels = {QStringLiteral("Trust Account"), QStringLiteral("Business Account"),
+                                       QStringLiteral("Clients"), QStringLiteral("Diary"), QStringLiteral("Other")};
+    return labels;
+}
+
+const QStringList &LumoraShell::bottomLabels()
+{
+    static const QStringList labels = {QStringLiteral("Trust"), QStringLiteral("Business"), QStringLiteral("Clients"),
+                                       QStringLiteral("Diary"), QStringLiteral("Other")};
+    return labels;
+}
+
+LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
+    : QWidget(parent), m_profile(std::move(profile)), m_refresh(std::move(refresh))
+{
+    setObjectName(QStringLiteral("lumoraShell"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, theme::greyPage());
+    setPalette(pal);
+
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_sidebar = new QFrame(this);
+    m_sidebar->setObjectName(QStringLiteral("sidebar"));
+    m_sidebar->setFixedWidth(260);
+    m_sidebar->setStyleSheet(QStringLiteral("#sidebar { background: white; border-right: 1px solid #E6E6EA; }"));
+    auto *sideLayout = new QVBoxLayout(m_sidebar);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_sidebar);
+
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    outer->addLayout(column, 1);
+
+    // The app bar.
+    m_appBar = new QFrame(this);
+    m_appBar->setObjectName(QStringLiteral("shellAppBar"));
+    m_appBar->setStyleSheet(QStringLiteral("#shellAppBar { background: white; border-bottom: 1px solid #E6E6EA; }"));
+    m_appBar->setFixedHeight(60);
+    auto *bar = new QHBoxLayout(m_appBar);
+    bar->setContentsMargins(8, 6, 0, 6);
+    bar->setSpacing(6);
+    m_accountButton = new QToolButton(m_appBar);
+    m_accountButton->setObjectName(QStringLiteral("mobileMenuButton"));
+    m_accountButton->setToolTip(QStringLiteral("Menu"));
+    m_accountButton->setAutoRaise(true);
+    m_accountButton->setIconSize(QSize(28, 28));
+    m_accountButton->setText(QStringLiteral("👤"));
+    m_accountButton->setStyleSheet(QStringLiteral("font-size: 22px;"));
+    connect(m_accountButton, &QToolButton::clicked, this, &LumoraShell::_openMobileMenu);
+    bar->addWidget(m_accountButton);
+    m_title = new QLabel(m_appBar);
+    m_title->setObjectName(QStringLiteral("shellTitle"));
+    m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: #1F1F24;"));
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_title->setMinimumWidth(40);
+    bar->addWidget(m_title, 1);
+    m_search = new GlobalSearch(m_profile.userId, m_profile.lawFirm, [this](PageTarget t) { _openTarget(std::move(t)); },
+                                m_appBar);
+    bar->addWidget(m_search);
+    m_enquiry = new QPushButton(m_appBar);
+    m_enquiry->setObjectName(QStringLiteral("accountEnquiryButton"));
+    m_enquiry->setFlat(true);
+    m_enquiry->setCursor(Qt::PointingHandCursor);
+    {
+        auto *l = new QHBoxLayout(m_enquiry);
+        l->setContentsMargins(10, 0, 6, 0);
+        auto *text = new QLabel(QStringLiteral("Account Enquiry"), m_enquiry);
+        text->setStyleSheet(QStringLiteral("color: #3F51B5; font-weight: 600;"));
+        text->setAttribute(Qt::WA_TransparentForMouseEvents);
+        l->addWidget(text);
+        auto *hint = new ShortcutHint(QStringLiteral("F3"), m_enquiry);
+        hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+        l->addWidget(hint);
+        m_enquiry->setMinimumSize(l->sizeHint().width() + 8, 34);
+    }
+    connect(m_enquiry, &QPushButton::clicked, this, [this] {
+        for (PageTarget &t : pageTargets(m_profile.userId, m_profile.lawFirm)) {
+            if (t.key == Qt::Key_F3) {
+                _openTarget(std::move(t));
+                return;
+            }
+        }
+    });
+    bar->addWidget(m_enquiry);
+    m_shortcuts = new QToolButton(m_appBar);
+    m_shortcuts->setObjectName(QStringLiteral("shortcutsButton"));
+    m_shortcuts->setText(QStringLiteral("⌨"));
+    m_shortcuts->setStyleSheet(QStringLiteral("font-size: 20px;"));
+    m_shortcuts->setToolTip(QStringLiteral("Windows keyboard shortcuts"));
+    m_shortcuts->setAutoRaise(true);
+    connect(m_shortcuts, &QToolButton::clicked, this, &LumoraShell::_openShortcutsMenu);
+    bar->addWidget(m_shortcuts);
+    m_dateButton = new QToolButton(m_appBar);
+    m_dateButton->setObjectName(QStringLiteral("workingDateButton"));
+    m_dateButton->setText(QStringLiteral("📅"));
+    m_dateButton->setStyleSheet(QStringLiteral("font-size: 18px;"));
+    m_dateButton->setToolTip(QStringLiteral("Select working date"));
+    m_dateButton->setAutoRaise(true);
+    connect(m_dateButton, &QToolButton::clicked, this, [this] { _pickWorkingDate(); });
+    bar->addWidget(m_dateButton);
+    bar->addSpacing(8);
+    column->addWidget(m_appBar);
+
+    auto *pageHolder = new QWidget(this);
+    m_pageSlot = new QVBoxLayout(pageHolder);
+    m_pageSlot->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(pageHolder, 1);
+
+    m_bottomBar = new QFrame(this);
+    m_bottomBar->setObjectName(QStringLiteral("bottomBar"));
+    m_bottomBar->setFixedHeight(64);
+    m_bottomBar->setStyleSheet(QStringLiteral("#bottomBar { background: white; border-top: 1px solid #E6E6EA; }"));
+    auto *bottom = new QHBoxLayout(m_bottomBar);
+    bottom->setContentsMargins(0, 7, 0, 7);
+    bottom->setSpacing(0);
+    for (int i = 0; i < 5; ++i) {
+        auto *tab = new QToolButton(m_bottomBar);
+        tab->setObjectName(QStringLiteral("bottomTab%1").arg(i));
+        tab->setText(bottomLabels()[i]);
+        tab->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        tab->setAutoRaise(true);
+        tab->setFixedHeight(50);
+        tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        tab->setIconSize(QSize(24, 24));
+        connect(tab, &QToolButton::clicked, this, [this, i] { setSelectedSection(i); });
+        bottom->addWidget(tab);
+    }
+    column->addWidget(m_bottomBar);
+
+    // The drawer of the narrow layout opens from the left edge (click or drag there, or Ctrl+M).
+    m_drawerEdge = new QWidget(this);
+    m_drawerEdge->setObjectName(QStringLiteral("drawerEdge"));
+    m_drawerEdge->setCursor(Qt::SizeHorCursor);
+    m_drawerEdge->setToolTip(QStringLiteral("Open navigation"));
+    m_drawerEdge->installEventFilter(this);
+    auto *drawerKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
+    drawerKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(drawerKey, &QShortcut::activated, this, [this] {
+        if (!m_wide)
+            _openDrawer();
+    });
+
+    m_keyFilter = new FunctionKeyFilter(this);
+    qApp->installEventFilter(m_keyFilter);
+
+    _showSection();
+    _applyLayout();
+}
+
+LumoraShell::~LumoraShell()
+{
+    if (m_keyFilter)
+        qApp->removeEventFilter(m_keyFilter);
+}
+
+void LumoraShell::setProfile(const FirmProfile &profile)
+{
+    if (profile == m_profile)
+        return;
+    const bool userChanged = profile.userId != m_profile.userId;
+    m_profile = profile;
+    m_search->setUser(m_profile.userId, m_profile.lawFirm);
+    if (userChanged)
+        _showSection();
+    _refreshChrome();
+}
+
+QString LumoraShell::title() const { return sectionLabels().value(m_selected); }
+
+void LumoraShell::setSelectedSection(int index)
+{
+    if (index < 0 || index > 4)
+        return;
+    if (index != m_selected) {
+        m_selected = index;
+        _showSection();
+        emit sectionChanged(index);
+    }
+    _refreshChrome();
+}
+
+void LumoraShell::_showSection()
+{
+    if (m_page) {
+        m_pageSlot->removeWidget(m_page);
+        m_page->deleteLater();
+    }
+    const QString &u = m_profile.userId;
+    const QString &f = m_profile.lawFirm;
+    section_pages::Builder build;
+    switch (m_selected) {
+    case 0: build = section_pages::trustDashboard(u, f); break;
+    case 1: build = section_pages::businessDashboard(u, f); break;
+    case 2: build = section_pages::clients(u, f); break;
+    case 3: build = section_pages::diary(u, f); break;
+    default: build = section_pages::accounting(u, f); break;
+    }
+    m_page = build();
+    m_pageSlot->addWidget(m_page);
+}
+
+void LumoraShell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _applyLayout();
+}
+
+void LumoraShell::_applyLayout()
+{
+    const bool wide = width() >= kWideFrom;
+    const bool changed = !m_layoutKnown || wide != m_wide;
+    m_wide = wide;
+    m_layoutKnown = true;
+    m_search->setFixedWidth(wide ? 380 : (width() >= 450 ? 280 : 190));
+    if (changed) {
+        m_sidebar->setVisible(wide);
+        m_enquiry->setVisible(wide);
+        m_accountButton->setVisible(!wide);
+        m_bottomBar->setVisible(!wide);
+        m_drawerEdge->setVisible(!wide);
+        _refreshChrome();
+    }
+    m_drawerEdge->setGeometry(0, m_appBar->height(), 8, std::max(0, height() - m_appBar->height() - 64));
+    m_drawerEdge->raise();
+}
+
+void LumoraShell::_refreshChrome()
+{
+    m_title->setText(title());
+    // The sidebar is rebuilt with the current section and profile.
+    if (m_wide) {
+        QLayout *side = m_sidebar->layout();
+        while (QLayoutItem *item = side->takeAt(0)) {
+            if (QWidget *w = item->widget())
+                w->deleteLater();
+            delete item;
+        }
+        side->addWidget(_buildNavColumn(false));
+    }
+    for (int i = 0; i < 5; ++i) {
+        auto *tab = m_bottomBar->findChild<QToolButton *>(QStringLiteral("bottomTab%1").arg(i));
+        const bool selected = i == m_selected;
+        const QPixmap pm = bottomIcon(i, selected);
+        tab->setIcon(QIcon(pm));
+        tab->setChecked(selected);
+        tab->setStyleSheet(selected ? QStringLiteral("color: #3F51B5; font-weight: 600;")
+                                    : QStringLiteral("color: #7A7A85;"));
+    }
+}
+
+bool LumoraShell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_drawerEdge && (event->type() == QEvent::MouseButtonPress)) {
+        _openDrawer();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool LumoraShell::isOnTop() const
+{
+    if (!isVisible())
+        return false;
+    // Every navigator above the shell must show the shell's route on top.
+    const QWidget *w = this;
+    bool enclosed = false;
+    while (Navigator *nav = Navigator::of(w)) {
+        QWidget *route = Navigator::routeOf(w);
+        if (!route || !nav->isCurrent(route))
+            return false;
+        enclosed = true;
+        w = nav->parentWidget();
+        if (!w)
+            break;
+    }
+    if (!enclosed)
+        return false;
+    // Dialogs, menus and overlays (search view, sheets, drawer) are routes above the shell.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    return !ui::OverlayRoute::anyOpen(this);
+}
+
+bool LumoraShell::_handleFunctionKey(QObject *receiver, QKeyEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || event->isAutoRepeat())
+        return false;
+    const int key = event->key();
+    if (key < Qt::Key_F1 || key > Qt::Key_F12)
+        return false; // cheap exit for ordinary typing
+    if (auto *w = qobject_cast<QWidget *>(receiver); w && w->window() != window())
+        return false;
+    if (!isOnTop())
+        return false;
+    const Qt::KeyboardModifiers held = event->modifiers() &
+                                       (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    if (held != Qt::NoModifier)
+        return false;
+    if (key == Qt::Key_F1) {
+        if (m_search)
+            m_search->openSearch();
+        return true;
+    }
+    for (PageTarget &t : pageTargets(m_profile.userId, m_profile.lawFirm)) {
+        if (t.key && *t.key == key) {
+            _openTarget(std::move(t));
+            return true;
+        }
+    }
+    return false;
+}
+
+void LumoraShell::_openTarget(PageTarget target)
+{
+    const qsizetype section = sectionTargetTitles().indexOf(target.title);
+    if (section >= 0) {
+        setSelectedSection(int(section));
+        return;
+    }
+    Navigator *nav = Navigator::of(this);
+    if (!nav || !target.builder)
+        return;
+    QWidget *page = target.builder();
+    if (target.title != editFirmDetailsTitle()) {
+        nav->push(page);
+        return;
+    }
+    // The firm profile editor: when it closes, the profile is fetched again (not awaited).
+    [](QPointer<LumoraShell> self, QPointer<Navigator> nav, QWidget *page) -> QCoro::Task<void> {
+        co_await nav->pushForResult(page);
+        if (self && self->m_refresh)
+            self->m_refresh();
+    }(this, nav, page);
+}
+
+QMenu *LumoraShell::_buildShortcutsMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("shortcutsMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 24px 0 16px; }"));
+    for (PageTarget &t : pageTargets(m_profile.userId, m_profile.lawFirm)) {
+        if (!t.key)
+            continue;
+        QAction *action = menu->addAction(t.keyLabel() + QStringLiteral(" — ") + t.title);
+        connect(action, &QAction::triggered, this, [this, t] { _openTarget(t); });
+    }
+    return menu;
+}
+
+void LumoraShell::_openShortcutsMenu()
+{
+    QMenu *menu = _buildShortcutsMenu();
+    menu->popup(m_shortcuts->mapToGlobal(QPoint(0, m_shortcuts->height())));
+}
+
+QCoro::Task<void> LumoraShell::_pickWorkingDate()
+{
+    QPointer<LumoraShell> self(this);
+    SelectedDateController *controller = SelectedDateScope::maybeOf(this);
+    if (!controller)
+        co_return;
+    QPointer<SelectedDateController> guard(controller);
+    const std::optional<QDate> chosen =
+        co_await ui::pickDate(this, controller->date().date(), QDate(2000, 1, 1), QDate(2100, 1, 1));
+    if (!self || !guard || !chosen)
+        co_return;
+    guard->setDate(*chosen);
+}
+
+QCoro::Task<void> LumoraShell::_editFirmDetails()
+{
+    QPointer<LumoraShell> self(this);
+    QPointer<Navigator> nav = Navigator::of(this);
+    if (!nav)
+        co_return;
+    PageTarget editor;
+    for (PageTarget &t : pageTargets(m_profile.userId, m_profile.lawFirm))
+        if (t.title == editFirmDetailsTitle())
+            editor = std::move(t);
+    if (!editor.builder)
+        co_return;
+    co_await nav->pushForResult(editor.builder());
+    if (!self || !m_refresh)
+        co_return;
+    co_await m_refresh();
+}
+
+QCoro::Task<void> LumoraShell::_logOut()
+{
+    if (m_loggingOut)
+        co_return;
+    m_loggingOut = true;
+    QPointer<LumoraShell> self(this);
+    // The outermost stack: the application's first root.
+    QPointer<Navigator> outer;
+    if (MyApp *app = MyApp::of(this))
+        outer = app->navigator();
+    for (const QWidget *w = this; !outer && w; w = w->parentWidget())
+        if (auto *nav = qobject_cast<Navigator *>(const_cast<QWidget *>(w)); nav && !Navigator::of(nav->parentWidget()))
+            outer = nav;
+
+    bool revoked = true;
+    try {
+        co_await SessionApi::logout(logoutTimeout);
+    } catch (const std::exception &e) {
+        revoked = false;
+        debug_log::line(QStringLiteral("Sign-out could not revoke the session: ") + failures::displayText(e));
+    }
+    if (!revoked)
+        co_await ServerSession::instance().clear();
+    UserSession::clear();
+    if (Preferences *store = UserSession::preferences()) {
+        if (!store->clear())
+            debug_log::line(QStringLiteral("Could not clear saved preferences: the preferences file could not be "
+                                           "written"));
+    }
+    if (!self) // the clearing above always runs; what is shown is the shell's business only
+        co_return;
+    m_loggingOut = false;
+    if (outer)
+        outer->pushAndRemoveAll(new Splashscreen());
+}

@@ -1,0 +1,260 @@
+// The shell's navigation column (sidebar and drawer), profile card and mobile menu.
+
+#include "core/shell/lumora_shell.h"
+
+#include "core/shell/shell_icons.h"
+#include "core/ui/bottom_sheet.h"
+#include "core/ui/overlay_route.h"
+#include "core/ui/shortcut_hint.h"
+#include "core/ui/theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The side drawer of the narrow layout.
+class SideDrawer : public ui::OverlayRoute {
+public:
+    explicit SideDrawer(QWidget *anchor) : OverlayRoute(anchor)
+    {
+        setObjectName(QStringLiteral("drawer"));
+        m_panel = new QFrame(this);
+        m_panel->setObjectName(QStringLiteral("drawerPanel"));
+        m_panel->setStyleSheet(QStringLiteral("#drawerPanel { background: white; }"));
+        auto *l = new QVBoxLayout(m_panel);
+        l->setContentsMargins(0, 0, 0, 0);
+    }
+    void setContent(QWidget *w) { m_panel->layout()->addWidget(w); }
+
+protected:
+    void layoutPanel() override { m_panel->setGeometry(0, 0, std::min(304, int(width() * 0.85)), height()); }
+    QRect panelGeometry() const override { return m_panel->geometry(); }
+
+private:
+    QFrame *m_panel;
+};
+
+QLabel *textLabel(const QString &text, QWidget *parent, const QString &style = QString())
+{
+    auto *l = new QLabel(text, parent);
+    l->setTextInteractionFlags(Qt::NoTextInteraction);
+    if (!style.isEmpty())
+        l->setStyleSheet(style);
+    return l;
+}
+
+// One section entry: icon, label, badge; the selected one highlighted.
+QPushButton *sectionEntry(int index, bool selected, bool withBadge, bool withCheck, QWidget *parent)
+{
+    auto *entry = new QPushButton(parent);
+    entry->setObjectName(QStringLiteral("sectionEntry%1").arg(index));
+    entry->setCheckable(true);
+    entry->setChecked(selected);
+    entry->setFlat(true);
+    entry->setCursor(Qt::PointingHandCursor);
+    entry->setMinimumHeight(44);
+    entry->setAccessibleName(LumoraShell::sectionLabels()[index]);
+    entry->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 10px; text-align: left; background: %1; }"
+                                        "QPushButton:hover { background: %2; }"
+                                        "QPushButton:focus { border: 1px solid #3F51B5; }")
+                             .arg(selected ? theme::primaryContainer().name() : QStringLiteral("transparent"),
+                                  selected ? theme::primaryContainer().name() : QStringLiteral("#F1F3F8")));
+    auto *row = new QHBoxLayout(entry);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(12);
+    auto *icon = new QLabel(entry);
+    const QColor colour = selected ? theme::primary() : theme::mutedText();
+    icon->setPixmap(shell_icons::section(index, 20, colour));
+    row->addWidget(icon);
+    auto *label = textLabel(LumoraShell::sectionLabels()[index], entry,
+                            selected ? QStringLiteral("font-weight: 600; color: #1F1F24;") : QStringLiteral("color: #1F1F24;"));
+    label->setObjectName(QStringLiteral("sectionLabel"));
+    row->addWidget(label, 1);
+    if (withBadge)
+        row->addWidget(new ShortcutHint(shortcutKeyLabel(LumoraShell::sectionLabels()[index]), entry));
+    if (withCheck && selected)
+        row->addWidget(textLabel(QStringLiteral("✓"), entry, QStringLiteral("color: #3F51B5; font-weight: 700;")));
+    for (QWidget *w : entry->findChildren<QWidget *>())
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return entry;
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: #E6E6EA;"));
+    return line;
+}
+} // namespace
+
+QWidget *LumoraShell::_buildNavColumn(bool inDrawer, std::function<void()> afterTap)
+{
+    auto *column = new QWidget;
+    column->setObjectName(inDrawer ? QStringLiteral("drawerColumn") : QStringLiteral("navColumn"));
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(12, 16, 12, 12);
+    layout->setSpacing(4);
+
+    // The brand header.
+    auto *brand = new QHBoxLayout;
+    auto *logo = new QLabel(column);
+    logo->setObjectName(QStringLiteral("brandLogo"));
+    const QPixmap image(QStringLiteral(":/assets/icon/kestova_logo.png"));
+    logo->setPixmap(image.isNull() ? shell_icons::bank(41, theme::primary())
+                                   : image.scaled(41, 41, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    logo->setFixedSize(41, 41);
+    brand->addWidget(logo);
+    auto *name = textLabel(QStringLiteral("Kestova"), column, QStringLiteral("font-size: 18px; font-weight: 700;"));
+    name->setObjectName(QStringLiteral("brandName"));
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    brand->addWidget(name, 1);
+    layout->addLayout(brand);
+    layout->addSpacing(12);
+
+    for (int i = 0; i < 5; ++i) {
+        QPushButton *entry = sectionEntry(i, i == m_selected, true, false, column);
+        connect(entry, &QPushButton::clicked, this, [this, i, afterTap] {
+            if (afterTap)
+                afterTap();
+            setSelectedSection(i);
+        });
+        layout->addWidget(entry);
+    }
+    layout->addSpacing(8);
+    layout->addWidget(divider(column));
+    layout->addWidget(_buildProfileCard());
+    layout->addStretch(1);
+
+    auto *logOut = new QPushButton(column);
+    logOut->setObjectName(QStringLiteral("logOutButton"));
+    logOut->setFlat(true);
+    logOut->setCursor(Qt::PointingHandCursor);
+    logOut->setMinimumHeight(44);
+    logOut->setAccessibleName(QStringLiteral("Log Out"));
+    logOut->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 10px; text-align: left; }"
+                                         "QPushButton:hover, QPushButton:focus { background: #FDECEC; }"));
+    auto *row = new QHBoxLayout(logOut);
+    row->setContentsMargins(12, 0, 12, 0);
+    auto *icon = new QLabel(logOut);
+    icon->setPixmap(shell_icons::logOut(20, theme::danger()));
+    row->addWidget(icon);
+    row->addWidget(textLabel(QStringLiteral("Log Out"), logOut, QStringLiteral("color: #C62828; font-weight: 700;")), 1);
+    for (QWidget *w : logOut->findChildren<QWidget *>())
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(logOut, &QPushButton::clicked, this, [this] { _logOut(); });
+    layout->addWidget(logOut);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(inDrawer ? QStringLiteral("drawerScroll") : QStringLiteral("sidebarScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(column);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, #navColumn, #drawerColumn { background: white; }"));
+    return scroll;
+}
+
+QWidget *LumoraShell::_buildProfileCard()
+{
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("profileCard"));
+    card->setStyleSheet(QStringLiteral("#profileCard { background: #F7F8FC; border-radius: 12px; }"));
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(12, 12, 8, 12);
+    layout->setSpacing(6);
+
+    QString shown = m_profile.lawFirm.trimmed();
+    if (shown.isEmpty())
+        shown = m_profile.userName.trimmed();
+    auto *top = new QHBoxLayout;
+    auto *avatar = textLabel(shown.isEmpty() ? QStringLiteral("K") : shown.left(1).toUpper(), card,
+                             QStringLiteral("background: #3F51B5; color: white; border-radius: 20px;"
+                                            " font-size: 18px; font-weight: 700;"));
+    avatar->setObjectName(QStringLiteral("profileAvatar"));
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setFixedSize(40, 40);
+    top->addWidget(avatar);
+    auto *name = textLabel(shown.isEmpty() ? QStringLiteral("Your Law Firm") : shown, card,
+                           QStringLiteral("font-weight: 700;"));
+    name->setObjectName(QStringLiteral("profileName"));
+    name->setWordWrap(true);
+    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    top->addWidget(name, 1);
+    auto *settings = new QToolButton(card);
+    settings->setObjectName(QStringLiteral("editFirmDetailsButton"));
+    settings->setText(QStringLiteral("⚙"));
+    settings->setToolTip(QStringLiteral("Edit firm details"));
+    settings->setAutoRaise(true);
+    connect(settings, &QToolButton::clicked, this, [this] { _editFirmDetails(); });
+    top->addWidget(settings, 0, Qt::AlignTop);
+    layout->addLayout(top);
+
+    auto detail = [&](const QString &value, const QString &text, const QString &objectName) {
+        if (value.trimmed().isEmpty())
+            return;
+        auto *line = textLabel(text, card, QStringLiteral("color: #5F6368; font-size: 12px;"));
+        line->setObjectName(objectName);
+        line->setWordWrap(true);
+        layout->addWidget(line);
+    };
+    detail(m_profile.email, QStringLiteral("✉ ") + m_profile.email, QStringLiteral("profileEmail"));
+    detail(m_profile.directorsName, QStringLiteral("Director: ") + m_profile.directorsName,
+           QStringLiteral("profileDirector"));
+    detail(m_profile.lpcFirmName, QStringLiteral("LPC firm: ") + m_profile.lpcFirmName, QStringLiteral("profileLpcFirm"));
+    detail(m_profile.lpcMemberNumber, QStringLiteral("LPC no.: ") + m_profile.lpcMemberNumber,
+           QStringLiteral("profileLpcNumber"));
+    detail(m_profile.firmPhone, QStringLiteral("☎ ") + m_profile.firmPhone, QStringLiteral("profilePhone"));
+    return card;
+}
+
+QWidget *LumoraShell::_buildMobileMenu(std::function<void()> close)
+{
+    auto *menu = new QWidget;
+    menu->setObjectName(QStringLiteral("mobileMenu"));
+    auto *layout = new QVBoxLayout(menu);
+    layout->setContentsMargins(16, 4, 16, 16);
+    layout->setSpacing(4);
+    layout->addWidget(textLabel(QStringLiteral("Menu"), menu, QStringLiteral("font-size: 18px; font-weight: 700;")));
+    for (int i = 0; i < 5; ++i) {
+        QPushButton *entry = sectionEntry(i, i == m_selected, false, true, menu);
+        connect(entry, &QPushButton::clicked, this, [this, i, close] {
+            close();
+            setSelectedSection(i);
+        });
+        layout->addWidget(entry);
+    }
+    layout->addWidget(divider(menu));
+    layout->addWidget(_buildProfileCard());
+    layout->addWidget(divider(menu));
+    return menu;
+}
+
+void LumoraShell::_openMobileMenu()
+{
+    auto *sheet = new ui::BottomSheet(this);
+    QPointer<ui::BottomSheet> guard(sheet);
+    sheet->setContent(_buildMobileMenu([guard] {
+        if (guard)
+            guard->close();
+    }));
+    sheet->open();
+}
+
+void LumoraShell::_openDrawer()
+{
+    auto *drawer = new SideDrawer(this);
+    QPointer<SideDrawer> guard(drawer);
+    drawer->setContent(_buildNavColumn(true, [guard] {
+        if (guard)
+            guard->close();
+    }));
+    drawer->open();
+}

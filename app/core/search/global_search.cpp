@@ -70,7 +70,6 @@ public:
             if (!isViewOpen())
                 setText(LastAccount::current(q->m_userId));
         });
-        _readLastAccount(q->m_userId, true);
     }
     ~GlobalSearchState() override
     {
@@ -419,6 +418,8 @@ GlobalSearch::GlobalSearch(QString userId, QString lawFirm, OpenCallback open, Q
     m_clear->setCursor(Qt::ArrowCursor);
     layout->addWidget(m_clear);
     d = new GlobalSearchState(this);
+    // The remembered account fills the empty bar (and is searched for after the pause).
+    d->_readLastAccount(m_userId, true);
     connect(m_clear, &QToolButton::clicked, this, [this] {
         d->setText(QString());
         d->_changed(QString(), true);

@@ -1,0 +1,311 @@
+#include "test_env.h"
+
+#include "clients/edit_client_screen.h"
+#include "core/prefs/last_account.h"
+#include "core/prefs/preferences.h"
+#include "core/search/global_search.h"
+#include "core/ui/search_overlay.h"
+#include "enquiries/account_enquiry_screen.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+using Reply = FixtureServer::Reply;
+
+namespace {
+ordered_json clientJson(int id, const char *acno, const char *name)
+{
+    return {{"id", id}, {"acno", acno}, {"name", name}, {"par1", "Smith J"}, {"par2", "vs Jones"}};
+}
+
+ordered_json page(std::initializer_list<ordered_json> clients)
+{
+    ordered_json data = ordered_json::array();
+    for (const auto &c : clients)
+        data.push_back(c);
+    return {{"success", true}, {"data", data}, {"pagination", {{"total", data.size()}, {"total_pages", 1}}}};
+}
+
+struct Fixture {
+    TestEnv &env;
+    QWidget window;
+    GlobalSearch *search;
+    QList<PageTarget> opened;
+    explicit Fixture(TestEnv &e, int width = 1200) : env(e)
+    {
+        env.writePreferencesFile(R"({"userId": 7})");
+        window.resize(width, 700);
+        auto *layout = new QVBoxLayout(&window);
+        search = new GlobalSearch(QStringLiteral("7"), QStringLiteral("Firm"),
+                                  [this](PageTarget t) { opened << std::move(t); });
+        search->setFixedWidth(380);
+        layout->addWidget(search, 0, Qt::AlignTop);
+        window.show();
+    }
+    QList<FixtureServer::Request> searches() const { return env.server().requestsTo(QStringLiteral("/api/clients.php")); }
+};
+
+QStringList titles(const QList<PageTarget> &targets)
+{
+    QStringList out;
+    for (const auto &t : targets)
+        out << t.title;
+    return out;
+}
+} // namespace
+
+class GlobalSearchTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { GlobalSearch::debounceMs = 300; }
+    void pageTableHasItsKeys();
+    void wordsMatchPages_data();
+    void wordsMatchPages();
+    void emptyTextListsEveryPageAndNoClients();
+    void onePausedSearchPerBurstOfTyping();
+    void staleAnswersAreDropped();
+    void failuresAndEmptyAnswers_data();
+    void failuresAndEmptyAnswers();
+    void choosingAClientRemembersIt_data();
+    void choosingAClientRemembersIt();
+    void clearingForgetsButOpeningDoesNot();
+    void followsTheLastAccountOfOtherScreens();
+    void fullWindowBelow700();
+};
+
+void GlobalSearchTest::pageTableHasItsKeys()
+{
+    const QList<PageTarget> table = pageTargets(QStringLiteral("7"), QStringLiteral("Firm"));
+    QCOMPARE(table.size(), 36);
+    QStringList keyed;
+    for (const PageTarget &t : table)
+        if (t.key)
+            keyed << t.keyLabel() + QLatin1Char(' ') + t.title;
+    QCOMPARE(keyed, QStringList({"F2 Trust Balances", "F3 Account Enquiry", "F4 Clients", "F5 Trust Cashbook",
+                                 "F6 Business Cashbook", "F7 Trust Receipts", "F8 Trust Cheques",
+                                 "F9 Business Receipts", "F10 Business Cheques", "F11 All Postings", "F12 Diary"}));
+    QCOMPARE(table.last().title, QStringLiteral("Edit Firm Details"));
+    // Every builder makes a page.
+    for (const PageTarget &t : table) {
+        std::unique_ptr<QWidget> page(t.builder());
+        QVERIFY2(page, qPrintable(t.title));
+    }
+}
+
+void GlobalSearchTest::wordsMatchPages_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("f1") << "f1" << QStringList{"Business Cheques", "All Postings", "Diary"};
+    QTest::newRow("f12") << "F12" << QStringList{"Diary"};
+    QTest::newRow("two words") << "trust rec" << QStringList{"Trust Receipts", "Trust Receipt Reversal"};
+    QTest::newRow("class name keyword") << "businesstrusttransferscreen" << QStringList{"Business to Trust Transfer"};
+    QTest::newRow("blanks around") << "  ledger   accounts " << QStringList{"Ledger Accounts"};
+    QTest::newRow("nothing") << "zzz" << QStringList{};
+}
+
+void GlobalSearchTest::wordsMatchPages()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, expected);
+    QStringList found;
+    for (const PageTarget &t : pageTargets(QStringLiteral("7"), QStringLiteral("Firm")))
+        if (pageMatches(t, searchWords(query)))
+            found << t.title;
+    QCOMPARE(found, expected);
+}
+
+void GlobalSearchTest::emptyTextListsEveryPageAndNoClients()
+{
+    TestEnv env;
+    Fixture f(env);
+    f.search->openSearch(); // no remembered account: empty text
+    QVERIFY(f.search->isViewOpen());
+    QCOMPARE(f.search->text(), QString());
+    const QStringList rows = f.search->resultRows();
+    QCOMPARE(rows.first(), QStringLiteral("Pages"));
+    QCOMPARE(rows.size(), 37);
+    QVERIFY(!rows.contains(QStringLiteral("---"))); // no divider, no "Clients" part
+    QTest::qWait(400);
+    QCOMPARE(f.searches().size(), 0);
+}
+
+void GlobalSearchTest::onePausedSearchPerBurstOfTyping()
+{
+    TestEnv env;
+    env.server().route(QStringLiteral("/api/clients.php"), Reply::json(page({clientJson(3, "P0003", "Smith Holdings")})));
+    Fixture f(env);
+    f.search->openSearch();
+    QLineEdit *field = f.search->view()->field();
+    for (const char *letter : {"s", "m", "i", "t"}) {
+        QTest::keyClicks(field, QString::fromLatin1(letter));
+        QTest::qWait(60);
+    }
+    QVERIFY(f.search->isLoading());
+    QVERIFY(f.search->resultRows().contains(QStringLiteral("(loading)")));
+    QTRY_COMPARE(f.search->clientResults().size(), 1);
+    QCOMPARE(f.searches().size(), 1);
+    const auto all = f.searches();
+    const auto &req = all.first();
+    QCOMPARE(req.method, QByteArray("GET"));
+    QCOMPARE(req.queryItems(), (QList<QPair<QString, QString>>{{"userId", "7"}, {"page", "1"}, {"limit", "20"},
+                                                              {"search", "smit"}, {"sort", "acno"}, {"direction", "asc"}}));
+    QVERIFY(f.search->resultRows().contains(QStringLiteral("Smith Holdings | P0003 • Smith J vs Jones")));
+    QVERIFY(!f.search->isLoading());
+}
+
+void GlobalSearchTest::staleAnswersAreDropped()
+{
+    TestEnv env;
+    env.server().setHandler([](const FixtureServer::Request &r) {
+        Reply reply = Reply::json(page({clientJson(1, r.query("search") == QLatin1String("smi") ? "OLD1" : "NEW1",
+                                                   "Result")}));
+        reply.delayMs = r.query("search") == QLatin1String("smi") ? 500 : 100;
+        return reply;
+    });
+    GlobalSearch::debounceMs = 100;
+    Fixture f(env);
+    f.search->typeText(QStringLiteral("smi"));
+    QTRY_COMPARE(f.searches().size(), 1); // a pause: "smi" went out
+    f.search->typeText(QStringLiteral("smit"));
+    QTRY_COMPARE(f.search->clientResults().size(), 1);
+    QCOMPARE(f.search->clientResults().first().acno, QStringLiteral("NEW1"));
+    QTest::qWait(600); // the older answer arrives now and is dropped
+    QCOMPARE(f.search->clientResults().first().acno, QStringLiteral("NEW1"));
+    QCOMPARE(f.searches().size(), 2);
+}
+
+void GlobalSearchTest::failuresAndEmptyAnswers_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("server error") << 500 << QByteArray("{}") << "Client search unavailable. Try again.";
+    QTest::newRow("not json") << 200 << QByteArray("oops") << "Client search unavailable. Try again.";
+    QTest::newRow("no clients") << 200 << json::dumpBytes(page({})) << "No matching clients";
+}
+
+void GlobalSearchTest::failuresAndEmptyAnswers()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, row);
+    TestEnv env;
+    env.server().route(QStringLiteral("/api/clients.php"), Reply::text(body, status, "application/json"));
+    Fixture f(env);
+    f.search->typeText(QStringLiteral("zzz"));
+    QTRY_VERIFY(f.search->resultRows().contains(row));
+    const QStringList rows = f.search->resultRows();
+    QVERIFY(rows.contains(QStringLiteral("No matching pages")));
+    QCOMPARE(rows.indexOf(QStringLiteral("Clients")) + 1, rows.indexOf(row));
+}
+
+void GlobalSearchTest::choosingAClientRemembersIt_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::newRow("account enquiry") << false;
+    QTest::newRow("edit button") << true;
+}
+
+void GlobalSearchTest::choosingAClientRemembersIt()
+{
+    QFETCH(bool, edit);
+    TestEnv env;
+    env.server().route(QStringLiteral("/api/clients.php"), Reply::json(page({clientJson(3, "P0003", "Smith Holdings")})));
+    Fixture f(env);
+    f.search->typeText(QStringLiteral("smith"));
+    QTRY_COMPARE(f.search->clientResults().size(), 1);
+    if (edit) {
+        auto *button = f.search->resultList()->findChild<QToolButton *>(QStringLiteral("editClient"));
+        QVERIFY(button);
+        QCOMPARE(button->toolTip(), QStringLiteral("Edit client"));
+        button->click();
+    } else {
+        QVERIFY(f.search->chooseClient(QStringLiteral("P0003")));
+    }
+    QVERIFY(!f.search->isViewOpen());
+    QCOMPARE(f.search->text(), QStringLiteral("P0003"));
+    QCOMPARE(LastAccount::current(QStringLiteral("7")), QStringLiteral("P0003"));
+    QCOMPARE(f.opened.size(), 0); // handed over after the view has gone
+    QTRY_COMPARE(f.opened.size(), 1);
+    QCOMPARE(f.opened.first().title, edit ? QStringLiteral("Edit Client") : QStringLiteral("Account Enquiry"));
+    std::unique_ptr<QWidget> pageWidget(f.opened.first().builder());
+    if (edit) {
+        auto *screen = qobject_cast<EditClientScreen *>(pageWidget.get());
+        QVERIFY(screen);
+    } else {
+        auto *screen = qobject_cast<AccountEnquiryScreen *>(pageWidget.get());
+        QVERIFY(screen);
+        QCOMPARE(screen->accountNumber(), std::optional<QString>(QStringLiteral("P0003")));
+    }
+    Preferences::reset();
+    QTRY_COMPARE(env.prefs()->getString(QStringLiteral("last_client_account_7")),
+                 std::optional<QString>(QStringLiteral("P0003")));
+}
+
+void GlobalSearchTest::clearingForgetsButOpeningDoesNot()
+{
+    TestEnv env;
+    env.server().route(QStringLiteral("/api/clients.php"), Reply::json(page({})));
+    Fixture f(env);
+    LastAccount::remember(QStringLiteral("7"), QStringLiteral("P0042"));
+    QCOMPARE(f.search->text(), QStringLiteral("P0042")); // the bar follows
+    f.search->openSearch();
+    QCOMPARE(f.search->view()->field()->text(), QStringLiteral("P0042"));
+    f.search->closeSearch();
+    QCOMPARE(LastAccount::current(QStringLiteral("7")), QStringLiteral("P0042"));
+    f.search->clearButton()->click();
+    QCOMPARE(f.search->text(), QString());
+    QCOMPARE(LastAccount::current(QStringLiteral("7")), QString());
+
+    LastAccount::remember(QStringLiteral("7"), QStringLiteral("P0043"));
+    f.search->typeText(QStringLiteral("")); // emptied by hand
+    QCOMPARE(LastAccount::current(QStringLiteral("7")), QString());
+}
+
+void GlobalSearchTest::followsTheLastAccountOfOtherScreens()
+{
+    TestEnv env;
+    env.writePreferencesFile(R"({"userId": 7, "last_client_account_7": "P0100"})");
+    env.server().route(QStringLiteral("/api/clients.php"), Reply::json(page({})));
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *search = new GlobalSearch(QStringLiteral("7"), QStringLiteral("Firm"), [](PageTarget) {});
+    layout->addWidget(search);
+    window.show();
+    // The stored account fills the empty bar and is searched for once, after the pause.
+    QTRY_COMPARE(search->text(), QStringLiteral("P0100"));
+    QTRY_COMPARE(env.server().requestsTo(QStringLiteral("/api/clients.php")).size(), 1);
+    QCOMPARE(env.server().requestsTo(QStringLiteral("/api/clients.php")).first().query(QStringLiteral("search")),
+             QStringLiteral("P0100"));
+    // Another screen picks an account: the closed bar shows it without searching.
+    LastAccount::remember(QStringLiteral("7"), QStringLiteral("Z0200"));
+    QCOMPARE(search->text(), QStringLiteral("Z0200"));
+    QTest::qWait(400);
+    QCOMPARE(env.server().requestsTo(QStringLiteral("/api/clients.php")).size(), 1);
+    // A different user starts afresh.
+    search->setUser(QStringLiteral("8"), QStringLiteral("Firm"));
+    QCOMPARE(search->text(), QString());
+}
+
+void GlobalSearchTest::fullWindowBelow700()
+{
+    TestEnv env;
+    {
+        Fixture narrow(env, 699);
+        narrow.search->openSearch();
+        QVERIFY(narrow.search->view()->isFullWindow());
+        QCOMPARE(narrow.search->view()->panel()->geometry(), narrow.window.rect());
+    }
+    Fixture wide(env, 700);
+    wide.search->openSearch();
+    QVERIFY(!wide.search->view()->isFullWindow());
+    QVERIFY(wide.search->view()->panel()->width() < wide.window.width());
+}
+
+QTEST_MAIN(GlobalSearchTest)
+#include "tst_global_search.moc"

@@ -1,13 +1,11 @@
 #include "core/ui/placeholder_page.h"
 
 #include "core/prefs/user_session.h"
+#include "core/ui/app_bar.h"
 #include "core/ui/navigator.h"
 #include "core/ui/theme.h"
 
-#include <QFont>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,41 +19,24 @@ PlaceholderPage::PlaceholderPage(QString title, Values values, QWidget *parent)
     setPalette(pal);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 16);
+    layout->setContentsMargins(0, 0, 0, 16);
     layout->setSpacing(10);
 
-    auto *header = new QHBoxLayout;
-    m_back = new QToolButton(this);
-    m_back->setObjectName(QStringLiteral("back"));
-    m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    m_back->setToolTip(tr("Back"));
-    m_back->setAutoRaise(true);
-    m_back->setCursor(Qt::PointingHandCursor);
-    m_back->hide();
-    connect(m_back, &QToolButton::clicked, this, [this] {
-        if (auto *nav = Navigator::of(this); nav && nav->top() == this)
-            nav->pop();
-    });
-    header->addWidget(m_back);
+    m_bar = new ui::AppBar(m_title, this);
+    layout->addWidget(m_bar);
 
-    auto *titleLabel = new QLabel(m_title, this);
-    titleLabel->setObjectName(QStringLiteral("title"));
-    QFont f = titleLabel->font();
-    f.setPointSizeF(f.pointSizeF() * 1.5);
-    f.setBold(true);
-    titleLabel->setFont(f);
-    header->addWidget(titleLabel, 1);
-    layout->addLayout(header);
-
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(16, 0, 16, 0);
     auto *note = new QLabel(tr("This screen is not available yet."), this);
     note->setObjectName(QStringLiteral("note"));
-    layout->addWidget(note);
+    body->addWidget(note);
 
     auto *valuesLabel = new QLabel(lines().join(QLatin1Char('\n')), this);
     valuesLabel->setObjectName(QStringLiteral("values"));
     valuesLabel->setTextFormat(Qt::PlainText);
     valuesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(valuesLabel);
+    body->addWidget(valuesLabel);
+    layout->addLayout(body);
     layout->addStretch(1);
 }
 
@@ -84,7 +65,8 @@ void PlaceholderPage::updateBackArrow()
 {
     const Navigator *nav = Navigator::of(this);
     const auto routes = nav ? nav->routes() : QList<QWidget *>();
-    m_back->setVisible(routes.indexOf(const_cast<PlaceholderPage *>(this)) > 0);
+    if (QToolButton *back = m_bar->backButton())
+        back->setVisible(routes.indexOf(const_cast<PlaceholderPage *>(this)) > 0);
 }
 
 namespace {

@@ -6,13 +6,14 @@
 #include <QWidget>
 #include <optional>
 
-class QLabel;
-class QToolButton;
+namespace ui {
+class AppBar;
+}
 
 // A page that stands in for a screen still being built: its title, a note that it is not
-// available yet, the values it was opened with as "name: value" lines, and a back arrow
-// that closes it (pops it from the nearest Navigator). The arrow shows only while the page
-// is a route above the first one of its navigator.
+// available yet, the values it was opened with as "name: value" lines, and the title bar's
+// back arrow (the navigator's back action). The arrow shows only while the page is a route
+// above the first one of its navigator (not when it stands in for a shell section).
 class PlaceholderPage : public QWidget {
     Q_OBJECT
 public:
@@ -36,7 +37,7 @@ private:
 
     QString m_title;
     Values m_values;
-    QToolButton *m_back = nullptr;
+    ui::AppBar *m_bar = nullptr;
 };
 
 // A placeholder for a screen built for the signed-in user: opened with the user id and the

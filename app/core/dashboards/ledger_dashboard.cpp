@@ -1,0 +1,247 @@
+#include "core/dashboards/ledger_dashboard.h"
+
+#include "core/net/app_http.h"
+#include "core/prefs/user_session.h"
+#include "core/ui/navigator.h"
+#include "core/ui/refresh_action.h"
+#include "core/ui/shortcut_hint.h"
+#include "core/ui/theme.h"
+#include "core/util/clock.h"
+#include "core/util/debug_log.h"
+#include "core/util/failures.h"
+#include "core/util/settings.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kLoading = QStringLiteral("Loading...");
+
+// A figure as the server gives it: a JSON number or a plain decimal text ("1234.5", "-12.50").
+// Text with thousands separators, other values and absurd sizes are not a readable figure.
+std::optional<Money> readFigure(const ordered_json &value)
+{
+    if (value.is_number_integer()) {
+        if (value.is_number_unsigned() ? value.get<quint64>() > 90'000'000'000'000ULL
+                                       : std::llabs(value.get<qint64>()) > 90'000'000'000'000LL)
+            return std::nullopt;
+        return Money::fromJson(value);
+    }
+    if (value.is_number_float())
+        return Money::fromJson(value);
+    if (value.is_string()) {
+        const QString text = json::toText(value);
+        if (text.contains(u','))
+            return std::nullopt;
+        return Money::parse(text);
+    }
+    return std::nullopt;
+}
+
+Headers acceptJson() { return {{QStringLiteral("Accept"), QStringLiteral("application/json")}}; }
+
+// Reads one figure from the server; throws a failure with a message on anything but a readable
+// figure.
+QCoro::Task<Money> fetchFigure(DashboardFigure spec, QString fallbackUserId)
+{
+    const QString date = LedgerDashboard::_deviceDate();
+    const auto id = UserSession::readUserId(UserSession::preferences(), json::fromQString(fallbackUserId));
+    if (!id || *id < 1)
+        throw failures::Exception(QStringLiteral("User ID not found in saved preferences. Please log in again."));
+    const QString userId = QString::number(*id);
+    const QUrl address = url_query::withQuery(Settings::get().endpoint(spec.endpoint),
+                                              {{QStringLiteral("userId"), userId}, {spec.dateKey, date}});
+    debug_log::line(spec.logPrefix + QStringLiteral(" USER ID: ") + userId);
+    debug_log::line(spec.logPrefix + QStringLiteral(" DATABASE: quillmark_user_") + userId);
+    debug_log::line(spec.logPrefix + QStringLiteral(" DEVICE DATE: ") + date);
+    debug_log::line(spec.logPrefix + QStringLiteral(" URL: ") + address.toString(QUrl::FullyEncoded));
+
+    const Headers headers = acceptJson();
+    const HttpResponse response = co_await app_http::get(address, headers);
+    debug_log::line(spec.logPrefix + QStringLiteral(" STATUS: ") + QString::number(response.status));
+    debug_log::line(spec.logPrefix + QStringLiteral(" RESPONSE: ") + response.text());
+
+    if (response.status != 200)
+        throw failures::Exception(QStringLiteral("HTTP %1: %2").arg(response.status).arg(response.text()));
+    const auto reply = json::parse(response.body);
+    if (!reply)
+        throw failures::FormatError(QStringLiteral("The reply is not valid JSON."));
+    if (!reply->is_object())
+        throw failures::Exception(spec.invalidFormat);
+    if (!json::isTrue(json::member(*reply, "success"))) {
+        QString message = spec.unableText;
+        for (const char *key : {"message", "error"}) // "error" wins over "message"
+            if (const ordered_json &v = json::member(*reply, key); !v.is_null())
+                message = json::toText(v);
+        throw failures::Exception(message);
+    }
+    const ordered_json &raw = json::member(*reply, spec.replyKey.toUtf8().constData());
+    if (raw.is_null())
+        throw failures::Exception(QStringLiteral("The reply holds no \"%1\".").arg(spec.replyKey));
+    const auto amount = readFigure(raw);
+    if (!amount)
+        throw failures::FormatError(
+            QStringLiteral("\"%1\" is not a number: %2").arg(spec.replyKey, json::toText(raw).left(80)));
+    co_return *amount;
+}
+
+} // namespace
+
+LedgerDashboard::LedgerDashboard(DashboardConfig config, QString userId, QString lawFirm, QWidget *parent)
+    : QWidget(parent), m_config(std::move(config)), m_userId(std::move(userId)), m_firmName(std::move(lawFirm))
+{
+    setObjectName(m_config.className);
+    m_cashbook.text = kLoading;
+    m_balance.text = kLoading;
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+
+    auto *content = new QWidget(scroll);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 8, 16, 16);
+    column->setSpacing(12);
+
+    auto *toolbar = new QHBoxLayout;
+    toolbar->addStretch(1);
+    m_refresh = ui::addRefreshAction(this, [this] { startRefresh(); });
+    toolbar->addWidget(m_refresh);
+    column->addLayout(toolbar);
+
+    const auto figureCard = [this, column](const DashboardFigure &spec) {
+        auto *card = new OptionCard(spec.cardIcon, spec.cardTitle, kLoading, OptionCard::Style::Row);
+        card->setHoverStyle(0, 0, 4, 180);
+        connect(card, &OptionCard::tapped, this, [this, open = spec.open] { this->open(open); });
+        column->addWidget(new ShortcutCardHint(shortcutKeyLabel(spec.cardTitle), card));
+        return card;
+    };
+    m_cashbookCard = figureCard(m_config.cashbook);
+    m_balanceCard = figureCard(m_config.balance);
+
+    m_grid = new CardGrid([](int) { return 3; }, 12);
+    const int wideFrom = m_config.wideGridFrom;
+    m_grid->setColumnSpacing([wideFrom](int width) { return width >= wideFrom ? 16 : 12; });
+    m_grid->setAspectRatio([](int width) { return std::clamp((width - 32) / 3.0 / 125.0, 0.5, 1.9); });
+    for (const DashboardTile &tile : m_config.tiles)
+        m_grid->addCard(new ShortcutCardHint(shortcutKeyLabel(tile.title), addTile(tile)));
+    column->addWidget(m_grid);
+
+    const int bottomCount = static_cast<int>(m_config.bottomTiles.size());
+    auto *bottom = new CardGrid([bottomCount](int) { return std::max(1, bottomCount); }, 12);
+    for (const DashboardTile &tile : m_config.bottomTiles)
+        bottom->addCard(addTile(tile));
+    column->addWidget(bottom);
+    column->addStretch(1);
+    scroll->setWidget(content);
+
+    // Both figures start loading at once; each redraws its own card when it ends.
+    QCoro::connect(_loadCashbookTotal(), this, [] {});
+    QCoro::connect(_loadBalances(), this, [] {});
+}
+
+OptionCard *LedgerDashboard::addTile(const DashboardTile &tile)
+{
+    auto *card = new OptionCard(tile.icon, tile.title, QString(), OptionCard::Style::Tile);
+    card->setHoverStyle(0, 1, 3, 150);
+    card->setVerticalPadding(shortcutKeyLabel(tile.title) ? 4 : 12);
+    connect(card, &OptionCard::tapped, this, [this, open = tile.open] { this->open(open); });
+    return card;
+}
+
+QString LedgerDashboard::lawFirm() const
+{
+    return UserSession::firmName(m_firmName, m_config.className, json::fromQString(m_userId));
+}
+
+QString LedgerDashboard::unavailableText() { return QStringLiteral("Unavailable"); }
+
+QString LedgerDashboard::figureText(Figure figure) const
+{
+    return (figure == Figure::Cashbook ? m_cashbook : m_balance).text;
+}
+
+QString LedgerDashboard::figureProblem(Figure figure) const
+{
+    return (figure == Figure::Cashbook ? m_cashbook : m_balance).problem;
+}
+
+OptionCard *LedgerDashboard::card(Figure figure) const
+{
+    return figure == Figure::Cashbook ? m_cashbookCard : m_balanceCard;
+}
+
+QString LedgerDashboard::_deviceDate() { return app_clock::today().toString(QStringLiteral("yyyyMMdd")); }
+
+QCoro::Task<void> LedgerDashboard::_loadCashbookTotal() { return loadFigure(Figure::Cashbook); }
+
+QCoro::Task<void> LedgerDashboard::_loadBalances() { return loadFigure(Figure::Balance); }
+
+QCoro::Task<void> LedgerDashboard::_refreshDashboard()
+{
+    QCoro::Task<void> cashbook = _loadCashbookTotal();
+    QCoro::Task<void> balances = _loadBalances();
+    co_await std::move(cashbook);
+    co_await std::move(balances);
+}
+
+void LedgerDashboard::startRefresh()
+{
+    if (!m_refresh->isEnabled())
+        return;
+    m_refresh->setEnabled(false);
+    QPointer<QToolButton> button(m_refresh);
+    QCoro::connect(_refreshDashboard(), this, [button] {
+        if (button)
+            button->setEnabled(true);
+    });
+}
+
+QCoro::Task<void> LedgerDashboard::loadFigure(Figure figure)
+{
+    QPointer<LedgerDashboard> self(this);
+    const DashboardFigure spec = figure == Figure::Cashbook ? m_config.cashbook : m_config.balance;
+    std::optional<Money> amount;
+    QString problem;
+    try {
+        amount = co_await fetchFigure(spec, m_userId);
+    } catch (const std::exception &e) {
+        problem = failures::displayText(e);
+        debug_log::line(spec.errorLine + problem);
+    }
+    if (!self)
+        co_return;
+    showFigure(figure, amount, problem);
+}
+
+void LedgerDashboard::showFigure(Figure figure, std::optional<Money> amount, const QString &problem)
+{
+    FigureState &state = figure == Figure::Cashbook ? m_cashbook : m_balance;
+    OptionCard *target = card(figure);
+    if (amount) {
+        state.text = amount->rand();
+        state.problem.clear();
+        target->setSubtitle(state.text);
+    } else {
+        state.text = unavailableText();
+        state.problem = failures::withoutExceptionPrefix(problem);
+        target->setSubtitle(state.text, QStringLiteral("This figure could not be loaded: ") + state.problem);
+    }
+    emit figureSettled(figure);
+}
+
+void LedgerDashboard::open(const ScreenFactory &factory)
+{
+    if (Navigator *nav = Navigator::of(this))
+        nav->push(factory(m_userId, lawFirm()));
+}

@@ -1,0 +1,330 @@
+#include "core/menus/option_card.h"
+
+#include "core/ui/theme.h"
+
+#include <QFontMetrics>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+QIcon cardIcon(CardIcon icon)
+{
+    QString glyph;
+    switch (icon) {
+    case CardIcon::Receipt: glyph = QStringLiteral("☰"); break;
+    case CardIcon::Banknote: glyph = QStringLiteral("¤"); break;
+    case CardIcon::CrossedBanknote: glyph = QStringLiteral("⊘"); break;
+    case CardIcon::Document: glyph = QStringLiteral("▤"); break;
+    case CardIcon::SplitArrows: glyph = QStringLiteral("⋔"); break;
+    case CardIcon::Computer: glyph = QStringLiteral("⌨"); break;
+    case CardIcon::TwoWayArrows: glyph = QStringLiteral("⇄"); break;
+    case CardIcon::Bank: glyph = QStringLiteral("⌂"); break;
+    case CardIcon::Wallet: glyph = QStringLiteral("◫"); break;
+    case CardIcon::Magnifier: glyph = QStringLiteral("⌕"); break;
+    case CardIcon::OpenBook: glyph = QStringLiteral("▯"); break;
+    case CardIcon::OfficeBuilding: glyph = QStringLiteral("▦"); break;
+    case CardIcon::Spanner: glyph = QStringLiteral("⚒"); break;
+    case CardIcon::Calendar: glyph = QStringLiteral("▣"); break;
+    case CardIcon::AdminShield: glyph = QStringLiteral("◈"); break;
+    case CardIcon::CheckList: glyph = QStringLiteral("☑"); break;
+    case CardIcon::CheckListOutlined: glyph = QStringLiteral("☐"); break;
+    case CardIcon::DateRange: glyph = QStringLiteral("↔"); break;
+    case CardIcon::BranchingTree: glyph = QStringLiteral("⋎"); break;
+    case CardIcon::FileUpload: glyph = QStringLiteral("⇪"); break;
+    case CardIcon::Outbox: glyph = QStringLiteral("⇥"); break;
+    case CardIcon::Undo: glyph = QStringLiteral("↶"); break;
+    }
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont f = p.font();
+    f.setPixelSize(32);
+    p.setFont(f);
+    p.setPen(theme::brandBlue());
+    p.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
+    p.end();
+    return QIcon(pixmap);
+}
+
+OptionCard::OptionCard(CardIcon icon, QString title, QString subtitle, Style style, QWidget *parent)
+    : QFrame(parent), m_title(std::move(title)), m_style(style)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(m_title);
+    setStyleSheet(QStringLiteral(
+        "OptionCard { background: white; border: 1px solid #E3E5EA; border-radius: 12px; }"
+        "OptionCard[hovered=\"true\"] { background: #F6F8FC; }"
+        "OptionCard:focus { border: 1px solid #0B3D91; }"
+        "#cardIconBox { background: #EEF1F6; border-radius: 10px; }"
+        "#cardLabel { color: #666; border: 1px solid #BBB; border-radius: 4px; padding: 1px 4px; font-size: 11px; }"
+        "#cardSubtitle { color: #6B7280; }"));
+
+    auto *iconBox = new QLabel(this);
+    iconBox->setObjectName(QStringLiteral("cardIconBox"));
+    iconBox->setPixmap(cardIcon(icon).pixmap(28, 28));
+    iconBox->setAlignment(Qt::AlignCenter);
+    iconBox->setFixedSize(44, 44);
+
+    m_titleLabel = new QLabel(m_title, this);
+    m_titleLabel->setObjectName(QStringLiteral("cardTitle"));
+    m_titleLabel->setWordWrap(true);
+    QFont bold = m_titleLabel->font();
+    bold.setBold(true);
+    m_titleLabel->setFont(bold);
+
+    m_subtitleLabel = new QLabel(subtitle, this);
+    m_subtitleLabel->setObjectName(QStringLiteral("cardSubtitle"));
+    m_subtitleLabel->setWordWrap(true);
+    m_subtitleLabel->setVisible(!subtitle.isEmpty());
+
+    m_labelBox = new QLabel(this);
+    m_labelBox->setObjectName(QStringLiteral("cardLabel"));
+    m_labelBox->hide();
+
+    if (style == Style::Row) {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(14, m_padding, 14, m_padding);
+        row->setSpacing(12);
+        row->addWidget(iconBox, 0, Qt::AlignVCenter);
+        auto *text = new QVBoxLayout;
+        text->setSpacing(2);
+        text->addWidget(m_titleLabel);
+        text->addWidget(m_subtitleLabel);
+        row->addLayout(text, 1);
+        row->addWidget(m_labelBox, 0, Qt::AlignVCenter);
+        auto *chevron = new QLabel(QStringLiteral("›"), this);
+        chevron->setObjectName(QStringLiteral("cardChevron"));
+        QFont cf = chevron->font();
+        cf.setPixelSize(22);
+        chevron->setFont(cf);
+        row->addWidget(chevron, 0, Qt::AlignVCenter);
+    } else {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(8, m_padding, 8, m_padding);
+        column->setSpacing(6);
+        column->addStretch(1);
+        column->addWidget(iconBox, 0, Qt::AlignHCenter);
+        m_titleLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        m_subtitleLabel->setAlignment(Qt::AlignHCenter);
+        column->addWidget(m_titleLabel);
+        column->addWidget(m_subtitleLabel);
+        column->addStretch(1);
+    }
+
+    m_shadow = new QGraphicsDropShadowEffect(this);
+    m_shadow->setColor(QColor(0, 0, 0, 60));
+    m_shadow->setOffset(0, 1);
+    m_shadow->setBlurRadius(m_restElevation * 2);
+    setGraphicsEffect(m_shadow);
+
+    m_hoverAnimation = new QVariantAnimation(this);
+    m_hoverAnimation->setStartValue(0.0);
+    m_hoverAnimation->setEndValue(1.0);
+    m_hoverAnimation->setDuration(150);
+    connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { applyHover(v.toReal()); });
+}
+
+QString OptionCard::subtitle() const { return m_subtitleLabel->text(); }
+
+void OptionCard::setSubtitle(const QString &text, const QString &toolTip)
+{
+    m_subtitleLabel->setText(text);
+    m_subtitleLabel->setToolTip(toolTip);
+    m_subtitleLabel->setVisible(!text.isEmpty());
+}
+
+void OptionCard::setLabel(std::optional<QString> label)
+{
+    m_labelText = label && !label->isEmpty() ? label : std::nullopt;
+    m_labelBox->setText(m_labelText.value_or(QString()));
+    m_labelBox->setVisible(m_labelText.has_value());
+}
+
+void OptionCard::setHoverStyle(int liftUnits, int restElevation, int hoverElevation, int durationMs)
+{
+    m_lift = liftUnits;
+    m_restElevation = restElevation;
+    m_hoverElevation = hoverElevation;
+    m_hoverAnimation->setDuration(durationMs);
+    applyHover(m_hovered ? 1.0 : 0.0);
+}
+
+void OptionCard::setVerticalPadding(int pixels)
+{
+    m_padding = pixels;
+    applyHover(m_hovered ? 1.0 : 0.0);
+}
+
+void OptionCard::applyHover(qreal t)
+{
+    const int rise = static_cast<int>(std::lround(t * m_lift));
+    QMargins m = layout()->contentsMargins();
+    m.setTop(m_padding - rise);
+    m.setBottom(m_padding + rise);
+    layout()->setContentsMargins(m);
+    m_shadow->setBlurRadius(2.0 * (m_restElevation + t * (m_hoverElevation - m_restElevation)));
+    m_shadow->setOffset(0, 1 + t * 2);
+}
+
+void OptionCard::enterEvent(QEnterEvent *event)
+{
+    QFrame::enterEvent(event);
+    m_hovered = true;
+    setProperty("hovered", true);
+    style()->unpolish(this);
+    style()->polish(this);
+    m_hoverAnimation->setDirection(QAbstractAnimation::Forward);
+    if (m_hoverAnimation->state() != QAbstractAnimation::Running)
+        m_hoverAnimation->start();
+}
+
+void OptionCard::leaveEvent(QEvent *event)
+{
+    QFrame::leaveEvent(event);
+    m_hovered = false;
+    m_pressed = false;
+    setProperty("hovered", false);
+    style()->unpolish(this);
+    style()->polish(this);
+    m_hoverAnimation->setDirection(QAbstractAnimation::Backward);
+    if (m_hoverAnimation->state() != QAbstractAnimation::Running)
+        m_hoverAnimation->start();
+}
+
+void OptionCard::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        event->accept();
+        return;
+    }
+    QFrame::mousePressEvent(event);
+}
+
+void OptionCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool tap = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (tap) {
+        event->accept();
+        emit tapped();
+        return;
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+
+void OptionCard::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        event->accept();
+        emit tapped();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void OptionCard::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    elideTitle();
+}
+
+// The title on at most two lines, the rest cut with an ellipsis.
+void OptionCard::elideTitle()
+{
+    const int width = m_titleLabel->width();
+    if (width <= 0)
+        return;
+    const QFontMetrics fm(m_titleLabel->font());
+    const QStringList words = m_title.split(u' ');
+    QString first;
+    int i = 0;
+    for (; i < words.size(); ++i) {
+        const QString candidate = first.isEmpty() ? words[i] : first + u' ' + words[i];
+        if (fm.horizontalAdvance(candidate) > width && !first.isEmpty())
+            break;
+        first = candidate;
+    }
+    const QString rest = words.mid(i).join(u' ');
+    const QString shown = rest.isEmpty() ? fm.elidedText(first, Qt::ElideRight, width)
+                                         : first + u'\n' + fm.elidedText(rest, Qt::ElideRight, width);
+    if (m_titleLabel->text() != shown)
+        m_titleLabel->setText(shown);
+}
+
+CardGrid::CardGrid(ColumnRule columns, int spacing, QWidget *parent)
+    : QWidget(parent), m_columnsRule(std::move(columns)), m_spacing(spacing)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void CardGrid::addCard(QWidget *card)
+{
+    card->setParent(this);
+    m_cards.append(card);
+    card->show();
+    relayout();
+}
+
+int CardGrid::menuColumns(int width) { return width >= 1200 ? 3 : width >= 700 ? 2 : 1; }
+
+int CardGrid::optionColumns(int width) { return width >= 1200 ? 4 : width >= 850 ? 3 : width >= 550 ? 2 : 1; }
+
+int CardGrid::layoutFor(int fullWidth, bool place) const
+{
+    const int width = contentWidth(fullWidth);
+    const int left = (fullWidth - width) / 2;
+    const int n = std::max(1, m_columnsRule(width));
+    const int gap = m_columnSpacing ? m_columnSpacing(width) : m_spacing;
+    const int cardWidth = std::max(1, (width - (n - 1) * gap) / n);
+    int y = 0;
+    for (int start = 0; start < m_cards.size(); start += n) {
+        int rowHeight = 0;
+        const int end = std::min<int>(start + n, m_cards.size());
+        for (int i = start; i < end; ++i) {
+            QWidget *card = m_cards[i];
+            const int h = m_ratio ? static_cast<int>(std::lround(cardWidth / m_ratio(width)))
+                                  : (card->hasHeightForWidth() ? card->heightForWidth(cardWidth) : card->sizeHint().height());
+            rowHeight = std::max(rowHeight, h);
+        }
+        if (place)
+            for (int i = start; i < end; ++i)
+                m_cards[i]->setGeometry(left + (i - start) * (cardWidth + gap), y, cardWidth, rowHeight);
+        y += rowHeight + (end < m_cards.size() ? m_spacing : 0);
+    }
+    return y;
+}
+
+int CardGrid::heightForWidth(int width) const { return layoutFor(width, false); }
+
+QSize CardGrid::sizeHint() const
+{
+    const int w = width() > 0 ? width() : 600;
+    return {w, layoutFor(w, false)};
+}
+
+void CardGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void CardGrid::relayout()
+{
+    const int h = layoutFor(width(), true);
+    if (minimumHeight() != h)
+        setMinimumHeight(h);
+}

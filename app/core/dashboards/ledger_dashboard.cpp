@@ -87,7 +87,7 @@ QCoro::Task<Money> fetchFigure(DashboardFigure spec, QString fallbackUserId)
         throw failures::Exception(QStringLiteral("The reply holds no \"%1\".").arg(spec.replyKey));
     const auto amount = readFigure(raw);
     if (!amount)
-        throw failures::FormatError(
+        throw failures::Exception(
             QStringLiteral("\"%1\" is not a number: %2").arg(spec.replyKey, json::toText(raw).left(80)));
     co_return *amount;
 }

@@ -158,13 +158,13 @@ void ServerAuthTest::authenticatePinTimeoutAndNetwork()
     QCOMPARE(f.code(), QString("auth_timeout"));
     QCOMPARE(f.message(), QString("PIN verification timed out. Please try again."));
 
+    ServerAuth::pinTimeout = saved;
     Reply cut = Reply::json(sessionReply(7));
     cut.closeMidReply = true;
     env.server().route("/api/verify_pin.php", cut);
     f = failureOf(ServerAuth::authenticatePin("12345", 7));
     QCOMPARE(f.code(), QString("auth_network_error"));
     QCOMPARE(f.message(), QString("The sign-in service could not be reached. Please try again."));
-    ServerAuth::pinTimeout = saved;
 }
 
 void ServerAuthTest::insecureEndpointIsRefused()

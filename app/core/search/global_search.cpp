@@ -396,6 +396,7 @@ GlobalSearch::GlobalSearch(QString userId, QString lawFirm, OpenCallback open, Q
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::IBeamCursor);
     setMinimumHeight(38);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setStyleSheet(QStringLiteral("#globalSearch { background: #F1F3F8; border: 1px solid #DADCE6; border-radius: 19px; }"
                                  "#globalSearch:focus { border: 1px solid #3F51B5; }"));
     auto *layout = new QHBoxLayout(this);
@@ -430,6 +431,16 @@ GlobalSearch::~GlobalSearch()
 {
     d->closeView();
 }
+
+void GlobalSearch::setPreferredWidth(int width)
+{
+    if (width == m_preferredWidth)
+        return;
+    m_preferredWidth = width;
+    updateGeometry();
+}
+
+QSize GlobalSearch::sizeHint() const { return QSize(m_preferredWidth, QFrame::sizeHint().height()); }
 
 void GlobalSearch::showText()
 {

@@ -64,6 +64,11 @@ public:
 
     QToolButton *clearButton() const { return m_clear; }
 
+    // The width the bar asks for (the shell's layout sets it); it shrinks below it only when the
+    // window leaves no room.
+    void setPreferredWidth(int width);
+    QSize sizeHint() const override;
+
     // The wait after the last keystroke before the client search runs.
     static int debounceMs;
 
@@ -80,6 +85,7 @@ private:
     OpenCallback m_open;
     QLabel *m_textLabel;
     QToolButton *m_clear;
+    int m_preferredWidth = 380;
     GlobalSearchState *d;
 };
 

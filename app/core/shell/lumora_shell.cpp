@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -118,11 +119,12 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     m_appBar->setFixedHeight(60);
     auto *bar = new QHBoxLayout(m_appBar);
     bar->setContentsMargins(8, 6, 0, 6);
-    bar->setSpacing(6);
+    bar->setSpacing(4);
     m_accountButton = new QToolButton(m_appBar);
     m_accountButton->setObjectName(QStringLiteral("mobileMenuButton"));
     m_accountButton->setToolTip(QStringLiteral("Menu"));
     m_accountButton->setAutoRaise(true);
+    m_accountButton->setFixedSize(36, 36);
     m_accountButton->setIconSize(QSize(28, 28));
     m_accountButton->setText(QStringLiteral("👤"));
     m_accountButton->setStyleSheet(QStringLiteral("font-size: 22px;"));
@@ -132,7 +134,7 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     m_title->setObjectName(QStringLiteral("shellTitle"));
     m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: #1F1F24;"));
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_title->setMinimumWidth(40);
+    m_title->setMinimumWidth(24);
     bar->addWidget(m_title, 1);
     m_search = new GlobalSearch(m_profile.userId, m_profile.lawFirm, [this](PageTarget t) { _openTarget(std::move(t)); },
                                 m_appBar);
@@ -168,6 +170,7 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     m_shortcuts->setStyleSheet(QStringLiteral("font-size: 20px;"));
     m_shortcuts->setToolTip(QStringLiteral("Windows keyboard shortcuts"));
     m_shortcuts->setAutoRaise(true);
+    m_shortcuts->setFixedSize(36, 36);
     connect(m_shortcuts, &QToolButton::clicked, this, &LumoraShell::_openShortcutsMenu);
     bar->addWidget(m_shortcuts);
     m_dateButton = new QToolButton(m_appBar);
@@ -176,15 +179,22 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     m_dateButton->setStyleSheet(QStringLiteral("font-size: 18px;"));
     m_dateButton->setToolTip(QStringLiteral("Select working date"));
     m_dateButton->setAutoRaise(true);
+    m_dateButton->setFixedSize(36, 36);
     connect(m_dateButton, &QToolButton::clicked, this, [this] { _pickWorkingDate(); });
     bar->addWidget(m_dateButton);
     bar->addSpacing(8);
     column->addWidget(m_appBar);
 
-    auto *pageHolder = new QWidget(this);
+    // The section page scrolls when the window is narrower than the page can be.
+    auto *pageScroll = new QScrollArea(this);
+    pageScroll->setObjectName(QStringLiteral("sectionScroll"));
+    pageScroll->setFrameShape(QFrame::NoFrame);
+    pageScroll->setWidgetResizable(true);
+    auto *pageHolder = new QWidget;
     m_pageSlot = new QVBoxLayout(pageHolder);
     m_pageSlot->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(pageHolder, 1);
+    pageScroll->setWidget(pageHolder);
+    column->addWidget(pageScroll, 1);
 
     m_bottomBar = new QFrame(this);
     m_bottomBar->setObjectName(QStringLiteral("bottomBar"));
@@ -291,7 +301,7 @@ void LumoraShell::_applyLayout()
     const bool changed = !m_layoutKnown || wide != m_wide;
     m_wide = wide;
     m_layoutKnown = true;
-    m_search->setFixedWidth(wide ? 380 : (width() >= 450 ? 280 : 190));
+    m_search->setPreferredWidth(wide ? 380 : (width() >= 450 ? 280 : 190));
     if (changed) {
         m_sidebar->setVisible(wide);
         m_enquiry->setVisible(wide);

@@ -1,0 +1,412 @@
+#include "await.h"
+#include "test_env.h"
+
+#include "core/auth/server_session.h"
+#include "core/prefs/preferences.h"
+#include "core/prefs/user_session.h"
+#include "core/search/global_search.h"
+#include "core/shell/lumora_app.h"
+#include "core/shell/lumora_shell.h"
+#include "core/shell/selected_date.h"
+#include "core/startup/my_app.h"
+#include "core/startup/splashscreen.h"
+#include "core/ui/confirm_dialog.h"
+#include "core/ui/date_picker.h"
+#include "core/ui/navigator.h"
+#include "enquiries/balances_enquiry_screen.h"
+#include "signin/edit_user_page.h"
+#include "signin/my_login_page.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace std::chrono_literals;
+using Reply = FixtureServer::Reply;
+
+namespace {
+const char *kProfile = R"({"userId": 7, "username": "jdoe", "law_firm": "Dlamini Inc", "email": "desk@dlamini.test",
+  "directors_name": "", "lpc_firm_name": "Dlamini Attorneys", "lpc_member_number": "", "firm_phone": ""})";
+
+// A shell in its own stack, as LumoraApp holds it, with a counting refresh.
+struct ShellHarness {
+    QWidget window;
+    SelectedDateController date;
+    Navigator *nav;
+    LumoraShell *shell;
+    int refreshes = 0;
+    explicit ShellHarness(FirmProfile profile = {}, int width = 1280)
+    {
+        if (profile.userId.isEmpty())
+            profile.userId = QStringLiteral("7");
+        shell = new LumoraShell(profile, [this]() -> QCoro::Task<void> {
+            ++refreshes;
+            return []() -> QCoro::Task<void> { co_return; }();
+        });
+        nav = new Navigator(new SelectedDateScope(&date, shell), &window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(nav);
+        window.resize(width, 760);
+        window.show();
+        QTest::qWaitForWindowExposed(&window);
+    }
+    void key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : shell;
+        QTest::keyClick(target, Qt::Key(key), mods);
+    }
+};
+
+QString labelText(QWidget *root, const char *name)
+{
+    auto *l = root->findChild<QLabel *>(QString::fromLatin1(name));
+    return l ? l->text() : QString();
+}
+} // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+private slots:
+    void layoutFollowsWidth_data();
+    void layoutFollowsWidth();
+    void functionKeys_data();
+    void functionKeys();
+    void heldAndRepeatedKeysDoNothing();
+    void keysBelongToThePageOnTop();
+    void sectionTargetsSwitchSections();
+    void shortcutsMenuListsTheKeyedTargets();
+    void profileCard_data();
+    void profileCard();
+    void firmEditorClosingRefetches();
+    void workingDatePicker();
+    void logOut_data();
+    void logOut();
+};
+
+void ShellTest::layoutFollowsWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<int>("searchWidth");
+    QTest::newRow("1000 is wide") << 1000 << true << 380;
+    QTest::newRow("999 is narrow") << 999 << false << 280;
+    QTest::newRow("450") << 450 << false << 280;
+    QTest::newRow("449") << 449 << false << 190;
+}
+
+void ShellTest::layoutFollowsWidth()
+{
+    QFETCH(int, width);
+    QFETCH(bool, wide);
+    QFETCH(int, searchWidth);
+    TestEnv env;
+    ShellHarness h({}, width);
+    QTRY_COMPARE(h.shell->width(), width);
+    QCOMPARE(h.shell->isWide(), wide);
+    QCOMPARE(h.shell->globalSearch()->sizeHint().width(), searchWidth);
+    QTRY_COMPARE(h.shell->globalSearch()->width(), searchWidth);
+    QCOMPARE(h.shell->sidebar()->isVisible(), wide);
+    QCOMPARE(h.shell->accountEnquiryButton()->isVisible(), wide);
+    QCOMPARE(h.shell->bottomBar()->isVisible(), !wide);
+    QCOMPARE(h.shell->findChild<QToolButton *>(QStringLiteral("mobileMenuButton"))->isVisible(), !wide);
+    QCOMPARE(labelText(h.shell, "shellTitle"), QStringLiteral("Trust Account"));
+    if (!wide) {
+        // The bottom bar and the mobile menu switch sections.
+        h.shell->findChild<QToolButton *>(QStringLiteral("bottomTab3"))->click();
+        QCOMPARE(labelText(h.shell, "shellTitle"), QStringLiteral("Diary"));
+        h.shell->findChild<QToolButton *>(QStringLiteral("mobileMenuButton"))->click();
+        QWidget *menu = h.window.findChild<QWidget *>(QStringLiteral("mobileMenu"));
+        QVERIFY(menu);
+        QVERIFY(!menu->findChild<QPushButton *>(QStringLiteral("logOutButton")));
+        menu->findChild<QPushButton *>(QStringLiteral("sectionEntry1"))->click();
+        QCOMPARE(h.shell->selectedSection(), 1);
+        QTRY_VERIFY(!h.window.findChild<QWidget *>(QStringLiteral("mobileMenu")));
+        // The drawer holds the navigation column with "Log Out".
+        h.shell->_openDrawer();
+        QWidget *drawer = h.window.findChild<QWidget *>(QStringLiteral("drawerColumn"));
+        QVERIFY(drawer && drawer->findChild<QPushButton *>(QStringLiteral("logOutButton")));
+        drawer->findChild<QPushButton *>(QStringLiteral("sectionEntry4"))->click();
+        QCOMPARE(labelText(h.shell, "shellTitle"), QStringLiteral("Other"));
+    } else {
+        // The "Account Enquiry" button opens the F3 target.
+        h.shell->accountEnquiryButton()->click();
+        QCOMPARE(h.nav->depth(), 2);
+        QCOMPARE(h.nav->top()->metaObject()->className(), "AccountEnquiryScreen");
+    }
+}
+
+void ShellTest::functionKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QString>("pushed");
+    QTest::newRow("F2") << int(Qt::Key_F2) << 0 << "BalancesEnquiryScreen";
+    QTest::newRow("F3") << int(Qt::Key_F3) << 0 << "AccountEnquiryScreen";
+    QTest::newRow("F4 switches to Clients") << int(Qt::Key_F4) << 2 << "";
+    QTest::newRow("F5") << int(Qt::Key_F5) << 0 << "TrustCashbookScreen";
+    QTest::newRow("F7") << int(Qt::Key_F7) << 0 << "TrustReceiptsScreen";
+    QTest::newRow("F10") << int(Qt::Key_F10) << 0 << "BusinessChequesScreen";
+    QTest::newRow("F11") << int(Qt::Key_F11) << 0 << "AllPostingsScreen";
+    QTest::newRow("F12 switches to Diary") << int(Qt::Key_F12) << 3 << "";
+}
+
+void ShellTest::functionKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, section);
+    QFETCH(QString, pushed);
+    TestEnv env;
+    ShellHarness h;
+    h.key(key);
+    QCOMPARE(h.shell->selectedSection(), section);
+    QCOMPARE(h.nav->depth(), pushed.isEmpty() ? 1 : 2);
+    if (!pushed.isEmpty())
+        QCOMPARE(QString::fromLatin1(h.nav->top()->metaObject()->className()), pushed);
+    if (key == Qt::Key_F2) {
+        auto *screen = qobject_cast<BalancesEnquiryScreen *>(h.nav->top());
+        QVERIFY(screen);
+    }
+    if (section == 2)
+        QCOMPARE(QString::fromLatin1(h.shell->sectionPage()->metaObject()->className()), QStringLiteral("ClientsScreen"));
+}
+
+void ShellTest::heldAndRepeatedKeysDoNothing()
+{
+    TestEnv env;
+    ShellHarness h;
+    for (Qt::KeyboardModifier mod : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier}) {
+        h.key(Qt::Key_F2, mod);
+        h.key(Qt::Key_F4, mod);
+        h.key(Qt::Key_F1, mod);
+    }
+    QCOMPARE(h.nav->depth(), 1);
+    QCOMPARE(h.shell->selectedSection(), 0);
+    QVERIFY(!h.shell->globalSearch()->isViewOpen());
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(h.shell, &repeat);
+    QCOMPARE(h.nav->depth(), 1);
+    // F1 opens the search with all pages.
+    h.key(Qt::Key_F1);
+    QVERIFY(h.shell->globalSearch()->isViewOpen());
+    QCOMPARE(h.shell->globalSearch()->resultRows().size(), 37);
+}
+
+void ShellTest::keysBelongToThePageOnTop()
+{
+    TestEnv env;
+    ShellHarness h;
+    h.key(Qt::Key_F5);
+    QCOMPARE(h.nav->depth(), 2);
+    QWidget *page = h.nav->top();
+    page->setFocus();
+    h.key(Qt::Key_F6);
+    h.key(Qt::Key_F12);
+    QCOMPARE(h.nav->depth(), 2);
+    QCOMPARE(h.nav->top(), page);
+    QCOMPARE(h.shell->selectedSection(), 0);
+    h.nav->pop();
+    QTRY_COMPARE(h.nav->depth(), 1);
+    // The search view is open: F-keys are not the shell's.
+    h.shell->globalSearch()->openSearch();
+    h.key(Qt::Key_F2);
+    QCOMPARE(h.nav->depth(), 1);
+    h.shell->globalSearch()->closeSearch();
+    // A dialog is open.
+    auto answer = ui::confirm(h.shell, QStringLiteral("Question"), QStringLiteral("?"), QStringLiteral("No"),
+                              QStringLiteral("Yes"));
+    QVERIFY(ui::ConfirmDialog::current());
+    QTest::keyClick(ui::ConfirmDialog::current(), Qt::Key_F2);
+    QCOMPARE(h.nav->depth(), 1);
+    ui::ConfirmDialog::current()->button(QStringLiteral("No"))->click();
+    QTRY_VERIFY(!ui::ConfirmDialog::current());
+    // And back on top, the keys work again.
+    h.key(Qt::Key_F2);
+    QCOMPARE(h.nav->depth(), 2);
+}
+
+void ShellTest::sectionTargetsSwitchSections()
+{
+    TestEnv env;
+    ShellHarness h;
+    const QList<PageTarget> table = pageTargets(QStringLiteral("7"), QString());
+    auto byTitle = [&](const QString &title) {
+        for (const auto &t : table)
+            if (t.title == title)
+                return t;
+        return PageTarget{};
+    };
+    const QList<QPair<QString, int>> cases = {
+        {"Business Dashboard", 1}, {"Accounting", 4}, {"Trust Dashboard", 0}, {"Clients", 2}, {"Diary", 3}};
+    for (const auto &[title, section] : cases) {
+        h.shell->_openTarget(byTitle(title));
+        QCOMPARE(h.shell->selectedSection(), section);
+        QCOMPARE(h.nav->depth(), 1);
+    }
+    QCOMPARE(QString::fromLatin1(h.shell->sectionPage()->metaObject()->className()), QStringLiteral("DiaryScreen"));
+    // Choosing "Edit Firm Details" in the search pushes the editor; its closing refetches.
+    h.shell->globalSearch()->typeText(QStringLiteral("edituser"));
+    QVERIFY(h.shell->globalSearch()->chooseRow(QStringLiteral("Edit Firm Details")));
+    QTRY_COMPARE(h.nav->depth(), 2);
+    QVERIFY(qobject_cast<EditUserPage *>(h.nav->top()));
+    QCOMPARE(h.refreshes, 0);
+    h.nav->pop();
+    QTRY_COMPARE(h.refreshes, 1);
+}
+
+void ShellTest::shortcutsMenuListsTheKeyedTargets()
+{
+    TestEnv env;
+    ShellHarness h;
+    std::unique_ptr<QMenu> menu(h.shell->_buildShortcutsMenu());
+    menu->setAttribute(Qt::WA_DeleteOnClose, false);
+    QStringList items;
+    for (QAction *a : menu->actions())
+        items << a->text();
+    QCOMPARE(items.size(), 11);
+    QCOMPARE(items.first(), QStringLiteral("F2 — Trust Balances"));
+    QCOMPARE(items.last(), QStringLiteral("F12 — Diary"));
+    menu->actions().at(2)->trigger(); // F4 — Clients
+    QCOMPARE(h.shell->selectedSection(), 2);
+    menu->actions().at(3)->trigger(); // F5 — Trust Cashbook
+    QCOMPARE(h.nav->depth(), 2);
+    QCOMPARE(h.shell->findChild<QToolButton *>(QStringLiteral("shortcutsButton"))->toolTip(),
+             QStringLiteral("Windows keyboard shortcuts"));
+}
+
+void ShellTest::profileCard_data()
+{
+    QTest::addColumn<QString>("firm");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("director");
+    QTest::addColumn<QString>("avatar");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("nothing known") << "" << "" << "" << "K" << "Your Law Firm";
+    QTest::newRow("user name only") << " " << "jdoe" << "" << "J" << "jdoe";
+    QTest::newRow("firm and director") << "dlamini Inc" << "jdoe" << "Dana" << "D" << "dlamini Inc";
+}
+
+void ShellTest::profileCard()
+{
+    QFETCH(QString, firm);
+    QFETCH(QString, user);
+    QFETCH(QString, director);
+    QFETCH(QString, avatar);
+    QFETCH(QString, name);
+    TestEnv env;
+    FirmProfile p;
+    p.lawFirm = firm;
+    p.userName = user;
+    p.directorsName = director;
+    p.email = QStringLiteral("desk@firm.test");
+    ShellHarness h(p);
+    QWidget *card = h.shell->sidebar()->findChild<QWidget *>(QStringLiteral("profileCard"));
+    QVERIFY(card);
+    QCOMPARE(labelText(card, "profileAvatar"), avatar);
+    QCOMPARE(labelText(card, "profileName"), name);
+    QCOMPARE(labelText(card, "profileDirector"), director.isEmpty() ? QString() : QStringLiteral("Director: ") + director);
+    QVERIFY(labelText(card, "profileEmail").contains(QStringLiteral("desk@firm.test")));
+    QVERIFY(labelText(card, "profilePhone").isEmpty());
+}
+
+void ShellTest::firmEditorClosingRefetches()
+{
+    TestEnv env;
+    env.writePreferencesFile(kProfile);
+    Reply reply = Reply::json({{"success", true}, {"id", 7}, {"law_firm", "Dlamini Inc"}});
+    env.server().route(QStringLiteral("/api/user_detail.php"), reply);
+    LumoraApp app(QStringLiteral("Dlamini Inc"), QStringLiteral("7"), QString());
+    app.resize(1280, 760);
+    app.show();
+    QTRY_COMPARE(env.server().requestsTo(QStringLiteral("/api/user_detail.php")).size(), 1);
+    QTRY_VERIFY(!app.isFetching());
+    auto *settings = app.shell()->sidebar()->findChild<QToolButton *>(QStringLiteral("editFirmDetailsButton"));
+    QVERIFY(settings);
+    QCOMPARE(settings->toolTip(), QStringLiteral("Edit firm details"));
+    settings->click();
+    QCOMPARE(app.navigator()->depth(), 2);
+    auto *editor = qobject_cast<EditUserPage *>(app.navigator()->top());
+    QVERIFY(editor);
+    QTest::qWait(300); // the editor reads the profile itself
+    const qsizetype before = env.server().requestsTo(QStringLiteral("/api/user_detail.php")).size();
+    app.navigator()->pop();
+    QTRY_COMPARE(env.server().requestsTo(QStringLiteral("/api/user_detail.php")).size(), before + 1);
+}
+
+void ShellTest::workingDatePicker()
+{
+    TestEnv env;
+    ShellHarness h;
+    h.date.setDate(QDate(2026, 3, 2));
+    auto *button = h.shell->findChild<QToolButton *>(QStringLiteral("workingDateButton"));
+    QCOMPARE(button->toolTip(), QStringLiteral("Select working date"));
+    button->click();
+    QTRY_VERIFY(ui::DatePickerDialog::current());
+    ui::DatePickerDialog *picker = ui::DatePickerDialog::current();
+    QCOMPARE(picker->calendar()->selectedDate(), QDate(2026, 3, 2));
+    QCOMPARE(picker->calendar()->minimumDate(), QDate(2000, 1, 1));
+    QCOMPARE(picker->calendar()->maximumDate(), QDate(2100, 1, 1));
+    picker->button(QStringLiteral("Cancel"))->click();
+    QTRY_VERIFY(!ui::DatePickerDialog::current());
+    QCOMPARE(h.date.date().date(), QDate(2026, 3, 2));
+    button->click();
+    QTRY_VERIFY(ui::DatePickerDialog::current());
+    ui::DatePickerDialog::current()->calendar()->setSelectedDate(QDate(2025, 3, 15));
+    ui::DatePickerDialog::current()->button(QStringLiteral("Select"))->click();
+    QTRY_COMPARE(h.date.date(), QDateTime(QDate(2025, 3, 15), QTime(0, 0)));
+}
+
+void ShellTest::logOut_data()
+{
+    QTest::addColumn<bool>("serverAnswers");
+    QTest::newRow("revoked") << true;
+    QTest::newRow("revoke fails") << false;
+}
+
+void ShellTest::logOut()
+{
+    QFETCH(bool, serverAnswers);
+    TestEnv env;
+    env.writePreferencesFile(kProfile);
+    QVERIFY(testing::await(ServerSession::instance().accept(
+        {{"auth_token", TestEnv::token().toStdString()}, {"user_id", 7}})));
+    env.server().route(QStringLiteral("/api/user_detail.php"), Reply::json({{"success", false}}));
+    Reply logout = serverAnswers ? Reply::json({{"success", true}}) : Reply::text("", 500);
+    logout.closeMidReply = !serverAnswers;
+    env.server().route(QStringLiteral("/api/billing/logout.php"), logout);
+    const int oldDelay = Splashscreen::loginDelayMs;
+    Splashscreen::loginDelayMs = 200;
+
+    MyApp root;
+    root.resize(1280, 760);
+    auto *app = new LumoraApp(QStringLiteral("Dlamini Inc"), QStringLiteral("7"), QString());
+    root.navigator()->pushAndRemoveAll(app);
+    root.show();
+    QTRY_VERIFY(!app->isFetching());
+    auto *button = app->shell()->sidebar()->findChild<QPushButton *>(QStringLiteral("logOutButton"));
+    QVERIFY(button);
+    button->click();
+
+    QTRY_VERIFY(qobject_cast<Splashscreen *>(root.navigator()->top()));
+    QCOMPARE(root.navigator()->depth(), 1);
+    const auto requests = env.server().requestsTo(QStringLiteral("/api/billing/logout.php"));
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0].method, QByteArray("POST"));
+    QCOMPARE(requests[0].body, QByteArray("{}"));
+    QCOMPARE(requests[0].header("authorization"), QByteArray("Bearer ") + TestEnv::token().toUtf8());
+    QVERIFY(!ServerSession::instance().token());
+    QVERIFY(!env.secureStore().entries.contains(QString::fromLatin1(ServerSession::kStoreKey)));
+    Preferences::reset();
+    QVERIFY(env.prefs()->keys().isEmpty());
+    QVERIFY(!UserSession::rememberedUserId());
+    QTRY_VERIFY(qobject_cast<MyLoginPage99 *>(root.navigator()->top()));
+    Splashscreen::loginDelayMs = oldDelay;
+}
+
+QTEST_MAIN(ShellTest)
+#include "tst_shell.moc"

@@ -3,7 +3,7 @@
 // and the median; the budget is 300 ms.
 //
 //   cmake --build build/host-release --target startup_bench quillmark app
-//   build/host-release/bench/startup_bench [path/to/quillmark] [runs]
+//   build/host-release/startup_bench [path/to/quillmark] [runs]   (built beside quillmark)
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,13 +24,14 @@ qint64 timeOneStart(const QString &program, const QProcessEnvironment &env)
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProgram(program);
+    process.setReadChannel(QProcess::StandardError);
     QElapsedTimer timer;
     timer.start();
     process.start();
     QByteArray err;
     qint64 elapsed = -1;
-    while (process.state() != QProcess::NotRunning || process.bytesAvailable() || process.canReadLine()) {
-        if (!process.waitForReadyRead(10000) && process.state() == QProcess::NotRunning)
+    while (true) {
+        if (!process.waitForReadyRead(1000) && process.state() == QProcess::NotRunning)
             break;
         err += process.readAllStandardError();
         if (err.contains("quillmark: first frame")) {
@@ -53,7 +54,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString program = args.size() > 1 ? args[1]
-                                            : QDir(app.applicationDirPath()).absoluteFilePath(QStringLiteral("../quillmark"));
+                                            : QDir(app.applicationDirPath()).absoluteFilePath(QStringLiteral("quillmark"));
     const int runs = args.size() > 2 ? std::max(1, args[2].toInt()) : 9;
 
     // A clean profile so no earlier run or real user data is involved.

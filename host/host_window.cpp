@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 
 namespace {
@@ -70,16 +71,18 @@ void HostWindow::drawFirstFrame()
     frame.setDevicePixelRatio(ratio);
     frame.fill(Qt::transparent);
     view->render(&frame);
-    if (m_reportFirstFrame)
-        view->installEventFilter(this);
     ShowTopLevelWindow();
+    if (m_reportFirstFrame && windowHandle())
+        windowHandle()->installEventFilter(this);
 }
 
 bool HostWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Paint && watched == childContent() && isVisible()) {
+    const bool paints = event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest;
+    if (paints && watched == windowHandle() && windowHandle()->isExposed()) {
         watched->removeEventFilter(this);
-        // After this paint the frame is on screen.
+        // The window paints and flushes its frame while it handles this event; once that is
+        // done the frame is on screen.
         QTimer::singleShot(0, this, [] {
             std::fputs("quillmark: first frame\n", stderr);
             std::fflush(stderr);

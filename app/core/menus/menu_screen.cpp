@@ -123,12 +123,7 @@ QWidget *MenuScreen::buildHeader()
     });
     row->addWidget(back);
 
-    auto *icon = new QLabel(header);
-    icon->setPixmap(cardIcon(CardIcon::OpenBook).pixmap(30, 30));
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setFixedSize(48, 48);
-    icon->setStyleSheet(QStringLiteral("background: #EEF1F6; border-radius: 12px;"));
-    row->addWidget(icon);
+    row->addWidget(cardIconBox(CardIcon::OpenBook, 48, header));
 
     auto *text = new QVBoxLayout;
     text->setSpacing(2);

@@ -56,6 +56,17 @@ QIcon cardIcon(CardIcon icon)
     return QIcon(pixmap);
 }
 
+QLabel *cardIconBox(CardIcon icon, int size, QWidget *parent)
+{
+    auto *box = new QLabel(parent);
+    box->setObjectName(QStringLiteral("cardIconBox"));
+    box->setPixmap(cardIcon(icon).pixmap(size * 5 / 8, size * 5 / 8));
+    box->setAlignment(Qt::AlignCenter);
+    box->setFixedSize(size, size);
+    box->setStyleSheet(QStringLiteral("background: #EEF1F6; border-radius: %1px;").arg(size / 4));
+    return box;
+}
+
 OptionCard::OptionCard(CardIcon icon, QString title, QString subtitle, Style style, QWidget *parent)
     : QFrame(parent), m_title(std::move(title)), m_style(style)
 {
@@ -66,15 +77,10 @@ OptionCard::OptionCard(CardIcon icon, QString title, QString subtitle, Style sty
         "OptionCard { background: white; border: 1px solid #E3E5EA; border-radius: 12px; }"
         "OptionCard[hovered=\"true\"] { background: #F6F8FC; }"
         "OptionCard:focus { border: 1px solid #0B3D91; }"
-        "#cardIconBox { background: #EEF1F6; border-radius: 10px; }"
         "#cardLabel { color: #666; border: 1px solid #BBB; border-radius: 4px; padding: 1px 4px; font-size: 11px; }"
         "#cardSubtitle { color: #6B7280; }"));
 
-    auto *iconBox = new QLabel(this);
-    iconBox->setObjectName(QStringLiteral("cardIconBox"));
-    iconBox->setPixmap(cardIcon(icon).pixmap(28, 28));
-    iconBox->setAlignment(Qt::AlignCenter);
-    iconBox->setFixedSize(44, 44);
+    QLabel *iconBox = cardIconBox(icon, 44, this);
 
     m_titleLabel = new QLabel(m_title, this);
     m_titleLabel->setObjectName(QStringLiteral("cardTitle"));
@@ -180,24 +186,23 @@ void OptionCard::applyHover(qreal t)
 void OptionCard::enterEvent(QEnterEvent *event)
 {
     QFrame::enterEvent(event);
-    m_hovered = true;
-    setProperty("hovered", true);
-    style()->unpolish(this);
-    style()->polish(this);
-    m_hoverAnimation->setDirection(QAbstractAnimation::Forward);
-    if (m_hoverAnimation->state() != QAbstractAnimation::Running)
-        m_hoverAnimation->start();
+    setHovered(true);
 }
 
 void OptionCard::leaveEvent(QEvent *event)
 {
     QFrame::leaveEvent(event);
-    m_hovered = false;
     m_pressed = false;
-    setProperty("hovered", false);
+    setHovered(false);
+}
+
+void OptionCard::setHovered(bool hovered)
+{
+    m_hovered = hovered;
+    setProperty("hovered", hovered);
     style()->unpolish(this);
     style()->polish(this);
-    m_hoverAnimation->setDirection(QAbstractAnimation::Backward);
+    m_hoverAnimation->setDirection(hovered ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
     if (m_hoverAnimation->state() != QAbstractAnimation::Running)
         m_hoverAnimation->start();
 }

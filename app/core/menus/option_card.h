@@ -27,6 +27,8 @@ enum class CardIcon {
 
 // A small drawn symbol for the icon word (the icons are indicative, not exact).
 QIcon cardIcon(CardIcon icon);
+// The icon in a light grey rounded square of size x size pixels.
+QLabel *cardIconBox(CardIcon icon, int size, QWidget *parent);
 
 class OptionCard : public QFrame {
     Q_OBJECT
@@ -62,6 +64,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void setHovered(bool hovered);
     void applyHover(qreal t);
     void elideTitle();
 

@@ -30,12 +30,7 @@ TrustReversalsDialog::TrustReversalsDialog(QWidget *page, QString userId, QStrin
     column->setSpacing(12);
 
     auto *header = new QHBoxLayout;
-    auto *icon = new QLabel(m_panel);
-    icon->setPixmap(cardIcon(CardIcon::Undo).pixmap(26, 26));
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setFixedSize(42, 42);
-    icon->setStyleSheet(QStringLiteral("background: #EEF1F6; border-radius: 10px;"));
-    header->addWidget(icon);
+    header->addWidget(cardIconBox(CardIcon::Undo, 42, m_panel));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto *title = new QLabel(QStringLiteral("Trust Reversals"), m_panel);

@@ -1,0 +1,165 @@
+#include "test_env.h"
+
+#include "core/prefs/user_session.h"
+#include "core/ui/navigator.h"
+#include "core/ui/placeholder_page.h"
+
+#include "cashbooks/business_cashbook_screen.h"
+#include "cashbooks/trust_cashbook_screen.h"
+#include "clients/clients_screen.h"
+#include "clients/diary_screen.h"
+#include "clients/edit_client_screen.h"
+#include "clients/new_client_screen.h"
+#include "enquiries/account_enquiry_screen.h"
+#include "enquiries/all_postings_screen.h"
+#include "enquiries/balances_enquiry_screen.h"
+#include "enquiries/ledger_accounts_screen.h"
+#include "enquiries/trialbalance_screen.h"
+#include "fees/business_trust_transfer_screen.h"
+#include "fees/fees_b_screen.h"
+#include "fees/fees_screen.h"
+#include "fees/transfer_journal_screen.h"
+#include "fees/trust_business_transfer_screen.h"
+#include "posting/business_cheques_screen.h"
+#include "posting/business_receipts_screen.h"
+#include "posting/trust_cheques_screen.h"
+#include "posting/trust_receipts_screen.h"
+#include "reconciliation/business_bank_reconciliation_screen.h"
+#include "reversals/business_cheque_reversal_screen.h"
+#include "reversals/business_receipt_reversal_screen.h"
+#include "reversals/trust_cheque_reversal_screen.h"
+#include "reversals/trust_receipt_reversal_screen.h"
+#include "statements/invoice_screen.h"
+#include "statements/payment_reminders_screen.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+using Factory = std::function<UserScreenPlaceholder *()>;
+Q_DECLARE_METATYPE(Factory)
+
+namespace {
+template<typename T>
+Factory make()
+{
+    return [] { return new T(QStringLiteral("7"), QStringLiteral(" Firm A ")); };
+}
+
+Client client()
+{
+    Client c;
+    c.acno = "P0042";
+    c.name = "Nkosi";
+    return c;
+}
+} // namespace
+
+class PlaceholderPagesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyScreenShowsWhatItWasOpenedWith_data();
+    void everyScreenShowsWhatItWasOpenedWith();
+    void lawFirmPrefersTheRememberedFirm();
+    void backArrowOnlyAboveTheHomeRoute();
+};
+
+void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
+{
+    QTest::addColumn<Factory>("factory");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("extraLines");
+
+    const auto row = [](const char *cls, Factory f, const char *title, QStringList extra = {}) {
+        QTest::newRow(cls) << f << QString::fromLatin1(cls) << QString::fromLatin1(title) << extra;
+    };
+    row("TrustReceiptsScreen", make<TrustReceiptsScreen>(), "Posting of Trust Receipts");
+    row("TrustChequesScreen", make<TrustChequesScreen>(), "Posting of Trust Cheques");
+    row("BusinessReceiptsScreen", make<BusinessReceiptsScreen>(), "Posting of Business Receipts");
+    row("BusinessChequesScreen", make<BusinessChequesScreen>(), "Posting of Business Cheques");
+    row("TrustCashbookScreen", make<TrustCashbookScreen>(), "Trust Cashbook");
+    row("BusinessCashbookScreen", make<BusinessCashbookScreen>(), "Business Cashbook");
+    row("TrustReceiptReversalScreen", make<TrustReceiptReversalScreen>(), "Trust Receipt Reversal");
+    row("TrustChequeReversalScreen", make<TrustChequeReversalScreen>(), "Trust Cheque Reversal");
+    row("BusinessReceiptReversalScreen", make<BusinessReceiptReversalScreen>(), "Business Receipt Reversal");
+    row("BusinessChequeReversalScreen", make<BusinessChequeReversalScreen>(), "Business Cheque Reversal");
+    row("FeesScreen", make<FeesScreen>(), "Trust Fees");
+    row("FeesBScreen", make<FeesBScreen>(), "Business Fees");
+    row("TrustBusinessTransferScreen", make<TrustBusinessTransferScreen>(), "Transfer Fees");
+    row("TransferJournalScreen", make<TransferJournalScreen>(), "Transfer Journal");
+    row("BusinessTrustTransferScreen", make<BusinessTrustTransferScreen>(), "Business to Trust Transfer");
+    row("BusinessBankReconciliationScreen", make<BusinessBankReconciliationScreen>(), "Bank Reconciliation");
+    row("InvoiceScreen", make<InvoiceScreen>(), "Statement of Account",
+        {"Account number: none (the remembered last account)"});
+    row("PaymentRemindersScreen", make<PaymentRemindersScreen>(), "Payment Reminders");
+    row("AccountEnquiryScreen", [] { return new AccountEnquiryScreen("7", " Firm A ", QStringLiteral(" P0042 ")); },
+        "Account Enquiry", {"Account number: P0042"});
+    row("BalancesEnquiryScreen", [] { return new BalancesEnquiryScreen("7", " Firm A ", "trust"); }, "Trust Balances",
+        {"Account type: trust"});
+    row("TrialbalanceScreen", make<TrialbalanceScreen>(), "Trial Balance");
+    row("AllPostingsScreen", make<AllPostingsScreen>(), "All Postings");
+    row("LedgerAccountsScreen", make<LedgerAccountsScreen>(), "Ledger Accounts");
+    row("ClientsScreen", make<ClientsScreen>(), "Clients");
+    row("DiaryScreen", make<DiaryScreen>(), "Diary");
+    row("NewClientScreen", make<NewClientScreen>(), "New Client");
+    row("EditClientScreen", [] { return new EditClientScreen("7", " Firm A ", client()); }, "Edit Client",
+        {"Account number: P0042", "Client: Nkosi"});
+}
+
+void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith()
+{
+    TestEnv env;
+    QFETCH(Factory, factory);
+    QFETCH(QString, className);
+    QFETCH(QString, title);
+    QFETCH(QStringList, extraLines);
+    std::unique_ptr<UserScreenPlaceholder> page(factory());
+    QCOMPARE(QString::fromLatin1(page->metaObject()->className()), className);
+    QCOMPARE(page->title(), title);
+    QCOMPARE(page->userId(), QStringLiteral("7"));
+    QCOMPARE(page->lawFirm(), QStringLiteral("Firm A"));
+    const QStringList lines = QStringList{"User ID: 7", "Law firm:  Firm A "} + extraLines;
+    QCOMPARE(page->lines(), lines);
+    QCOMPARE(page->findChild<QLabel *>("values")->text(), lines.join('\n'));
+    QCOMPARE(page->findChild<QLabel *>("appBarTitle")->text(), title);
+    QVERIFY(page->findChild<QLabel *>("note")->text().contains("not available yet"));
+}
+
+void PlaceholderPagesTest::lawFirmPrefersTheRememberedFirm()
+{
+    TestEnv env;
+    UserSession::rememberApiUser(7, QStringLiteral("Remembered Firm"));
+    TrustCashbookScreen mine("7", "Firm A");
+    TrustCashbookScreen other("8", "Firm B");
+    QCOMPARE(mine.lawFirm(), QStringLiteral("Remembered Firm"));
+    QCOMPARE(other.lawFirm(), QStringLiteral("Firm B"));
+    BalancesEnquiryScreen business("7", "Firm A", "anything else");
+    QCOMPARE(business.title(), QStringLiteral("Business Balances"));
+}
+
+void PlaceholderPagesTest::backArrowOnlyAboveTheHomeRoute()
+{
+    TestEnv env;
+    QWidget window;
+    auto *home = new ClientsScreen("7", "Firm A"); // as a shell section: nothing to go back to
+    auto *nav = new Navigator(home, &window);
+    window.resize(800, 600);
+    nav->resize(800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!home->findChild<QToolButton *>("backButton")->isVisible());
+
+    auto *pushed = new AccountEnquiryScreen("7", "Firm A");
+    nav->push(pushed);
+    auto *back = pushed->findChild<QToolButton *>("backButton");
+    QTRY_VERIFY(back->isVisible());
+    back->click();
+    QCOMPARE(nav->depth(), 1);
+    QCOMPARE(nav->top(), home);
+}
+
+QTEST_MAIN(PlaceholderPagesTest)
+#include "tst_placeholder_pages.moc"

@@ -52,7 +52,7 @@ namespace {
 template<typename Screen, typename... Extra>
 std::function<QWidget *()> make(const QString &userId, const QString &lawFirm, Extra... extra)
 {
-    return [userId, lawFirm, extra...]() -> QWidget * { return new Screen(userId, lawFirm, extra...); };
+    return section_pages::bind(screenFactory<Screen>(extra...), userId, lawFirm);
 }
 
 PageTarget target(const char *title, const char *keywords, std::optional<Qt::Key> key,

@@ -57,6 +57,19 @@ private:
 
 QString editFirmDetailsTitle() { return QStringLiteral("Edit Firm Details"); }
 
+// A 36-pixel symbol button of the app bar.
+QToolButton *barButton(QWidget *parent, const char *name, const char *symbol, const char *tooltip, int fontPx)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(QString::fromUtf8(symbol));
+    button->setToolTip(QString::fromUtf8(tooltip));
+    button->setStyleSheet(QStringLiteral("font-size: %1px;").arg(fontPx));
+    button->setAutoRaise(true);
+    button->setFixedSize(36, 36);
+    return button;
+}
+
 // The bottom bar's icon: the selected section's fully opaque, the others dimmed (the two images
 // to 35 %, the symbols to 60 %).
 QPixmap bottomIcon(int index, bool selected)
@@ -120,14 +133,7 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     auto *bar = new QHBoxLayout(m_appBar);
     bar->setContentsMargins(8, 6, 0, 6);
     bar->setSpacing(4);
-    m_accountButton = new QToolButton(m_appBar);
-    m_accountButton->setObjectName(QStringLiteral("mobileMenuButton"));
-    m_accountButton->setToolTip(QStringLiteral("Menu"));
-    m_accountButton->setAutoRaise(true);
-    m_accountButton->setFixedSize(36, 36);
-    m_accountButton->setIconSize(QSize(28, 28));
-    m_accountButton->setText(QStringLiteral("👤"));
-    m_accountButton->setStyleSheet(QStringLiteral("font-size: 22px;"));
+    m_accountButton = barButton(m_appBar, "mobileMenuButton", "👤", "Menu", 22);
     connect(m_accountButton, &QToolButton::clicked, this, &LumoraShell::_openMobileMenu);
     bar->addWidget(m_accountButton);
     m_title = new QLabel(m_appBar);
@@ -164,22 +170,10 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
         }
     });
     bar->addWidget(m_enquiry);
-    m_shortcuts = new QToolButton(m_appBar);
-    m_shortcuts->setObjectName(QStringLiteral("shortcutsButton"));
-    m_shortcuts->setText(QStringLiteral("⌨"));
-    m_shortcuts->setStyleSheet(QStringLiteral("font-size: 20px;"));
-    m_shortcuts->setToolTip(QStringLiteral("Windows keyboard shortcuts"));
-    m_shortcuts->setAutoRaise(true);
-    m_shortcuts->setFixedSize(36, 36);
+    m_shortcuts = barButton(m_appBar, "shortcutsButton", "⌨", "Windows keyboard shortcuts", 20);
     connect(m_shortcuts, &QToolButton::clicked, this, &LumoraShell::_openShortcutsMenu);
     bar->addWidget(m_shortcuts);
-    m_dateButton = new QToolButton(m_appBar);
-    m_dateButton->setObjectName(QStringLiteral("workingDateButton"));
-    m_dateButton->setText(QStringLiteral("📅"));
-    m_dateButton->setStyleSheet(QStringLiteral("font-size: 18px;"));
-    m_dateButton->setToolTip(QStringLiteral("Select working date"));
-    m_dateButton->setAutoRaise(true);
-    m_dateButton->setFixedSize(36, 36);
+    m_dateButton = barButton(m_appBar, "workingDateButton", "📅", "Select working date", 18);
     connect(m_dateButton, &QToolButton::clicked, this, [this] { _pickWorkingDate(); });
     bar->addWidget(m_dateButton);
     bar->addSpacing(8);

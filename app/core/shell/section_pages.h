@@ -4,6 +4,8 @@
 // opens: the two dashboards and the menu screens. Each builder makes a new page with the user id
 // and firm name it was given.
 
+#include "core/menus/screen_factory.h"
+
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -11,6 +13,9 @@
 namespace section_pages {
 
 using Builder = std::function<QWidget *()>;
+
+// The factory's screen for this user id and firm name.
+Builder bind(ScreenFactory factory, QString userId, QString lawFirm);
 
 Builder trustDashboard(QString userId, QString lawFirm);
 Builder businessDashboard(QString userId, QString lawFirm);

@@ -79,6 +79,8 @@ private slots:
     void tilesOpenTheirScreens_data();
     void tilesOpenTheirScreens();
     void keyBadges();
+    void gridSizing_data();
+    void gridSizing();
 };
 
 void DashboardsTest::requestsCarryUserAndDeviceDate_data()
@@ -319,6 +321,40 @@ void DashboardsTest::keyBadges()
     // Six tiles in the grid, three to a row.
     QCOMPARE(trust.tileGrid()->cards().size(), 6);
     QCOMPARE(trust.tileGrid()->columns(), 3);
+}
+
+void DashboardsTest::gridSizing_data()
+{
+    QTest::addColumn<bool>("trust");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("trust 799") << true << 799 << 12 << std::clamp((799 - 32) / 3.0 / 125.0, 0.5, 1.9);
+    QTest::newRow("trust 800") << true << 800 << 16 << 1.9; // (800 - 32) / 3 / 125 is above 1.9
+    QTest::newRow("business 599") << false << 599 << 12 << (599 - 32) / 3.0 / 125.0;
+    QTest::newRow("business 600") << false << 600 << 16 << (600 - 32) / 3.0 / 125.0;
+    QTest::newRow("narrow") << true << 150 << 12 << 0.5;
+}
+
+void DashboardsTest::gridSizing()
+{
+    TestEnv env;
+    QFETCH(bool, trust);
+    QFETCH(int, width);
+    QFETCH(int, gap);
+    QFETCH(double, ratio);
+    env.server().setHandler([](const FixtureServer::Request &) { return Reply::json({{"success", true}}); });
+    auto dash = makeDashboard(trust);
+    dash->show();
+    CardGrid *grid = dash->tileGrid();
+    grid->resize(width, grid->heightForWidth(width)); // the width the page's layout leaves it
+    QCOMPARE(grid->columnSpacing(), gap);
+    const QList<QWidget *> cards = grid->cards();
+    const int cardWidth = (width - 2 * gap) / 3;
+    QCOMPARE(cards[0]->width(), cardWidth);
+    QCOMPARE(cards[1]->x() - cards[0]->x(), cardWidth + gap);
+    QCOMPARE(cards[0]->height(), qRound(cardWidth / ratio));
+    QCOMPARE(cards[3]->y(), cards[0]->height() + 12);
 }
 
 QTEST_MAIN(DashboardsTest)

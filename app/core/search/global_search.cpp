@@ -6,6 +6,7 @@
 #include "core/ui/shortcut_hint.h"
 #include "core/util/debug_log.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 
@@ -25,6 +27,40 @@ namespace {
 enum RowKind { Heading = 1, PageRow, MessageRow, ClientRow, ProgressRow, DividerRow };
 constexpr int KindRole = Qt::UserRole + 1;
 constexpr int IndexRole = Qt::UserRole + 2;
+constexpr int KeyLabelRole = Qt::UserRole + 3;
+
+// Page rows: icon and title as usual, then the key badge right after the title.
+class PageRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QString label = index.data(KeyLabelRole).toString();
+        if (label.isEmpty())
+            return;
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        const QStyle *style = o.widget ? o.widget->style() : QApplication::style();
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &o, o.widget);
+        QFont font = o.font;
+        font.setPointSizeF(font.pointSizeF() * 0.8);
+        font.setWeight(QFont::DemiBold);
+        const QFontMetrics fm(font);
+        const int w = fm.horizontalAdvance(label) + 10;
+        const int h = fm.height() + 2;
+        const QRect badge(text.left() + o.fontMetrics.horizontalAdvance(o.text) + 10, text.center().y() - h / 2, w, h);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QColor(0xBD, 0xBD, 0xBD));
+        painter->setBrush(QColor(0xF1, 0xF3, 0xF4));
+        painter->drawRoundedRect(QRectF(badge).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        painter->setFont(font);
+        painter->setPen(QColor(0x61, 0x61, 0x61));
+        painter->drawText(badge, Qt::AlignCenter, label);
+        painter->restore();
+    }
+};
 
 QString unavailableText() { return QStringLiteral("Client search unavailable. Try again."); }
 
@@ -151,6 +187,7 @@ public:
         m_list->setUniformItemSizes(false);
         m_list->setSelectionMode(QAbstractItemView::SingleSelection);
         m_list->setFocusPolicy(Qt::NoFocus);
+        m_list->setItemDelegate(new PageRowDelegate(m_list));
         m_view->setResults(m_list);
         m_view->field()->setText(m_text);
         connect(m_view->field(), &QLineEdit::textEdited, this, [this](const QString &t) {
@@ -216,22 +253,7 @@ public:
             const PageTarget &t = m_rowTargets[i];
             QListWidgetItem *item = add(t.title, PageRow, i);
             item->setIcon(pageIcon);
-            if (!t.keyLabel().isEmpty()) {
-                // The key badge beside the title.
-                auto *row = new QWidget;
-                auto *h = new QHBoxLayout(row);
-                h->setContentsMargins(28, 0, 8, 0);
-                auto *title = new QLabel(t.title, row);
-                title->setAttribute(Qt::WA_TransparentForMouseEvents);
-                h->addWidget(title);
-                auto *hint = new ShortcutHint(t.keyLabel(), row);
-                h->addWidget(hint);
-                h->addStretch(1);
-                row->setAttribute(Qt::WA_TransparentForMouseEvents);
-                item->setText(t.title);
-                item->setData(Qt::ForegroundRole, QColor(Qt::transparent));
-                list->setItemWidget(item, row);
-            }
+            item->setData(KeyLabelRole, t.keyLabel());
         }
         if (m_rowTargets.isEmpty())
             add(QStringLiteral("No matching pages"), MessageRow);

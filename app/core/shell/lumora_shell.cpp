@@ -133,7 +133,9 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     auto *bar = new QHBoxLayout(m_appBar);
     bar->setContentsMargins(8, 6, 0, 6);
     bar->setSpacing(4);
-    m_accountButton = barButton(m_appBar, "mobileMenuButton", "👤", "Menu", 22);
+    m_accountButton = barButton(m_appBar, "mobileMenuButton", "", "Menu", 22);
+    m_accountButton->setIcon(QIcon(shell_icons::account(28, theme::primary())));
+    m_accountButton->setIconSize(QSize(28, 28));
     connect(m_accountButton, &QToolButton::clicked, this, &LumoraShell::_openMobileMenu);
     bar->addWidget(m_accountButton);
     m_title = new QLabel(m_appBar);
@@ -173,7 +175,9 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     m_shortcuts = barButton(m_appBar, "shortcutsButton", "⌨", "Windows keyboard shortcuts", 20);
     connect(m_shortcuts, &QToolButton::clicked, this, &LumoraShell::_openShortcutsMenu);
     bar->addWidget(m_shortcuts);
-    m_dateButton = barButton(m_appBar, "workingDateButton", "📅", "Select working date", 18);
+    m_dateButton = barButton(m_appBar, "workingDateButton", "", "Select working date", 18);
+    m_dateButton->setIcon(QIcon(shell_icons::section(3, 20, theme::mutedText(), true)));
+    m_dateButton->setIconSize(QSize(20, 20));
     connect(m_dateButton, &QToolButton::clicked, this, [this] { _pickWorkingDate(); });
     bar->addWidget(m_dateButton);
     bar->addSpacing(8);

@@ -119,4 +119,19 @@ QPixmap logOut(int size, const QColor &colour)
     return pm;
 }
 
+QPixmap account(int size, const QColor &colour)
+{
+    QPixmap pm = canvas(size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = size;
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(0, 0, s, s));
+    p.setBrush(Qt::white);
+    p.setClipRegion(QRegion(QRect(0, 0, size, size), QRegion::Ellipse));
+    person(p, s * 0.5, s * 0.18, s * 0.95);
+    return pm;
+}
+
 } // namespace shell_icons

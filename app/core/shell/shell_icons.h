@@ -13,5 +13,7 @@ QPixmap section(int index, int size, const QColor &colour, bool bottomBar = fals
 // The bank building that stands in for the logo.
 QPixmap bank(int size, const QColor &colour);
 QPixmap logOut(int size, const QColor &colour);
+// A person in a circle (the narrow layout's menu button).
+QPixmap account(int size, const QColor &colour);
 
 } // namespace shell_icons

@@ -1,5 +1,12 @@
 #pragma once
 
+// ui::showMessage: the message bar along the bottom of a window, for results and failures.
+//
+//   ui::showMessage(this, failures::displayText(e));                 // 4 s, dark grey
+//   ui::showMessage(this, QStringLiteral("Saved."), 3000, theme::success());
+//
+// A new message replaces the one showing; tests read it back with ui::currentMessage(widget).
+
 #include <QColor>
 #include <QString>
 

@@ -1,5 +1,11 @@
 #pragma once
 
+// ui::showToast: a short floating note at the bottom of a window (the login page's messages).
+//
+//   ui::showToast(this, QStringLiteral("Login failed. Please try again."), ui::ToastLength::Long);
+//
+// A new toast replaces the one showing; tests read it back with ui::currentToast(widget).
+
 #include <QString>
 
 class QWidget;

@@ -79,6 +79,7 @@ private slots:
     void functionKeys();
     void heldAndRepeatedKeysDoNothing();
     void keysBelongToThePageOnTop();
+    void keysWaitWhileTheOuterStackHasAPageAbove();
     void sectionTargetsSwitchSections();
     void shortcutsMenuListsTheKeyedTargets();
     void profileCard_data();
@@ -228,6 +229,27 @@ void ShellTest::keysBelongToThePageOnTop()
     // And back on top, the keys work again.
     h.key(Qt::Key_F2);
     QCOMPARE(h.nav->depth(), 2);
+}
+
+void ShellTest::keysWaitWhileTheOuterStackHasAPageAbove()
+{
+    TestEnv env;
+    env.writePreferencesFile(kProfile);
+    env.server().route(QStringLiteral("/api/user_detail.php"), Reply::json({{"success", false}}));
+    MyApp root;
+    root.resize(1280, 760);
+    auto *app = new LumoraApp(QStringLiteral("Dlamini Inc"), QStringLiteral("7"), QString());
+    root.navigator()->pushAndRemoveAll(app);
+    root.show();
+    auto *above = new QLabel(QStringLiteral("above the signed-in root"));
+    root.navigator()->push(above);
+    QTest::keyClick(above, Qt::Key_F2);
+    QCOMPARE(app->navigator()->depth(), 1);
+    root.navigator()->pop();
+    QTRY_COMPARE(root.navigator()->depth(), 1);
+    QTest::keyClick(app->shell(), Qt::Key_F2);
+    QCOMPARE(app->navigator()->depth(), 2);
+    QTRY_VERIFY(!app->isFetching());
 }
 
 void ShellTest::sectionTargetsSwitchSections()

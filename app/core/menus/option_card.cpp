@@ -16,6 +16,31 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// The text on at most two lines of the label's width, the rest cut with an ellipsis.
+void elideToTwoLines(QLabel *label, const QString &text)
+{
+    const int width = label->width();
+    if (width <= 0)
+        return;
+    const QFontMetrics fm(label->font());
+    const QStringList words = text.split(u' ');
+    QString first;
+    int i = 0;
+    for (; i < words.size(); ++i) {
+        const QString candidate = first.isEmpty() ? words[i] : first + u' ' + words[i];
+        if (fm.horizontalAdvance(candidate) > width && !first.isEmpty())
+            break;
+        first = candidate;
+    }
+    const QString rest = words.mid(i).join(u' ');
+    const QString shown = rest.isEmpty() ? fm.elidedText(first, Qt::ElideRight, width)
+                                         : first + u'\n' + fm.elidedText(rest, Qt::ElideRight, width);
+    if (label->text() != shown)
+        label->setText(shown);
+}
+} // namespace
+
 QIcon cardIcon(CardIcon icon)
 {
     QString glyph;
@@ -68,7 +93,7 @@ QLabel *cardIconBox(CardIcon icon, int size, QWidget *parent)
 }
 
 OptionCard::OptionCard(CardIcon icon, QString title, QString subtitle, Style style, QWidget *parent)
-    : QFrame(parent), m_title(std::move(title)), m_style(style)
+    : QFrame(parent), m_title(std::move(title)), m_subtitleText(std::move(subtitle)), m_style(style)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -89,10 +114,10 @@ OptionCard::OptionCard(CardIcon icon, QString title, QString subtitle, Style sty
     bold.setBold(true);
     m_titleLabel->setFont(bold);
 
-    m_subtitleLabel = new QLabel(subtitle, this);
+    m_subtitleLabel = new QLabel(m_subtitleText, this);
     m_subtitleLabel->setObjectName(QStringLiteral("cardSubtitle"));
     m_subtitleLabel->setWordWrap(true);
-    m_subtitleLabel->setVisible(!subtitle.isEmpty());
+    m_subtitleLabel->setVisible(!m_subtitleText.isEmpty());
 
     m_labelBox = new QLabel(this);
     m_labelBox->setObjectName(QStringLiteral("cardLabel"));
@@ -141,11 +166,11 @@ OptionCard::OptionCard(CardIcon icon, QString title, QString subtitle, Style sty
     connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { applyHover(v.toReal()); });
 }
 
-QString OptionCard::subtitle() const { return m_subtitleLabel->text(); }
-
 void OptionCard::setSubtitle(const QString &text, const QString &toolTip)
 {
+    m_subtitleText = text;
     m_subtitleLabel->setText(text);
+    elideToTwoLines(m_subtitleLabel, text);
     m_subtitleLabel->setToolTip(toolTip);
     m_subtitleLabel->setVisible(!text.isEmpty());
 }
@@ -245,27 +270,11 @@ void OptionCard::resizeEvent(QResizeEvent *event)
     elideTitle();
 }
 
-// The title on at most two lines, the rest cut with an ellipsis.
+
 void OptionCard::elideTitle()
 {
-    const int width = m_titleLabel->width();
-    if (width <= 0)
-        return;
-    const QFontMetrics fm(m_titleLabel->font());
-    const QStringList words = m_title.split(u' ');
-    QString first;
-    int i = 0;
-    for (; i < words.size(); ++i) {
-        const QString candidate = first.isEmpty() ? words[i] : first + u' ' + words[i];
-        if (fm.horizontalAdvance(candidate) > width && !first.isEmpty())
-            break;
-        first = candidate;
-    }
-    const QString rest = words.mid(i).join(u' ');
-    const QString shown = rest.isEmpty() ? fm.elidedText(first, Qt::ElideRight, width)
-                                         : first + u'\n' + fm.elidedText(rest, Qt::ElideRight, width);
-    if (m_titleLabel->text() != shown)
-        m_titleLabel->setText(shown);
+    elideToTwoLines(m_titleLabel, m_title);
+    elideToTwoLines(m_subtitleLabel, m_subtitleText);
 }
 
 CardGrid::CardGrid(ColumnRule columns, int spacing, QWidget *parent)

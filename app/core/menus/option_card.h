@@ -34,13 +34,13 @@ class OptionCard : public QFrame {
     Q_OBJECT
 public:
     // Row: icon at the left, title over subtitle, an optional label box, a chevron.
-    // Tile: icon over the centred title (at most two lines).
+    // Tile: icon over the centred title. Title and subtitle show at most two lines each.
     enum class Style { Row, Tile };
 
     OptionCard(CardIcon icon, QString title, QString subtitle, Style style, QWidget *parent = nullptr);
 
     QString title() const { return m_title; }
-    QString subtitle() const;
+    QString subtitle() const { return m_subtitleText; }
     void setSubtitle(const QString &text, const QString &toolTip = QString());
     // A small outlined box between the text and the chevron; none hides it.
     void setLabel(std::optional<QString> label);
@@ -69,6 +69,7 @@ private:
     void elideTitle();
 
     QString m_title;
+    QString m_subtitleText;
     Style m_style;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_subtitleLabel = nullptr;

@@ -2,6 +2,9 @@
 
 #include "core/util/failures.h"
 
+#include <QDir>
+#include <QTemporaryFile>
+
 namespace platform {
 namespace {
 ServiceRegistry *g_registry = nullptr;
@@ -22,6 +25,35 @@ public:
     QCoro::Task<bool> isAvailable() override { co_return false; }
     QCoro::Task<BiometricResult> authenticate(QString) override { co_return BiometricResult::Unavailable; }
 };
+
+class UnavailableFileSelection final : public FileSelection {
+public:
+    QCoro::Task<QString> saveLocation(QString, QString, QStringList) override { co_return QString(); }
+    QCoro::Task<QString> openFile(QString, QStringList) override { co_return QString(); }
+};
+
+class UnavailablePdfRendering final : public PdfRendering {
+public:
+    QCoro::Task<int> pageCount(QString) override { co_return -1; }
+    QCoro::Task<QImage> renderPage(QString, int, int) override { co_return QImage(); }
+};
+
+class UnavailablePrinting final : public Printing {
+public:
+    QCoro::Task<bool> printPdf(QString, QString) override { co_return false; }
+};
+
+class UnavailableSharing final : public Sharing {
+public:
+    QCoro::Task<bool> shareFile(QString, QString, QString) override { co_return false; }
+};
+
+class UnavailableUrlLaunching final : public UrlLaunching {
+public:
+    bool openUrl(QUrl) override { return false; }
+};
+
+QString printFileTemplate() { return QDir::temp().filePath(QStringLiteral("kestova-print-XXXXXX.pdf")); }
 } // namespace
 
 void setServices(ServiceRegistry *registry) { g_registry = registry; }
@@ -41,6 +73,57 @@ BiometricAuthentication &biometric()
     if (g_registry && g_registry->biometric)
         return *g_registry->biometric;
     return unavailable;
+}
+
+FileSelection &fileSelection()
+{
+    static UnavailableFileSelection unavailable;
+    if (g_registry && g_registry->fileSelection)
+        return *g_registry->fileSelection;
+    return unavailable;
+}
+
+PdfRendering &pdfRendering()
+{
+    static UnavailablePdfRendering unavailable;
+    if (g_registry && g_registry->pdfRendering)
+        return *g_registry->pdfRendering;
+    return unavailable;
+}
+
+Printing &printing()
+{
+    static UnavailablePrinting unavailable;
+    if (g_registry && g_registry->printing)
+        return *g_registry->printing;
+    return unavailable;
+}
+
+Sharing &sharing()
+{
+    static UnavailableSharing unavailable;
+    if (g_registry && g_registry->sharing)
+        return *g_registry->sharing;
+    return unavailable;
+}
+
+UrlLaunching &urlLaunching()
+{
+    static UnavailableUrlLaunching unavailable;
+    if (g_registry && g_registry->urlLaunching)
+        return *g_registry->urlLaunching;
+    return unavailable;
+}
+
+QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName)
+{
+    QTemporaryFile file(printFileTemplate());
+    if (pdf.isEmpty() || !file.open() || file.write(pdf) != pdf.size() || !file.flush())
+        co_return false;
+    const QString path = file.fileName();
+    file.close();
+    // The file is removed when this frame ends, after the print job.
+    co_return co_await printing().printPdf(path, jobName);
 }
 
 } // namespace platform

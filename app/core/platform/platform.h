@@ -12,5 +12,19 @@ ServiceRegistry *services();
 SecureStore &secureStore();
 // The registered biometric prompt, or one that answers "unavailable" to every request.
 BiometricAuthentication &biometric();
+// Open and save dialogs; without a registered service every question answers "" (nothing chosen).
+FileSelection &fileSelection();
+// PDF pages; without a registered service no file can be read (-1 pages, null images).
+PdfRendering &pdfRendering();
+// Printing; without a registered service nothing is printed (false).
+Printing &printing();
+// Sharing a file; without a registered service nothing is shared (false).
+Sharing &sharing();
+// Opening addresses and files; without a registered service nothing opens (false).
+UrlLaunching &urlLaunching();
+
+// Prints finished PDF bytes under the job name: the bytes go to a temporary file that lives
+// until the print job has ended. False when nothing was printed.
+QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName);
 
 } // namespace platform

@@ -53,6 +53,16 @@ public:
     bool openUrl(QUrl) override { return false; }
 };
 
+// The registered service, or the fallback that reports "unavailable".
+template<typename Fallback, typename Service>
+Service &registeredOr(Service *ServiceRegistry::*member)
+{
+    static Fallback unavailable;
+    if (g_registry && g_registry->*member)
+        return *(g_registry->*member);
+    return unavailable;
+}
+
 QString printFileTemplate() { return QDir::temp().filePath(QStringLiteral("kestova-print-XXXXXX.pdf")); }
 } // namespace
 
@@ -75,45 +85,15 @@ BiometricAuthentication &biometric()
     return unavailable;
 }
 
-FileSelection &fileSelection()
-{
-    static UnavailableFileSelection unavailable;
-    if (g_registry && g_registry->fileSelection)
-        return *g_registry->fileSelection;
-    return unavailable;
-}
+FileSelection &fileSelection() { return registeredOr<UnavailableFileSelection>(&ServiceRegistry::fileSelection); }
 
-PdfRendering &pdfRendering()
-{
-    static UnavailablePdfRendering unavailable;
-    if (g_registry && g_registry->pdfRendering)
-        return *g_registry->pdfRendering;
-    return unavailable;
-}
+PdfRendering &pdfRendering() { return registeredOr<UnavailablePdfRendering>(&ServiceRegistry::pdfRendering); }
 
-Printing &printing()
-{
-    static UnavailablePrinting unavailable;
-    if (g_registry && g_registry->printing)
-        return *g_registry->printing;
-    return unavailable;
-}
+Printing &printing() { return registeredOr<UnavailablePrinting>(&ServiceRegistry::printing); }
 
-Sharing &sharing()
-{
-    static UnavailableSharing unavailable;
-    if (g_registry && g_registry->sharing)
-        return *g_registry->sharing;
-    return unavailable;
-}
+Sharing &sharing() { return registeredOr<UnavailableSharing>(&ServiceRegistry::sharing); }
 
-UrlLaunching &urlLaunching()
-{
-    static UnavailableUrlLaunching unavailable;
-    if (g_registry && g_registry->urlLaunching)
-        return *g_registry->urlLaunching;
-    return unavailable;
-}
+UrlLaunching &urlLaunching() { return registeredOr<UnavailableUrlLaunching>(&ServiceRegistry::urlLaunching); }
 
 QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName)
 {

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <limits>
 
@@ -103,11 +104,15 @@ void TopLevelWindow::resizeEvent(QResizeEvent *event)
 void TopLevelWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    // The content goes while the event loop still runs; then the loop is told to end.
-    ReleaseContent();
-    m_content = nullptr;
-    if (m_quitWhenClosed)
-        QCoreApplication::exit(0);
+    // The content goes while the event loop still runs, then the loop is told to end. Both
+    // wait for the next turn of the loop: the close may come from inside the content itself
+    // (a menu entry), which must not be destroyed under its own feet.
+    QTimer::singleShot(0, this, [this] {
+        ReleaseContent();
+        m_content = nullptr;
+        if (m_quitWhenClosed)
+            QCoreApplication::exit(0);
+    });
 }
 
 bool TopLevelWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)

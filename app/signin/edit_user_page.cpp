@@ -222,7 +222,7 @@ EditUserPage::EditUserPage(QString userId, QString lawFirm, QWidget *parent)
     header->setObjectName(QStringLiteral("headerCard"));
     header->setStyleSheet(QStringLiteral("#headerCard { background: %1; border-radius: 12px; }").arg(theme::primaryContainer().name()));
     auto *hl = new QHBoxLayout(header);
-    hl->addWidget(signin::symbolTile(QStringLiteral("🏛"), header, theme::primary()));
+    hl->addWidget(signin::symbolTile(signin::Symbol::Firm, header, theme::primary()));
     auto *hv = new QVBoxLayout;
     d->headerTitle = new QLabel(header);
     d->headerTitle->setObjectName(QStringLiteral("headerTitle"));

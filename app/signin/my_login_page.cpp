@@ -72,8 +72,7 @@ MyLoginPage99::MyLoginPage99(std::optional<QString> userId, QString lawFirm, QWi
     logo->setAlignment(Qt::AlignCenter);
     const QPixmap image(QStringLiteral(":/assets/icon/kestova_logo.png"));
     if (image.isNull()) {
-        logo->setText(QStringLiteral("🏛"));
-        logo->setStyleSheet(QStringLiteral("font-size: 72px;"));
+        logo->setPixmap(signin::symbolPixmap(signin::Symbol::Firm, 110, theme::brandBlue()));
     } else {
         logo->setPixmap(image.scaled(150, 150, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
@@ -90,24 +89,14 @@ MyLoginPage99::MyLoginPage99(std::optional<QString> userId, QString lawFirm, QWi
     m_email->setMinimumHeight(40);
     column->addWidget(m_email);
 
-    column->addWidget(new QLabel(QStringLiteral("🔒  5-Digit PIN"), this));
+    column->addWidget(new QLabel(QStringLiteral("5-Digit PIN"), this));
     m_pin = new QLineEdit(this);
     m_pin->setObjectName(QStringLiteral("pinField"));
     m_pin->setMaxLength(5);
     m_pin->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), m_pin));
     m_pin->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_pin->setEchoMode(QLineEdit::Password);
     m_pin->setMinimumHeight(40);
-    auto *eye = m_pin->addAction(QIcon(), QLineEdit::TrailingPosition);
-    eye->setObjectName(QStringLiteral("pinVisibility"));
-    eye->setText(QStringLiteral("🙈"));
-    eye->setToolTip(QStringLiteral("Show PIN"));
-    connect(eye, &QAction::triggered, this, [this, eye] {
-        m_pinHidden = !m_pinHidden;
-        m_pin->setEchoMode(m_pinHidden ? QLineEdit::Password : QLineEdit::Normal);
-        eye->setText(m_pinHidden ? QStringLiteral("🙈") : QStringLiteral("👁"));
-        eye->setToolTip(m_pinHidden ? QStringLiteral("Show PIN") : QStringLiteral("Hide PIN"));
-    });
+    signin::addVisibilityToggle(m_pin, true, QStringLiteral("PIN"));
     column->addWidget(m_pin);
     connect(m_email, &QLineEdit::returnPressed, m_pin, qOverload<>(&QWidget::setFocus));
     connect(m_pin, &QLineEdit::returnPressed, this, &MyLoginPage99::login);

@@ -19,7 +19,7 @@ PinEntryPage::PinEntryPage(const PinPageLook &look, QWidget *parent) : QWidget(p
 {
     QVBoxLayout *column = buildPage(this, look.title, 420);
     column->setAlignment(Qt::AlignHCenter);
-    auto *tile = symbolTile(look.glyph, this, QColor(0x1F, 0x29, 0x37));
+    auto *tile = symbolTile(Symbol(look.symbol), this, QColor(0x1F, 0x29, 0x37));
     column->addWidget(tile, 0, Qt::AlignHCenter);
     column->addWidget(heading(look.heading, this));
     column->addWidget(bodyLine(look.text, this));

@@ -20,7 +20,7 @@ class ProgressRing;
 
 struct PinPageLook {
     QString title;
-    QString glyph;
+    int symbol; // signin::Symbol
     QString heading;
     QString text;
     std::optional<QString> email; // shown under the text when given

@@ -83,7 +83,7 @@ PinScreen::PinScreen(QString lawFirm, QString userId, QString email, QWidget *pa
     topRow->addWidget(m_options);
     column->addLayout(topRow);
 
-    column->addWidget(signin::symbolTile(QStringLiteral("🔒"), this, theme::brandBlue()), 0, Qt::AlignHCenter);
+    column->addWidget(signin::symbolTile(signin::Symbol::Lock, this, theme::brandBlue()), 0, Qt::AlignHCenter);
     column->addWidget(signin::heading(QStringLiteral("Kestova"), this));
     column->addWidget(signin::bodyLine(QStringLiteral("Enter your 5-digit PIN to continue"), this));
     if (!m_email.isEmpty()) {

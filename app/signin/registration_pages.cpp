@@ -31,10 +31,10 @@ struct FieldSpec {
 };
 
 const FieldSpec kFields[] = {
-    {"lawFirm", "Law Firm Name *", "🏢", true},
-    {"directorsName", "Director / Administrator Name", "👤", false},
-    {"lpcFirmName", "LPC Registered Firm Name", "🏛", false},
-    {"lpcMemberNumber", "LPC Membership Number", "🪪", false},
+    {"lawFirm", "Law Firm Name *", "", true},
+    {"directorsName", "Director / Administrator Name", "", false},
+    {"lpcFirmName", "LPC Registered Firm Name", "", false},
+    {"lpcMemberNumber", "LPC Membership Number", "", false},
     {"firmPhone", "Firm Contact Number", "☎", false},
     {"email", "Email Address", "✉", false},
 };
@@ -100,7 +100,7 @@ RegisterPage1::RegisterPage1(std::optional<QString> userId, QWidget *parent) : Q
     box->setObjectName(QStringLiteral("introBox"));
     box->setStyleSheet(QStringLiteral("#introBox { border: 1px solid #D6DAE1; border-radius: 12px; }"));
     auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->addWidget(signin::bodyLine(QStringLiteral("🏛"), box));
+    boxLayout->addWidget(signin::symbolTile(signin::Symbol::Firm, box, theme::brandBlue()), 0, Qt::AlignHCenter);
     boxLayout->addWidget(signin::heading(QStringLiteral("Law Firm Registration"), box, 16));
     boxLayout->addWidget(signin::bodyLine(QStringLiteral("Enter your law practice details."), box));
     column->addWidget(box);
@@ -180,7 +180,7 @@ EmailPage::EmailPage(RegistrationDetails details, QWidget *parent) : QWidget(par
     setObjectName(QStringLiteral("emailPage"));
     m_details.userId = signin::derivedUserId(m_details.userId);
     QVBoxLayout *column = signin::buildPage(this, QStringLiteral("Email Verification"), 460);
-    column->addWidget(signin::bodyLine(QStringLiteral("✉"), this));
+    column->addWidget(signin::symbolTile(signin::Symbol::Mail, this, theme::brandBlue()), 0, Qt::AlignHCenter);
     column->addWidget(signin::heading(QStringLiteral("Confirm Your Email"), this));
     column->addWidget(signin::bodyLine(
         QStringLiteral("Please review your email address below. You can correct it before we send your verification code."), this));
@@ -331,7 +331,7 @@ EmailConfirmationPage::EmailConfirmationPage(RegistrationDetails details, QWidge
     setObjectName(QStringLiteral("emailConfirmationPage"));
     m_details.userId = signin::derivedUserId(m_details.userId);
     QVBoxLayout *column = signin::buildPage(this, QStringLiteral("Email Confirmation"), 450);
-    column->addWidget(signin::bodyLine(QStringLiteral("✉"), this));
+    column->addWidget(signin::symbolTile(signin::Symbol::Mail, this, theme::brandBlue()), 0, Qt::AlignHCenter);
     column->addWidget(signin::heading(QStringLiteral("Check Your Email"), this));
     auto *sentTo = signin::bodyLine(QStringLiteral("Enter the six-digit verification code sent to ") + m_details.email +
                                         QStringLiteral("."),

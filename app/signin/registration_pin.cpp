@@ -13,13 +13,13 @@
 namespace {
 signin::PinPageLook createLook()
 {
-    return {QStringLiteral("Create PIN"), QStringLiteral("🔒"), QStringLiteral("Create Your PIN"),
+    return {QStringLiteral("Create PIN"), int(signin::Symbol::Lock), QStringLiteral("Create Your PIN"),
             QStringLiteral("Choose a five-digit PIN for your Kestova account."), std::nullopt, false};
 }
 
 signin::PinPageLook confirmLook()
 {
-    return {QStringLiteral("Confirm PIN"), QStringLiteral("🛡"), QStringLiteral("Confirm Your PIN"),
+    return {QStringLiteral("Confirm PIN"), int(signin::Symbol::Shield), QStringLiteral("Confirm Your PIN"),
             QStringLiteral("Enter your five-digit PIN again to complete setup."), std::nullopt, true};
 }
 

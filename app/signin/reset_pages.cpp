@@ -300,17 +300,8 @@ QLineEdit *makePasswordField(const QString &name, const QString &hint, QWidget *
     auto *field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setPlaceholderText(hint);
-    field->setEchoMode(QLineEdit::Password);
     field->setMinimumHeight(40);
-    auto *eye = field->addAction(QIcon(), QLineEdit::TrailingPosition);
-    eye->setObjectName(name + QStringLiteral("Eye"));
-    eye->setText(QStringLiteral("👁"));
-    eye->setToolTip(QStringLiteral("Show password"));
-    QObject::connect(eye, &QAction::triggered, field, [field, eye] {
-        const bool hidden = field->echoMode() == QLineEdit::Password;
-        field->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
-        eye->setToolTip(hidden ? QStringLiteral("Hide password") : QStringLiteral("Show password"));
-    });
+    signin::addVisibilityToggle(field, false, QStringLiteral("password"));
     return field;
 }
 } // namespace

@@ -10,7 +10,10 @@
 #include "core/util/failures.h"
 #include "core/util/settings.h"
 
+#include <QAction>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainterPath>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -221,14 +224,106 @@ QPushButton *primaryButton(const QString &text, QWidget *parent)
     return button;
 }
 
-QLabel *symbolTile(const QString &glyph, QWidget *parent, const QColor &background)
+QPixmap symbolPixmap(Symbol symbol, int size, const QColor &colour)
 {
-    auto *label = new QLabel(glyph, parent);
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double u = size / 24.0;
+    p.scale(u, u);
+    QPen pen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    switch (symbol) {
+    case Symbol::Lock:
+        p.setPen(pen);
+        p.drawArc(QRectF(7, 3, 10, 12), 0, 180 * 16);
+        p.drawLine(QPointF(7, 9), QPointF(7, 11));
+        p.drawLine(QPointF(17, 9), QPointF(17, 11));
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawRoundedRect(QRectF(5, 11, 14, 10), 2, 2);
+        break;
+    case Symbol::Shield: {
+        QPainterPath path;
+        path.moveTo(12, 2);
+        path.lineTo(20, 5);
+        path.cubicTo(20, 13, 17, 19, 12, 22);
+        path.cubicTo(7, 19, 4, 13, 4, 5);
+        path.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawPath(path);
+        break;
+    }
+    case Symbol::Firm: {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        QPainterPath roof;
+        roof.moveTo(12, 2);
+        roof.lineTo(22, 8);
+        roof.lineTo(2, 8);
+        roof.closeSubpath();
+        p.drawPath(roof);
+        for (int i = 0; i < 4; ++i)
+            p.drawRect(QRectF(4 + i * 4.6, 10, 2.4, 8));
+        p.drawRect(QRectF(2, 19, 20, 3));
+        break;
+    }
+    case Symbol::Mail:
+        p.setPen(pen);
+        p.drawRoundedRect(QRectF(3, 5, 18, 14), 2, 2);
+        p.drawPolyline(QPolygonF({QPointF(3.5, 6), QPointF(12, 13), QPointF(20.5, 6)}));
+        break;
+    }
+    return pixmap;
+}
+
+QLabel *symbolTile(Symbol symbol, QWidget *parent, const QColor &background)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("symbolTile"));
     label->setFixedSize(64, 64);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 16px; font-size: 28px;")
-                             .arg(background.name()));
+    label->setPixmap(symbolPixmap(symbol, 32, Qt::white));
+    label->setStyleSheet(QStringLiteral("background: %1; border-radius: 16px;").arg(background.name()));
     return label;
+}
+
+namespace {
+QIcon eyeIcon(bool struck)
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x5F, 0x63, 0x68), 1.8));
+    QPainterPath outline;
+    outline.moveTo(2, 12);
+    outline.quadTo(12, 3, 22, 12);
+    outline.quadTo(12, 21, 2, 12);
+    p.drawPath(outline);
+    p.setBrush(QColor(0x5F, 0x63, 0x68));
+    p.drawEllipse(QPointF(12, 12), 3, 3);
+    if (struck)
+        p.drawLine(QPointF(4, 20), QPointF(20, 4));
+    return QIcon(pixmap);
+}
+} // namespace
+
+QAction *addVisibilityToggle(QLineEdit *field, bool struckWhileHidden, const QString &what)
+{
+    field->setEchoMode(QLineEdit::Password);
+    field->setStyleSheet(field->styleSheet() + QStringLiteral(" QLineEdit { lineedit-password-character: 8226; }"));
+    auto *eye = field->addAction(eyeIcon(struckWhileHidden), QLineEdit::TrailingPosition);
+    eye->setObjectName(field->objectName() + QStringLiteral("Eye"));
+    eye->setToolTip(QStringLiteral("Show ") + what);
+    QObject::connect(eye, &QAction::triggered, field, [field, eye, struckWhileHidden, what] {
+        const bool hide = field->echoMode() != QLineEdit::Password;
+        field->setEchoMode(hide ? QLineEdit::Password : QLineEdit::Normal);
+        eye->setIcon(eyeIcon(hide == struckWhileHidden));
+        eye->setToolTip((hide ? QStringLiteral("Show ") : QStringLiteral("Hide ")) + what);
+    });
+    return eye;
 }
 
 ProgressRing::ProgressRing(QWidget *parent, int size) : QWidget(parent), m_timer(new QTimer(this)), m_size(size)

@@ -13,7 +13,10 @@
 #include <exception>
 #include <optional>
 
+class QAction;
 class QLabel;
+class QLineEdit;
+class QPixmap;
 class QPushButton;
 class QVBoxLayout;
 class QTimer;
@@ -78,8 +81,15 @@ QLabel *heading(const QString &text, QWidget *parent, int pointSize = 20);
 QLabel *bodyLine(const QString &text, QWidget *parent);
 QLabel *errorLine(QWidget *parent);
 QPushButton *primaryButton(const QString &text, QWidget *parent);
-// A round symbol drawn with a character on a coloured square.
-QLabel *symbolTile(const QString &glyph, QWidget *parent, const QColor &background);
+enum class Symbol { Lock, Shield, Firm, Mail };
+// A white symbol on a 64 x 64 rounded square of the colour.
+QLabel *symbolTile(Symbol symbol, QWidget *parent, const QColor &background);
+// The symbol drawn in the colour on a transparent square of the size.
+QPixmap symbolPixmap(Symbol symbol, int size, const QColor &colour);
+
+// Hides the field's text behind "•" and adds an eye button at its end that shows it. The eye
+// is struck out while the text is hidden when struckWhileHidden, else while it is shown.
+QAction *addVisibilityToggle(QLineEdit *field, bool struckWhileHidden, const QString &what);
 
 // A small spinning ring (objectName "progressRing").
 class ProgressRing : public QWidget {

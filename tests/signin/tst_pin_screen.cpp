@@ -2,6 +2,7 @@
 #include "test_env.h"
 
 #include "core/auth/server_session.h"
+#include "core/platform/haptics.h"
 #include "core/prefs/preferences.h"
 #include "core/prefs/user_session.h"
 #include "core/shell/lumora_app.h"
@@ -61,6 +62,8 @@ void PinScreenTest::fifthDigitSendsThePlainRequestAndOpensTheShell()
     Reply slow = Reply::json({{"success", true}, {"user_id", 42}, {"law_firm", "Reply Firm"}});
     slow.delayMs = 300;
     env.server().route("/api/verify_pin.php", slow);
+    QList<haptics::Pulse> pulses;
+    haptics::setHandler([&pulses](haptics::Pulse p) { pulses << p; });
     Host host(new PinScreen(QString(), QStringLiteral("42"), QStringLiteral("jdoe")));
     auto *screen = host.top<PinScreen>();
 
@@ -73,6 +76,8 @@ void PinScreenTest::fifthDigitSendsThePlainRequestAndOpensTheShell()
     QCOMPARE(screen->pin(), QStringLiteral("12345"));
 
     QTRY_VERIFY(host.top<LumoraApp>());
+    haptics::setHandler(nullptr);
+    QCOMPARE(pulses, (QList<haptics::Pulse>(5, haptics::Pulse::SelectionClick) << haptics::Pulse::MediumImpact));
     const auto sent = env.server().requestsTo(QStringLiteral("/api/verify_pin.php"));
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].body, QByteArray(R"({"user_id":"42","pin":"12345"})"));

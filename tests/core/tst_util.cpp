@@ -3,6 +3,7 @@
 #include "core/util/money.h"
 
 #include <QTest>
+#include <limits>
 
 class UtilTest : public QObject {
     Q_OBJECT
@@ -59,6 +60,9 @@ void UtilTest::moneyFromJson()
     QVERIFY(!Money::fromJson(ordered_json()));
     QVERIFY(!Money::fromJson(ordered_json::array()));
     QVERIFY(!Money::fromJson(ordered_json(1e300)));
+    QVERIFY(!Money::fromJson(ordered_json(std::numeric_limits<qint64>::max())));
+    QVERIFY(!Money::fromJson(ordered_json(std::numeric_limits<quint64>::max())));
+    QVERIFY(!Money::fromJson(ordered_json(std::numeric_limits<qint64>::min())));
     // Sums stay exact where doubles do not.
     Money total;
     for (int i = 0; i < 10; ++i)

@@ -46,8 +46,13 @@ std::optional<Money> Money::parse(const QString &input)
 
 std::optional<Money> Money::fromJson(const ordered_json &value)
 {
-    if (value.is_number_integer())
+    if (value.is_number_integer()) {
+        constexpr qint64 limit = 90'000'000'000'000LL;
+        if (value.is_number_unsigned() ? value.get<quint64>() > quint64(limit)
+                                       : (value.get<qint64>() > limit || value.get<qint64>() < -limit))
+            return std::nullopt;
         return Money(value.get<qint64>() * 100);
+    }
     if (value.is_number_float()) {
         const double d = value.get<double>();
         if (!std::isfinite(d) || std::fabs(d) > 9e13)

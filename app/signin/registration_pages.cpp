@@ -23,14 +23,14 @@
 
 namespace {
 
-struct FieldSpec {
+struct FieldInfo {
     const char *name;
     const char *label;
     const char *icon;
     bool required;
 };
 
-const FieldSpec kFields[] = {
+const FieldInfo kFields[] = {
     {"lawFirm", "Law Firm Name *", "", true},
     {"directorsName", "Director / Administrator Name", "", false},
     {"lpcFirmName", "LPC Registered Firm Name", "", false},
@@ -114,9 +114,9 @@ RegisterPage1::RegisterPage1(std::optional<QString> userId, QWidget *parent) : Q
 
     m_group = new signin::ResponsiveFields(this);
     m_group->setObjectName(QStringLiteral("registrationFields"));
-    for (const FieldSpec &spec : kFields) {
-        auto *field = new signin::LabeledField(QString::fromLatin1(spec.name), QString::fromUtf8(spec.label),
-                                               QString::fromUtf8(spec.icon));
+    for (const FieldInfo &info : kFields) {
+        auto *field = new signin::LabeledField(QString::fromLatin1(info.name), QString::fromUtf8(info.label),
+                                               QString::fromUtf8(info.icon));
         m_fields << field;
         m_group->addField(field);
         connect(field->edit(), &QLineEdit::returnPressed, this, [this, field] {

@@ -57,6 +57,22 @@ private:
 
 QString editFirmDetailsTitle() { return QStringLiteral("Edit Firm Details"); }
 
+// The app bar's title: cut with an ellipsis when the bar leaves it little room.
+class ElidedTitle : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(contentsRect(), Qt::AlignVCenter | Qt::AlignLeft,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
+    }
+};
+
 // A 36-pixel symbol button of the app bar.
 QToolButton *barButton(QWidget *parent, const char *name, const char *symbol, const char *tooltip, int fontPx)
 {
@@ -138,7 +154,7 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     m_accountButton->setIconSize(QSize(28, 28));
     connect(m_accountButton, &QToolButton::clicked, this, &LumoraShell::_openMobileMenu);
     bar->addWidget(m_accountButton);
-    m_title = new QLabel(m_appBar);
+    m_title = new ElidedTitle(m_appBar);
     m_title->setObjectName(QStringLiteral("shellTitle"));
     m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: #1F1F24;"));
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -62,6 +62,7 @@ private slots:
     void saveRefusals();
     void saveFailuresKeepTheForm_data();
     void saveFailuresKeepTheForm();
+    void saveFinishesLocallyAfterThePageClosed();
 };
 
 void EditUserPageTest::storedProfileAtOnceThenRefreshed()
@@ -263,6 +264,28 @@ void EditUserPageTest::saveFailuresKeepTheForm()
     QCOMPARE(host.top<EditUserPage>(), page);
     QCOMPARE(page->field(QStringLiteral("address"))->text(), QStringLiteral("1 Main Road"));
     QVERIFY(!env.prefs()->contains(QStringLiteral("address")));
+}
+
+void EditUserPageTest::saveFinishesLocallyAfterThePageClosed()
+{
+    TestEnv env;
+    env.writePreferencesFile(kStored);
+    env.server().route("/api/user_detail.php", Reply::json(detail({{"law_firm", "Saved Firm"}})));
+    Reply slow = Reply::json({{"success", true}, {"law_firm", "Late Firm"}, {"address", "2 Long Street"}});
+    slow.delayMs = 300;
+    env.server().route("/api/update_user_profile.php", slow);
+    Host host(new EditUserPage(QStringLiteral("7"), QString()));
+    auto *page = host.top<EditUserPage>();
+    QTRY_VERIFY(!page->isLoading());
+    page->saveButton()->click();
+    QTRY_VERIFY(pinDialog());
+    enterPin(QStringLiteral("12345"));
+    QTRY_COMPARE(env.server().requestsTo(QStringLiteral("/api/update_user_profile.php")).size(), 1);
+    host.nav->pop();
+    QTRY_COMPARE(env.prefs()->getString(QStringLiteral("address")), std::optional<QString>(QStringLiteral("2 Long Street")));
+    QCOMPARE(env.prefs()->getString(QStringLiteral("law_firm")), std::optional<QString>(QStringLiteral("Late Firm")));
+    QCOMPARE(UserSession::rememberedFirmName(), QStringLiteral("Late Firm"));
+    QCOMPARE(host.nav->depth(), 1);
 }
 
 QTEST_MAIN(EditUserPageTest)

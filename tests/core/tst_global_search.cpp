@@ -207,19 +207,32 @@ void GlobalSearchTest::failuresAndEmptyAnswers()
 void GlobalSearchTest::choosingAClientRemembersIt_data()
 {
     QTest::addColumn<bool>("edit");
-    QTest::newRow("account enquiry") << false;
-    QTest::newRow("edit button") << true;
+    QTest::addColumn<bool>("keyboard");
+    QTest::newRow("account enquiry") << false << false;
+    QTest::newRow("edit button") << true << false;
+    QTest::newRow("Enter on the client row") << false << true;
+    QTest::newRow("Shift+Enter on the client row") << true << true;
 }
 
 void GlobalSearchTest::choosingAClientRemembersIt()
 {
     QFETCH(bool, edit);
+    QFETCH(bool, keyboard);
     TestEnv env;
     env.server().route(QStringLiteral("/api/clients.php"), Reply::json(page({clientJson(3, "P0003", "Smith Holdings")})));
     Fixture f(env);
     f.search->typeText(QStringLiteral("smith"));
     QTRY_COMPARE(f.search->clientResults().size(), 1);
-    if (edit) {
+    if (keyboard) {
+        // "smith" matches no page, so Down from the first row reaches the client.
+        QLineEdit *field = f.search->view()->field();
+        QListWidget *list = f.search->resultList();
+        while (list->currentItem() && list->currentItem()->text() != QLatin1String("Smith Holdings") &&
+               list->currentRow() < list->count() - 1)
+            QTest::keyClick(field, Qt::Key_Down);
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("Smith Holdings"));
+        QTest::keyClick(field, Qt::Key_Return, edit ? Qt::ShiftModifier : Qt::NoModifier);
+    } else if (edit) {
         auto *button = f.search->resultList()->findChild<QToolButton *>(QStringLiteral("editClient"));
         QVERIFY(button);
         QCOMPARE(button->toolTip(), QStringLiteral("Edit client"));

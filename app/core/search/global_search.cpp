@@ -195,6 +195,8 @@ public:
             q->showText();
             _changed(t, true);
         });
+        m_view->field()->installEventFilter(this);
+        m_view->field()->setToolTip(QStringLiteral("Enter opens the highlighted row; Shift+Enter edits a client"));
         connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { _activate(item, false); });
         connect(m_list, &QAbstractItemView::activated, this,
                 [this](const QModelIndex &index) { _activate(m_list->item(index.row()), false); });
@@ -335,6 +337,22 @@ public:
     }
 
     void _openClient(int index, bool edit);
+
+    // Shift+Enter on a client row opens the client editor, as its edit button does.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && m_view && watched == m_view->field() && m_list) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                key->modifiers() == Qt::ShiftModifier) {
+                QListWidgetItem *item = m_list->currentItem();
+                if (item && item->data(KindRole).toInt() == ClientRow)
+                    _activate(item, true);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
 
     void _open(PageTarget target, std::optional<QString> account = std::nullopt)
     {

@@ -249,6 +249,15 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
 
     _showSection();
     _applyLayout();
+    _traceLawFirm();
+}
+
+void LumoraShell::_traceLawFirm() const
+{
+    if (!UserSession::debugLawFirmEnabled)
+        return;
+    debug_log::line(QStringLiteral("[LAW FIRM] LumoraShell userId=%1 lawFirm=\"%2\" userName=\"%3\"")
+                        .arg(m_profile.userId, m_profile.lawFirm, m_profile.userName));
 }
 
 LumoraShell::~LumoraShell()
@@ -267,6 +276,7 @@ void LumoraShell::setProfile(const FirmProfile &profile)
     if (userChanged)
         _showSection();
     _refreshChrome();
+    _traceLawFirm();
 }
 
 QString LumoraShell::title() const { return sectionLabels().value(m_selected); }

@@ -90,6 +90,8 @@ private:
     void _applyLayout();
     void _showSection();
     void _refreshChrome();
+    // The firm-name diagnostic (UserSession::debugLawFirmEnabled); writes nothing when off.
+    void _traceLawFirm() const;
 
     FirmProfile m_profile;
     Refresh m_refresh;

@@ -43,7 +43,7 @@ ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &title, const QStrin
     for (int i = 0; i < buttons.size(); ++i) {
         auto *b = new QPushButton(buttons[i], this);
         b->setObjectName(QStringLiteral("dialogButton%1").arg(i));
-        b->setAutoDefault(false);
+        b->setAutoDefault(true); // Enter presses the button that has the focus
         connect(b, &QPushButton::clicked, this, [this, i] {
             m_choice = i;
             accept();

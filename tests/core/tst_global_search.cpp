@@ -49,13 +49,6 @@ struct Fixture {
     QList<FixtureServer::Request> searches() const { return env.server().requestsTo(QStringLiteral("/api/clients.php")); }
 };
 
-QStringList titles(const QList<PageTarget> &targets)
-{
-    QStringList out;
-    for (const auto &t : targets)
-        out << t.title;
-    return out;
-}
 } // namespace
 
 class GlobalSearchTest : public QObject {

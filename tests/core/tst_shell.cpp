@@ -54,7 +54,8 @@ struct ShellHarness {
         layout->addWidget(nav);
         window.resize(width, 760);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        if (!QTest::qWaitForWindowExposed(&window))
+            qWarning("shell window was not exposed");
     }
     void key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {

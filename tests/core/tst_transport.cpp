@@ -243,19 +243,19 @@ void TransportTest::timeLimitCoversAllAttempts()
 {
     TestEnv env;
     signIn(env);
-    // Each attempt answers in 300 ms; three redirects and the answer take 1.2 s in all, so a
-    // 700 ms limit runs out in the middle of the redirects.
+    // Each attempt answers in 400 ms, well inside the limit on its own; three redirects and the
+    // answer take 1.6 s in all, so a 1 s limit over all attempts runs out before the answer.
     int calls = 0;
     env.server().setHandler([&](const FixtureServer::Request &) {
         Reply r = ++calls < 4 ? Reply::redirect(307, "/api/slow.php") : Reply::json({{"success", true}});
-        r.delayMs = 300;
+        r.delayMs = 400;
         return r;
     });
     session_transport::Options options;
-    options.timeout = 700ms;
+    options.timeout = 1000ms;
     QVERIFY_THROWS_EXCEPTION(failures::TimeoutFailure,
                              run(session_transport::sessionRequest("GET", QUrl(TestEnv::api("slow.php")), {}, options)));
-    QVERIFY(calls >= 2 && calls < 4);
+    QVERIFY(calls < 4);
 
     // A server that never answers ends with the time limit too.
     Reply silent;

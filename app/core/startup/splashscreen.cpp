@@ -1,6 +1,7 @@
 #include "core/startup/splashscreen.h"
 
 #include "core/prefs/user_session.h"
+#include "core/shell/shell_icons.h"
 #include "core/startup/system_ui.h"
 #include "core/ui/navigator.h"
 #include "core/ui/theme.h"
@@ -8,7 +9,6 @@
 
 #include <QEasingCurve>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -120,27 +120,6 @@ void Splashscreen::_goToLogin()
     nav->pushReplacement(new MyLoginPage99(userId(), lawFirm()), 500);
 }
 
-namespace {
-void paintBankIcon(QPainter &p, const QRectF &box, const QColor &color)
-{
-    // An account-balance symbol: a pediment, four columns and a base.
-    p.save();
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    const double w = box.width(), h = box.height(), x = box.x(), y = box.y();
-    QPainterPath roof;
-    roof.moveTo(x + w * 0.5, y + h * 0.08);
-    roof.lineTo(x + w * 0.95, y + h * 0.32);
-    roof.lineTo(x + w * 0.05, y + h * 0.32);
-    roof.closeSubpath();
-    p.drawPath(roof);
-    for (int i = 0; i < 4; ++i)
-        p.drawRect(QRectF(x + w * (0.14 + i * 0.2), y + h * 0.38, w * 0.11, h * 0.38));
-    p.drawRect(QRectF(x + w * 0.05, y + h * 0.80, w * 0.9, h * 0.1));
-    p.restore();
-}
-} // namespace
-
 void Splashscreen::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -174,7 +153,7 @@ void Splashscreen::paintEvent(QPaintEvent *)
         s.scale(inner.size(), Qt::KeepAspectRatio);
         p.drawPixmap(QRectF(inner.center() - QPointF(s.width() / 2, s.height() / 2), s), d->logo, d->logo.rect());
     } else {
-        paintBankIcon(p, QRectF(card.center() - QPointF(42.5, 42.5), QSizeF(85, 85)), blue);
+        p.drawPixmap(QPointF(card.center() - QPointF(42.5, 42.5)), shell_icons::bank(85, blue));
     }
     y += 185 + 24;
 

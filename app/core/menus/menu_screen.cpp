@@ -111,17 +111,7 @@ QWidget *MenuScreen::buildHeader()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
 
-    auto *back = new QToolButton(header);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setText(QStringLiteral("←"));
-    back->setToolTip(QStringLiteral("Back"));
-    back->setAutoRaise(true);
-    back->setStyleSheet(QStringLiteral("font-size: 18px;"));
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (Navigator *nav = Navigator::of(this))
-            nav->maybePop();
-    });
-    row->addWidget(back);
+    row->addWidget(ui::makeBackButton(header));
 
     row->addWidget(cardIconBox(CardIcon::OpenBook, 48, header));
 

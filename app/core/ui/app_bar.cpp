@@ -8,6 +8,21 @@
 
 namespace ui {
 
+QToolButton *makeBackButton(QWidget *parent)
+{
+    auto *back = new QToolButton(parent);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setText(QStringLiteral("←"));
+    back->setToolTip(QStringLiteral("Back"));
+    back->setAutoRaise(true);
+    back->setStyleSheet(QStringLiteral("font-size: 18px;"));
+    QObject::connect(back, &QToolButton::clicked, back, [back] {
+        if (Navigator *nav = Navigator::of(back))
+            nav->maybePop();
+    });
+    return back;
+}
+
 AppBar::AppBar(const QString &title, QWidget *parent, bool showBack) : QFrame(parent)
 {
     setObjectName(QStringLiteral("appBar"));
@@ -16,16 +31,7 @@ AppBar::AppBar(const QString &title, QWidget *parent, bool showBack) : QFrame(pa
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
     if (showBack) {
-        m_back = new QToolButton(this);
-        m_back->setObjectName(QStringLiteral("backButton"));
-        m_back->setText(QStringLiteral("←"));
-        m_back->setToolTip(QStringLiteral("Back"));
-        m_back->setAutoRaise(true);
-        m_back->setStyleSheet(QStringLiteral("font-size: 18px;"));
-        connect(m_back, &QToolButton::clicked, this, [this] {
-            if (Navigator *nav = Navigator::of(this))
-                nav->maybePop();
-        });
+        m_back = makeBackButton(this);
         layout->addWidget(m_back);
     }
     m_title = new QLabel(title, this);

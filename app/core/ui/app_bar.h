@@ -15,6 +15,10 @@ class QToolButton;
 
 namespace ui {
 
+// The back arrow ("backButton"): asks the nearest navigator to leave the current page through
+// its back handler (the guard). For headers that are not an AppBar.
+QToolButton *makeBackButton(QWidget *parent);
+
 class AppBar : public QFrame {
     Q_OBJECT
 public:

@@ -2,7 +2,6 @@
 
 #include "core/auth/server_auth.h"
 #include "core/auth/server_session.h"
-#include "core/net/app_http.h"
 #include "core/platform/google_sign_in.h"
 #include "core/platform/platform.h"
 #include "core/prefs/preferences.h"
@@ -101,12 +100,12 @@ MyLoginPage99::MyLoginPage99(std::optional<QString> userId, QString lawFirm, QWi
     connect(m_email, &QLineEdit::returnPressed, m_pin, qOverload<>(&QWidget::setFocus));
     connect(m_pin, &QLineEdit::returnPressed, this, &MyLoginPage99::login);
 
-    auto *forgot = new QPushButton(QStringLiteral("Forgotten PIN?"), this);
-    forgot->setObjectName(QStringLiteral("forgotPinButton"));
-    forgot->setFlat(true);
-    forgot->setStyleSheet(QStringLiteral("text-decoration: underline; border: none;"));
-    column->addWidget(forgot, 0, Qt::AlignRight);
-    connect(forgot, &QPushButton::clicked, this, [this] {
+    m_forgot = signin::linkButton(QStringLiteral("Forgotten PIN?"), this, true);
+    m_forgot->setObjectName(QStringLiteral("forgotPinButton"));
+    column->addWidget(m_forgot, 0, Qt::AlignRight);
+    connect(m_forgot, &QPushButton::clicked, this, [this] {
+        if (isSigningIn())
+            return;
         if (Navigator *nav = Navigator::of(this))
             nav->pushReplacement(new EmailPage2(this->userId(), this->lawFirm()));
     });
@@ -147,13 +146,14 @@ MyLoginPage99::MyLoginPage99(std::optional<QString> userId, QString lawFirm, QWi
     auto *signUpRow = new QHBoxLayout;
     signUpRow->addStretch(1);
     signUpRow->addWidget(new QLabel(QStringLiteral("Don't have an account?"), this));
-    auto *signUp = new QPushButton(QStringLiteral("Sign up"), this);
-    signUp->setObjectName(QStringLiteral("signUpButton"));
-    signUp->setFlat(true);
-    signUpRow->addWidget(signUp);
+    m_signUp = signin::linkButton(QStringLiteral("Sign up"), this);
+    m_signUp->setObjectName(QStringLiteral("signUpButton"));
+    signUpRow->addWidget(m_signUp);
     signUpRow->addStretch(1);
     column->addLayout(signUpRow);
-    connect(signUp, &QPushButton::clicked, this, [this] {
+    connect(m_signUp, &QPushButton::clicked, this, [this] {
+        if (isSigningIn())
+            return;
         if (Navigator *nav = Navigator::of(this))
             nav->push(new RegisterPage1(this->userId()));
     });
@@ -164,6 +164,8 @@ MyLoginPage99::MyLoginPage99(std::optional<QString> userId, QString lawFirm, QWi
     column->addWidget(caption);
     column->addStretch(1);
     refresh();
+    // The cursor starts in the e-mail field whenever the page is shown.
+    setFocusProxy(m_email);
 
     // A silent Google sign-in (its outcome is not used) and the biometric query.
     signin::start([]() -> QCoro::Task<void> {
@@ -190,6 +192,8 @@ void MyLoginPage99::refresh()
     m_biometric->setVisible(!m_promptShowing);
     m_biometric->setBusy(m_biometricRunning, m_biometricRunning ? QStringLiteral("Log in with Biometrics") : QString());
     m_cancelPrompt->setVisible(m_promptShowing);
+    m_forgot->setEnabled(!isSigningIn());
+    m_signUp->setEnabled(!isSigningIn());
 }
 
 ordered_json MyLoginPage99::keptReply(const ordered_json &reply)
@@ -217,7 +221,8 @@ void MyLoginPage99::login()
 
 QCoro::Task<ordered_json> MyLoginPage99::performLogin(QString email, QString pin)
 {
-    const HttpResponse response = co_await app_http::post(endpoint("login.php"), RequestBody::form(loginFields(email, pin)));
+    const HttpResponse response =
+        co_await signin::postForm(endpoint("login.php"), loginFields(email, pin), signin::limits().signIn);
     debug_log::line(QStringLiteral("LOGIN API STATUS: %1").arg(response.status));
     debug_log::line(QStringLiteral("LOGIN RESPONSE RECEIVED"));
     if (response.status != 200)
@@ -372,6 +377,8 @@ QCoro::Task<void> MyLoginPage99::runGoogleSignIn()
     std::exception_ptr failure;
     try {
         const auto account = co_await platform::googleSignIn().signIn(googleScopes());
+        if (!self)
+            co_return; // the page closed while the account chooser was up
         if (!account) {
             debug_log::line(QStringLiteral("GOOGLE SIGN-IN CANCELLED."));
         } else {
@@ -380,8 +387,13 @@ QCoro::Task<void> MyLoginPage99::runGoogleSignIn()
             const QString name = account->displayName.value_or(QString());
             debug_log::line(QStringLiteral("GOOGLE EMAIL: ") + email);
             debug_log::line(QStringLiteral("GOOGLE DISPLAY NAME: ") + name);
-            if (co_await doesUserExist(token, email, name)) {
+            const bool exists = co_await doesUserExist(token, email, name);
+            if (!self)
+                co_return;
+            if (exists) {
                 const auto id = co_await getUserId3(token);
+                if (!self)
+                    co_return;
                 if (!id) {
                     if (self)
                         toast(this, QStringLiteral("Failed to retrieve user ID."));
@@ -390,6 +402,8 @@ QCoro::Task<void> MyLoginPage99::runGoogleSignIn()
                 }
             } else {
                 const auto data = co_await getUserId(token);
+                if (!self)
+                    co_return;
                 if (!data) {
                     if (self)
                         toast(this, QStringLiteral("Unable to retrieve your account details."));
@@ -419,7 +433,7 @@ QCoro::Task<bool> MyLoginPage99::doesUserExist(QString token, QString email, QSt
         UserManager::instance().setUserToken(token);
         const FormFields fields{{QStringLiteral("token"), token}, {QStringLiteral("email"), email},
                                 {QStringLiteral("displayName"), displayName}};
-        const HttpResponse response = co_await app_http::post(endpoint("google.php"), RequestBody::form(fields));
+        const HttpResponse response = co_await signin::postForm(endpoint("google.php"), fields, signin::limits().signIn);
         debug_log::line(QStringLiteral("GOOGLE USER CHECK STATUS: %1").arg(response.status));
         debug_log::line(QStringLiteral("GOOGLE USER CHECK RESPONSE: ") + debug_log::redactJson(response.body));
         if (response.status != 200)
@@ -427,6 +441,9 @@ QCoro::Task<bool> MyLoginPage99::doesUserExist(QString token, QString email, QSt
         const ordered_json reply = signin::decodeJson(signin::bodyText(response));
         const ordered_json &message = json::member(reply, "message");
         co_return message.is_string() && message.get<std::string>() == "Success" && !json::member(reply, "id").is_null();
+    } catch (const failures::TimeoutFailure &e) {
+        debug_log::line(QStringLiteral("GOOGLE USER CHECK ERROR: ") + failures::displayText(e));
+        throw; // a server that does not answer ends the sign-in as a connection failure
     } catch (const std::exception &e) {
         debug_log::line(QStringLiteral("GOOGLE USER CHECK ERROR: ") + failures::displayText(e));
     }
@@ -438,13 +455,16 @@ QCoro::Task<std::optional<qint64>> MyLoginPage99::getUserId3(QString token)
     try {
         UserManager::instance().setUserToken(token);
         const FormFields fields{{QStringLiteral("token"), token}};
-        const HttpResponse response = co_await app_http::post(endpoint("getdata.php"), RequestBody::form(fields));
+        const HttpResponse response = co_await signin::postForm(endpoint("getdata.php"), fields, signin::limits().signIn);
         if (response.status != 200)
             co_return std::nullopt;
         const ordered_json reply = signin::decodeJson(signin::bodyText(response));
         if (!reply.is_object() || json::member(reply, "id").is_null())
             co_return std::nullopt;
         co_return idOf(json::member(reply, "id"));
+    } catch (const failures::TimeoutFailure &e) {
+        debug_log::line(QStringLiteral("GET GOOGLE USER ID ERROR: ") + failures::displayText(e));
+        throw;
     } catch (const std::exception &e) {
         debug_log::line(QStringLiteral("GET GOOGLE USER ID ERROR: ") + failures::displayText(e));
     }
@@ -456,7 +476,7 @@ QCoro::Task<std::optional<ordered_json>> MyLoginPage99::getUserId(QString token)
     try {
         UserManager::instance().setUserToken(token);
         const FormFields fields{{QStringLiteral("token"), token}};
-        const HttpResponse response = co_await app_http::post(endpoint("getdata.php"), RequestBody::form(fields));
+        const HttpResponse response = co_await signin::postForm(endpoint("getdata.php"), fields, signin::limits().signIn);
         debug_log::line(QStringLiteral("GET USER DATA STATUS: %1").arg(response.status));
         debug_log::line(QStringLiteral("GET USER DATA RESPONSE: ") + debug_log::redactJson(response.body));
         if (response.status != 200)
@@ -475,6 +495,9 @@ QCoro::Task<std::optional<ordered_json>> MyLoginPage99::getUserId(QString token)
         for (const char *key : {"countrycode", "phonecode", "country", "icon"})
             data[key] = reply[key];
         co_return data;
+    } catch (const failures::TimeoutFailure &e) {
+        debug_log::line(QStringLiteral("GET USER DATA ERROR: ") + failures::displayText(e));
+        throw;
     } catch (const std::exception &e) {
         debug_log::line(QStringLiteral("GET USER DATA ERROR: ") + failures::displayText(e));
     }

@@ -64,6 +64,9 @@ private:
     QCoro::Task<void> _authenticate();
     QCoro::Task<void> runBiometric();
     void refresh();
+    // A sign-in (e-mail and PIN, or Google) is running: its answer replaces this page, so
+    // nothing else may leave it meanwhile.
+    bool isSigningIn() const { return m_loginRunning || m_googleRunning; }
 
     std::optional<QString> m_userId;
     QString m_lawFirm;
@@ -74,6 +77,8 @@ private:
     signin::BusyButton *m_google;
     signin::BusyButton *m_biometric;
     QPushButton *m_cancelPrompt;
+    QPushButton *m_forgot;
+    QPushButton *m_signUp;
 
     bool m_pinHidden = true;
     bool m_loginRunning = false;

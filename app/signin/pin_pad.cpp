@@ -3,6 +3,7 @@
 #include "core/ui/theme.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVariantAnimation>
@@ -57,18 +58,35 @@ void PinDots::paintEvent(QPaintEvent *)
 }
 
 namespace {
-QPushButton *roundKey(const QString &text, QWidget *parent)
-{
-    auto *key = new QPushButton(text, parent);
-    key->setFixedSize(76, 76);
-    key->setFocusPolicy(Qt::NoFocus);
-    key->setCursor(Qt::PointingHandCursor);
-    return key;
-}
+// A key of the pad. It takes the keyboard focus (Tab); Space, Enter and Return press it. Digit
+// keys typed on the keyboard are not PIN input: only the pad's own keys are.
+class PadKey : public QPushButton {
+public:
+    PadKey(const QString &text, QWidget *parent) : QPushButton(text, parent)
+    {
+        setFixedSize(76, 76);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
+QPushButton *roundKey(const QString &text, QWidget *parent) { return new PadKey(text, parent); }
 
 QString keyStyle(bool dimmed)
 {
-    return QStringLiteral("QPushButton { border-radius: 38px; background: #F3F4F6; font-size: 24px; color: %1; }"
+    return QStringLiteral("QPushButton { border-radius: 38px; background: #F3F4F6; font-size: 24px; color: %1;"
+                          " border: 2px solid transparent; outline: none; }"
+                          "QPushButton:focus { border: 2px solid #3F51B5; }"
                           "QPushButton:pressed { background: #E5E7EB; }"
                           "QPushButton:disabled { color: #C4C8CF; }")
         .arg(dimmed ? QStringLiteral("#C4C8CF") : QStringLiteral("#111827"));
@@ -79,6 +97,7 @@ PinKeypad::PinKeypad(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("pinKeypad"));
     auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(16);
     const QString rows[3] = {QStringLiteral("123"), QStringLiteral("456"), QStringLiteral("789")};
     for (int r = 0; r < 3; ++r) {

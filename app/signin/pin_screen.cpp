@@ -53,6 +53,29 @@ QString typeName(std::exception_ptr failure)
         return QStringLiteral("unknown");
     }
 }
+
+// The unlocked user needs a server session before the shell opens: every request of the shell
+// carries it. When the key store kept none (or one of another user), the PIN in hand signs in
+// at the server, as the login page does. Empty text when the session is there, else what the
+// screen shows.
+QCoro::Task<QString> ensureServerSession(QString pin, ordered_json reply, qint64 userId)
+{
+    ServerSession &session = ServerSession::instance();
+    co_await session.load();
+    if (session.token() && session.userId() == userId)
+        co_return QString();
+    debug_log::line(QStringLiteral("No server session for the unlocked user; signing in with the PIN."));
+    QString shown;
+    try {
+        co_await ServerAuth::establishWithPin(pin, reply, userId);
+    } catch (const ServerFailure &e) {
+        shown = e.message();
+    } catch (...) {
+        debug_log::line(QStringLiteral("PIN sign-in failed: ") + typeName(std::current_exception()));
+        shown = QStringLiteral("Unable to verify PIN. Please try again.");
+    }
+    co_return shown;
+}
 } // namespace
 
 PinScreen::PinScreen(QString lawFirm, QString userId, QString email, QWidget *parent)
@@ -61,10 +84,9 @@ PinScreen::PinScreen(QString lawFirm, QString userId, QString email, QWidget *pa
     setObjectName(QStringLiteral("pinScreen"));
     setWindowTitle(QStringLiteral("Enter PIN"));
     QVBoxLayout *column = signin::buildPage(this, QString(), 420);
+    column->setSpacing(10); // the whole screen fits a 1280 x 720 window without scrolling
 
-    // The options menu in the top right corner.
-    auto *topRow = new QHBoxLayout;
-    topRow->addStretch(1);
+    // The options menu in the window's top right corner, above the scrolling column.
     m_options = new QToolButton(this);
     m_options->setObjectName(QStringLiteral("optionsButton"));
     m_options->setText(QStringLiteral("⋮"));
@@ -80,8 +102,8 @@ PinScreen::PinScreen(QString lawFirm, QString userId, QString email, QWidget *pa
             _logout();
     });
     m_options->setMenu(menu);
-    topRow->addWidget(m_options);
-    column->addLayout(topRow);
+    m_options->setFixedSize(36, 36);
+    m_options->setStyleSheet(QStringLiteral("QToolButton { font-size: 20px; } QToolButton::menu-indicator { image: none; }"));
 
     column->addWidget(signin::symbolTile(signin::Symbol::Lock, this, theme::brandBlue()), 0, Qt::AlignHCenter);
     column->addWidget(signin::heading(QStringLiteral("Kestova"), this));
@@ -131,6 +153,13 @@ PinScreen::PinScreen(QString lawFirm, QString userId, QString email, QWidget *pa
     connect(m_keypad, &signin::PinKeypad::backspacePressed, this, &PinScreen::_deleteDigit);
     connect(m_forgot, &QPushButton::clicked, this, &PinScreen::_forgotPin);
     refresh();
+}
+
+void PinScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_options->move(width() - m_options->width() - 8, 8);
+    m_options->raise();
 }
 
 QString PinScreen::lawFirm() const
@@ -195,6 +224,7 @@ QCoro::Task<void> PinScreen::_verifyPin()
     if (m_pin.size() != 5 || isBusy())
         co_return;
     QPointer<PinScreen> self(this);
+    const QString pin = m_pin;
     m_verifying = true;
     m_status.reset();
     refresh();
@@ -210,7 +240,7 @@ QCoro::Task<void> PinScreen::_verifyPin()
         debug_log::line(QStringLiteral("Starting PIN verification."));
         ordered_json body = ordered_json::object();
         body["user_id"] = idText.toStdString();
-        body["pin"] = m_pin.toStdString();
+        body["pin"] = pin.toStdString();
         session_transport::Options options;
         options.body = RequestBody::jsonText(body);
         options.timeout = signin::limits().pinCheck;
@@ -261,8 +291,16 @@ QCoro::Task<void> PinScreen::_verifyPin()
                         if (returned.is_null())
                             returned = json::member(*reply, "userId");
                         const QString returnedText = returned.is_null() ? idText : json::toText(returned);
+                        QString sessionFailure;
+                        if (returnedText == idText) {
+                            sessionFailure = co_await ensureServerSession(pin, *reply, *storedId);
+                            if (!self)
+                                co_return;
+                        }
                         if (returnedText != idText) {
                             _showError(QStringLiteral("User verification failed. Please log in again."));
+                        } else if (!sessionFailure.isEmpty()) {
+                            _showError(sessionFailure);
                         } else {
                             ordered_json firm = json::member(*reply, "law_firm");
                             if (firm.is_null())

@@ -39,6 +39,9 @@ public:
     void _forgotPin();
     void _logout();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QCoro::Task<void> _verifyPin();
     QCoro::Task<void> runLogout();

@@ -48,11 +48,13 @@ std::optional<QString> replyMessage(const ordered_json &reply)
 
 QString postMethod() { return QStringLiteral("POST"); }
 
-// One request with a client of its own: no session headers, no time limit.
+// One request with a client of its own: no session headers. A server that takes the request
+// and never answers ends in the transport's time-out failure.
 QCoro::Task<HttpResponse> send(QString file, ordered_json body)
 {
     session_transport::Options options;
     options.body = RequestBody::jsonText(body);
+    options.timeout = signin::limits().passwordReset;
     const Headers headers{{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
     co_return co_await session_transport::plainRequest(postMethod(), resetEndpoint(file), headers, options);
 }

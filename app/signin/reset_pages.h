@@ -3,7 +3,7 @@
 // The password reset: EmailPage2 has a reset code sent, ResetCodePage checks it and
 // NewPasswordPage sets the new password. The PIN reset reuses the first two pages' shape
 // (ResetEmailPageBase, ResetCodePageBase). These requests go to the reset base URL through a
-// client of their own, without session headers and without a time limit.
+// client of their own, without session headers, each within signin::limits().passwordReset.
 
 #include "core/ui/navigator.h"
 

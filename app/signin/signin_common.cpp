@@ -89,6 +89,14 @@ QCoro::Task<HttpResponse> postJson(QString file, ordered_json body, std::chrono:
     co_return co_await session_transport::sessionRequest(postMethod(), address, jsonHeaders(), options);
 }
 
+QCoro::Task<HttpResponse> postForm(QUrl address, FormFields fields, std::chrono::milliseconds limit)
+{
+    session_transport::Options options;
+    options.body = RequestBody::form(std::move(fields));
+    options.timeout = limit;
+    co_return co_await session_transport::sessionRequest(postMethod(), address, Headers(), options);
+}
+
 QString bodyText(const HttpResponse &response)
 {
     const QString contentType = QString::fromLatin1(response.header("content-type")).trimmed();
@@ -164,6 +172,7 @@ QVBoxLayout *buildPage(QWidget *page, const QString &title, int maxWidth, bool b
     scroll->setObjectName(QStringLiteral("pageScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // no Tab stop of its own: Tab goes to the page's fields
     auto *canvas = new QWidget(scroll);
     canvas->setObjectName(QStringLiteral("pageCanvas"));
     auto *row = new QHBoxLayout(canvas);
@@ -221,6 +230,20 @@ QPushButton *primaryButton(const QString &text, QWidget *parent)
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 10px; font-weight: 600; }"
                                          "QPushButton:disabled { background: #9AA5C4; }")
                               .arg(theme::brandBlue().name()));
+    return button;
+}
+
+QPushButton *linkButton(const QString &text, QWidget *parent, bool underlined)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid transparent; border-radius: 4px; padding: 2px 6px;"
+                                         " color: %1; outline: none; %2 }"
+                                         "QPushButton:focus { border: 1px solid %1; }"
+                                         "QPushButton:disabled { color: #9AA0A6; }")
+                              .arg(theme::brandBlue().name(),
+                                   underlined ? QStringLiteral("text-decoration: underline;") : QString()));
     return button;
 }
 

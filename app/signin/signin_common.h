@@ -29,6 +29,8 @@ void start(QCoro::Task<void> task);
 
 // Time limits of the pages (tests shorten them).
 struct Limits {
+    std::chrono::milliseconds signIn{60'000};        // each request of the e-mail and Google sign-in
+    std::chrono::milliseconds passwordReset{60'000}; // each request of the reset pages
     std::chrono::milliseconds emailCode{30'000};     // e-mail verification requests
     std::chrono::milliseconds registration{30'000};  // completing the registration
     std::chrono::milliseconds pinCheck{20'000};      // the PIN screen's own check
@@ -52,6 +54,9 @@ Headers jsonHeaders();
 // POSTs the value's JSON text to the endpoint through the session transport with the time
 // limit (the same road as app_http::post, with a limit around it).
 QCoro::Task<HttpResponse> postJson(QString file, ordered_json body, std::chrono::milliseconds limit);
+// POSTs the fields as a URL-encoded form, the road of app_http::post, with the time limit
+// around it (failures::TimeoutFailure when it runs out).
+QCoro::Task<HttpResponse> postForm(QUrl address, FormFields fields, std::chrono::milliseconds limit);
 
 // The body as text in its declared character set: UTF-8 for JSON without one, Latin-1 for
 // any other type without one.
@@ -81,6 +86,8 @@ QLabel *heading(const QString &text, QWidget *parent, int pointSize = 20);
 QLabel *bodyLine(const QString &text, QWidget *parent);
 QLabel *errorLine(QWidget *parent);
 QPushButton *primaryButton(const QString &text, QWidget *parent);
+// A text link ("Sign up", "Forgotten PIN?"): flat, a pointing hand, a frame while it has focus.
+QPushButton *linkButton(const QString &text, QWidget *parent, bool underlined = false);
 enum class Symbol { Lock, Shield, Firm, Mail };
 // A white symbol on a 64 x 64 rounded square of the colour.
 QLabel *symbolTile(Symbol symbol, QWidget *parent, const QColor &background);

@@ -9,6 +9,8 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -68,6 +70,7 @@ private slots:
     void clearingForgetsButOpeningDoesNot();
     void followsTheLastAccountOfOtherScreens();
     void fullWindowBelow700();
+    void highlightedClientRowIsDrawnOnce();
 };
 
 void GlobalSearchTest::pageTableHasItsKeys()
@@ -311,6 +314,38 @@ void GlobalSearchTest::fullWindowBelow700()
     wide.search->openSearch();
     QVERIFY(!wide.search->view()->isFullWindow());
     QVERIFY(wide.search->view()->panel()->width() < wide.window.width());
+}
+
+void GlobalSearchTest::highlightedClientRowIsDrawnOnce()
+{
+    TestEnv env;
+    env.server().route(QStringLiteral("/api/clients.php"), Reply::json(page({clientJson(3, "P0003", "Smith Holdings")})));
+    Fixture f(env);
+    f.search->typeText(QStringLiteral("smith"));
+    QTRY_COMPARE(f.search->clientResults().size(), 1);
+    QListWidget *list = f.search->resultList();
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("Smith Holdings")); // highlighted
+    // The row widget shows the name; what the list draws beneath it is the highlight alone.
+    const QModelIndex index = list->currentIndex();
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = QRect(QPoint(0, 0), list->visualRect(index).size());
+    option.state |= QStyle::State_Selected | QStyle::State_Active | QStyle::State_Enabled;
+    option.widget = list;
+    option.font = list->font();
+    option.fontMetrics = list->fontMetrics();
+    QImage image(option.rect.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        list->itemDelegate()->paint(&painter, option, index);
+    }
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    QVERIFY2(colours.size() <= 3, qPrintable(QStringLiteral("%1 colours: the row's text is drawn by the list too")
+                                                 .arg(colours.size())));
 }
 
 QTEST_MAIN(GlobalSearchTest)

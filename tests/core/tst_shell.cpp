@@ -1,4 +1,5 @@
 #include "await.h"
+#include "keyboard.h"
 #include "test_env.h"
 
 #include "core/auth/server_session.h"
@@ -13,6 +14,8 @@
 #include "core/ui/confirm_dialog.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/navigator.h"
+#include "core/ui/overlay_route.h"
+#include "core/ui/search_overlay.h"
 #include "enquiries/balances_enquiry_screen.h"
 #include "signin/edit_user_page.h"
 #include "signin/my_login_page.h"
@@ -20,6 +23,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -64,6 +68,25 @@ struct ShellHarness {
     }
 };
 
+// The application's root with a signed-in user's LumoraApp, as after a sign-in.
+struct SignedIn {
+    MyApp root;
+    LumoraApp *app;
+    explicit SignedIn(TestEnv &env, int width = 1280)
+    {
+        env.writePreferencesFile(kProfile);
+        if (!testing::await(ServerSession::instance().accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", 7}})))
+            qWarning("no session");
+        env.server().route(QStringLiteral("/api/user_detail.php"), Reply::json({{"success", false}}));
+        root.resize(width, 720);
+        app = new LumoraApp(QStringLiteral("Dlamini Inc"), QStringLiteral("7"), QString());
+        root.navigator()->pushAndRemoveAll(app);
+        root.show();
+        if (!QTest::qWaitForWindowActive(&root))
+            qWarning("root window was not activated");
+    }
+};
+
 QString labelText(QWidget *root, const char *name)
 {
     auto *l = root->findChild<QLabel *>(QString::fromLatin1(name));
@@ -89,6 +112,12 @@ private slots:
     void workingDatePicker();
     void logOut_data();
     void logOut();
+    void logOutFromTheDrawerLeavesNothingOpen();
+    void signingOutShowsAndBlocks();
+    void menusCloseBeforeTheEditorOpens();
+    void typingGoesIntoTheSearchField();
+    void everyTabStopShowsFocus_data();
+    void everyTabStopShowsFocus();
 };
 
 void ShellTest::layoutFollowsWidth_data()
@@ -429,6 +458,133 @@ void ShellTest::logOut()
     QVERIFY(!UserSession::rememberedUserId());
     QTRY_VERIFY(qobject_cast<MyLoginPage99 *>(root.navigator()->top()));
     Splashscreen::loginDelayMs = oldDelay;
+}
+
+void ShellTest::logOutFromTheDrawerLeavesNothingOpen()
+{
+    TestEnv env;
+    env.server().route(QStringLiteral("/api/billing/logout.php"), Reply::json({{"success", true}}));
+    const int oldDelay = Splashscreen::loginDelayMs;
+    Splashscreen::loginDelayMs = 200;
+    SignedIn s(env, 800);
+    QTRY_VERIFY(!s.app->isFetching());
+    s.app->shell()->_openDrawer();
+    QWidget *drawer = s.root.findChild<QWidget *>(QStringLiteral("drawerColumn"));
+    QVERIFY(drawer);
+    drawer->findChild<QPushButton *>(QStringLiteral("logOutButton"))->click();
+
+    QTRY_VERIFY(qobject_cast<MyLoginPage99 *>(s.root.navigator()->top()));
+    QVERIFY(!ui::OverlayRoute::anyOpen(&s.root));
+    for (QLabel *label : s.root.findChildren<QLabel *>())
+        QVERIFY2(!label->isVisible() || !label->text().contains(QStringLiteral("Dlamini")), qPrintable(label->text()));
+    Splashscreen::loginDelayMs = oldDelay;
+
+    // The next sign-in finds its function keys working.
+    auto *next = new LumoraApp(QStringLiteral("Other Firm"), QStringLiteral("8"), QString());
+    s.root.navigator()->pushAndRemoveAll(next);
+    QTest::keyClick(next->shell(), Qt::Key_F2);
+    QCOMPARE(next->navigator()->depth(), 2);
+}
+
+void ShellTest::signingOutShowsAndBlocks()
+{
+    TestEnv env;
+    Reply slow = Reply::json({{"success", true}});
+    slow.delayMs = 1500;
+    env.server().route(QStringLiteral("/api/billing/logout.php"), slow);
+    const int oldDelay = Splashscreen::loginDelayMs;
+    Splashscreen::loginDelayMs = 200;
+    SignedIn s(env);
+    QTRY_VERIFY(!s.app->isFetching());
+    LumoraShell *shell = s.app->shell();
+    shell->sidebar()->findChild<QPushButton *>(QStringLiteral("logOutButton"))->click();
+
+    QWidget *cover = shell->findChild<QWidget *>(QStringLiteral("signingOutCover"));
+    QVERIFY(cover);
+    QTRY_VERIFY(cover->isVisible());
+    QCOMPARE(cover->geometry(), shell->rect());
+    QVERIFY(labelText(cover, "signingOutText").startsWith(QStringLiteral("Signing out")));
+    // Nothing else happens meanwhile: no function key, section, search, menu or second sign-out.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : shell, Qt::Key_F2);
+    QTest::keyClick(shell, Qt::Key_F4);
+    QTest::keyClick(shell, Qt::Key_F1);
+    QTest::mouseClick(shell->sidebar()->findChild<QPushButton *>(QStringLiteral("sectionEntry3")), Qt::LeftButton);
+    QTest::mouseClick(shell->globalSearch(), Qt::LeftButton);
+    shell->sidebar()->findChild<QPushButton *>(QStringLiteral("logOutButton"))->click();
+    QCOMPARE(s.app->navigator()->depth(), 1);
+    QCOMPARE(shell->selectedSection(), 0);
+    QVERIFY(!shell->globalSearch()->isViewOpen());
+
+    QTRY_VERIFY(qobject_cast<MyLoginPage99 *>(s.root.navigator()->top()));
+    QCOMPARE(env.server().requestsTo(QStringLiteral("/api/billing/logout.php")).size(), 1);
+    Splashscreen::loginDelayMs = oldDelay;
+}
+
+void ShellTest::menusCloseBeforeTheEditorOpens()
+{
+    TestEnv env;
+    ShellHarness h({}, 800);
+    // The settings button of the menu sheet, then of the drawer.
+    for (int round = 0; round < 2; ++round) {
+        if (round == 0)
+            h.shell->findChild<QToolButton *>(QStringLiteral("mobileMenuButton"))->click();
+        else
+            h.shell->_openDrawer();
+        QVERIFY(ui::OverlayRoute::anyOpen(&h.window));
+        QWidget *menu = h.window.findChild<QWidget *>(round == 0 ? QStringLiteral("mobileMenu") : QStringLiteral("drawerColumn"));
+        QVERIFY(menu);
+        menu->findChild<QToolButton *>(QStringLiteral("editFirmDetailsButton"))->click();
+        QTRY_VERIFY(qobject_cast<EditUserPage *>(h.nav->top()));
+        QVERIFY2(!ui::OverlayRoute::anyOpen(&h.window), round == 0 ? "menu sheet" : "drawer");
+        h.nav->pop();
+        QTRY_COMPARE(h.nav->depth(), 1);
+    }
+}
+
+void ShellTest::typingGoesIntoTheSearchField()
+{
+    TestEnv env;
+    ShellHarness h;
+    QVERIFY(QTest::qWaitForWindowActive(&h.window));
+    GlobalSearch *bar = h.shell->globalSearch();
+    auto typeAndCheck = [&](const char *how) {
+        QVERIFY2(bar->isViewOpen(), how);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("diary"));
+        QCOMPARE(bar->view()->field()->text(), QStringLiteral("diary"));
+        QCOMPARE(bar->text(), QStringLiteral("diary"));
+        QVERIFY2(bar->resultRows().contains(QStringLiteral("Diary")), how);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!bar->isViewOpen());
+        bar->clearButton()->click();
+    };
+    h.shell->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    typeAndCheck("F1");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(40, bar->height() / 2));
+    typeAndCheck("click on the bar");
+    bar->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    typeAndCheck("Enter on the bar");
+}
+
+void ShellTest::everyTabStopShowsFocus_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("wide") << 1280;
+    QTest::newRow("narrow") << 800;
+}
+
+void ShellTest::everyTabStopShowsFocus()
+{
+    QFETCH(int, width);
+    TestEnv env;
+    ShellHarness h({}, width);
+    QVERIFY(QTest::qWaitForWindowActive(&h.window));
+    h.shell->globalSearch()->setFocus(Qt::TabFocusReason);
+    const QList<QWidget *> stops = keyboard::tabStops();
+    QVERIFY(stops.size() > 3);
+    const QStringList invisible = keyboard::invisibleStops(stops);
+    QVERIFY2(invisible.isEmpty(), qPrintable(invisible.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(ShellTest)

@@ -13,6 +13,7 @@
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -49,6 +50,7 @@ private slots:
     void confirmDialogAnswers();
     void datePickerIsBoundedAndCancellable();
     void bottomSheetIsAnOverlayRouteUntilClosed();
+    void overlayGoesWithItsAnchorAndBeforeAPush();
     void shortcutLabels_data();
     void shortcutLabels();
     void cardHintLetsTapsThrough();
@@ -209,6 +211,51 @@ void UiKitTest::bottomSheetIsAnOverlayRouteUntilClosed()
     QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(10, 10)); // above the sheet
     QVERIFY(!ui::OverlayRoute::anyOpen(&window));
     QTRY_VERIFY(!alive);
+}
+
+void UiKitTest::overlayGoesWithItsAnchorAndBeforeAPush()
+{
+    // An outer stack whose first page holds an inner stack, as the signed-in root sits in the
+    // application's root.
+    QWidget window;
+    window.resize(500, 700);
+    auto *layout = new QHBoxLayout(&window);
+    auto *innerHome = new QWidget;
+    auto *holder = new QWidget;
+    auto *inner = new Navigator(innerHome, holder);
+    (new QHBoxLayout(holder))->addWidget(inner);
+    auto *outer = new Navigator(holder);
+    layout->addWidget(outer);
+    window.show();
+    auto openSheet = [&](QWidget *anchor) {
+        auto *sheet = new ui::BottomSheet(anchor);
+        sheet->setContent(new QPushButton(QStringLiteral("Item")));
+        sheet->open();
+        return QPointer<ui::BottomSheet>(sheet);
+    };
+
+    // A page pushed from the sheet lands on a window without it: the sheet closed first.
+    QPointer<ui::BottomSheet> sheet = openSheet(innerHome);
+    bool openWhenShown = true;
+    connect(inner, &Navigator::topChanged, this, [&] { openWhenShown = ui::OverlayRoute::anyOpen(&window); });
+    inner->push(new QLabel(QStringLiteral("Editor")));
+    QVERIFY(!openWhenShown);
+    QVERIFY(!sheet || !sheet->isOpen());
+    QTRY_VERIFY(!sheet);
+    inner->pop();
+
+    // Every route of the outer stack replaced (a sign-out): the sheet goes with them.
+    sheet = openSheet(innerHome);
+    outer->pushAndRemoveAll(new QLabel(QStringLiteral("Splash")));
+    QVERIFY(!ui::OverlayRoute::anyOpen(&window));
+    QTRY_VERIFY(!sheet);
+
+    // The anchor deleted.
+    auto *anchor = new QWidget(&window);
+    sheet = openSheet(anchor);
+    delete anchor;
+    QVERIFY(!ui::OverlayRoute::anyOpen(&window));
+    QTRY_VERIFY(!sheet);
 }
 
 void UiKitTest::shortcutLabels_data()

@@ -1,5 +1,7 @@
+#include "await.h"
 #include "signin_test_util.h"
 #include "test_env.h"
+#include "keyboard.h"
 
 #include "core/auth/server_session.h"
 #include "core/platform/google_sign_in.h"
@@ -11,7 +13,10 @@
 #include "signin/pin_screen.h"
 #include "signin/registration_pages.h"
 #include "signin/reset_pages.h"
+#include "signin/signin_common.h"
 
+#include <QApplication>
+#include <QCoro/QCoroTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -38,17 +43,45 @@ void typeAndLogIn(MyLoginPage99 *page, const QString &email, const QString &pin)
     page->findChild<QPushButton *>(QStringLiteral("loginButton"))->click();
 }
 
+platform::GoogleAccount jdoeAccount()
+{
+    return {QStringLiteral("g-1"), QStringLiteral("jdoe@firm.test"), QStringLiteral("J")};
+}
+
 class FakeGoogle : public platform::GoogleSignIn {
 public:
     std::optional<platform::GoogleAccount> account;
-    QCoro::Task<std::optional<platform::GoogleAccount>> signIn(QStringList) override { co_return account; }
+    std::chrono::milliseconds chooserTime{0}; // how long the user takes to pick the account
+    QCoro::Task<std::optional<platform::GoogleAccount>> signIn(QStringList) override
+    {
+        if (chooserTime.count() > 0)
+            co_await QCoro::sleepFor(chooserTime);
+        co_return account;
+    }
     QCoro::Task<std::optional<platform::GoogleAccount>> signInSilently(QStringList) override { co_return std::nullopt; }
+};
+// A login page with a sign-in started as the user would: the Google button (the account chooser
+// answers with jdoe's account), or e-mail and PIN and "Log In".
+struct SignInRunning {
+    FakeGoogle google;
+    Host host{new MyLoginPage99};
+    MyLoginPage99 *page = host.top<MyLoginPage99>();
+    explicit SignInRunning(bool withGoogle)
+    {
+        google.account = jdoeAccount();
+        platform::setGoogleSignIn(&google);
+        if (withGoogle)
+            page->findChild<QPushButton *>(QStringLiteral("googleButton"))->click();
+        else
+            typeAndLogIn(page, QStringLiteral("jdoe@firm.test"), QStringLiteral("12345"));
+    }
 };
 } // namespace
 
 class LoginPageTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { signin::limits() = signin::Limits(); }
     void cleanup() { platform::setGoogleSignIn(nullptr); }
     void signsInWithTheFormFieldsAndRewritesPreferences();
     void sessionFromPinVerificationWhenTheReplyHasNone();
@@ -61,6 +94,12 @@ private slots:
     void googleCancelledOrUnavailable();
     void linksOpenRegistrationAndReset();
     void biometricPromptSignsNobodyIn();
+    void linksWaitWhileASignInRuns_data();
+    void linksWaitWhileASignInRuns();
+    void hungServerEndsInTheFailureText_data();
+    void hungServerEndsInTheFailureText();
+    void googleAnswerAfterThePageClosedIsIgnored();
+    void keyboardFirst();
 };
 
 void LoginPageTest::signsInWithTheFormFieldsAndRewritesPreferences()
@@ -281,6 +320,118 @@ void LoginPageTest::biometricPromptSignsNobodyIn()
     QVERIFY(!page->isPromptShowing());
     QCOMPARE(host.top<MyLoginPage99>(), page);
     QVERIFY(env.server().requests.isEmpty());
+}
+
+void LoginPageTest::linksWaitWhileASignInRuns_data()
+{
+    QTest::addColumn<bool>("google");
+    QTest::newRow("e-mail and PIN") << false;
+    QTest::newRow("Google") << true;
+}
+
+void LoginPageTest::linksWaitWhileASignInRuns()
+{
+    QFETCH(bool, google);
+    TestEnv env;
+    QVERIFY(testing::await(ServerSession::instance().accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", 42}})));
+    Reply slow = Reply::json(loginReply());
+    slow.delayMs = 600;
+    env.server().route("/api/login.php", slow);
+    Reply slowCheck = Reply::json({{"message", "Success"}, {"id", 42}});
+    slowCheck.delayMs = 600;
+    env.server().route("/api/google.php", slowCheck);
+    env.server().route("/api/getdata.php", Reply::json({{"id", 42}}));
+    SignInRunning running(google);
+    Host &host = running.host;
+    MyLoginPage99 *page = running.page;
+
+    auto *signUp = page->findChild<QPushButton *>(QStringLiteral("signUpButton"));
+    auto *forgot = page->findChild<QPushButton *>(QStringLiteral("forgotPinButton"));
+    QVERIFY(!signUp->isEnabled() && !forgot->isEnabled());
+    signUp->click();
+    forgot->click();
+    emit signUp->clicked(); // even a press that got through starts nothing
+    emit forgot->clicked();
+    QCOMPARE(host.nav->depth(), 2);
+    QCOMPARE(host.top<MyLoginPage99>(), page);
+
+    // The sign-in ends as usual: the login page replaced, the preferences written.
+    QTRY_VERIFY(host.top<LumoraApp>());
+    QCOMPARE(host.nav->depth(), 2);
+    QVERIFY(env.prefs()->value(QStringLiteral("userId")) == ordered_json(42));
+}
+
+void LoginPageTest::hungServerEndsInTheFailureText_data()
+{
+    QTest::addColumn<bool>("google");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("login.php") << false << "Login failed. Please try again.";
+    QTest::newRow("google.php") << true << "Please check your internet connection and try again.";
+}
+
+void LoginPageTest::hungServerEndsInTheFailureText()
+{
+    QFETCH(bool, google);
+    QFETCH(QString, toast);
+    TestEnv env;
+    signin::limits().signIn = std::chrono::milliseconds(400);
+    Reply never;
+    never.neverAnswer = true;
+    env.server().route("/api/login.php", never);
+    env.server().route("/api/google.php", never);
+    env.server().route("/api/getdata.php", never);
+    SignInRunning running(google);
+    Host &host = running.host;
+    MyLoginPage99 *page = running.page;
+
+    QTRY_COMPARE(ui::currentToast(page), toast);
+    QTRY_VERIFY(page->findChild<QPushButton *>(QStringLiteral("loginButton"))->isEnabled());
+    QTRY_VERIFY(page->findChild<QPushButton *>(QStringLiteral("googleButton"))->isEnabled());
+    QVERIFY(!page->isLoginRunning());
+    // One hung request is enough: the Google path does not go on to the next one.
+    QVERIFY(env.server().requestsTo(QStringLiteral("/api/getdata.php")).isEmpty());
+}
+
+void LoginPageTest::googleAnswerAfterThePageClosedIsIgnored()
+{
+    TestEnv env;
+    env.server().route("/api/google.php", Reply::json({{"message", "Success"}, {"id", 42}}));
+    env.server().route("/api/getdata.php", Reply::json({{"id", 42}}));
+    FakeGoogle fake;
+    fake.account = jdoeAccount();
+    fake.chooserTime = std::chrono::milliseconds(300);
+    UserManager::instance().setUserToken(QString());
+    platform::setGoogleSignIn(&fake);
+    Host host(new MyLoginPage99);
+    QPointer<MyLoginPage99> page = host.top<MyLoginPage99>();
+    page->findChild<QPushButton *>(QStringLiteral("googleButton"))->click();
+    host.nav->pop(); // the page goes while the account chooser is up
+    QTRY_VERIFY(!page);
+    QTest::qWait(600); // the account arrives now
+    QVERIFY(env.server().requests.isEmpty());
+    QCOMPARE(host.nav->depth(), 1);
+    QCOMPARE(UserManager::instance().userToken(), QString());
+}
+
+void LoginPageTest::keyboardFirst()
+{
+    TestEnv env;
+    Host host(new MyLoginPage99);
+    QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
+    auto *page = host.top<MyLoginPage99>();
+    // The cursor starts in the e-mail field, and Tab goes on to the PIN.
+    QCOMPARE(QApplication::focusWidget(), page->emailField());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("jdoe@firm.test"));
+    QCOMPARE(page->emailField()->text(), QStringLiteral("jdoe@firm.test"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), page->pinField());
+
+    page->emailField()->setFocus(Qt::TabFocusReason);
+    const QList<QWidget *> stops = keyboard::tabStops();
+    for (const char *name : {"forgotPinButton", "loginButton", "googleButton", "biometricButton", "signUpButton"})
+        QVERIFY2(stops.contains(page->findChild<QWidget *>(QString::fromLatin1(name))), name);
+    const QStringList invisible = keyboard::invisibleStops(stops);
+    QVERIFY2(invisible.isEmpty(), qPrintable(invisible.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(LoginPageTest)

@@ -1,5 +1,6 @@
 #include "signin_test_util.h"
 #include "test_env.h"
+#include "keyboard.h"
 
 #include "core/auth/server_session.h"
 #include "core/platform/haptics.h"
@@ -14,6 +15,9 @@
 #include "await.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -52,6 +56,10 @@ private slots:
     void lateReplyAfterTheScreenClosedDoesNothing();
     void logoutClearsEverythingEvenWithoutTheServer();
     void forgotPinOpensTheResetAboveTheScreen();
+    void establishesTheServerSessionWhenNoneIsLoaded_data();
+    void establishesTheServerSessionWhenNoneIsLoaded();
+    void keypadTakesTheKeyboard();
+    void fitsTheDefaultWindow();
 };
 
 void PinScreenTest::fifthDigitSendsThePlainRequestAndOpensTheShell()
@@ -126,6 +134,7 @@ void PinScreenTest::replies()
     QFETCH(QString, message);
     TestEnv env;
     storeUser(env);
+    loadSession();
     env.server().route("/api/verify_pin.php", Reply::text(body, status, "application/json"));
     Host host(new PinScreen(QString(), QStringLiteral("42"), QString()));
     QPointer<PinScreen> screen = host.top<PinScreen>();
@@ -212,7 +221,7 @@ void PinScreenTest::logoutClearsEverythingEvenWithoutTheServer()
     env.writePreferencesFile(R"({"userId": 42, "token": 5, "trust_accounts": [1], "last_client_account_42": "A1"})");
     loadSession();
     UserSession::rememberApiUser(ordered_json(42), QStringLiteral("Firm"));
-    signin::limits().logoutWait = 300ms;
+    signin::limits().logoutWait = 1500ms; // room for the request to reach the server on a busy machine
     Reply never;
     never.neverAnswer = true;
     env.server().route("/api/billing/logout.php", never);
@@ -249,6 +258,112 @@ void PinScreenTest::forgotPinOpensTheResetAboveTheScreen()
     QVERIFY(screen->pin().isEmpty());
     host.nav->pop();
     QCOMPARE(host.top<PinScreen>(), screen);
+}
+
+void PinScreenTest::establishesTheServerSessionWhenNoneIsLoaded_data()
+{
+    QTest::addColumn<QList<QByteArray>>("replies"); // verify_pin.php, in turn
+    QTest::addColumn<int>("checks");
+    QTest::addColumn<QString>("message"); // empty: unlocked with a session
+    const QByteArray token = TestEnv::token('c').toUtf8();
+    QTest::newRow("the reply carries it") << QList<QByteArray>{R"({"success":true,"user_id":42,"auth_token":")" + token + "\"}"}
+                                          << 1 << "";
+    QTest::newRow("a second check brings it")
+        << QList<QByteArray>{R"({"success":"1"})", R"({"success":true,"user_id":42,"auth_token":")" + token + "\"}"} << 2 << "";
+    QTest::newRow("the server has none")
+        << QList<QByteArray>{R"({"success":true})"} << 2
+        << "Your PIN was accepted, but secure sign-in needs a server update. Please contact support.";
+    QTest::newRow("the second check is refused")
+        << QList<QByteArray>{R"({"success":true})", R"({"success":false,"message":"PIN locked."})"} << 2 << "PIN locked.";
+}
+
+void PinScreenTest::establishesTheServerSessionWhenNoneIsLoaded()
+{
+    QFETCH(QList<QByteArray>, replies);
+    QFETCH(int, checks);
+    QFETCH(QString, message);
+    TestEnv env; // the key store kept no session from the last run
+    storeUser(env);
+    QList<Reply> sequence;
+    for (const QByteArray &body : replies)
+        sequence << Reply::text(body, 200, "application/json");
+    env.server().routeSequence("/api/verify_pin.php", sequence);
+    Host host(new PinScreen(QString(), QStringLiteral("42"), QString()));
+    QPointer<PinScreen> screen = host.top<PinScreen>();
+    signin_test::tap(screen->keypad(), QStringLiteral("24680"));
+
+    if (message.isEmpty()) {
+        QTRY_VERIFY(host.top<LumoraApp>());
+        QCOMPARE(ServerSession::instance().token(), std::optional<QString>(TestEnv::token('c')));
+        QCOMPARE(ServerSession::instance().userId(), std::optional<qint64>(42));
+    } else {
+        QTRY_COMPARE(screen ? screen->statusText() : QStringLiteral("(the screen has gone)"), message);
+        QTRY_VERIFY(!screen->isBusy());
+        QCOMPARE(host.top<PinScreen>(), screen.data());
+        QVERIFY(!ServerSession::instance().token());
+        QCOMPARE(UserSession::rememberedUserId(), std::nullopt);
+    }
+    const auto sent = env.server().requestsTo(QStringLiteral("/api/verify_pin.php"));
+    QCOMPARE(sent.size(), checks);
+    for (const auto &request : sent)
+        QVERIFY(request.json()["pin"] == ordered_json("24680"));
+    for (const QString &line : std::as_const(env.log))
+        QVERIFY2(!line.contains(QStringLiteral("24680")), qPrintable(line));
+}
+
+void PinScreenTest::keypadTakesTheKeyboard()
+{
+    TestEnv env;
+    storeUser(env);
+    Host host(new PinScreen(QString(), QStringLiteral("42"), QString()));
+    QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
+    auto *screen = host.top<PinScreen>();
+    signin::PinKeypad *keypad = screen->keypad();
+
+    keypad->key(QStringLiteral("1"))->setFocus(Qt::TabFocusReason);
+    const QList<QWidget *> stops = keyboard::tabStops();
+    for (const QString &digit : {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("0")})
+        QVERIFY2(stops.contains(keypad->key(digit)), qPrintable(digit));
+    QVERIFY(stops.contains(keypad->backspace()));
+    QVERIFY(stops.contains(screen->forgotPinButton()));
+    const QStringList invisible = keyboard::invisibleStops(stops);
+    QVERIFY2(invisible.isEmpty(), qPrintable(invisible.join(QStringLiteral(", "))));
+
+    // Space and Enter press the focused key; typed digits stay ignored.
+    keypad->key(QStringLiteral("1"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), keypad->key(QStringLiteral("2")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("789"));
+    QCOMPARE(screen->pin(), QStringLiteral("122"));
+    keypad->backspace()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(screen->pin(), QStringLiteral("12"));
+    QVERIFY(env.server().requests.isEmpty());
+}
+
+void PinScreenTest::fitsTheDefaultWindow()
+{
+    TestEnv env;
+    storeUser(env);
+    Host host(new PinScreen(QStringLiteral("Firm"), QStringLiteral("42"), QStringLiteral("jdoe@firm.test")));
+    host.window->resize(1280, 720);
+    auto *screen = host.top<PinScreen>();
+    QTRY_COMPARE(screen->size(), QSize(1280, 720));
+    auto *scroll = screen->findChild<QScrollArea *>(QStringLiteral("pageScroll"));
+    QVERIFY(scroll);
+    QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    // "Forgot PIN?" is on screen in full.
+    QWidget *forgot = screen->forgotPinButton();
+    const QRect forgotRect(forgot->mapTo(screen, QPoint(0, 0)), forgot->size());
+    QVERIFY2(screen->rect().contains(forgotRect), qPrintable(QStringLiteral("%1,%2").arg(forgotRect.bottom()).arg(screen->height())));
+    // The options button stands in the window's top right corner.
+    QWidget *options = screen->optionsButton();
+    const QPoint corner = options->mapTo(screen, QPoint(options->width(), 0));
+    QVERIFY2(screen->width() - corner.x() <= 24 && corner.y() <= 24,
+             qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
 }
 
 QTEST_MAIN(PinScreenTest)

@@ -126,6 +126,10 @@ void ResetPagesTest::passwordResetFailures_data()
     QTest::newRow("code: 500") << 1 << 500 << QByteArray(R"({"valid":true})") << "Exception: Failed to connect to server (500)";
     QTest::newRow("update: 500") << 2 << 500 << QByteArray("") << "Exception: Server error (500)";
     QTest::newRow("update: refused") << 2 << 200 << QByteArray(R"({"success":false,"message":"Expired"})") << "Exception: Expired";
+    // Status 0: the server takes the request and never answers; the time limit ends it.
+    QTest::newRow("send: no answer") << 0 << 0 << QByteArray() << "TimeoutException: ";
+    QTest::newRow("code: no answer") << 1 << 0 << QByteArray() << "TimeoutException: ";
+    QTest::newRow("update: no answer") << 2 << 0 << QByteArray() << "TimeoutException: ";
 }
 
 void ResetPagesTest::passwordResetFailures()
@@ -136,7 +140,11 @@ void ResetPagesTest::passwordResetFailures()
     QFETCH(QString, message);
     TestEnv env;
     const char *paths[] = {"/api/passwordreset.php", "/api/resetconfirm.php", "/api/passwordupdate.php"};
-    env.server().route(QString::fromLatin1(paths[step]), Reply::text(body, status, "application/json"));
+    Reply reply = Reply::text(body, status, "application/json");
+    reply.neverAnswer = status == 0;
+    if (reply.neverAnswer)
+        signin::limits().passwordReset = std::chrono::milliseconds(400);
+    env.server().route(QString::fromLatin1(paths[step]), reply);
     QWidget *page = nullptr;
     if (step == 0)
         page = new EmailPage2(QStringLiteral("42"), QStringLiteral("Firm"));
@@ -152,7 +160,10 @@ void ResetPagesTest::passwordResetFailures()
     if (step == 2)
         page->findChild<QLineEdit *>(QStringLiteral("confirmPassword"))->setText(QStringLiteral("Abcdef1!"));
     button(page, step == 2 ? "resetPasswordButton" : "continueButton")->click();
-    QTRY_COMPARE(ui::currentMessage(page), message);
+    if (status == 0)
+        QTRY_VERIFY2(ui::currentMessage(page).startsWith(message), qPrintable(ui::currentMessage(page)));
+    else
+        QTRY_COMPARE(ui::currentMessage(page), message);
     QCOMPARE(host.nav->top(), page);
     QVERIFY(!field->text().isEmpty());
     QTRY_VERIFY(button(page, step == 2 ? "resetPasswordButton" : "continueButton")->isEnabled());

@@ -106,6 +106,7 @@ LedgerDashboard::LedgerDashboard(DashboardConfig config, QString userId, QString
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls inside, not to the scroll area
     outer->addWidget(scroll);
 
     auto *content = new QWidget(scroll);

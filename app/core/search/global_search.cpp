@@ -29,12 +29,23 @@ constexpr int KindRole = Qt::UserRole + 1;
 constexpr int IndexRole = Qt::UserRole + 2;
 constexpr int KeyLabelRole = Qt::UserRole + 3;
 
-// Page rows: icon and title as usual, then the key badge right after the title.
+// Page rows: icon and title as usual, then the key badge right after the title. Client rows:
+// the highlight only, since the row widget above it shows the name, subtitle and edit button.
 class PageRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        if (index.data(KindRole).toInt() == ClientRow) {
+            QStyleOptionViewItem o(option);
+            initStyleOption(&o, index);
+            o.text.clear();
+            o.icon = QIcon();
+            o.features &= ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration);
+            const QStyle *style = o.widget ? o.widget->style() : QApplication::style();
+            style->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
+            return;
+        }
         QStyledItemDelegate::paint(painter, option, index);
         const QString label = index.data(KeyLabelRole).toString();
         if (label.isEmpty())
@@ -285,7 +296,6 @@ public:
             for (int i = 0; i < m_clients.size(); ++i) {
                 const Client &c = m_clients[i];
                 QListWidgetItem *item = add(c.name, ClientRow, i);
-                item->setData(Qt::ForegroundRole, QColor(Qt::transparent));
                 item->setSizeHint(QSize(10, 48));
                 auto *row = new QWidget;
                 auto *h = new QHBoxLayout(row);

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QProgressBar>
 #include <QShortcut>
 #include <QPushButton>
 #include <QScrollArea>
@@ -167,6 +168,9 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     m_enquiry->setObjectName(QStringLiteral("accountEnquiryButton"));
     m_enquiry->setFlat(true);
     m_enquiry->setCursor(Qt::PointingHandCursor);
+    m_enquiry->setStyleSheet(QStringLiteral("#accountEnquiryButton { border: 1px solid transparent; border-radius: 8px; }"
+                                            "#accountEnquiryButton:hover { background: #F1F3F8; }"
+                                            "#accountEnquiryButton:focus { border: 1px solid #3F51B5; }"));
     {
         auto *l = new QHBoxLayout(m_enquiry);
         l->setContentsMargins(10, 0, 6, 0);
@@ -203,6 +207,7 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     auto *pageScroll = new QScrollArea(this);
     pageScroll->setObjectName(QStringLiteral("sectionScroll"));
     pageScroll->setFrameShape(QFrame::NoFrame);
+    pageScroll->setFocusPolicy(Qt::NoFocus); // no Tab stop of its own: Tab goes to the page's controls
     pageScroll->setWidgetResizable(true);
     auto *pageHolder = new QWidget;
     m_pageSlot = new QVBoxLayout(pageHolder);
@@ -317,6 +322,45 @@ void LumoraShell::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     _applyLayout();
+    if (m_signingOutCover)
+        m_signingOutCover->setGeometry(rect());
+}
+
+void LumoraShell::_showSigningOut(bool signingOut)
+{
+    if (signingOut && !m_signingOutCover) {
+        m_signingOutCover = new QFrame(this);
+        m_signingOutCover->setObjectName(QStringLiteral("signingOutCover"));
+        m_signingOutCover->setStyleSheet(QStringLiteral("#signingOutCover { background: rgba(255, 255, 255, 200); }"));
+        m_signingOutCover->setFocusPolicy(Qt::StrongFocus);
+        auto *layout = new QVBoxLayout(m_signingOutCover);
+        layout->addStretch(1);
+        auto *text = new QLabel(QStringLiteral("Signing out..."), m_signingOutCover);
+        text->setObjectName(QStringLiteral("signingOutText"));
+        text->setAlignment(Qt::AlignCenter);
+        text->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #1F1F24;"));
+        layout->addWidget(text);
+        auto *busy = new QProgressBar(m_signingOutCover);
+        busy->setRange(0, 0);
+        busy->setTextVisible(false);
+        busy->setFixedSize(180, 4);
+        layout->addWidget(busy, 0, Qt::AlignHCenter);
+        layout->addStretch(1);
+    }
+    // Everything beneath stays visible but takes no clicks, keys or focus.
+    for (QWidget *part : {static_cast<QWidget *>(m_sidebar), static_cast<QWidget *>(m_appBar),
+                          findChild<QWidget *>(QStringLiteral("sectionScroll")), static_cast<QWidget *>(m_bottomBar),
+                          m_drawerEdge})
+        if (part)
+            part->setEnabled(!signingOut);
+    if (!m_signingOutCover)
+        return;
+    m_signingOutCover->setGeometry(rect());
+    m_signingOutCover->setVisible(signingOut);
+    if (signingOut) {
+        m_signingOutCover->raise();
+        m_signingOutCover->setFocus();
+    }
 }
 
 void LumoraShell::_applyLayout()
@@ -404,6 +448,8 @@ bool LumoraShell::_handleFunctionKey(QObject *receiver, QKeyEvent *event)
         return false; // cheap exit for ordinary typing
     if (auto *w = qobject_cast<QWidget *>(receiver); w && w->window() != window())
         return false;
+    if (m_loggingOut && isVisible())
+        return true; // signing out: the keys do nothing
     if (!isOnTop())
         return false;
     const Qt::KeyboardModifiers held = event->modifiers() &
@@ -426,6 +472,8 @@ bool LumoraShell::_handleFunctionKey(QObject *receiver, QKeyEvent *event)
 
 void LumoraShell::_openTarget(PageTarget target)
 {
+    if (m_loggingOut)
+        return;
     const qsizetype section = sectionTargetTitles().indexOf(target.title);
     if (section >= 0) {
         setSelectedSection(int(section));
@@ -484,6 +532,8 @@ QCoro::Task<void> LumoraShell::_pickWorkingDate()
 
 QCoro::Task<void> LumoraShell::_editFirmDetails()
 {
+    if (m_loggingOut)
+        co_return;
     QPointer<LumoraShell> self(this);
     QPointer<Navigator> nav = Navigator::of(this);
     if (!nav)
@@ -505,6 +555,7 @@ QCoro::Task<void> LumoraShell::_logOut()
     if (m_loggingOut)
         co_return;
     m_loggingOut = true;
+    _showSigningOut(true);
     QPointer<LumoraShell> self(this);
     // The outermost stack: the application's first root.
     QPointer<Navigator> outer;
@@ -534,4 +585,6 @@ QCoro::Task<void> LumoraShell::_logOut()
     m_loggingOut = false;
     if (outer)
         outer->pushAndRemoveAll(new Splashscreen());
+    else
+        _showSigningOut(false);
 }

@@ -61,6 +61,8 @@ public:
     bool _handleFunctionKey(QObject *receiver, QKeyEvent *event);
     // Whether the shell is the topmost route with nothing open above it.
     bool isOnTop() const;
+    // Log Out is running: the shell shows "Signing out..." and takes no other action.
+    bool isSigningOut() const { return m_loggingOut; }
 
     // The shortcuts menu as it is built when opened (one entry per target with a key).
     QMenu *_buildShortcutsMenu();
@@ -90,6 +92,7 @@ private:
     void _applyLayout();
     void _showSection();
     void _refreshChrome();
+    void _showSigningOut(bool signingOut);
     // The firm-name diagnostic (UserSession::debugLawFirmEnabled); writes nothing when off.
     void _traceLawFirm() const;
 
@@ -113,4 +116,5 @@ private:
     QPointer<QWidget> m_page;
     QFrame *m_bottomBar = nullptr;
     QWidget *m_drawerEdge = nullptr;
+    QWidget *m_signingOutCover = nullptr;
 };

@@ -148,12 +148,17 @@ QWidget *LumoraShell::_buildNavColumn(bool inDrawer, std::function<void()> after
     row->addWidget(textLabel(QStringLiteral("Log Out"), logOut, QStringLiteral("color: #C62828; font-weight: 700;")), 1);
     for (QWidget *w : logOut->findChildren<QWidget *>())
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(logOut, &QPushButton::clicked, this, [this] { _logOut(); });
+    connect(logOut, &QPushButton::clicked, this, [this, afterTap] {
+        if (afterTap)
+            afterTap(); // the drawer makes way for the shell's "Signing out..."
+        _logOut();
+    });
     layout->addWidget(logOut);
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(inDrawer ? QStringLiteral("drawerScroll") : QStringLiteral("sidebarScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(column);
@@ -239,6 +244,8 @@ QWidget *LumoraShell::_buildMobileMenu(std::function<void()> close)
 
 void LumoraShell::_openMobileMenu()
 {
+    if (m_loggingOut)
+        return;
     auto *sheet = new ui::BottomSheet(this);
     QPointer<ui::BottomSheet> guard(sheet);
     sheet->setContent(_buildMobileMenu([guard] {
@@ -250,6 +257,8 @@ void LumoraShell::_openMobileMenu()
 
 void LumoraShell::_openDrawer()
 {
+    if (m_loggingOut)
+        return;
     auto *drawer = new SideDrawer(this);
     QPointer<SideDrawer> guard(drawer);
     drawer->setContent(_buildNavColumn(true, [guard] {

@@ -111,6 +111,7 @@ void Navigator::discard(Route route, QVariant result)
 
 void Navigator::push(QWidget *page)
 {
+    emit aboutToChange();
     prune();
     m_routes.append(Route{page, nullptr});
     show(page, 0);
@@ -118,6 +119,7 @@ void Navigator::push(QWidget *page)
 
 QCoro::Task<QVariant> Navigator::pushForResult(QWidget *page)
 {
+    emit aboutToChange();
     prune();
     auto done = std::make_shared<ui::Completion<QVariant>>();
     m_routes.append(Route{page, done});
@@ -128,6 +130,7 @@ QCoro::Task<QVariant> Navigator::pushForResult(QWidget *page)
 
 void Navigator::pushReplacement(QWidget *page, int fadeMs)
 {
+    emit aboutToChange();
     prune();
     Route old = m_routes.isEmpty() ? Route{} : m_routes.takeLast();
     m_routes.append(Route{page, nullptr});
@@ -137,6 +140,7 @@ void Navigator::pushReplacement(QWidget *page, int fadeMs)
 
 void Navigator::pushAndRemoveAll(QWidget *page)
 {
+    emit aboutToChange();
     const auto old = m_routes;
     m_routes.clear();
     m_routes.append(Route{page, nullptr});
@@ -150,6 +154,7 @@ bool Navigator::pop(QVariant result)
     prune();
     if (m_routes.size() <= 1)
         return false;
+    emit aboutToChange();
     Route old = m_routes.takeLast();
     if (QWidget *t = top())
         show(t, 0);

@@ -70,6 +70,9 @@ public:
 
 signals:
     void topChanged(QWidget *top);
+    // The stack is about to change (a push, replacement, removal or pop): whatever was opened
+    // over the current route (a sheet, drawer or search view) closes first.
+    void aboutToChange();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,6 +1,7 @@
 #include "core/ui/overlay_route.h"
 
 #include "core/ui/completion.h"
+#include "core/ui/navigator.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -15,6 +16,13 @@ OverlayRoute::OverlayRoute(QWidget *anchor) : QWidget(anchor ? anchor->window() 
     hide();
     if (parentWidget())
         parentWidget()->installEventFilter(this);
+    if (anchor) {
+        // The anchor going (its page deleted) ends the overlay; nothing inside it may take the
+        // focus back then.
+        connect(anchor, &QObject::destroyed, this, [this] { finish(false); });
+        for (Navigator *nav = Navigator::of(anchor); nav; nav = Navigator::of(nav->parentWidget()))
+            connect(nav, &Navigator::aboutToChange, this, &OverlayRoute::close);
+    }
 }
 
 OverlayRoute::~OverlayRoute()
@@ -32,20 +40,26 @@ void OverlayRoute::open()
     m_open = true;
     m_previousFocus = QApplication::focusWidget();
     setGeometry(parentWidget()->rect());
-    layoutPanel();
     raise();
     show();
-    setFocus();
+    // The panel may put the cursor into its own field; only otherwise does the overlay itself
+    // take the keyboard, so that keys never reach the page beneath.
+    layoutPanel();
+    QWidget *focused = window()->focusWidget();
+    if (!focused || !(focused == this || isAncestorOf(focused)))
+        setFocus();
 }
 
-void OverlayRoute::close()
+void OverlayRoute::close() { finish(true); }
+
+void OverlayRoute::finish(bool restoreFocus)
 {
     if (m_closed)
         return;
     m_open = false;
     m_closed = true;
     hide();
-    if (m_previousFocus)
+    if (restoreFocus && m_previousFocus)
         m_previousFocus->setFocus();
     emit closed();
     deleteLater();

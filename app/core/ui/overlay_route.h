@@ -3,7 +3,9 @@
 // ui::OverlayRoute: a layer drawn over the whole window (a dimmed scrim plus a panel), the base
 // of the bottom sheet, the search view and the side drawer. While one is open it counts as a
 // route above the page beneath it: OverlayRoute::anyOpen(window) tells keyboard handlers to
-// stand back. Escape or a click on the scrim closes it.
+// stand back. Escape or a click on the scrim closes it. It also closes when its anchor goes and
+// whenever a navigator holding the anchor changes its stack, so a page pushed from the overlay
+// (or a sign-out that replaces every route) never ends up beneath it.
 //
 //   auto *sheet = new ui::BottomSheet(anchor);   // any widget of the window
 //   sheet->setContent(widget);
@@ -53,6 +55,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void finish(bool restoreFocus);
+
     QPointer<QWidget> m_previousFocus;
     bool m_open = false;
     bool m_closed = false;

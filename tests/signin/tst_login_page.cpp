@@ -19,6 +19,8 @@
 
 using Reply = FixtureServer::Reply;
 using signin_test::Host;
+using signin_test::FakeGoogle;
+using signin_test::typeAndLogIn;
 
 namespace {
 ordered_json loginReply(ordered_json extra = ordered_json::object())
@@ -30,20 +32,6 @@ ordered_json loginReply(ordered_json extra = ordered_json::object())
         reply[it.key()] = it.value();
     return reply;
 }
-
-void typeAndLogIn(MyLoginPage99 *page, const QString &email, const QString &pin)
-{
-    page->emailField()->setText(email);
-    page->pinField()->setText(pin);
-    page->findChild<QPushButton *>(QStringLiteral("loginButton"))->click();
-}
-
-class FakeGoogle : public platform::GoogleSignIn {
-public:
-    std::optional<platform::GoogleAccount> account;
-    QCoro::Task<std::optional<platform::GoogleAccount>> signIn(QStringList) override { co_return account; }
-    QCoro::Task<std::optional<platform::GoogleAccount>> signInSilently(QStringList) override { co_return std::nullopt; }
-};
 } // namespace
 
 class LoginPageTest : public QObject {

@@ -8,7 +8,8 @@
 
 // The one road of every request to the backend: HTTPS for the application's hosts, the
 // server session in two headers for the application API, and redirects followed only while
-// they stay on the same API address.
+// they stay on the same API address (with the session) or on the same origin (without it).
+// Any other redirect is handed back as the response.
 namespace session_transport {
 
 struct Options {

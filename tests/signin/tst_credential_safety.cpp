@@ -1,5 +1,6 @@
-// Credentials on the wire: a request that carries a PIN, password, code or token never follows
-// a redirect to another host.
+// Credentials on the wire and in the log: a request that carries a PIN, password, code or
+// token never follows a redirect to another host, and no sign-in reply, however malformed,
+// puts the session token, PIN or password into the debug log.
 
 #include "await.h"
 #include "signin_test_util.h"
@@ -7,6 +8,7 @@
 
 #include "core/auth/server_auth.h"
 #include "core/auth/server_session.h"
+#include "core/platform/google_sign_in.h"
 #include "core/ui/toast.h"
 #include "core/util/settings.h"
 #include "signin/my_login_page.h"
@@ -19,6 +21,7 @@
 
 using Reply = FixtureServer::Reply;
 using signin_test::Host;
+using signin_test::FakeGoogle;
 using signin_test::typeAndLogIn;
 
 namespace {
@@ -58,6 +61,17 @@ QString displayText(std::exception_ptr failure)
     }
     return QStringLiteral("(no failure)");
 }
+
+// Every line of the log that holds one of the values.
+QStringList linesHolding(const QStringList &log, const QStringList &values)
+{
+    QStringList out;
+    for (const QString &line : log)
+        for (const QString &value : values)
+            if (line.contains(value))
+                out << line;
+    return out;
+}
 } // namespace
 
 class CredentialSafetyTest : public QObject {
@@ -67,6 +81,8 @@ private slots:
     void credentialsNeverFollowARedirectToAnotherHost_data();
     void credentialsNeverFollowARedirectToAnotherHost();
     void sessionTokenGoesOnlyToTheApi();
+    void signInRepliesKeepSecretsOutOfTheLog_data();
+    void signInRepliesKeepSecretsOutOfTheLog();
 };
 
 void CredentialSafetyTest::credentialsNeverFollowARedirectToAnotherHost_data()
@@ -146,6 +162,65 @@ void CredentialSafetyTest::sessionTokenGoesOnlyToTheApi()
     QCOMPARE(signOut->code(), QStringLiteral("invalid_billing_endpoint"));
     QVERIFY(env.server().requests.isEmpty());
     QVERIFY(!ServerSession::instance().token());
+}
+
+void CredentialSafetyTest::signInRepliesKeepSecretsOutOfTheLog_data()
+{
+    QTest::addColumn<QString>("endpoint");
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray token = TestEnv::token().toUtf8();
+    const QByteArray head = R"({"success":true,"message":"success","id":42,"user_id":42,"auth_token":")";
+    QTest::newRow("login: normal") << "login.php" << head + token + "\"}";
+    QTest::newRow("login: cut before the closing quote") << "login.php" << head + token;
+    QTest::newRow("login: token followed by a warning")
+        << "login.php" << head + token + "<br />\n<b>Warning</b>:  Undefined index in <b>login.php</b>";
+    QTest::newRow("login: warning after the reply") << "login.php" << head + token + "\"}<br />\n<b>Warning</b>";
+    QTest::newRow("login: raw line break in the token") << "login.php" << head + token.left(20) + '\n' + token.mid(20) + "\"}";
+    QTest::newRow("login: control character before the token") << "login.php" << head + '\t' + token + "\"}";
+    const QByteArray google = R"({"message":"Success","id":42,"auth_token":")";
+    QTest::newRow("google: normal") << "google.php" << google + token + "\"}";
+    QTest::newRow("google: cut before the closing quote") << "google.php" << google + token;
+    QTest::newRow("google: raw line break in the token") << "google.php" << google + token.left(30) + "\r\n" + token.mid(30);
+    QTest::newRow("getdata: cut before the closing quote") << "getdata.php" << R"({"id":42,"auth_token":")" + token;
+    QTest::newRow("getdata: token followed by a warning") << "getdata.php" << R"({"id":42,"auth_token":")" + token + "<br />Warning";
+}
+
+void CredentialSafetyTest::signInRepliesKeepSecretsOutOfTheLog()
+{
+    QFETCH(QString, endpoint);
+    QFETCH(QByteArray, body);
+    TestEnv env;
+    const QString pin = QStringLiteral("97531");
+    const Reply reply = Reply::text(body, 200, "application/json");
+    FakeGoogle google;
+    google.account = platform::GoogleAccount{QStringLiteral("g-8842"), QStringLiteral("g@firm.test"), QStringLiteral("Gee")};
+    platform::setGoogleSignIn(&google);
+    env.server().route(QStringLiteral("/api/verify_pin.php"), Reply::json({{"success", false}}, 401));
+    if (endpoint == QLatin1String("login.php")) {
+        env.server().route(QStringLiteral("/api/login.php"), reply);
+    } else if (endpoint == QLatin1String("google.php")) {
+        env.server().route(QStringLiteral("/api/google.php"), reply);
+        env.server().route(QStringLiteral("/api/getdata.php"), Reply::json({{"success", false}}));
+    } else {
+        env.server().route(QStringLiteral("/api/google.php"), Reply::json({{"message", "Success"}, {"id", 42}}));
+        env.server().route(QStringLiteral("/api/getdata.php"), reply);
+    }
+
+    Host host(new MyLoginPage99);
+    QPointer<MyLoginPage99> page = host.top<MyLoginPage99>();
+    if (endpoint == QLatin1String("login.php")) {
+        typeAndLogIn(page, QStringLiteral("jdoe@firm.test"), pin);
+        QTRY_VERIFY(!page || !page->isLoginRunning());
+    } else {
+        page->findChild<QPushButton *>(QStringLiteral("googleButton"))->click();
+        QTRY_VERIFY(!ui::currentToast(host.window.get()).isEmpty());
+    }
+    QVERIFY(!env.server().requestsTo(QStringLiteral("/api/") + endpoint).isEmpty());
+    QVERIFY(!env.log.isEmpty());
+    // A piece of the token is as bad as all of it.
+    const QStringList secrets{TestEnv::token().left(16), TestEnv::token().right(16), pin};
+    const QStringList leaks = linesHolding(env.log, secrets);
+    QVERIFY2(leaks.isEmpty(), qPrintable(leaks.join(u'\n')));
 }
 
 QTEST_MAIN(CredentialSafetyTest)

@@ -12,6 +12,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <memory>
+#include <vector>
 
 namespace session_transport {
 namespace {
@@ -131,6 +132,29 @@ QByteArray encodeBody(const RequestBody &body, Headers &headers)
     throw failures::ArgumentError(QStringLiteral("Unsupported HTTP request body."));
 }
 
+// The secret values a request carries (secret form or JSON fields, credential headers), kept
+// out of the log while the request runs.
+std::vector<debug_log::SecretScope> heldSecrets(const RequestBody &body, const QByteArray &payload, const Headers &headers)
+{
+    std::vector<debug_log::SecretScope> held;
+    if (body.kind() == RequestBody::Kind::Form) {
+        for (const auto &[name, value] : body.fields())
+            if (debug_log::isSecretKey(name))
+                held.emplace_back(value);
+    } else if (body.kind() == RequestBody::Kind::Text) {
+        for (const QString &value : debug_log::secretValues(payload))
+            held.emplace_back(value);
+    }
+    for (const auto &[name, value] : headers) {
+        if (!debug_log::isSecretKey(name))
+            continue;
+        held.emplace_back(value);
+        if (value.contains(u' ')) // "Bearer <token>": the credential alone as well
+            held.emplace_back(value.section(u' ', 1).trimmed());
+    }
+    return held;
+}
+
 bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
@@ -196,6 +220,7 @@ QCoro::Task<HttpResponse> run(QString method, QUrl address, Headers headers, Opt
     Headers sent = prepareHeaders(headers, token);
     QByteArray payload = encodeBody(options.body, sent);
     bool hasBody = options.body.kind() != RequestBody::Kind::None;
+    const std::vector<debug_log::SecretScope> secrets = heldSecrets(options.body, payload, sent);
 
     for (int attempt = 0;; ++attempt) {
         QNetworkRequest request(address);

@@ -116,14 +116,7 @@ QString bodyText(const HttpResponse &response)
 
 ordered_json decodeJson(const QString &text) { return decodeJson(text.toUtf8()); }
 
-ordered_json decodeJson(const QByteArray &bytes)
-{
-    try {
-        return ordered_json::parse(bytes.constBegin(), bytes.constEnd());
-    } catch (const std::exception &e) {
-        throw failures::FormatError(QString::fromUtf8(e.what()));
-    }
-}
+ordered_json decodeJson(const QByteArray &bytes) { return json::decode(bytes); }
 
 QString failureText(std::exception_ptr failure)
 {

@@ -61,7 +61,7 @@ QCoro::Task<HttpResponse> postForm(QUrl address, FormFields fields, std::chrono:
 // The body as text in its declared character set: UTF-8 for JSON without one, Latin-1 for
 // any other type without one.
 QString bodyText(const HttpResponse &response);
-// Decodes JSON; throws failures::FormatError with the decoder's message when it is not JSON.
+// Decodes JSON; throws failures::FormatError (json::decode) when it is not JSON.
 ordered_json decodeJson(const QString &text);
 ordered_json decodeJson(const QByteArray &bytes);
 

@@ -34,6 +34,8 @@ private slots:
     void followsCanonicalRedirectsOnly_data();
     void followsCanonicalRedirectsOnly();
     void fourthRedirectIsReturned();
+    void withoutSessionRedirectsStayOnTheOrigin_data();
+    void withoutSessionRedirectsStayOnTheOrigin();
     void bodyKinds_data();
     void bodyKinds();
     void unsupportedBodies();
@@ -175,6 +177,58 @@ void TransportTest::fourthRedirectIsReturned()
     const HttpResponse r = run(app_http::get(QUrl(TestEnv::api("loop.php"))));
     QCOMPARE(r.status, 301);
     QCOMPARE(env.server().requests.size(), 4);
+}
+
+void TransportTest::withoutSessionRedirectsStayOnTheOrigin_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QByteArray>("resent"); // method of the second request; empty: not followed
+    QTest::newRow("GET 302 same origin") << "GET" << 302 << "/api/next.php" << QByteArray("GET");
+    QTest::newRow("GET 301 www host") << "GET" << 301 << "https://www.app.kestova.test/api/a.php" << QByteArray();
+    QTest::newRow("GET 302 other host") << "GET" << 302 << "https://other.test/api/a.php" << QByteArray();
+    QTest::newRow("GET 302 other port") << "GET" << 302 << "https://app.kestova.test:8443/api/a.php" << QByteArray();
+    QTest::newRow("GET 302 plain http") << "GET" << 302 << "http://app.kestova.test/api/a.php" << QByteArray();
+    QTest::newRow("POST 307 same origin") << "POST" << 307 << "/api/next.php" << QByteArray("POST");
+    QTest::newRow("POST 303 same origin") << "POST" << 303 << "/api/next.php" << QByteArray("GET");
+    QTest::newRow("POST 307 other host") << "POST" << 307 << "https://other.test/api/a.php" << QByteArray();
+    QTest::newRow("POST 308 www host") << "POST" << 308 << "https://www.app.kestova.test/api/a.php" << QByteArray();
+}
+
+void TransportTest::withoutSessionRedirectsStayOnTheOrigin()
+{
+    QFETCH(QString, method);
+    QFETCH(int, status);
+    QFETCH(QString, location);
+    QFETCH(QByteArray, resent);
+    TestEnv env;
+    env.server().setHandler([&](const FixtureServer::Request &request) {
+        return request.path == QLatin1String("/api/a.php") ? Reply::redirect(status, location.toUtf8())
+                                                           : Reply::json({{"success", true}});
+    });
+    session_transport::Options options;
+    if (method == QLatin1String("POST"))
+        options.body = RequestBody::form({{"email", "a@firm.test"}, {"password", "s3cret-pass"}});
+    const HttpResponse r = run(session_transport::sessionRequest(method, QUrl(TestEnv::api("a.php")), {}, options));
+    if (resent.isEmpty()) {
+        QCOMPARE(r.status, status);
+        QCOMPARE(env.server().requests.size(), 1);
+        return;
+    }
+    QCOMPARE(r.status, 200);
+    QCOMPARE(env.server().requests.size(), 2);
+    const auto &second = env.server().requests[1];
+    QCOMPARE(second.connectHost, QString("app.kestova.test"));
+    QCOMPARE(second.path, QString("/api/next.php"));
+    QCOMPARE(second.method, resent);
+    QCOMPARE(second.body.isEmpty(), resent == "GET");
+
+    // A loop on the origin ends as a failure of the client after five redirects.
+    env.server().reset();
+    env.server().setHandler([](const FixtureServer::Request &) { return Reply::redirect(302, "/api/a.php"); });
+    QVERIFY_THROWS_EXCEPTION(failures::NetworkFailure, run(session_transport::sessionRequest("GET", QUrl(TestEnv::api("a.php")), {})));
+    QCOMPARE(env.server().requests.size(), 6);
 }
 
 void TransportTest::bodyKinds_data()

@@ -1,10 +1,15 @@
 #pragma once
 
 // Small helpers shared by the sign-in tests: a window with a navigation stack to host a page,
-// and keypad taps.
+// keypad taps, the login form and a Google account chooser.
 
+#include "core/platform/google_sign_in.h"
 #include "core/ui/navigator.h"
+#include "signin/my_login_page.h"
 #include "signin/pin_pad.h"
+
+#include <QCoro/QCoroTimer>
+#include <QLineEdit>
 
 #include <QPushButton>
 #include <QTest>
@@ -51,5 +56,27 @@ inline QString formValue(const QByteArray &body, const QString &name)
     QUrlQuery query(QString::fromUtf8(body).replace(u'+', u' '));
     return query.queryItemValue(name, QUrl::FullyDecoded);
 }
+
+// Fills in the login form and presses "Log In".
+inline void typeAndLogIn(MyLoginPage99 *page, const QString &email, const QString &pin)
+{
+    page->emailField()->setText(email);
+    page->pinField()->setText(pin);
+    page->findChild<QPushButton *>(QStringLiteral("loginButton"))->click();
+}
+
+// A Google account chooser that answers with the account set (none: the user cancels).
+class FakeGoogle : public platform::GoogleSignIn {
+public:
+    std::optional<platform::GoogleAccount> account;
+    std::chrono::milliseconds chooserTime{0}; // how long the user takes to pick the account
+    QCoro::Task<std::optional<platform::GoogleAccount>> signIn(QStringList) override
+    {
+        if (chooserTime.count() > 0)
+            co_await QCoro::sleepFor(chooserTime);
+        co_return account;
+    }
+    QCoro::Task<std::optional<platform::GoogleAccount>> signInSilently(QStringList) override { co_return std::nullopt; }
+};
 
 } // namespace signin_test

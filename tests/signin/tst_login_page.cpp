@@ -24,6 +24,8 @@
 
 using Reply = FixtureServer::Reply;
 using signin_test::Host;
+using signin_test::FakeGoogle;
+using signin_test::typeAndLogIn;
 
 namespace {
 ordered_json loginReply(ordered_json extra = ordered_json::object())
@@ -36,30 +38,11 @@ ordered_json loginReply(ordered_json extra = ordered_json::object())
     return reply;
 }
 
-void typeAndLogIn(MyLoginPage99 *page, const QString &email, const QString &pin)
-{
-    page->emailField()->setText(email);
-    page->pinField()->setText(pin);
-    page->findChild<QPushButton *>(QStringLiteral("loginButton"))->click();
-}
-
 platform::GoogleAccount jdoeAccount()
 {
     return {QStringLiteral("g-1"), QStringLiteral("jdoe@firm.test"), QStringLiteral("J")};
 }
 
-class FakeGoogle : public platform::GoogleSignIn {
-public:
-    std::optional<platform::GoogleAccount> account;
-    std::chrono::milliseconds chooserTime{0}; // how long the user takes to pick the account
-    QCoro::Task<std::optional<platform::GoogleAccount>> signIn(QStringList) override
-    {
-        if (chooserTime.count() > 0)
-            co_await QCoro::sleepFor(chooserTime);
-        co_return account;
-    }
-    QCoro::Task<std::optional<platform::GoogleAccount>> signInSilently(QStringList) override { co_return std::nullopt; }
-};
 // A login page with a sign-in started as the user would: the Google button (the account chooser
 // answers with jdoe's account), or e-mail and PIN and "Log In".
 struct SignInRunning {

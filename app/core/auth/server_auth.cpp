@@ -177,8 +177,10 @@ QCoro::Task<ordered_json> post(QString file, ordered_json body, std::chrono::mil
     const std::optional<qint64> userId = session.userId();
     if (!token)
         throw ServerFailure(QStringLiteral("Please sign in again."), QStringLiteral("unauthenticated"), 401);
+    // The token goes to the API's own addresses only (HTTPS, no user information, under the API
+    // base URL), where the transport sends it itself and keeps it from other hosts.
     const QUrl address(endpoint(file));
-    if (address.scheme() != QLatin1String("https") || !address.userInfo().isEmpty())
+    if (!session_transport::_ownedApi(address))
         throw ServerFailure(QStringLiteral("The session service address is not secure. Please contact support."),
                             QStringLiteral("invalid_billing_endpoint"), 0);
     const QString user = userId ? QString::number(*userId) : QStringLiteral("none");

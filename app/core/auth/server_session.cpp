@@ -52,6 +52,7 @@ QCoro::Task<void> ServerSession::load()
                 if (!tokenValue.is_null())
                     token = json::toText(tokenValue);
                 if (id && *id >= 1 && validToken(token)) {
+                    debug_log::keepSecret(*token);
                     m_token = token;
                     m_userId = id;
                 }
@@ -78,6 +79,7 @@ QCoro::Task<bool> ServerSession::accept(ordered_json reply)
     const auto id = json::toInt(json::toText(idValue));
     if (!validToken(token) || !id || *id < 1)
         co_return false;
+    debug_log::keepSecret(*token);
 
     m_loaded = true;
     ++m_generation;

@@ -12,11 +12,13 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <memory>
+#include <vector>
 
 namespace session_transport {
 namespace {
 
 const QString kTag = QStringLiteral("[KESTOVA_HTTP]");
+constexpr int kMaxPlainRedirects = 5;
 
 bool isApplicationHost(const QString &host)
 {
@@ -130,6 +132,41 @@ QByteArray encodeBody(const RequestBody &body, Headers &headers)
     throw failures::ArgumentError(QStringLiteral("Unsupported HTTP request body."));
 }
 
+// The secret values a request carries (secret form or JSON fields, credential headers), kept
+// out of the log while the request runs.
+std::vector<debug_log::SecretScope> heldSecrets(const RequestBody &body, const QByteArray &payload, const Headers &headers)
+{
+    std::vector<debug_log::SecretScope> held;
+    if (body.kind() == RequestBody::Kind::Form) {
+        for (const auto &[name, value] : body.fields())
+            if (debug_log::isSecretKey(name))
+                held.emplace_back(value);
+    } else if (body.kind() == RequestBody::Kind::Text) {
+        for (const QString &value : debug_log::secretValues(payload))
+            held.emplace_back(value);
+    }
+    for (const auto &[name, value] : headers) {
+        if (!debug_log::isSecretKey(name))
+            continue;
+        held.emplace_back(value);
+        if (value.contains(u' ')) // "Bearer <token>": the credential alone as well
+            held.emplace_back(value.section(u' ', 1).trimmed());
+    }
+    return held;
+}
+
+bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(b);
+}
+
+void removeHeader(Headers &headers, const QString &lowerName)
+{
+    headers.removeIf([&](const QPair<QString, QString> &entry) { return entry.first == lowerName; });
+}
+
 QString lastSegment(const QUrl &url)
 {
     const QString path = url.path();
@@ -181,23 +218,22 @@ QCoro::Task<HttpResponse> run(QString method, QUrl address, Headers headers, Opt
     Client client;
 
     Headers sent = prepareHeaders(headers, token);
-    const QByteArray payload = encodeBody(options.body, sent);
+    QByteArray payload = encodeBody(options.body, sent);
+    bool hasBody = options.body.kind() != RequestBody::Kind::None;
+    const std::vector<debug_log::SecretScope> secrets = heldSecrets(options.body, payload, sent);
 
     for (int attempt = 0;; ++attempt) {
         QNetworkRequest request(address);
         for (const auto &[name, value] : sent)
             request.setRawHeader(name.toUtf8(), value.toUtf8());
-        if (token) {
-            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        } else {
-            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-            request.setMaximumRedirectsAllowed(5);
-        }
+        // Redirects are judged below, never by the HTTP client: it would carry the body and the
+        // headers (a PIN, a password, a token) to whatever host the server names.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
         if (options.diagnostics)
             debug_log::line(QStringLiteral("%1 phase=connecting host=%2 file=%3").arg(kTag, address.host(), lastSegment(address)));
 
-        if (options.body.kind() == RequestBody::Kind::None)
+        if (!hasBody)
             client.reply = client.manager->sendCustomRequest(request, method.toUtf8());
         else
             client.reply = client.manager->sendCustomRequest(request, method.toUtf8(), payload);
@@ -240,18 +276,33 @@ QCoro::Task<HttpResponse> run(QString method, QUrl address, Headers headers, Opt
         if (options.diagnostics)
             debug_log::line(QStringLiteral("%1 phase=body bytes=%2 ms=%3").arg(kTag).arg(response.body.size()).arg(stopwatch.elapsed()));
 
+        // A redirect that is not followed is the response.
         const int s = response.status;
         const QByteArray location = response.header("location");
-        if (token && attempt < 3 && !location.isEmpty() && (s == 301 || s == 302 || s == 307 || s == 308)) {
-            const QUrl next = address.resolved(QUrl::fromEncoded(location));
-            if (_canonicalRedirect(address, next)) {
-                reply->deleteLater();
-                client.reply = nullptr;
-                address = next;
-                continue;
+        if (location.isEmpty() || !isRedirect(s))
+            co_return response;
+        const QUrl next = address.resolved(QUrl::fromEncoded(location));
+        if (token) {
+            // With the session: only the canonical form of the same API address, three times.
+            if (s == 303 || attempt >= 3 || !_canonicalRedirect(address, next))
+                co_return response;
+        } else {
+            // Without it: the HTTP client's usual rules, but never off the origin the request
+            // was sent to, and at most five in a row.
+            if (!sameOrigin(address, next))
+                co_return response;
+            if (attempt >= kMaxPlainRedirects)
+                throw failures::NetworkFailure(QStringLiteral("Too many redirects"));
+            if (s != 307 && s != 308 && method != QLatin1String("GET") && method != QLatin1String("HEAD")) {
+                method = QStringLiteral("GET");
+                payload.clear();
+                hasBody = false;
+                removeHeader(sent, QStringLiteral("content-type"));
             }
         }
-        co_return response;
+        reply->deleteLater();
+        client.reply = nullptr;
+        address = next;
     }
 }
 } // namespace

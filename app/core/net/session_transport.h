@@ -8,7 +8,9 @@
 
 // The one road of every request to the backend: HTTPS for the application's hosts, the
 // server session in two headers for the application API, and redirects followed only while
-// they stay on the same API address.
+// they stay on the same API address (with the session) or on the same origin (without it).
+// Any other redirect is handed back as the response. The secret values a request carries
+// are kept out of the debug log while it runs.
 namespace session_transport {
 
 struct Options {

@@ -36,6 +36,7 @@ void probePreferences()
 QWidget *main(const QStringList &arguments)
 {
     g_arguments = arguments;
+    debug_log::installMessageHandler();
     debug_log::line(QStringLiteral("APP STARTING"));
     probePreferences();
     auto *root = new MyApp;

@@ -1,6 +1,24 @@
 #include "core/util/json.h"
 
+#include "core/util/failures.h"
+
 namespace json {
+namespace {
+// The parser's own description of an error without the text it quotes: its message reads
+// "[json.exception.parse_error.N] parse error at line L, column C: <what>; last read: '<text>'..."
+// and only <what> is kept.
+QString errorKind(const nlohmann::json::parse_error &e)
+{
+    std::string text = e.what();
+    if (const auto cut = text.find("; last read:"); cut != std::string::npos)
+        text.erase(cut);
+    const auto where = text.find("parse error");
+    const auto colon = where == std::string::npos ? std::string::npos : text.find(": ", where);
+    if (colon == std::string::npos)
+        return QStringLiteral("parse error %1").arg(e.id);
+    return QString::fromStdString(text.substr(colon + 2));
+}
+} // namespace
 
 std::optional<ordered_json> parse(const QByteArray &bytes)
 {
@@ -11,6 +29,17 @@ std::optional<ordered_json> parse(const QByteArray &bytes)
 }
 
 std::optional<ordered_json> parse(const QString &text) { return parse(text.toUtf8()); }
+
+ordered_json decode(const QByteArray &bytes)
+{
+    try {
+        return ordered_json::parse(bytes.constBegin(), bytes.constEnd());
+    } catch (const nlohmann::json::parse_error &e) {
+        throw failures::FormatError(QStringLiteral("Invalid JSON at byte %1: %2").arg(e.byte).arg(errorKind(e)));
+    } catch (const std::exception &) {
+        throw failures::FormatError(QStringLiteral("Invalid JSON."));
+    }
+}
 
 QString dump(const ordered_json &value) { return QString::fromStdString(value.dump()); }
 

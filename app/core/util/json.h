@@ -13,6 +13,9 @@ namespace json {
 // Parses bytes as JSON; std::nullopt when they are not valid JSON (never throws).
 std::optional<ordered_json> parse(const QByteArray &bytes);
 std::optional<ordered_json> parse(const QString &text);
+// Parses bytes as JSON; throws failures::FormatError naming the parser's error and the byte
+// where it stopped. The message never quotes the text that was read (it may hold a secret).
+ordered_json decode(const QByteArray &bytes);
 
 // Compact JSON text, as the server receives it.
 QString dump(const ordered_json &value);

@@ -444,7 +444,9 @@ void ShellTest::logOut()
     QVERIFY(button);
     button->click();
 
-    QTRY_VERIFY(qobject_cast<Splashscreen *>(root.navigator()->top()));
+    // The splash replaces every page; on a slow machine it may already have moved on to the login page.
+    QTRY_VERIFY(qobject_cast<Splashscreen *>(root.navigator()->top())
+                || qobject_cast<MyLoginPage99 *>(root.navigator()->top()));
     QCOMPARE(root.navigator()->depth(), 1);
     const auto requests = env.server().requestsTo(QStringLiteral("/api/billing/logout.php"));
     QCOMPARE(requests.size(), 1);

@@ -364,7 +364,6 @@ void LoginPageTest::hungServerEndsInTheFailureText()
     env.server().route("/api/google.php", never);
     env.server().route("/api/getdata.php", never);
     SignInRunning running(google);
-    Host &host = running.host;
     MyLoginPage99 *page = running.page;
 
     QTRY_COMPARE(ui::currentToast(page), toast);

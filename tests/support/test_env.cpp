@@ -5,6 +5,7 @@
 #include "core/prefs/last_account.h"
 #include "core/prefs/preferences.h"
 #include "core/prefs/user_session.h"
+#include "core/ui/page_registry.h"
 #include "core/util/clock.h"
 #include "core/util/debug_log.h"
 #include "core/util/settings.h"
@@ -20,6 +21,7 @@ TestEnv::TestEnv() : m_server(std::make_unique<FixtureServer>())
     s.preferencesFile = preferencesPath();
     Settings::set(s);
 
+    registerApplicationPages();
     m_server->install();
     m_registry.add(&m_store);
     platform::setServices(&m_registry);

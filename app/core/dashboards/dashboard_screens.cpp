@@ -1,22 +1,7 @@
 #include "core/dashboards/business_dashboard_screen.h"
 #include "core/dashboards/dashboard_screen.h"
+#include "core/ui/page_registry.h"
 
-#include "cashbooks/business_cashbook_screen.h"
-#include "cashbooks/trust_cashbook_screen.h"
-#include "enquiries/balances_enquiry_screen.h"
-#include "fees/business_trust_transfer_screen.h"
-#include "fees/fees_b_screen.h"
-#include "fees/fees_screen.h"
-#include "fees/transfer_journal_screen.h"
-#include "fees/trust_business_transfer_screen.h"
-#include "posting/business_cheques_screen.h"
-#include "posting/business_receipts_screen.h"
-#include "posting/trust_cheques_screen.h"
-#include "posting/trust_receipts_screen.h"
-#include "reversals/business_cheque_reversal_screen.h"
-#include "reversals/business_receipt_reversal_screen.h"
-#include "reversals/trust_cheque_reversal_screen.h"
-#include "reversals/trust_receipt_reversal_screen.h"
 
 namespace {
 
@@ -52,36 +37,36 @@ DashboardConfig trustConfig()
 {
     return {QStringLiteral("DashboardScreen"),
             cashbookFigure(QStringLiteral("total_cashbook.php"), QStringLiteral("Trust Cashbook"),
-                           screenFactory<TrustCashbookScreen>()),
+                           pages::factory(QStringLiteral("TrustCashbookScreen"))),
             balanceFigure(QStringLiteral("total_balances.php"), QStringLiteral("Trust Balances"),
-                          screenFactory<BalancesEnquiryScreen>(QStringLiteral("trust"))),
+                          pages::factory(QStringLiteral("BalancesEnquiryScreen"), {.ledger = QStringLiteral("trust")})),
             800,
-            {{QStringLiteral("Trust Receipts"), CardIcon::Receipt, screenFactory<TrustReceiptsScreen>()},
-             {QStringLiteral("Trust Cheques"), CardIcon::Banknote, screenFactory<TrustChequesScreen>()},
-             {QStringLiteral("Fees"), CardIcon::Document, screenFactory<FeesScreen>()},
-             {QStringLiteral("Trust Journal"), CardIcon::SplitArrows, screenFactory<TransferJournalScreen>()},
-             {QStringLiteral("Trust Receipt Rev"), CardIcon::Computer, screenFactory<TrustReceiptReversalScreen>()},
-             {QStringLiteral("Trust Cheque Rev"), CardIcon::CrossedBanknote, screenFactory<TrustChequeReversalScreen>()}},
-            {{QStringLiteral("Transfer Fees"), CardIcon::TwoWayArrows, screenFactory<TrustBusinessTransferScreen>()}}};
+            {{QStringLiteral("Trust Receipts"), CardIcon::Receipt, pages::factory(QStringLiteral("TrustReceiptsScreen"))},
+             {QStringLiteral("Trust Cheques"), CardIcon::Banknote, pages::factory(QStringLiteral("TrustChequesScreen"))},
+             {QStringLiteral("Fees"), CardIcon::Document, pages::factory(QStringLiteral("FeesScreen"))},
+             {QStringLiteral("Trust Journal"), CardIcon::SplitArrows, pages::factory(QStringLiteral("TransferJournalScreen"))},
+             {QStringLiteral("Trust Receipt Rev"), CardIcon::Computer, pages::factory(QStringLiteral("TrustReceiptReversalScreen"))},
+             {QStringLiteral("Trust Cheque Rev"), CardIcon::CrossedBanknote, pages::factory(QStringLiteral("TrustChequeReversalScreen"))}},
+            {{QStringLiteral("Transfer Fees"), CardIcon::TwoWayArrows, pages::factory(QStringLiteral("TrustBusinessTransferScreen"))}}};
 }
 
 DashboardConfig businessConfig()
 {
     return {QStringLiteral("BusinessDashboardScreen"),
             cashbookFigure(QStringLiteral("total_bus_cashbook.php"), QStringLiteral("Business Cashbook"),
-                           screenFactory<BusinessCashbookScreen>()),
+                           pages::factory(QStringLiteral("BusinessCashbookScreen"))),
             balanceFigure(QStringLiteral("total_bus_balances.php"), QStringLiteral("Business Balances"),
-                          screenFactory<BalancesEnquiryScreen>(QStringLiteral("business"))),
+                          pages::factory(QStringLiteral("BalancesEnquiryScreen"), {.ledger = QStringLiteral("business")})),
             600,
-            {{QStringLiteral("Business Receipts"), CardIcon::Receipt, screenFactory<BusinessReceiptsScreen>()},
-             {QStringLiteral("Business Cheques"), CardIcon::Banknote, screenFactory<BusinessChequesScreen>()},
-             {QStringLiteral("Fees"), CardIcon::Document, screenFactory<FeesBScreen>()},
-             {QStringLiteral("Business Journal"), CardIcon::SplitArrows, screenFactory<TransferJournalScreen>()},
-             {QStringLiteral("Business Receipt Rev"), CardIcon::Computer, screenFactory<BusinessReceiptReversalScreen>()},
+            {{QStringLiteral("Business Receipts"), CardIcon::Receipt, pages::factory(QStringLiteral("BusinessReceiptsScreen"))},
+             {QStringLiteral("Business Cheques"), CardIcon::Banknote, pages::factory(QStringLiteral("BusinessChequesScreen"))},
+             {QStringLiteral("Fees"), CardIcon::Document, pages::factory(QStringLiteral("FeesBScreen"))},
+             {QStringLiteral("Business Journal"), CardIcon::SplitArrows, pages::factory(QStringLiteral("TransferJournalScreen"))},
+             {QStringLiteral("Business Receipt Rev"), CardIcon::Computer, pages::factory(QStringLiteral("BusinessReceiptReversalScreen"))},
              {QStringLiteral("Business Cheque Rev"), CardIcon::CrossedBanknote,
-              screenFactory<BusinessChequeReversalScreen>()}},
-            {{QStringLiteral("Transfer Fees"), CardIcon::TwoWayArrows, screenFactory<TrustBusinessTransferScreen>()},
-             {QStringLiteral("Transfer Journal"), CardIcon::Bank, screenFactory<BusinessTrustTransferScreen>()}}};
+              pages::factory(QStringLiteral("BusinessChequeReversalScreen"))}},
+            {{QStringLiteral("Transfer Fees"), CardIcon::TwoWayArrows, pages::factory(QStringLiteral("TrustBusinessTransferScreen"))},
+             {QStringLiteral("Transfer Journal"), CardIcon::Bank, pages::factory(QStringLiteral("BusinessTrustTransferScreen"))}}};
 }
 
 } // namespace

@@ -5,21 +5,8 @@
 #include "core/menus/transactions_screen.h"
 #include "core/menus/trust_reversals_dialog.h"
 #include "core/menus/trust_transactions_screen.h"
+#include "core/ui/page_registry.h"
 
-#include "cashbooks/business_cashbook_screen.h"
-#include "cashbooks/trust_cashbook_screen.h"
-#include "enquiries/all_postings_screen.h"
-#include "enquiries/balances_enquiry_screen.h"
-#include "enquiries/ledger_accounts_screen.h"
-#include "enquiries/trialbalance_screen.h"
-#include "fees/fees_screen.h"
-#include "fees/transfer_journal_screen.h"
-#include "fees/trust_business_transfer_screen.h"
-#include "posting/trust_cheques_screen.h"
-#include "posting/trust_receipts_screen.h"
-#include "reconciliation/business_bank_reconciliation_screen.h"
-#include "statements/invoice_screen.h"
-#include "statements/payment_reminders_screen.h"
 
 #include <array>
 
@@ -91,17 +78,17 @@ MenuConfig accountingConfig()
     using menu_action::open;
     return {text("AccountingScreen"), Layout::Section, text("Accounting"), QString(),
             {card("Full Trial Balance", "Get balances of all accounts in the system", CardIcon::Receipt,
-                  open(screenFactory<TrialbalanceScreen>())),
+                  open(pages::factory(QStringLiteral("TrialbalanceScreen")))),
              card("Ledger Accounts", "Get all ledger accounts statements", CardIcon::Magnifier,
-                  open(screenFactory<LedgerAccountsScreen>())),
+                  open(pages::factory(QStringLiteral("LedgerAccountsScreen")))),
              card("Bank Reconciliation Statement", "View client and account balances", CardIcon::Wallet,
-                  open(screenFactory<BusinessBankReconciliationScreen>())),
+                  open(pages::factory(QStringLiteral("BusinessBankReconciliationScreen")))),
              card("All Postings", "Retrieve all postings in the system", CardIcon::OpenBook,
-                  open(screenFactory<AllPostingsScreen>())),
+                  open(pages::factory(QStringLiteral("AllPostingsScreen")))),
              card("Statement of Account", "Invoices and debtors statements", CardIcon::OfficeBuilding,
-                  open(screenFactory<InvoiceScreen>())),
+                  open(pages::factory(QStringLiteral("InvoiceScreen")))),
              card("Payment Reminders", "Remind debtors about outstanding payments", CardIcon::Spanner,
-                  menu_action::openSliding(screenFactory<PaymentRemindersScreen>()))}};
+                  menu_action::openSliding(pages::factory(QStringLiteral("PaymentRemindersScreen"))))}};
 }
 
 MenuConfig transactionsConfig()
@@ -114,7 +101,7 @@ MenuConfig transactionsConfig()
         card("Business Transactions", "View and manage the business transactions", CardIcon::OfficeBuilding,
              open(screenFactory<BusinessTransactionsScreen>()), "F12"),
         card("Trust/Business Transfers", "Transfer from trust to business and vice versa", CardIcon::Calendar,
-             open(screenFactory<TrustBusinessTransferScreen>())),
+             open(pages::factory(QStringLiteral("TrustBusinessTransferScreen")))),
         card("Transactions Requested", "Cashbook and firm administration", CardIcon::AdminShield, nothing())};
     entries += unconnectedCards();
     return {text("TransactionsScreen"), Layout::HeaderPage, text("Transactions"),
@@ -127,9 +114,9 @@ MenuConfig cashbooksConfig()
     using menu_action::open;
     QList<MenuEntry> entries{
         card("Trust Cashbook Report", "View and manage the trust cashbook", CardIcon::Bank,
-             open(screenFactory<TrustCashbookScreen>()), "F11"),
+             open(pages::factory(QStringLiteral("TrustCashbookScreen"))), "F11"),
         card("Business Cashbook", "View and manage the business cashbook", CardIcon::OfficeBuilding,
-             open(screenFactory<BusinessCashbookScreen>()), "F12"),
+             open(pages::factory(QStringLiteral("BusinessCashbookScreen"))), "F12"),
         card("Cash Books - Real Dates", "Cashbook transactions using actual dates", CardIcon::Calendar, nothing()),
         card("Firm Admin", "Cashbook and firm administration", CardIcon::AdminShield, nothing())};
     entries += unconnectedCards();
@@ -141,28 +128,28 @@ MenuConfig trustTransactionsConfig()
 {
     using menu_action::open;
     return {text("TrustTransactionsScreen"), Layout::OptionGrid, text("Trust Transactions"), QString(),
-            optionGrid({{{"Receipts", open(screenFactory<TrustReceiptsScreen>())},
+            optionGrid({{{"Receipts", open(pages::factory(QStringLiteral("TrustReceiptsScreen")))},
                          {"Splitting of Payments", {}},
                          {"Receipts Banked", {}},
                          {"Suspense Account Journals", {}},
-                         {"Trust Cheques", open(screenFactory<TrustChequesScreen>())},
+                         {"Trust Cheques", open(pages::factory(QStringLiteral("TrustChequesScreen")))},
                          {"Receipts: Load Bank Statement", {}},
                          {"Bank Statement debits", {}},
                          {"Trust journal Payments", {}},
                          {"Electronic Transfers", {}},
                          {"Payment Instruction", {}},
                          {"Trust Reversals", &showTrustReversals},
-                         {"General Journal", open(screenFactory<TransferJournalScreen>())}}})};
+                         {"General Journal", open(pages::factory(QStringLiteral("TransferJournalScreen")))}}})};
 }
 
 MenuConfig balancesConfig()
 {
     using menu_action::open;
     return {text("BalancesScreen"), Layout::OptionGrid, text("Balances"), QString(),
-            optionGrid({{{"Short trial balance", open(screenFactory<TrustReceiptsScreen>())},
+            optionGrid({{{"Short trial balance", open(pages::factory(QStringLiteral("TrustReceiptsScreen")))},
                          {"Balance trial balance", {}},
                          {"Full trial balances", {}},
-                         {"Balance by account", open(screenFactory<BalancesEnquiryScreen>(QStringLiteral("business")))},
+                         {"Balance by account", open(pages::factory(QStringLiteral("BalancesEnquiryScreen"), {.ledger = QStringLiteral("business")}))},
                          {"Trust Cheques", {}},
                          {"Receipts: Load Bank Statement", {}},
                          {"Bank Statement debits", {}},
@@ -177,8 +164,8 @@ MenuConfig businessTransactionsConfig()
 {
     using menu_action::open;
     return {text("BusinessTransactionsScreen"), Layout::OptionGrid, text("Business Transactions"), QString(),
-            optionGrid({{{"Receipts", open(screenFactory<TrustReceiptsScreen>())},
-                         {"Fees - general", open(screenFactory<FeesScreen>())},
+            optionGrid({{{"Receipts", open(pages::factory(QStringLiteral("TrustReceiptsScreen")))},
+                         {"Fees - general", open(pages::factory(QStringLiteral("FeesScreen")))},
                          {"Receipts Banked", {}},
                          {"Statiom fees", {}},
                          {"Business Cheques", {}},

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "core/ui/page_registry.h"
+
 #include <QString>
-#include <functional>
 
-class QWidget;
-
-// Makes the screen a card or tile opens, with the user id and the firm name.
-using ScreenFactory = std::function<QWidget *(const QString &userId, const QString &lawFirm)>;
-
+// A factory for a screen of the core itself (subsystem screens open through pages::factory).
 template<typename Screen>
 ScreenFactory screenFactory()
 {

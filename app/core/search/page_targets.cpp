@@ -1,35 +1,8 @@
 #include "core/search/page_targets.h"
 
-#include "cashbooks/business_cashbook_screen.h"
-#include "cashbooks/trust_cashbook_screen.h"
-#include "clients/clients_screen.h"
-#include "clients/diary_screen.h"
-#include "clients/edit_client_screen.h"
-#include "clients/new_client_screen.h"
-#include "enquiries/account_enquiry_screen.h"
-#include "enquiries/all_postings_screen.h"
-#include "enquiries/balances_enquiry_screen.h"
-#include "enquiries/ledger_accounts_screen.h"
-#include "enquiries/trialbalance_screen.h"
-#include "fees/business_trust_transfer_screen.h"
-#include "fees/fees_b_screen.h"
-#include "fees/fees_screen.h"
-#include "fees/transfer_journal_screen.h"
-#include "fees/trust_business_transfer_screen.h"
-#include "posting/business_cheques_screen.h"
-#include "posting/business_receipts_screen.h"
-#include "posting/trust_cheques_screen.h"
-#include "posting/trust_receipts_screen.h"
-#include "reconciliation/business_bank_reconciliation_screen.h"
-#include "reversals/business_cheque_reversal_screen.h"
-#include "reversals/business_receipt_reversal_screen.h"
-#include "reversals/trust_cheque_reversal_screen.h"
-#include "reversals/trust_receipt_reversal_screen.h"
-#include "signin/edit_user_page.h"
-#include "statements/invoice_screen.h"
-#include "statements/payment_reminders_screen.h"
 
 #include "core/shell/section_pages.h"
+#include "core/ui/page_registry.h"
 
 QString functionKeyLabel(int key)
 {
@@ -49,10 +22,9 @@ const QStringList &sectionTargetTitles()
 }
 
 namespace {
-template<typename Screen, typename... Extra>
-std::function<QWidget *()> make(const QString &userId, const QString &lawFirm, Extra... extra)
+std::function<QWidget *()> page(const QString &userId, const QString &lawFirm, const char *name, pages::Args extra = {})
 {
-    return section_pages::bind(screenFactory<Screen>(extra...), userId, lawFirm);
+    return section_pages::bind(pages::factory(QString::fromLatin1(name), std::move(extra)), userId, lawFirm);
 }
 
 PageTarget target(const char *title, const char *keywords, std::optional<Qt::Key> key,
@@ -66,27 +38,26 @@ QList<PageTarget> pageTargets(QString userId, QString lawFirm)
 {
     const QString &u = userId;
     const QString &f = lawFirm;
-    const std::optional<QString> noAccount;
     return {
         target("Trust Balances", "balance enquiry trust balance enquiry", Qt::Key_F2,
-               make<BalancesEnquiryScreen>(u, f, QStringLiteral("trust"))),
+               page(u, f, "BalancesEnquiryScreen", {.ledger = QStringLiteral("trust")})),
         target("Account Enquiry", "account enquiry screen ledger client account lookup", Qt::Key_F3,
-               make<AccountEnquiryScreen>(u, f, noAccount)),
-        target("Clients", "clients screen client search matters files", Qt::Key_F4, make<ClientsScreen>(u, f)),
-        target("Trust Cashbook", "trust cashbook screen trust cash book", Qt::Key_F5, make<TrustCashbookScreen>(u, f)),
+               page(u, f, "AccountEnquiryScreen")),
+        target("Clients", "clients screen client search matters files", Qt::Key_F4, page(u, f, "ClientsScreen")),
+        target("Trust Cashbook", "trust cashbook screen trust cash book", Qt::Key_F5, page(u, f, "TrustCashbookScreen")),
         target("Business Cashbook", "business cashbook screen business cash book", Qt::Key_F6,
-               make<BusinessCashbookScreen>(u, f)),
+               page(u, f, "BusinessCashbookScreen")),
         target("Trust Receipts", "trust receipts screen deposit bank account details", Qt::Key_F7,
-               make<TrustReceiptsScreen>(u, f)),
-        target("Trust Cheques", "trust cheques screen trust payments", Qt::Key_F8, make<TrustChequesScreen>(u, f)),
+               page(u, f, "TrustReceiptsScreen")),
+        target("Trust Cheques", "trust cheques screen trust payments", Qt::Key_F8, page(u, f, "TrustChequesScreen")),
         target("Business Receipts", "business receipts screen business deposits bank account details", Qt::Key_F9,
-               make<BusinessReceiptsScreen>(u, f)),
+               page(u, f, "BusinessReceiptsScreen")),
         target("Business Cheques", "business cheques screen business payments", Qt::Key_F10,
-               make<BusinessChequesScreen>(u, f)),
-        target("All Postings", "all postings screen transactions ledger", Qt::Key_F11, make<AllPostingsScreen>(u, f)),
-        target("Diary", "diary screen calendar reminders court dates follow up", Qt::Key_F12, make<DiaryScreen>(u, f)),
+               page(u, f, "BusinessChequesScreen")),
+        target("All Postings", "all postings screen transactions ledger", Qt::Key_F11, page(u, f, "AllPostingsScreen")),
+        target("Diary", "diary screen calendar reminders court dates follow up", Qt::Key_F12, page(u, f, "DiaryScreen")),
         target("Business Balances", "balance enquiry business balance enquiry", std::nullopt,
-               make<BalancesEnquiryScreen>(u, f, QStringLiteral("business"))),
+               page(u, f, "BalancesEnquiryScreen", {.ledger = QStringLiteral("business")})),
         target("Trust Dashboard", "dashboard screen home trust account", std::nullopt, section_pages::trustDashboard(u, f)),
         target("Business Dashboard", "bus dash home business account", std::nullopt,
                section_pages::businessDashboard(u, f)),
@@ -98,39 +69,39 @@ QList<PageTarget> pageTargets(QString userId, QString lawFirm)
                section_pages::trustTransactionsMenu(u, f)),
         target("Business Transactions", "business transactions screen business transaction menu", std::nullopt,
                section_pages::businessTransactionsMenu(u, f)),
-        target("Trust Fees", "fees fees posting", std::nullopt, make<FeesScreen>(u, f)),
-        target("Business Fees", "fees b fees posting", std::nullopt, make<FeesBScreen>(u, f)),
+        target("Trust Fees", "fees fees posting", std::nullopt, page(u, f, "FeesScreen")),
+        target("Business Fees", "fees b fees posting", std::nullopt, page(u, f, "FeesBScreen")),
         target("Trust Receipt Reversal", "trust receipt reversal reverse receipt", std::nullopt,
-               make<TrustReceiptReversalScreen>(u, f)),
+               page(u, f, "TrustReceiptReversalScreen")),
         target("Trust Cheque Reversal", "trust cheque reversal reverse cheque", std::nullopt,
-               make<TrustChequeReversalScreen>(u, f)),
+               page(u, f, "TrustChequeReversalScreen")),
         target("Business Receipt Reversal", "business receipt reversal reverse receipt", std::nullopt,
-               make<BusinessReceiptReversalScreen>(u, f)),
+               page(u, f, "BusinessReceiptReversalScreen")),
         target("Business Cheque Reversal", "business cheque reversal reverse cheque", std::nullopt,
-               make<BusinessChequeReversalScreen>(u, f)),
+               page(u, f, "BusinessChequeReversalScreen")),
         target("Transfer Fees", "transfer trust to business transfer", std::nullopt,
-               make<TrustBusinessTransferScreen>(u, f)),
+               page(u, f, "TrustBusinessTransferScreen")),
         target("Business to Trust Transfer", "BusinessTrustTransferScreen transfer journal", std::nullopt,
-               make<BusinessTrustTransferScreen>(u, f)),
+               page(u, f, "BusinessTrustTransferScreen")),
         target("Transfer Journal", "transfer journal screen trust journal business journal", std::nullopt,
-               make<TransferJournalScreen>(u, f)),
-        target("Trial Balance", "trial balance full trial balance", std::nullopt, make<TrialbalanceScreen>(u, f)),
+               page(u, f, "TransferJournalScreen")),
+        target("Trial Balance", "trial balance full trial balance", std::nullopt, page(u, f, "TrialbalanceScreen")),
         target("Ledger Accounts", "ledger accounts screen ledger statements", std::nullopt,
-               make<LedgerAccountsScreen>(u, f)),
+               page(u, f, "LedgerAccountsScreen")),
         target("Bank Reconciliation", "business bank reconciliation screen bank reconciliation statement",
-               std::nullopt, make<BusinessBankReconciliationScreen>(u, f)),
+               std::nullopt, page(u, f, "BusinessBankReconciliationScreen")),
         target("Statement of Account", "statement invoice debtor statement preview", std::nullopt,
-               make<InvoiceScreen>(u, f, noAccount)),
+               page(u, f, "InvoiceScreen")),
         target("Payment Reminders", "payment reminders screen debtors arrears", std::nullopt,
-               make<PaymentRemindersScreen>(u, f)),
-        target("New Client", "new client screen add client matter", std::nullopt, make<NewClientScreen>(u, f)),
-        target("Edit Firm Details", "edituser profile settings", std::nullopt, make<EditUserPage>(u, f)),
+               page(u, f, "PaymentRemindersScreen")),
+        target("New Client", "new client screen add client matter", std::nullopt, page(u, f, "NewClientScreen")),
+        target("Edit Firm Details", "edituser profile settings", std::nullopt, page(u, f, "EditUserPage")),
     };
 }
 
 std::function<QWidget *()> clientPageBuilder(QString userId, QString lawFirm, Client client, bool edit)
 {
     if (edit)
-        return make<EditClientScreen>(userId, lawFirm, client);
-    return make<AccountEnquiryScreen>(userId, lawFirm, std::optional<QString>(client.acno));
+        return page(userId, lawFirm, "EditClientScreen", {.client = client});
+    return page(userId, lawFirm, "AccountEnquiryScreen", {.account = client.acno});
 }

@@ -1,7 +1,5 @@
 #include "core/shell/section_pages.h"
 
-#include "clients/clients_screen.h"
-#include "clients/diary_screen.h"
 #include "core/dashboards/business_dashboard_screen.h"
 #include "core/dashboards/dashboard_screen.h"
 #include "core/menus/accounting_screen.h"
@@ -10,6 +8,7 @@
 #include "core/menus/cashbooks_screen.h"
 #include "core/menus/transactions_screen.h"
 #include "core/menus/trust_transactions_screen.h"
+#include "core/ui/page_registry.h"
 
 namespace section_pages {
 
@@ -20,8 +19,8 @@ Builder bind(ScreenFactory factory, QString userId, QString lawFirm)
 
 Builder trustDashboard(QString userId, QString lawFirm) { return bind(screenFactory<DashboardScreen>(), userId, lawFirm); }
 Builder businessDashboard(QString userId, QString lawFirm) { return bind(screenFactory<BusinessDashboardScreen>(), userId, lawFirm); }
-Builder clients(QString userId, QString lawFirm) { return bind(screenFactory<ClientsScreen>(), userId, lawFirm); }
-Builder diary(QString userId, QString lawFirm) { return bind(screenFactory<DiaryScreen>(), userId, lawFirm); }
+Builder clients(QString userId, QString lawFirm) { return bind(pages::factory(QStringLiteral("ClientsScreen")), userId, lawFirm); }
+Builder diary(QString userId, QString lawFirm) { return bind(pages::factory(QStringLiteral("DiaryScreen")), userId, lawFirm); }
 Builder accounting(QString userId, QString lawFirm) { return bind(screenFactory<AccountingScreen>(), userId, lawFirm); }
 Builder balancesMenu(QString userId, QString lawFirm) { return bind(screenFactory<BalancesScreen>(), userId, lawFirm); }
 Builder cashbooksMenu(QString userId, QString lawFirm) { return bind(screenFactory<CashbooksScreen>(), userId, lawFirm); }

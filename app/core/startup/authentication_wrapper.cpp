@@ -3,8 +3,8 @@
 #include "core/prefs/user_session.h"
 #include "core/startup/auth_service.h"
 #include "core/startup/splashscreen.h"
+#include "core/ui/page_registry.h"
 #include "core/util/debug_log.h"
-#include "signin/pin_screen.h"
 
 #include <QPointer>
 #include <QStackedLayout>
@@ -39,8 +39,10 @@ void AuthenticationWrapper::start()
                 return;
             debug_log::line(QStringLiteral("USER ID: %1").arg(*result->userId));
             debug_log::line(QStringLiteral("USERNAME: %1").arg(result->userName.value_or(QStringLiteral("null"))));
-            auto *pin = new PinScreen(UserSession::rememberedFirmName(), QString::number(*result->userId),
-                                      result->userName.value_or(QString()));
+            QWidget *pin = pages::build(QStringLiteral("PinScreen"),
+                                        {.userId = QString::number(*result->userId),
+                                         .lawFirm = UserSession::rememberedFirmName(),
+                                         .email = result->userName.value_or(QString())});
             m_layout->addWidget(pin);
             m_layout->setCurrentWidget(pin);
             m_layout->removeWidget(m_splash);

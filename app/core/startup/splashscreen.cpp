@@ -4,8 +4,8 @@
 #include "core/shell/shell_icons.h"
 #include "core/startup/system_ui.h"
 #include "core/ui/navigator.h"
+#include "core/ui/page_registry.h"
 #include "core/ui/theme.h"
-#include "signin/my_login_page.h"
 
 #include <QEasingCurve>
 #include <QPainter>
@@ -117,7 +117,7 @@ void Splashscreen::_goToLogin()
     Navigator *nav = Navigator::of(this);
     if (!nav)
         return;
-    nav->pushReplacement(new MyLoginPage99(userId(), lawFirm()), 500);
+    nav->pushReplacement(pages::build(QStringLiteral("MyLoginPage99"), {userId().value_or(QString()), lawFirm()}), 500);
 }
 
 void Splashscreen::paintEvent(QPaintEvent *)

@@ -21,16 +21,6 @@ QByteArray readFile(const QString &path)
     return f.readAll();
 }
 
-QSslCertificate certificate()
-{
-    return QSslCertificate(readFile(QStringLiteral(KESTOVA_TEST_CERT_DIR "/fixture.crt")), QSsl::Pem);
-}
-
-QSslKey privateKey()
-{
-    return QSslKey(readFile(QStringLiteral(KESTOVA_TEST_CERT_DIR "/fixture.key")), QSsl::Rsa, QSsl::Pem);
-}
-
 QByteArray reason(int status)
 {
     switch (status) {
@@ -50,6 +40,16 @@ QByteArray reason(int status)
     }
 }
 } // namespace
+
+QSslCertificate FixtureServer::certificate()
+{
+    return QSslCertificate(readFile(QStringLiteral(KESTOVA_TEST_CERT_DIR "/fixture.crt")), QSsl::Pem);
+}
+
+QSslKey FixtureServer::privateKey()
+{
+    return QSslKey(readFile(QStringLiteral(KESTOVA_TEST_CERT_DIR "/fixture.key")), QSsl::Rsa, QSsl::Pem);
+}
 
 struct FixtureServer::Connection {
     QPointer<QSslSocket> socket;

@@ -1,5 +1,7 @@
 #include "fixture_server.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QNetworkProxy>
 #include <QSslConfiguration>
@@ -19,6 +21,12 @@ QByteArray readFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(path));
     return f.readAll();
+}
+
+// KESTOVA_TEST_CERT_DIR is relative to the folder of the test programs.
+QString certFile(const QString &name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(KESTOVA_TEST_CERT_DIR "/") + name);
 }
 
 QByteArray reason(int status)
@@ -43,12 +51,12 @@ QByteArray reason(int status)
 
 QSslCertificate FixtureServer::certificate()
 {
-    return QSslCertificate(readFile(QStringLiteral(KESTOVA_TEST_CERT_DIR "/fixture.crt")), QSsl::Pem);
+    return QSslCertificate(readFile(certFile(QStringLiteral("fixture.crt"))), QSsl::Pem);
 }
 
 QSslKey FixtureServer::privateKey()
 {
-    return QSslKey(readFile(QStringLiteral(KESTOVA_TEST_CERT_DIR "/fixture.key")), QSsl::Rsa, QSsl::Pem);
+    return QSslKey(readFile(certFile(QStringLiteral("fixture.key"))), QSsl::Rsa, QSsl::Pem);
 }
 
 struct FixtureServer::Connection {

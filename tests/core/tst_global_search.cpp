@@ -4,14 +4,18 @@
 #include "core/prefs/last_account.h"
 #include "core/prefs/preferences.h"
 #include "core/search/global_search.h"
+#include "core/util/debug_log.h"
 #include "core/ui/search_overlay.h"
 #include "enquiries/account_enquiry_screen.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QListWidget>
 #include <QPainter>
 #include <QSet>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -137,13 +141,31 @@ void GlobalSearchTest::onePausedSearchPerBurstOfTyping()
     Fixture f(env);
     f.search->openSearch();
     QLineEdit *field = f.search->view()->field();
+    // The typing lasts longer than the pause, but no gap between two keys reaches it: the
+    // event loop does not run between the keys, so no pause can run out there however slow
+    // the machine. The search must then go out a whole pause after the last key.
+    QElapsedTimer sinceLastKey;
+    qint64 sentAfter = -1; // ms after the last key
+    debug_log::setSink([&](const QString &line) {
+        env.log << line;
+        if (line == QLatin1String("CLIENT API: GET CLIENTS") && sentAfter < 0)
+            sentAfter = sinceLastKey.elapsed();
+    });
+    const auto plainSink = qScopeGuard([&env] { debug_log::setSink([&env](const QString &line) { env.log << line; }); });
     for (const char *letter : {"s", "m", "i", "t"}) {
+        if (sinceLastKey.isValid())
+            QThread::msleep(GlobalSearch::debounceMs / 2); // the typist's time between two keys
         QTest::keyClicks(field, QString::fromLatin1(letter));
-        QTest::qWait(60);
+        sinceLastKey.start();
     }
     QVERIFY(f.search->isLoading());
     QVERIFY(f.search->resultRows().contains(QStringLiteral("(loading)")));
+    QTRY_VERIFY(sentAfter >= 0);
+    // Timers may run up to 5% early; a pause counted from the first key would have run out.
+    QVERIFY2(sentAfter >= GlobalSearch::debounceMs * 9 / 10, qPrintable(QString::number(sentAfter)));
     QTRY_COMPARE(f.search->clientResults().size(), 1);
+    QTRY_VERIFY(!f.search->isLoading());
+    QCOMPARE(env.log.count(QStringLiteral("CLIENT API: GET CLIENTS")), 1); // sent, not only received
     QCOMPARE(f.searches().size(), 1);
     const auto all = f.searches();
     const auto &req = all.first();

@@ -3,8 +3,10 @@
 
 #include "core/auth/server_session.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 #include "core/platform/platform.h"
 #include <QTest>
@@ -18,6 +20,7 @@ private slots:
     void load();
     void loadReadsTheStoreOnce();
     void concurrentLoadWaitsForTheFirst();
+    void unansweredKeyStoreCountsAsNoSession();
     void acceptIdOrder_data();
     void acceptIdOrder();
     void acceptPersistsAndTellsListeners();
@@ -115,6 +118,54 @@ void ServerSessionTest::concurrentLoadWaitsForTheFirst()
     await(s.load());
     QCOMPARE(s.userId(), std::optional<qint64>(5));
     await(std::move(first));
+}
+
+namespace {
+// A key store whose read answers only when told (an unlock prompt nobody answers).
+class HungStore final : public QObject, public platform::SecureStore {
+    Q_OBJECT
+public:
+    QString value;
+    bool answered = false;
+    QCoro::Task<std::optional<QString>> read(QString) override
+    {
+        co_await qCoro(this, &HungStore::answer);
+        answered = true;
+        co_return value;
+    }
+    QCoro::Task<void> write(QString, QString) override { co_return; }
+    QCoro::Task<void> remove(QString) override { co_return; }
+signals:
+    void answer();
+};
+} // namespace
+
+void ServerSessionTest::unansweredKeyStoreCountsAsNoSession()
+{
+    TestEnv env;
+    HungStore hung;
+    hung.value = json::dump({{"auth_token", TestEnv::token().toStdString()}, {"user_id", 5}});
+    platform::ServiceRegistry registry;
+    registry.add(&hung);
+    platform::setServices(&registry);
+    const auto restore = qScopeGuard([limit = ServerSession::loadTimeLimit] { ServerSession::loadTimeLimit = limit; });
+    ServerSession::loadTimeLimit = std::chrono::milliseconds(200);
+    ServerSession &s = ServerSession::instance();
+    bool finished = false;
+    auto watch = [](QCoro::Task<void> load, bool *done) -> QCoro::Task<void> {
+        co_await std::move(load);
+        *done = true;
+    }(s.load(), &finished);
+    // Start-up and every request wait for this load: it must end.
+    QTRY_VERIFY_WITH_TIMEOUT(finished, 5000);
+    QVERIFY(s.loaded() && !s.token() && !s.userId());
+    QCOMPARE(env.log.filter(QStringLiteral("did not answer")).size(), 1);
+    await(s.load()); // later callers do not wait again
+    // The late answer changes nothing.
+    emit hung.answer();
+    QTRY_VERIFY(hung.answered);
+    QVERIFY(!s.token() && !s.userId());
+    await(std::move(watch));
 }
 
 void ServerSessionTest::acceptIdOrder_data()

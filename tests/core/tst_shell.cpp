@@ -384,10 +384,13 @@ void ShellTest::firmEditorClosingRefetches()
     QCOMPARE(app.navigator()->depth(), 2);
     auto *editor = qobject_cast<EditUserPage *>(app.navigator()->top());
     QVERIFY(editor);
-    QTest::qWait(300); // the editor reads the profile itself
-    const qsizetype before = env.server().requestsTo(QStringLiteral("/api/user_detail.php")).size();
+    // The editor reads the profile itself: one more request, and its answer taken in.
+    QTRY_COMPARE(env.server().requestsTo(QStringLiteral("/api/user_detail.php")).size(), 2);
+    QTRY_VERIFY(!editor->isLoading());
     app.navigator()->pop();
-    QTRY_COMPARE(env.server().requestsTo(QStringLiteral("/api/user_detail.php")).size(), before + 1);
+    QTRY_COMPARE(env.server().requestsTo(QStringLiteral("/api/user_detail.php")).size(), 3);
+    QTRY_VERIFY(!app.isFetching());
+    QCOMPARE(env.server().requestsTo(QStringLiteral("/api/user_detail.php")).size(), 3);
 }
 
 void ShellTest::workingDatePicker()

@@ -6,6 +6,8 @@
 #include "core/util/failures.h"
 
 #include <QFile>
+#include <QLockFile>
+#include <QScopeGuard>
 #include <QTest>
 
 using testing::await;
@@ -22,6 +24,8 @@ private slots:
     void preferencesFileHandling_data();
     void preferencesFileHandling();
     void preferencesKeepKindsAndWriteAtomically();
+    void twoRunningCopiesKeepEachOthersChanges();
+    void writesWaitForTheLockOfAnotherCopy();
 };
 
 void UserSessionTest::parseUserId_data()
@@ -109,12 +113,13 @@ void UserSessionTest::requireUserId()
 void UserSessionTest::preferencesFileHandling_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("good"); // a JSON object
     QTest::newRow("object") << QByteArray(R"({"userId":7})") << true;
     QTest::newRow("empty object") << QByteArray("{}") << true;
     QTest::newRow("not json") << QByteArray("userId=7") << false;
     QTest::newRow("truncated") << QByteArray(R"({"userId":7)") << false;
     QTest::newRow("array") << QByteArray("[1]") << false;
+    QTest::newRow("number") << QByteArray("7") << false;
     QTest::newRow("empty file") << QByteArray("") << false;
     QTest::newRow("binary") << QByteArray("\x00\xff\xfe", 3) << false;
 }
@@ -122,12 +127,88 @@ void UserSessionTest::preferencesFileHandling_data()
 void UserSessionTest::preferencesFileHandling()
 {
     QFETCH(QByteArray, content);
-    QFETCH(bool, opens);
+    QFETCH(bool, good);
     TestEnv env;
     env.writePreferencesFile(content);
-    QCOMPARE(UserSession::preferences() != nullptr, opens);
-    // Without a store the user id still comes from the fallbacks; nothing crashes.
-    QCOMPARE(UserSession::readUserId(UserSession::preferences(), 5).value_or(0), opens && content.contains("7") ? 7 : 5);
+    const QString badCopy = env.preferencesPath() + QStringLiteral(".bad-20260302100000"); // the test clock
+    Preferences *store = UserSession::preferences();
+    QVERIFY(store);
+    QCOMPARE(UserSession::readUserId(store, 5).value_or(0), good && content.contains("7") ? 7 : 5);
+    if (good) {
+        QVERIFY(!QFile::exists(badCopy));
+        return;
+    }
+    // A bad file is kept aside, once, with one debug line; the store starts empty.
+    QVERIFY(store->keys().isEmpty());
+    QFile aside(badCopy);
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), content);
+    QCOMPARE(env.log.filter(QStringLiteral("not a JSON object")).size(), 1);
+    QVERIFY(env.log.filter(QStringLiteral("not a JSON object")).first().contains(badCopy));
+    // Saving works again, and so does the sign-out's clear.
+    QVERIFY(store->setInt("userId", 9));
+    QFile f(env.preferencesPath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(*json::parse(f.readAll()) == ordered_json({{"userId", 9}}));
+    f.close();
+    QVERIFY(store->clear());
+    Preferences::reset();
+    QVERIFY(UserSession::preferences()->keys().isEmpty());
+    QCOMPARE(env.log.filter(QStringLiteral("not a JSON object")).size(), 1);
+    // A second bad file in the same second is kept beside the first.
+    env.writePreferencesFile(content);
+    QVERIFY(UserSession::preferences()->keys().isEmpty());
+    QVERIFY(QFile::exists(badCopy + QStringLiteral("-2")));
+}
+
+void UserSessionTest::twoRunningCopiesKeepEachOthersChanges()
+{
+    TestEnv env;
+    Preferences first(env.preferencesPath());
+    Preferences second(env.preferencesPath());
+    QVERIFY(first.keys().isEmpty() && second.keys().isEmpty()); // both have read the (missing) file
+    const ordered_json accounts = ordered_json::array({{{"bankCode", "FNB"}, {"accountNumber", "62000000001"}}});
+    QVERIFY(first.setValue("trust_accounts", accounts));
+    QVERIFY(second.setString("last_client_account_7", "1001"));
+    QVERIFY(first.setString("fee_description_custom", "Drafting"));
+    // Each read sees what the other copy wrote.
+    QCOMPARE(first.getString("last_client_account_7"), std::optional<QString>("1001"));
+    QVERIFY(second.value("trust_accounts") == accounts);
+    QCOMPARE(second.getString("fee_description_custom"), std::optional<QString>("Drafting"));
+    QFile f(env.preferencesPath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(json::parse(f.readAll())->size(), size_t(3));
+    f.close();
+    // A removal takes only its own key.
+    QVERIFY(second.remove("trust_accounts"));
+    QCOMPARE(first.keys(), QStringList({"last_client_account_7", "fee_description_custom"}));
+    QVERIFY(first.setString("last_client_account_7", "1002"));
+    QCOMPARE(second.getString("last_client_account_7"), std::optional<QString>("1002"));
+    // The sign-out of one copy clears the file for both.
+    QVERIFY(second.clear());
+    QVERIFY(first.keys().isEmpty());
+}
+
+void UserSessionTest::writesWaitForTheLockOfAnotherCopy()
+{
+    TestEnv env;
+    const auto restore = qScopeGuard([wait = Preferences::lockWaitMs] { Preferences::lockWaitMs = wait; });
+    Preferences::lockWaitMs = 50;
+    Preferences *store = env.prefs();
+    QVERIFY(store->setInt("userId", 7));
+    {
+        QLockFile other(env.preferencesPath() + QStringLiteral(".lock"));
+        QVERIFY(other.tryLock(0));
+        // While another copy writes, nothing is written over it; the change stays in memory.
+        QVERIFY(!store->setString("username", "jdoe"));
+        QCOMPARE(store->getString("username"), std::optional<QString>("jdoe"));
+        Preferences::reset();
+        QVERIFY(!env.prefs()->contains("username"));
+    }
+    QVERIFY(env.prefs()->setString("username", "jdoe"));
+    Preferences::reset();
+    QCOMPARE(env.prefs()->getString("username"), std::optional<QString>("jdoe"));
+    QCOMPARE(env.prefs()->getInt("userId"), std::optional<qint64>(7));
 }
 
 void UserSessionTest::preferencesKeepKindsAndWriteAtomically()

@@ -3,6 +3,7 @@
 #include "core/util/money.h"
 
 #include <QTest>
+#include <cmath>
 #include <limits>
 
 class UtilTest : public QObject {
@@ -11,6 +12,8 @@ private slots:
     void moneyParse_data();
     void moneyParse();
     void moneyFromJson();
+    void moneyRoundsAlikeWhateverThePath_data();
+    void moneyRoundsAlikeWhateverThePath();
     void moneyFormats_data();
     void moneyFormats();
     void round2();
@@ -38,6 +41,12 @@ void UtilTest::moneyParse_data()
     QTest::newRow("lone sign") << "-" << qint64(-999);
     QTest::newRow("exponent") << "1e3" << qint64(-999);
     QTest::newRow("huge") << QString(40, QLatin1Char('9')) << qint64(-999);
+    // Only ASCII digits are digits: other scripts' digits are not figures of ours.
+    QTest::newRow("fullwidth digits") << QString::fromUtf8("\uFF11\uFF12.50") << qint64(-999);
+    QTest::newRow("fullwidth decimals") << QString::fromUtf8("12.\uFF15\uFF10") << qint64(-999);
+    QTest::newRow("arabic-indic digits") << QString::fromUtf8("\u0661\u0662") << qint64(-999);
+    QTest::newRow("devanagari digit") << QString::fromUtf8("1\u0967") << qint64(-999);
+    QTest::newRow("superscript two") << QString::fromUtf8("1\u00B2") << qint64(-999);
 }
 
 void UtilTest::moneyParse()
@@ -69,6 +78,37 @@ void UtilTest::moneyFromJson()
         total += *Money::fromJson(ordered_json(0.1));
     QCOMPARE(total.cents(), qint64(100));
     QCOMPARE(json::dump({{"amount", Money::fromCents(150000).toJson()}}), QString(R"({"amount":1500.0})"));
+}
+
+void UtilTest::moneyRoundsAlikeWhateverThePath_data()
+{
+    // Half away from zero on the figure as written: a third decimal of 5 rounds up.
+    QTest::addColumn<QString>("figure");
+    QTest::addColumn<qint64>("cents");
+    QTest::newRow("1.005") << "1.005" << qint64(101);
+    QTest::newRow("-1.005") << "-1.005" << qint64(-101);
+    QTest::newRow("2.675") << "2.675" << qint64(268);
+    QTest::newRow("1.015") << "1.015" << qint64(102);
+    QTest::newRow("8.345") << "8.345" << qint64(835);
+    QTest::newRow("0.125") << "0.125" << qint64(13);
+    QTest::newRow("1.004") << "1.004" << qint64(100);
+    QTest::newRow("0.0049") << "0.0049" << qint64(0);
+    QTest::newRow("0.00001") << "0.00001" << qint64(0);
+    QTest::newRow("0.3 from a sum") << QString::number(0.1 + 0.2, 'g', 17) << qint64(30);
+    QTest::newRow("large") << "123456789.255" << qint64(12345678926);
+}
+
+void UtilTest::moneyRoundsAlikeWhateverThePath()
+{
+    QFETCH(QString, figure);
+    QFETCH(qint64, cents);
+    // Typed text, text from the server and a JSON number from the server give one figure.
+    QCOMPARE(Money::parse(figure).value_or(Money::fromCents(-1)).cents(), cents);
+    QCOMPARE(Money::fromJson(ordered_json(figure.toStdString())).value_or(Money::fromCents(-1)).cents(), cents);
+    const auto number = json::parse(figure.toUtf8());
+    QVERIFY(number && number->is_number_float());
+    QCOMPARE(Money::fromJson(*number).value_or(Money::fromCents(-1)).cents(), cents);
+    QCOMPARE(qint64(std::llround(::round2(number->get<double>()) * 100)), cents);
 }
 
 void UtilTest::moneyFormats_data()

@@ -1,6 +1,7 @@
 // quillmark started as a process: a copy of the program beside a "data" folder that holds one
 // of the stand-in application libraries (fake_app/fake_app.cpp), exactly as it is installed.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -8,6 +9,9 @@
 #include <QTest>
 
 namespace {
+// A file the build made, given relative to this test program's folder.
+QString built(const QString &relative) { return QDir(QCoreApplication::applicationDirPath()).filePath(relative); }
+
 const QByteArray kNoView = "Failed to create view controller.\n";
 
 struct Run {
@@ -24,7 +28,7 @@ public:
     {
         QVERIFY(m_dir.isValid());
         m_program = m_dir.filePath(QStringLiteral("quillmark"));
-        QVERIFY(QFile::copy(QStringLiteral(KESTOVA_QUILLMARK), m_program));
+        QVERIFY(QFile::copy(built(QStringLiteral(KESTOVA_QUILLMARK)), m_program));
         QVERIFY(QFile::setPermissions(m_program, QFile::permissions(m_program) | QFile::ExeOwner));
         if (!app.isEmpty())
             placeLibrary(app, m_dir.path());
@@ -36,7 +40,7 @@ public:
     static void placeLibrary(const QString &app, const QString &folder)
     {
         QVERIFY(QDir(folder).mkpath(QStringLiteral("data")));
-        QVERIFY(QFile::copy(QStringLiteral(KESTOVA_FAKE_APPS_DIR "/%1/libapp.so").arg(app),
+        QVERIFY(QFile::copy(built(QStringLiteral(KESTOVA_FAKE_APPS_DIR "/%1/libapp.so").arg(app)),
                             folder + QStringLiteral("/data/libapp.so")));
     }
 
@@ -58,7 +62,7 @@ public:
         QStringList launch{m_program};
         for (const QByteArray &a : arguments)
             launch << QString::fromLatin1(a.toHex());
-        process.setProgram(QStringLiteral(KESTOVA_EXEC_BYTES));
+        process.setProgram(built(QStringLiteral(KESTOVA_EXEC_BYTES)));
         process.setArguments(launch);
         process.start();
         Run result;

@@ -1,5 +1,7 @@
 #include "fixture_server.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QNetworkProxy>
 #include <QSslConfiguration>
@@ -21,14 +23,10 @@ QByteArray readFile(const QString &path)
     return f.readAll();
 }
 
-QSslCertificate certificate()
+// KESTOVA_TEST_CERT_DIR is relative to the folder of the test programs.
+QString certFile(const QString &name)
 {
-    return QSslCertificate(readFile(QStringLiteral(KESTOVA_TEST_CERT_DIR "/fixture.crt")), QSsl::Pem);
-}
-
-QSslKey privateKey()
-{
-    return QSslKey(readFile(QStringLiteral(KESTOVA_TEST_CERT_DIR "/fixture.key")), QSsl::Rsa, QSsl::Pem);
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(KESTOVA_TEST_CERT_DIR "/") + name);
 }
 
 QByteArray reason(int status)
@@ -50,6 +48,16 @@ QByteArray reason(int status)
     }
 }
 } // namespace
+
+QSslCertificate FixtureServer::certificate()
+{
+    return QSslCertificate(readFile(certFile(QStringLiteral("fixture.crt"))), QSsl::Pem);
+}
+
+QSslKey FixtureServer::privateKey()
+{
+    return QSslKey(readFile(certFile(QStringLiteral("fixture.key"))), QSsl::Rsa, QSsl::Pem);
+}
 
 struct FixtureServer::Connection {
     QPointer<QSslSocket> socket;

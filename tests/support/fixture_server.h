@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPair>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTcpServer>
 #include <QUrl>
 #include <functional>
@@ -55,6 +57,9 @@ public:
 
     // Makes this server the application proxy and trusts its certificate.
     void install();
+    // The test-only certificate the server presents (and the client trusts), and its key.
+    static QSslCertificate certificate();
+    static QSslKey privateKey();
 
     // The reply for every request to the path (any method), until replaced.
     void route(const QString &path, const Reply &reply);

@@ -3,8 +3,11 @@
 #include "core/platform/platform.h"
 #include "core/util/debug_log.h"
 #include "core/util/settings.h"
+#include "core/util/time_limit.h"
 
 #include <QCoro/QCoroSignal>
+
+std::chrono::milliseconds ServerSession::loadTimeLimit{10000};
 
 ServerSession &ServerSession::instance()
 {
@@ -42,7 +45,11 @@ QCoro::Task<void> ServerSession::load()
     m_loading = true;
     const quint64 generation = m_generation;
     try {
-        const std::optional<QString> stored = co_await platform::secureStore().read(QString::fromLatin1(kStoreKey));
+        // A keyring waiting on an unlock prompt nobody answers would hold start-up and every
+        // request: the read gets a time limit, and running out counts as no stored session.
+        const std::optional<QString> stored = co_await time_limit::within(
+            platform::secureStore().read(QString::fromLatin1(kStoreKey)), loadTimeLimit,
+            QStringLiteral("The secure key store did not answer within %1 ms.").arg(loadTimeLimit.count()));
         if (stored && generation == m_generation) {
             const auto object = json::parse(*stored);
             if (object && object->is_object()) {
@@ -58,6 +65,8 @@ QCoro::Task<void> ServerSession::load()
                 }
             }
         }
+    } catch (const failures::TimeoutFailure &timeout) {
+        debug_log::line(timeout.message() + QStringLiteral(" No stored session is used."));
     } catch (...) {
         // An unreadable store leaves the session empty.
     }

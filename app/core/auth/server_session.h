@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <optional>
 
 // The server session of the signed-in user: the token the backend issued and the user id it
@@ -20,8 +21,10 @@ public:
     const std::optional<QString> &token() const { return m_token; }
     std::optional<qint64> userId() const { return m_userId; }
 
-    // Reads the stored session once per process. Never fails.
+    // Reads the stored session once per process. Never fails. A key store that does not answer
+    // within loadTimeLimit (an unlock prompt nobody answers) counts as no stored session.
     QCoro::Task<void> load();
+    static std::chrono::milliseconds loadTimeLimit;
     // Takes the session from a sign-in reply; false (and no change) without a valid token and
     // a user id of at least 1.
     QCoro::Task<bool> accept(ordered_json reply);

@@ -1,6 +1,12 @@
 #include "core/util/money.h"
 
+#include <QLocale>
 #include <cmath>
+
+namespace {
+// Only ASCII digits are figures: other scripts' digits (fullwidth, Arabic-Indic ...) are refused.
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+} // namespace
 
 std::optional<Money> Money::parse(const QString &input)
 {
@@ -16,7 +22,7 @@ std::optional<Money> Money::parse(const QString &input)
     }
     qint64 whole = 0;
     int wholeDigits = 0;
-    for (; i < text.size() && text[i].isDigit(); ++i) {
+    for (; i < text.size() && isAsciiDigit(text[i]); ++i) {
         if (whole > 90'000'000'000'000LL)
             return std::nullopt;
         whole = whole * 10 + (text[i].unicode() - u'0');
@@ -27,7 +33,7 @@ std::optional<Money> Money::parse(const QString &input)
     bool roundUp = false;
     if (i < text.size() && text[i] == u'.') {
         ++i;
-        for (; i < text.size() && text[i].isDigit(); ++i) {
+        for (; i < text.size() && isAsciiDigit(text[i]); ++i) {
             const int d = text[i].unicode() - u'0';
             if (fractionDigits < 2)
                 fraction = fraction * 10 + d;
@@ -57,7 +63,10 @@ std::optional<Money> Money::fromJson(const ordered_json &value)
         const double d = value.get<double>();
         if (!std::isfinite(d) || std::fabs(d) > 9e13)
             return std::nullopt;
-        return Money(static_cast<qint64>(std::llround(d * 100.0)));
+        // Rounded as the figure reads in decimal (its shortest exact form, 1.005 and not
+        // 1.00499999...), by the same rule as typed text, so a figure never changes with the
+        // path it came by.
+        return parse(QString::number(d, 'f', QLocale::FloatingPointShortest));
     }
     if (value.is_string())
         return parse(QString::fromStdString(value.get<std::string>()));

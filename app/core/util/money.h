@@ -12,11 +12,13 @@ public:
     constexpr Money() = default;
     static constexpr Money fromCents(qint64 cents) { return Money(cents); }
 
-    // Text typed by a user or sent by the server: every "," removed, optional sign, digits,
-    // an optional "." and up to two decimals ("1,234.5" -> 123450). More decimals are rounded
-    // half away from zero. None for anything else (empty, "abc", "1.2.3", "inf").
+    // Text typed by a user or sent by the server: every "," removed, optional sign, ASCII
+    // digits, an optional "." and decimals ("1,234.5" -> 123450). More than two decimals are
+    // rounded half away from zero ("1.005" -> 101). None for anything else (empty, "abc",
+    // "1.2.3", "inf", digits of other scripts).
     static std::optional<Money> parse(const QString &text);
-    // A JSON number or numeric text; none for other values. Doubles are rounded to cents.
+    // A JSON number or numeric text; none for other values. A double is rounded as its
+    // shortest decimal form reads, by the rule of parse (1.005 -> 101).
     static std::optional<Money> fromJson(const ordered_json &value);
 
     constexpr qint64 cents() const { return m_cents; }

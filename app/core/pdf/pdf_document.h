@@ -205,7 +205,8 @@ struct PageInfo {
     QString pageOfLabel() const; // "Page 2 of 5"
 };
 // Builds a page's header or footer. Called once per page while laying out (with a provisional
-// count) and once while painting; the height it gives must not depend on the count.
+// count) and once while painting, on the rendering thread (capture by value); the height it
+// gives must not depend on the count.
 using PageBlocks = std::function<Blocks(const PageInfo &)>;
 
 // The document information dictionary.

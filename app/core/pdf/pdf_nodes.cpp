@@ -154,7 +154,7 @@ private:
 
 class GapNode final : public Node {
 public:
-    explicit GapNode(qreal points) : m_points(points) {}
+    explicit GapNode(qreal points) : m_points(std::max<qreal>(0, points)) {}
     qreal height(Context &ctx, qreal) const override { return ctx.px(m_points); }
     void paint(Context &, const QRectF &) const override {}
     bool isGap() const override { return true; }

@@ -62,6 +62,13 @@ public:
     QString displayText() const override { return QStringLiteral("TimeoutException: ") + message(); }
 };
 
+// A file that could not be read or written: "FileSystemException: msg".
+class FileSystemError : public AppError {
+public:
+    using AppError::AppError;
+    QString displayText() const override { return QStringLiteral("FileSystemException: ") + message(); }
+};
+
 // A failure of the HTTP client itself (host not found, connection refused, TLS, reset).
 class NetworkFailure : public AppError {
 public:

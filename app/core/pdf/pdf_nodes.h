@@ -1,0 +1,96 @@
+#pragma once
+
+// Inside the PDF kit: the blocks of a document, how each is measured and painted. Not for use
+// outside app/core/pdf.
+
+#include "core/pdf/pdf_document.h"
+
+#include <QFont>
+#include <QRectF>
+#include <map>
+#include <tuple>
+
+class QPainter;
+class QPaintDevice;
+
+namespace pdf::detail {
+
+// What measuring and painting need: the device the text is measured against, the fonts, and,
+// while painting, the painter. Lengths inside are device units (the kit's API speaks points).
+class Context {
+public:
+    Context(QPaintDevice *device, FontSet fonts);
+
+    qreal px(qreal points) const { return points * m_scale; }
+    QPaintDevice *device() const { return m_device; }
+    const QFont &font(const TextStyle &style);
+
+    QPainter *painter = nullptr;
+
+private:
+    QPaintDevice *m_device;
+    FontSet m_fonts;
+    qreal m_scale;
+    std::map<std::tuple<bool, qreal, qreal>, QFont> m_fontCache;
+};
+
+// Sets text in `width`; gives its height. When `target` is given it is also painted there,
+// aligned inside the target as the style says.
+qreal setText(Context &ctx, const QString &text, const TextStyle &style, qreal width, const QRectF *target = nullptr);
+
+// A fixed width in points (when above 0) or a weight, for shareWidths().
+struct Share {
+    qreal width = 0;
+    qreal weight = 1;
+};
+// Widths of items side by side in `width` (device units), less `reserved`: the fixed ones
+// take their points, the others split the rest in proportion to their weights.
+std::vector<qreal> shareWidths(Context &ctx, const std::vector<Share> &items, qreal width, qreal reserved = 0);
+
+qreal stackHeight(Context &ctx, const Blocks &blocks, qreal width);
+void paintStack(Context &ctx, const Blocks &blocks, const QRectF &rect);
+
+class TableNode;
+
+class Node {
+public:
+    virtual ~Node() = default;
+    virtual qreal height(Context &ctx, qreal width) const = 0;
+    virtual void paint(Context &ctx, const QRectF &rect) const = 0;
+    virtual bool isPageBreak() const { return false; }
+    virtual bool isGap() const { return false; }
+    virtual const TableNode *asTable() const { return nullptr; }
+};
+
+// A table's measurements for one width: the column widths, the heading's and each row's height.
+struct TableMetrics {
+    std::vector<qreal> widths;
+    qreal headingHeight = 0;
+    std::vector<float> rowHeights;
+};
+
+class TableNode final : public Node {
+public:
+    explicit TableNode(Table table) : m_table(std::move(table)) {}
+
+    const Table &table() const { return m_table; }
+    TableMetrics measure(Context &ctx, qreal width) const;
+    // Paints the body rows [first, end) from `top`, under the heading when `withHeading`.
+    void paintRows(Context &ctx, const TableMetrics &m, QPointF topLeft, qsizetype first, qsizetype end,
+                   bool withHeading) const;
+
+    qreal height(Context &ctx, qreal width) const override;
+    void paint(Context &ctx, const QRectF &rect) const override;
+    const TableNode *asTable() const override { return this; }
+
+private:
+    std::vector<qreal> columnWidths(Context &ctx, qreal width) const;
+    qreal rowHeight(Context &ctx, const std::vector<qreal> &widths, const TableRow &row, bool heading) const;
+    void paintRow(Context &ctx, const std::vector<qreal> &widths, const TableRow &row, QPointF topLeft,
+                  qreal height, bool heading, qsizetype index) const;
+    TextStyle cellStyle(const TableRow &row, size_t column, bool heading) const;
+
+    Table m_table;
+};
+
+} // namespace pdf::detail

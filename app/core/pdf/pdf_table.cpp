@@ -1,0 +1,177 @@
+#include "core/pdf/pdf_nodes.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace pdf {
+
+TextStyle CellStyle::appliedTo(TextStyle base) const
+{
+    if (bold)
+        base.bold = *bold;
+    if (size)
+        base.size = *size;
+    if (color)
+        base.color = *color;
+    if (hAlign)
+        base.align = (base.align & ~Qt::AlignHorizontal_Mask) | (*hAlign & Qt::AlignHorizontal_Mask);
+    if (vAlign)
+        base.align = (base.align & ~Qt::AlignVertical_Mask) | (*vAlign & Qt::AlignVertical_Mask);
+    if (maxLines)
+        base.maxLines = *maxLines;
+    return base;
+}
+
+Table &Table::addRow(TableRow row)
+{
+    m_source = nullptr;
+    m_count = 0;
+    m_rows.push_back(std::move(row));
+    return *this;
+}
+
+Table &Table::setRowSource(qsizetype count, RowSource source)
+{
+    m_rows.clear();
+    m_count = source ? std::max<qsizetype>(0, count) : 0;
+    m_source = std::move(source);
+    return *this;
+}
+
+TableRow Table::row(qsizetype index) const
+{
+    if (m_source)
+        return m_source(index);
+    return m_rows.at(size_t(index));
+}
+
+namespace detail {
+
+std::vector<qreal> TableNode::columnWidths(Context &ctx, qreal width) const
+{
+    std::vector<Share> shares;
+    for (const Column &c : m_table.columns)
+        shares.push_back({c.width, c.weight});
+    return shareWidths(ctx, shares, width);
+}
+
+TextStyle TableNode::cellStyle(const TableRow &row, size_t column, bool heading) const
+{
+    TextStyle style = m_table.text;
+    const Column &c = m_table.columns[column];
+    style.align = (style.align & ~Qt::AlignHorizontal_Mask) | (c.align & Qt::AlignHorizontal_Mask);
+    if (!heading)
+        style = c.body.appliedTo(style);
+    style = row.style.text.appliedTo(style);
+    if (column < row.cells.size())
+        style = row.cells[column].style.appliedTo(style);
+    return style;
+}
+
+qreal TableNode::rowHeight(Context &ctx, const std::vector<qreal> &widths, const TableRow &row, bool heading) const
+{
+    const QMarginsF &pad = m_table.cellPadding;
+    const qreal inner = ctx.px(pad.left() + pad.right());
+    qreal tallest = 0;
+    for (size_t c = 0; c < widths.size(); ++c) {
+        const QString text = c < row.cells.size() ? row.cells[c].text : QString();
+        tallest = std::max(tallest, setText(ctx, text, cellStyle(row, c, heading), std::max<qreal>(0, widths[c] - inner)));
+    }
+    return tallest + ctx.px(pad.top() + pad.bottom() + row.style.padTop + row.style.padBottom);
+}
+
+TableMetrics TableNode::measure(Context &ctx, qreal width) const
+{
+    TableMetrics m;
+    m.widths = columnWidths(ctx, width);
+    if (m_table.heading)
+        m.headingHeight = rowHeight(ctx, m.widths, *m_table.heading, true);
+    const qsizetype count = m_table.rowCount();
+    m.rowHeights.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
+        m.rowHeights.push_back(float(rowHeight(ctx, m.widths, m_table.row(i), false)));
+    return m;
+}
+
+void TableNode::paintRow(Context &ctx, const std::vector<qreal> &widths, const TableRow &row, QPointF topLeft,
+                         qreal height, bool heading, qsizetype index) const
+{
+    QPainter &p = *ctx.painter;
+    qreal total = 0;
+    for (qreal w : widths)
+        total += w;
+    const QRectF rowRect(topLeft, QSizeF(total, height));
+
+    QColor fill = row.style.fill;
+    if (!fill.isValid() && !heading && index % 2 == 1)
+        fill = m_table.alternateFill;
+    if (fill.isValid())
+        p.fillRect(rowRect, fill);
+
+    const QMarginsF &pad = m_table.cellPadding;
+    const qreal top = ctx.px(pad.top() + row.style.padTop);
+    const qreal bottom = ctx.px(pad.bottom() + row.style.padBottom);
+    qreal x = topLeft.x();
+    for (size_t c = 0; c < widths.size(); ++c) {
+        if (c < row.cells.size() && !row.cells[c].text.isEmpty()) {
+            const QRectF inner(x + ctx.px(pad.left()), topLeft.y() + top,
+                               std::max<qreal>(0, widths[c] - ctx.px(pad.left() + pad.right())),
+                               std::max<qreal>(0, height - top - bottom));
+            setText(ctx, row.cells[c].text, cellStyle(row, c, heading), inner.width(), &inner);
+        }
+        x += widths[c];
+    }
+
+    const auto hline = [&](qreal y, const Line &line) {
+        const qreal t = ctx.px(line.width);
+        p.fillRect(QRectF(rowRect.left(), y - t / 2, rowRect.width(), t), line.color);
+    };
+    if (m_table.grid.width > 0) {
+        const qreal t = ctx.px(m_table.grid.width);
+        hline(rowRect.top(), m_table.grid);
+        hline(rowRect.bottom(), m_table.grid);
+        qreal gx = rowRect.left();
+        for (size_t c = 0; c <= widths.size(); ++c) {
+            p.fillRect(QRectF(gx - t / 2, rowRect.top(), t, rowRect.height()), m_table.grid.color);
+            if (c < widths.size())
+                gx += widths[c];
+        }
+    }
+    if (row.style.ruleAbove.width > 0)
+        hline(rowRect.top(), row.style.ruleAbove);
+    if (row.style.ruleBelow.width > 0)
+        hline(rowRect.bottom(), row.style.ruleBelow);
+}
+
+void TableNode::paintRows(Context &ctx, const TableMetrics &m, QPointF topLeft, qsizetype first, qsizetype end,
+                          bool withHeading) const
+{
+    qreal y = topLeft.y();
+    if (withHeading && m_table.heading) {
+        paintRow(ctx, m.widths, *m_table.heading, QPointF(topLeft.x(), y), m.headingHeight, true, -1);
+        y += m.headingHeight;
+    }
+    for (qsizetype i = first; i < end; ++i) {
+        const qreal h = m.rowHeights[size_t(i)];
+        paintRow(ctx, m.widths, m_table.row(i), QPointF(topLeft.x(), y), h, false, i);
+        y += h;
+    }
+}
+
+qreal TableNode::height(Context &ctx, qreal width) const
+{
+    const TableMetrics m = measure(ctx, width);
+    qreal h = m.headingHeight;
+    for (float r : m.rowHeights)
+        h += r;
+    return h;
+}
+
+void TableNode::paint(Context &ctx, const QRectF &rect) const
+{
+    const TableMetrics m = measure(ctx, rect.width());
+    paintRows(ctx, m, rect.topLeft(), 0, m_table.rowCount(), true);
+}
+
+} // namespace detail
+} // namespace pdf

@@ -135,7 +135,9 @@ void PdfStatementReaderTest::shortPagesGoToOcr()
     Page nineteen, twenty;
     nineteen.plainText = QStringLiteral("abcdefghij klmnopqr"); // 19 characters
     twenty.plainText = QStringLiteral("abcdefghij klmnopqrs");  // 20 characters
-    const Reading r = readPdf(make({nineteen, twenty}), options());
+    PdfReadOptions o = options();
+    o.tesseractProgram = QStringLiteral("kestova-no-such-ocr"); // a bare name: looked up on the search path
+    const Reading r = readPdf(make({nineteen, twenty}), o);
     QVERIFY2(r.import, qPrintable(r.failure));
     QCOMPARE(r.import->notes.first(), kTesseractNote);
     QCOMPARE(r.import->notes.count(kTesseractNote), 1);

@@ -259,8 +259,11 @@ void ReconciliationEngineTest::recordsKeepIdentity()
 void ReconciliationEngineTest::sameResultsAsThePlainRounds_data()
 {
     QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("size");
     for (quint32 seed = 1; seed <= 40; ++seed)
-        QTest::newRow(qPrintable(QString::number(seed))) << seed;
+        QTest::newRow(qPrintable(QString::number(seed))) << seed << 40;
+    // Long enough for the suggestions to be searched on several threads.
+    QTest::newRow("long lists") << quint32(99) << 700;
 }
 
 // Random lists crowded with equal amounts, near dates, shared references, repeated ids, entries
@@ -268,6 +271,7 @@ void ReconciliationEngineTest::sameResultsAsThePlainRounds_data()
 void ReconciliationEngineTest::sameResultsAsThePlainRounds()
 {
     QFETCH(quint32, seed);
+    QFETCH(int, size);
     QRandomGenerator random(seed);
     const QStringList refs{"", "", "AB", "INV-1", "INV-12", "inv 123", "ACME", "12"};
     const QStringList descs{"", "Rent", "Payment INV-12 Acme", "Acme Supplies", "Supplies", "Salary March"};
@@ -275,7 +279,7 @@ void ReconciliationEngineTest::sameResultsAsThePlainRounds()
         Entries list;
         for (int i = 0; i < n; ++i) {
             const int idNumber = random.bounded(8) == 0 ? random.bounded(std::max(1, i)) : i;
-            auto e = entry(prefix + QString::number(idNumber), QDate(2024, 3, 1).addDays(random.bounded(12)).toString(Qt::ISODate),
+            auto e = entry(prefix + QString::number(idNumber), QDate(2024, 3, 1).addDays(random.bounded(12 + size / 10)).toString(Qt::ISODate),
                            qint64(random.bounded(3)) * 100, random.bounded(10) == 0 ? U : (random.bounded(4) == 0 ? D : P),
                            refs[random.bounded(refs.size())], descs[random.bounded(descs.size())], random.bounded(10) == 0);
             if (random.bounded(30) == 0)
@@ -284,8 +288,8 @@ void ReconciliationEngineTest::sameResultsAsThePlainRounds()
         }
         return list;
     };
-    const Entries statement = make("s", 5 + random.bounded(40));
-    const Entries cashbook = make("c", 5 + random.bounded(40));
+    const Entries statement = make("s", 5 + random.bounded(size));
+    const Entries cashbook = make("c", 5 + random.bounded(size));
     ReconciliationConfirmations confirmed;
     for (int i = 0; i < 3; ++i)
         confirmed.set(statement[random.bounded(int(statement.size()))].id, cashbook[random.bounded(int(cashbook.size()))].id);

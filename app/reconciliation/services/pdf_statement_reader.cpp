@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <poppler-qt6.h>
 
@@ -151,7 +152,14 @@ QCoro::Task<std::optional<QString>> runOcr(QString program, QString image, int t
         if (error == QProcess::FailedToStart)
             emit relay.ended();
     });
-    process.setProgram(program);
+    // A bare name is looked up on the search path only (never the current folder, where Windows
+    // would look first); a program that is not there is unavailable at once.
+    const QString resolved = program.contains(u'/') || program.contains(u'\\')
+        ? program
+        : QStandardPaths::findExecutable(program);
+    if (resolved.isEmpty())
+        co_return std::nullopt;
+    process.setProgram(resolved);
     process.setArguments({image, QStringLiteral("stdout"), QStringLiteral("--psm"), QStringLiteral("6"),
                           QStringLiteral("tsv")});
     process.setStandardErrorFile(QProcess::nullDevice());

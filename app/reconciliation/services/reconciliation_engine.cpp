@@ -3,8 +3,10 @@
 #include "reconciliation/services/reconciliation_parser.h"
 
 #include <QHash>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <string>
 
 // The rounds are run without repeating work: texts are normalised once, candidates are found
@@ -61,6 +63,41 @@ bool related(const Texts &a, const Texts &b)
     return da.s.size() >= 6 && db.s.size() >= 6 && (contains(da, db) || contains(db, da));
 }
 
+// The letter-pair sets and lengths of an entry's two texts: enough to rule most pairs out
+// without touching the texts themselves.
+struct Signature {
+    quint64 reference = 0;
+    quint64 description = 0;
+    quint32 referenceLength = 0;
+    quint32 descriptionLength = 0;
+};
+
+Signature signatureOf(const Texts &t)
+{
+    return {t.reference.pairs, t.description.pairs, quint32(t.reference.s.size()), quint32(t.description.s.size())};
+}
+
+bool mayContain(quint64 hay, quint32 hayLength, quint64 needle, quint32 needleLength)
+{
+    return needleLength <= hayLength && (needle & ~hay) == 0;
+}
+
+// False when `related` is certainly false; true when it may hold.
+bool mayRelate(const Signature &a, const Signature &b)
+{
+    if (a.referenceLength >= 3 && b.referenceLength >= 3
+        && (mayContain(a.reference, a.referenceLength, b.reference, b.referenceLength)
+            || mayContain(b.reference, b.referenceLength, a.reference, a.referenceLength)))
+        return true;
+    if (a.referenceLength >= 3 && mayContain(b.description, b.descriptionLength, a.reference, a.referenceLength))
+        return true;
+    if (b.referenceLength >= 3 && mayContain(a.description, a.descriptionLength, b.reference, b.referenceLength))
+        return true;
+    return a.descriptionLength >= 6 && b.descriptionLength >= 6
+        && (mayContain(a.description, a.descriptionLength, b.description, b.descriptionLength)
+            || mayContain(b.description, b.descriptionLength, a.description, a.descriptionLength));
+}
+
 bool eligible(const ReconciliationEntry &e)
 {
     return e.amountCents > 0 && e.direction != ReconciliationDirection::unknown && e.date.isValid();
@@ -104,16 +141,19 @@ struct Buckets {
         int direction;
         qint64 day;
         int index;
+        Signature signature; // kept here so the search reads one array in order
     };
     std::vector<Item> items;
 
-    explicit Buckets(const std::vector<ReconciliationEntry> &cashbook)
+    // The cashbook entries with a date that `take` admits.
+    template<typename Take>
+    Buckets(const std::vector<ReconciliationEntry> &cashbook, const std::vector<Texts> &texts, Take take)
     {
         items.reserve(cashbook.size());
         for (int i = 0; i < int(cashbook.size()); ++i) {
             const auto &c = cashbook[i];
-            if (c.date.isValid())
-                items.push_back({c.amountCents, int(c.direction), c.date.toJulianDay(), i});
+            if (c.date.isValid() && take(i))
+                items.push_back({c.amountCents, int(c.direction), c.date.toJulianDay(), i, signatureOf(texts[i])});
         }
         std::sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
             return std::tie(a.amount, a.direction, a.day, a.index) < std::tie(b.amount, b.direction, b.day, b.index);
@@ -124,8 +164,8 @@ struct Buckets {
     std::pair<const Item *, const Item *> window(const ReconciliationEntry &s, qint64 days) const
     {
         const qint64 day = s.date.toJulianDay();
-        const Item low{s.amountCents, int(s.direction), day - days, std::numeric_limits<int>::min()};
-        const Item high{s.amountCents, int(s.direction), day + days, std::numeric_limits<int>::max()};
+        const Item low{s.amountCents, int(s.direction), day - days, std::numeric_limits<int>::min(), {}};
+        const Item high{s.amountCents, int(s.direction), day + days, std::numeric_limits<int>::max(), {}};
         auto less = [](const Item &a, const Item &b) {
             return std::tie(a.amount, a.direction, a.day, a.index) < std::tie(b.amount, b.direction, b.day, b.index);
         };
@@ -138,7 +178,28 @@ struct Buckets {
 struct Candidate {
     int statement;
     int cashbook;
-    qint64 score;
+    qint32 score; // 100 - days at most, and days never exceed the (int) tolerance
+};
+
+// Candidates in blocks, so a long list grows without copying what it holds.
+class CandidateList {
+public:
+    void push_back(const Candidate &c)
+    {
+        if ((m_size & kMask) == 0)
+            m_blocks.push_back(std::make_unique<Candidate[]>(kBlock));
+        m_blocks.back()[m_size & kMask] = c;
+        ++m_size;
+    }
+    const Candidate &operator[](int n) const { return m_blocks[n >> kShift][n & kMask]; }
+    int size() const { return m_size; }
+
+private:
+    static constexpr int kShift = 15;
+    static constexpr int kBlock = 1 << kShift;
+    static constexpr int kMask = kBlock - 1;
+    std::vector<std::unique_ptr<Candidate[]>> m_blocks;
+    int m_size = 0;
 };
 
 // The live candidates of one key, grouped by score (highest first).
@@ -232,42 +293,39 @@ ReconciliationResult ReconciliationEngine::compare(const std::vector<Reconciliat
     }
 
     std::vector<Texts> sTexts(S.size()), cTexts(C.size());
-    std::vector<char> cPrepared(C.size(), 0);
-    for (std::size_t i = 0; i < S.size(); ++i)
+    std::vector<Signature> sSignatures(S.size());
+    for (std::size_t i = 0; i < S.size(); ++i) {
         sTexts[i] = prepare(S[i]);
-    auto cText = [&](int j) -> const Texts & {
-        if (!cPrepared[j]) {
-            cTexts[j] = prepare(C[j]);
-            cPrepared[j] = 1;
-        }
-        return cTexts[j];
+        sSignatures[i] = signatureOf(sTexts[i]);
+    }
+    for (std::size_t j = 0; j < C.size(); ++j)
+        cTexts[j] = prepare(C[j]);
+    // The rows that can still be paired automatically: not needing review, not confirmed.
+    const Buckets matchable(C, cTexts, [&](int j) { return !C[j].needsReview && !cUsed[cKeys.keyOf[j]]; });
+    auto relatedPair = [&](int i, const Buckets::Item &item) {
+        return mayRelate(sSignatures[i], item.signature) && ::related(sTexts[i], cTexts[item.index]);
     };
-    const Buckets buckets(C);
 
-    // Candidates, each scored once, in statement order and then cashbook order.
-    std::vector<Candidate> candidates;
+    // Candidates, each scored once, in statement order. (Within one statement entry their order
+    // does not matter: at most one of them is accepted.)
+    CandidateList candidates;
     std::vector<std::pair<int, int>> ranges(S.size(), {0, 0});
     if (toleranceDays >= 0) {
-        std::vector<Candidate> local;
         for (int i = 0; i < int(S.size()); ++i) {
             const auto &s = S[i];
             if (s.needsReview || sUsed[sKeys.keyOf[i]] || !eligible(s))
                 continue;
             const qint64 day = s.date.toJulianDay();
-            local.clear();
-            const auto [first, last] = buckets.window(s, toleranceDays);
+            const int begin = int(candidates.size());
+            const auto [first, last] = matchable.window(s, toleranceDays);
             for (const auto *item = first; item < last; ++item) {
                 const int j = item->index;
-                if (C[j].needsReview || cUsed[cKeys.keyOf[j]])
-                    continue;
                 const qint64 days = item->day > day ? item->day - day : day - item->day;
-                const bool rel = ::related(sTexts[i], cText(j));
+                const bool rel = relatedPair(i, *item);
                 if (days == 0 || rel)
-                    local.push_back({i, j, (rel ? 100 : 0) - days});
+                    candidates.push_back({i, j, qint32((rel ? 100 : 0) - days)});
             }
-            std::sort(local.begin(), local.end(), [](const Candidate &a, const Candidate &b) { return a.cashbook < b.cashbook; });
-            ranges[i] = {int(candidates.size()), int(candidates.size() + local.size())};
-            candidates.insert(candidates.end(), local.begin(), local.end());
+            ranges[i] = {begin, int(candidates.size())};
         }
     }
 
@@ -351,33 +409,40 @@ ReconciliationResult ReconciliationEngine::compare(const std::vector<Reconciliat
         }
     }
 
+    result.unmatchedStatement.reserve(S.size());
     for (int i = 0; i < int(S.size()); ++i) {
         if (!sUsed[sKeys.keyOf[i]])
             result.unmatchedStatement.push_back(S[i]);
     }
+    result.cashbookOnly.reserve(C.size());
     for (int j = 0; j < int(C.size()); ++j) {
         if (!cUsed[cKeys.keyOf[j]])
             result.cashbookOnly.push_back(C[j]);
     }
 
-    // Suggestions: the best few within ten days, entries needing review included; equal scores
-    // keep the cashbook order.
-    std::vector<Suggestion> top;
+    // Suggestions: the best few within ten days of each unmatched statement entry, among the rows
+    // left over (those needing review included); equal scores keep the cashbook order. Each
+    // entry's search stands alone, so long lists are searched on several threads.
+    const Buckets open(C, cTexts, [&](int j) { return !cUsed[cKeys.keyOf[j]]; });
+    std::vector<int> wanting;
     for (int i = 0; i < int(S.size()); ++i) {
+        if (!sUsed[sKeys.keyOf[i]] && eligible(S[i]))
+            wanting.push_back(i);
+    }
+    std::vector<std::vector<Suggestion>> found(wanting.size());
+    auto suggest = [&](std::size_t w) {
+        const int i = wanting[w];
         const auto &s = S[i];
-        if (sUsed[sKeys.keyOf[i]] || !eligible(s))
-            continue;
-        top.clear();
+        std::vector<Suggestion> &top = found[w];
+        top.reserve(suggestionLimit);
         const qint64 day = s.date.toJulianDay();
-        const auto [first, last] = buckets.window(s, suggestionDays);
+        const auto [first, last] = open.window(s, suggestionDays);
         for (const auto *item = first; item < last; ++item) {
             const int j = item->index;
-            if (cUsed[cKeys.keyOf[j]])
-                continue;
             const qint64 days = item->day > day ? item->day - day : day - item->day;
             if (int(top.size()) == suggestionLimit && !Suggestion{100 - days, j}.before(top.back()))
                 continue;
-            const Suggestion candidate{(::related(sTexts[i], cText(j)) ? 100 : 0) - days, j};
+            const Suggestion candidate{(relatedPair(i, *item) ? 100 : 0) - days, j};
             if (int(top.size()) == suggestionLimit) {
                 if (!candidate.before(top.back()))
                     continue;
@@ -387,8 +452,27 @@ ReconciliationResult ReconciliationEngine::compare(const std::vector<Reconciliat
                                         [](const Suggestion &a, const Suggestion &b) { return a.before(b); }),
                        candidate);
         }
-        for (const auto &suggestion : top)
-            result.suggestions.push_back({s, C[suggestion.index], false});
+    };
+    constexpr std::size_t chunk = 128;
+    if (wanting.size() <= chunk) {
+        for (std::size_t w = 0; w < wanting.size(); ++w)
+            suggest(w);
+    } else {
+        std::vector<std::size_t> chunks;
+        for (std::size_t w = 0; w < wanting.size(); w += chunk)
+            chunks.push_back(w);
+        QtConcurrent::blockingMap(chunks, [&](std::size_t from) {
+            for (std::size_t w = from; w < std::min(from + chunk, wanting.size()); ++w)
+                suggest(w);
+        });
+    }
+    std::size_t total = 0;
+    for (const auto &list : found)
+        total += list.size();
+    result.suggestions.reserve(total);
+    for (std::size_t w = 0; w < wanting.size(); ++w) {
+        for (const auto &suggestion : found[w])
+            result.suggestions.push_back({S[wanting[w]], C[suggestion.index], false});
     }
     return result;
 }

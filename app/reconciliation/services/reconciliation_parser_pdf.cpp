@@ -198,7 +198,7 @@ ReconciliationImport ReconciliationParser::parsePdf(const std::vector<Reconcilia
     std::optional<int> lastPage;
     std::optional<double> lastBottom;
     std::optional<double> continuationLeft;
-    std::optional<QDate> lastDate;
+    QDate lastDate; // invalid: none
     std::optional<qint64> lastBalance;
     int unreadable = 0;
 
@@ -260,7 +260,7 @@ ReconciliationImport ReconciliationParser::parsePdf(const std::vector<Reconcilia
         if (openingBalance().match(lower).hasMatch()) {
             if (!money.empty())
                 lastBalance = ReconciliationParser::money(money.back().text);
-            lastDate.reset();
+            lastDate = QDate();
             continue;
         }
         if (closingBalance().match(lower).hasMatch())
@@ -390,7 +390,8 @@ ReconciliationImport ReconciliationParser::parsePdf(const std::vector<Reconcilia
             pending.reset();
             continue;
         }
-        if (direction == ReconciliationDirection::unknown && lastBalance && balance && (!lastDate || *date >= *lastDate)
+        const bool notBeforeLast = !lastDate.isValid() || !(*date < lastDate);
+        if (direction == ReconciliationDirection::unknown && lastBalance && balance && notBeforeLast
             && std::abs(*balance - *lastBalance) == *amount)
             direction = *balance < *lastBalance ? ReconciliationDirection::payment : ReconciliationDirection::deposit;
         if (continuedFromPage) {
@@ -421,7 +422,7 @@ ReconciliationImport ReconciliationParser::parsePdf(const std::vector<Reconcilia
         lastBottom = bottom;
         continuationLeft = dateMatch ? descriptionLeft : std::optional<double>(line.words.front().left);
         pending.reset();
-        lastDate = date;
+        lastDate = *date;
         lastBalance = balance;
     }
 

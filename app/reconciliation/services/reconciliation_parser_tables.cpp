@@ -273,20 +273,26 @@ ReconciliationImport ReconciliationParser::parseTable(const ReconciliationTable 
         // a Debit column written as -150.00 is still a payment.
         const qint64 P = paymentCol < 0 ? 0 : std::abs(money(cell(row, paymentCol)).value_or(0));
         const qint64 D = depositCol < 0 ? 0 : std::abs(money(cell(row, depositCol)).value_or(0));
-        const std::optional<qint64> A = amountCol < 0 ? std::nullopt : money(cell(row, amountCol));
+        const std::optional<qint64> amountCell = amountCol < 0 ? std::nullopt : money(cell(row, amountCol));
+        const bool hasA = amountCell.has_value();
+        const qint64 A = amountCell.value_or(0);
 
         std::optional<qint64> amount;
         auto direction = ReconciliationDirection::unknown;
         bool needsReview = false;
         QString note;
         if (paymentCol < 0 && depositCol < 0) {
-            amount = A;
+            if (hasA)
+                amount = A;
         } else if (P != 0 && D != 0) {
             amount = D - P;
             needsReview = true;
             note = QStringLiteral("Both debit and credit contain values. Check this row.");
         } else if (P == 0 && D == 0) {
-            amount = amountCol >= 0 ? A : std::optional<qint64>(0);
+            if (amountCol < 0)
+                amount = 0;
+            else if (hasA)
+                amount = A;
         } else {
             amount = D - P;
             direction = D - P < 1 ? ReconciliationDirection::payment : ReconciliationDirection::deposit;
@@ -300,7 +306,8 @@ ReconciliationImport ReconciliationParser::parseTable(const ReconciliationTable 
                 const QString amountText = cell(row, amountCol);
                 direction = explicitDirection(amountText);
                 if (direction == ReconciliationDirection::unknown) {
-                    const bool deposit = (*amount >= 0 && positiveMeansDeposit) || (*amount < 0 && !positiveMeansDeposit);
+                    const bool positive = amount.value_or(0) >= 0;
+                    const bool deposit = positive == positiveMeansDeposit;
                     direction = deposit ? ReconciliationDirection::deposit : ReconciliationDirection::payment;
                 } else if (!positiveMeansDeposit && !amountText.contains(QStringLiteral("CR"), Qt::CaseInsensitive)
                            && !amountText.contains(QStringLiteral("DR"), Qt::CaseInsensitive)) {

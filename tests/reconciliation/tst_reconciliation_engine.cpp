@@ -262,7 +262,7 @@ void ReconciliationEngineTest::sameResultsAsThePlainRounds_data()
     QTest::addColumn<int>("size");
     for (quint32 seed = 1; seed <= 40; ++seed)
         QTest::newRow(qPrintable(QString::number(seed))) << seed << 40;
-    // Long enough for the suggestions to be searched on several threads.
+    // Long lists: many rounds, ties and shared references.
     QTest::newRow("long lists") << quint32(99) << 700;
 }
 

@@ -3,7 +3,6 @@
 #include "reconciliation/services/reconciliation_parser.h"
 
 #include <QHash>
-#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -187,7 +186,7 @@ public:
     void push_back(const Candidate &c)
     {
         if ((m_size & kMask) == 0)
-            m_blocks.push_back(std::make_unique<Candidate[]>(kBlock));
+            m_blocks.push_back(std::make_unique_for_overwrite<Candidate[]>(kBlock));
         m_blocks.back()[m_size & kMask] = c;
         ++m_size;
     }
@@ -340,7 +339,7 @@ ReconciliationResult ReconciliationEngine::compare(const std::vector<Reconciliat
     }
     for (int k = 0; k < cKeys.size(); ++k)
         cOffsets[k + 1] += cOffsets[k];
-    std::vector<int> cCandidates(candidates.size());
+    const auto cCandidates = std::make_unique_for_overwrite<int[]>(std::size_t(candidates.size()));
     {
         std::vector<int> fill(cOffsets.begin(), cOffsets.end() - 1);
         for (int n = 0; n < int(candidates.size()); ++n)
@@ -421,20 +420,15 @@ ReconciliationResult ReconciliationEngine::compare(const std::vector<Reconciliat
     }
 
     // Suggestions: the best few within ten days of each unmatched statement entry, among the rows
-    // left over (those needing review included); equal scores keep the cashbook order. Each
-    // entry's search stands alone, so long lists are searched on several threads.
+    // left over (those needing review included); equal scores keep the cashbook order.
     const Buckets open(C, cTexts, [&](int j) { return !cUsed[cKeys.keyOf[j]]; });
-    std::vector<int> wanting;
+    std::vector<Suggestion> top;
+    top.reserve(suggestionLimit);
     for (int i = 0; i < int(S.size()); ++i) {
-        if (!sUsed[sKeys.keyOf[i]] && eligible(S[i]))
-            wanting.push_back(i);
-    }
-    std::vector<std::vector<Suggestion>> found(wanting.size());
-    auto suggest = [&](std::size_t w) {
-        const int i = wanting[w];
         const auto &s = S[i];
-        std::vector<Suggestion> &top = found[w];
-        top.reserve(suggestionLimit);
+        if (sUsed[sKeys.keyOf[i]] || !eligible(s))
+            continue;
+        top.clear();
         const qint64 day = s.date.toJulianDay();
         const auto [first, last] = open.window(s, suggestionDays);
         for (const auto *item = first; item < last; ++item) {
@@ -452,27 +446,8 @@ ReconciliationResult ReconciliationEngine::compare(const std::vector<Reconciliat
                                         [](const Suggestion &a, const Suggestion &b) { return a.before(b); }),
                        candidate);
         }
-    };
-    constexpr std::size_t chunk = 128;
-    if (wanting.size() <= chunk) {
-        for (std::size_t w = 0; w < wanting.size(); ++w)
-            suggest(w);
-    } else {
-        std::vector<std::size_t> chunks;
-        for (std::size_t w = 0; w < wanting.size(); w += chunk)
-            chunks.push_back(w);
-        QtConcurrent::blockingMap(chunks, [&](std::size_t from) {
-            for (std::size_t w = from; w < std::min(from + chunk, wanting.size()); ++w)
-                suggest(w);
-        });
-    }
-    std::size_t total = 0;
-    for (const auto &list : found)
-        total += list.size();
-    result.suggestions.reserve(total);
-    for (std::size_t w = 0; w < wanting.size(); ++w) {
-        for (const auto &suggestion : found[w])
-            result.suggestions.push_back({S[wanting[w]], C[suggestion.index], false});
+        for (const auto &suggestion : top)
+            result.suggestions.push_back({s, C[suggestion.index], false});
     }
     return result;
 }

@@ -4,8 +4,8 @@
 //     200 ms, at least 50x faster than the plain rounds, with identical results;
 //   - ReconciliationParser::parseTable of a 5,000-row CSV: under 50 ms;
 //   - reading a 100-page text PDF statement (no OCR): under 3 s.
-// Prints every figure; exits 1 when a budget is missed or the results differ. Run it on a
-// Release build:
+// Prints every run and the medians; exits 1 when a budget is missed or the results differ. Run
+// it on a Release build on a quiet machine (other builds running beside it can double the times):
 //
 //   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTOVA_BUILD_TESTS=OFF
 //   cmake --build build/release --target reconciliation_bench && build/release/reconciliation_bench
@@ -37,6 +37,10 @@ double medianMs(int runs, const std::function<void()> &fn)
         fn();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
+    std::printf("    runs:");
+    for (double t : times)
+        std::printf(" %.1f", t);
+    std::printf(" ms\n");
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }

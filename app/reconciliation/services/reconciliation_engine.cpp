@@ -243,6 +243,32 @@ struct Suggestion {
     bool before(const Suggestion &o) const { return score > o.score || (score == o.score && index < o.index); }
 };
 
+// The best few rows of `rows` for one statement entry, best first: related rows (100 minus the
+// days between) before unrelated ones (minus the days), equal scores in cashbook order. A
+// function of its own: the loop is the hottest of the comparison.
+Q_NEVER_INLINE void bestRows(const Buckets::Item *first, const Buckets::Item *last, qint64 day, const Signature &signature,
+                             const Texts &texts, const std::vector<Texts> &cTexts, int limit, std::vector<Suggestion> &top)
+{
+    top.clear();
+    top.reserve(limit);
+    for (const auto *item = first; item < last; ++item) {
+        const int j = item->index;
+        const qint64 days = item->day > day ? item->day - day : day - item->day;
+        if (int(top.size()) == limit && !Suggestion{100 - days, j}.before(top.back()))
+            continue;
+        const bool rel = mayRelate(signature, item->signature) && related(texts, cTexts[j]);
+        const Suggestion candidate{(rel ? 100 : 0) - days, j};
+        if (int(top.size()) == limit) {
+            if (!candidate.before(top.back()))
+                continue;
+            top.pop_back();
+        }
+        top.insert(std::upper_bound(top.begin(), top.end(), candidate,
+                                    [](const Suggestion &a, const Suggestion &b) { return a.before(b); }),
+                   candidate);
+    }
+}
+
 } // namespace
 
 qint64 ReconciliationEngine::daysBetween(QDate a, QDate b)
@@ -422,32 +448,24 @@ ReconciliationResult ReconciliationEngine::compare(const std::vector<Reconciliat
     // Suggestions: the best few within ten days of each unmatched statement entry, among the rows
     // left over (those needing review included); equal scores keep the cashbook order.
     const Buckets open(C, cTexts, [&](int j) { return !cUsed[cKeys.keyOf[j]]; });
-    std::vector<Suggestion> top;
-    top.reserve(suggestionLimit);
+    std::vector<int> wanting;
     for (int i = 0; i < int(S.size()); ++i) {
-        const auto &s = S[i];
-        if (sUsed[sKeys.keyOf[i]] || !eligible(s))
-            continue;
-        top.clear();
-        const qint64 day = s.date.toJulianDay();
-        const auto [first, last] = open.window(s, suggestionDays);
-        for (const auto *item = first; item < last; ++item) {
-            const int j = item->index;
-            const qint64 days = item->day > day ? item->day - day : day - item->day;
-            if (int(top.size()) == suggestionLimit && !Suggestion{100 - days, j}.before(top.back()))
-                continue;
-            const Suggestion candidate{(relatedPair(i, *item) ? 100 : 0) - days, j};
-            if (int(top.size()) == suggestionLimit) {
-                if (!candidate.before(top.back()))
-                    continue;
-                top.pop_back();
-            }
-            top.insert(std::upper_bound(top.begin(), top.end(), candidate,
-                                        [](const Suggestion &a, const Suggestion &b) { return a.before(b); }),
-                       candidate);
-        }
-        for (const auto &suggestion : top)
-            result.suggestions.push_back({s, C[suggestion.index], false});
+        if (!sUsed[sKeys.keyOf[i]] && eligible(S[i]))
+            wanting.push_back(i);
+    }
+    std::vector<std::vector<Suggestion>> found(wanting.size());
+    for (std::size_t w = 0; w < wanting.size(); ++w) {
+        const int i = wanting[w];
+        const auto [first, last] = open.window(S[i], suggestionDays);
+        bestRows(first, last, S[i].date.toJulianDay(), sSignatures[i], sTexts[i], cTexts, suggestionLimit, found[w]);
+    }
+    std::size_t total = 0;
+    for (const auto &list : found)
+        total += list.size();
+    result.suggestions.reserve(total);
+    for (std::size_t w = 0; w < wanting.size(); ++w) {
+        for (const auto &suggestion : found[w])
+            result.suggestions.push_back({S[wanting[w]], C[suggestion.index], false});
     }
     return result;
 }

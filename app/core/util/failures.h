@@ -55,6 +55,13 @@ public:
     QString displayText() const override { return QStringLiteral("TypeError: ") + message(); }
 };
 
+// A document the PDF engine could not open: "PdfException: msg".
+class PdfFailure : public AppError {
+public:
+    using AppError::AppError;
+    QString displayText() const override { return QStringLiteral("PdfException: ") + message(); }
+};
+
 // A request that did not end within its time limit.
 class TimeoutFailure : public AppError {
 public:

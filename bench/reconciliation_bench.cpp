@@ -1,0 +1,159 @@
+// Bank reconciliation hot paths, each beside its budget:
+//   - ReconciliationEngine::compare on 5,000 statement lines and 5,000 cashbook rows all of one
+//     amount and direction (every line a candidate for every row within the tolerance): under
+//     200 ms, at least 50x faster than the plain rounds, with identical results;
+//   - ReconciliationParser::parseTable of a 5,000-row CSV: under 50 ms;
+//   - reading a 100-page text PDF statement (no OCR): under 3 s.
+// Prints every run and the medians; exits 1 when a budget is missed or the results differ. Run
+// it on a Release build on a quiet machine (other builds running beside it can double the times):
+//
+//   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTOVA_BUILD_TESTS=OFF
+//   cmake --build build/release --target reconciliation_bench && build/release/reconciliation_bench
+
+#include "naive_matching.h"
+#include "reconciliation/services/pdf_statement_reader.h"
+#include "reconciliation/services/reconciliation_engine.h"
+#include "reconciliation/services/reconciliation_parser.h"
+#include "statement_pdfs.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+bool ok = true;
+
+double medianMs(int runs, const std::function<void()> &fn)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        fn();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::printf("    runs:");
+    for (double t : times)
+        std::printf(" %.1f", t);
+    std::printf(" ms\n");
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void report(const char *what, double ms, double budgetMs)
+{
+    const bool within = ms < budgetMs;
+    ok = ok && within;
+    std::printf("%-58s %10.2f ms   budget %7.0f ms   %s\n", what, ms, budgetMs, within ? "ok" : "OVER");
+}
+
+// 5,000 lines and 5,000 rows of R 1 500.00 paid out over one month. Most lines have a row with
+// their reference a day or two away, rows on the same day tie at score 0, some references are
+// shared so pairs are held back to later rounds.
+std::pair<std::vector<ReconciliationEntry>, std::vector<ReconciliationEntry>> sameAmountCase(int n, int days)
+{
+    QRandomGenerator random(20240301);
+    std::vector<ReconciliationEntry> statement, cashbook;
+    for (int i = 0; i < n; ++i) {
+        ReconciliationEntry s;
+        s.id = QStringLiteral("statement-%1").arg(i + 2);
+        s.date = QDate(2024, 3, 1).addDays(random.bounded(days));
+        s.amountCents = 150000;
+        s.direction = ReconciliationDirection::payment;
+        s.reference = QStringLiteral("INV-%1").arg(random.bounded(10) == 0 ? i / 2 : i);
+        s.description = QStringLiteral("Payment %1 Acme Supplies").arg(s.reference);
+        statement.push_back(s);
+
+        ReconciliationEntry c;
+        c.id = QStringLiteral("cashbook-trust-%1-%2").arg(i / 500 + 1).arg(i % 500);
+        c.date = s.date.addDays(random.bounded(5) - 2);
+        c.amountCents = 150000;
+        c.direction = ReconciliationDirection::payment;
+        c.account = QStringLiteral("ACME%1").arg(i % 40);
+        c.reference = random.bounded(5) == 0 ? QString() : QStringLiteral("inv%1").arg(i);
+        c.description = QStringLiteral("Creditor payment %1").arg(random.bounded(1000));
+        cashbook.push_back(c);
+    }
+    std::shuffle(cashbook.begin(), cashbook.end(), std::mt19937(7));
+    return {statement, cashbook};
+}
+
+void matching()
+{
+    {
+        const auto [statement, cashbook] = sameAmountCase(5000, 31);
+        ReconciliationResult fast, plain;
+        const double fastMs = medianMs(5, [&] { fast = ReconciliationEngine::compare(statement, cashbook, {}, 3); });
+        const double plainMs = medianMs(1, [&] { plain = naive_matching::compare(statement, cashbook, {}, 3); });
+        const bool same = fast == plain;
+        ok = ok && same && plainMs / fastMs >= 50;
+        std::printf("compare 5000 x 5000, one amount, dates over one month, tolerance 3:\n");
+        report("  ReconciliationEngine::compare", fastMs, 200);
+        std::printf("  plain rounds %.0f ms: %.0fx faster (need 50x), results %s; %zu matched, %zu suggestions\n",
+                    plainMs, plainMs / fastMs, same ? "identical" : "DIFFERENT", fast.matched.size(),
+                    fast.suggestions.size());
+    }
+    {
+        // Denser still: the same lists over one week with tolerance 7, so every line is within
+        // reach of every row (the plain rounds would take minutes here).
+        const auto [statement, cashbook] = sameAmountCase(5000, 7);
+        ReconciliationResult fast;
+        const double fastMs = medianMs(3, [&] { fast = ReconciliationEngine::compare(statement, cashbook, {}, 7); });
+        std::printf("compare 5000 x 5000, one amount, dates over one week, tolerance 7 (no budget: beyond the worst "
+                    "month):\n  ReconciliationEngine::compare %.2f ms; %zu matched, %zu suggestions\n",
+                    fastMs, fast.matched.size(), fast.suggestions.size());
+    }
+}
+
+void tables()
+{
+    QString csv = QStringLiteral("Acme Bank\nStatement period: 01/03/2024 - 31/03/2024\n"
+                                 "Date,Description,Reference,Debit,Credit,Balance\n");
+    for (int i = 0; i < 5000; ++i)
+        csv += QStringLiteral("%1/03/2024,\"Payment to supplier %2, Acme\",INV-%2,%3,%4,\"1 234 567,%5\"\n")
+                   .arg(1 + i % 31, 2, 10, QLatin1Char('0'))
+                   .arg(i)
+                   .arg(i % 3 ? QStringLiteral("1 500,00") : QString())
+                   .arg(i % 3 ? QString() : QStringLiteral("R 2 250,75"))
+                   .arg(i % 100, 2, 10, QLatin1Char('0'));
+    ReconciliationTable table;
+    const double decodeMs = medianMs(9, [&] { table = ReconciliationParser::decodeCsv(csv); });
+    ReconciliationImport import;
+    const double parseMs = medianMs(9, [&] { import = ReconciliationParser::parseTable(table, std::nullopt, true); });
+    report("parseTable, 5000-row CSV", parseMs, 50);
+    std::printf("  (%zu entries; splitting the CSV text first took %.2f ms)\n", import.entries.size(), decodeMs);
+    ok = ok && import.entries.size() == 5000;
+}
+
+void pdf()
+{
+    const QByteArray bytes = statement_pdfs::textStatement(100, 30);
+    PdfReadOptions options;
+    options.tesseractProgram = QStringLiteral("/nonexistent/tesseract"); // text pages only
+    ReconciliationImport import;
+    const double ms = medianMs(3, [&] {
+        import = QCoro::waitFor(pdf_statement_reader::read(bytes, options, {}, nullptr));
+    });
+    report("read a 100-page text PDF statement", ms, 3000);
+    std::printf("  (%zu entries from %lld KB of PDF)\n", import.entries.size(), qlonglong(bytes.size() / 1024));
+    ok = ok && import.entries.size() == 3000;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // QPdfWriter needs fonts for the generated statement
+    matching();
+    tables();
+    pdf();
+    std::printf("%s\n", ok ? "all within budget" : "BUDGET MISSED");
+    return ok ? 0 : 1;
+}

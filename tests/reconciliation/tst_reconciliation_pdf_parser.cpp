@@ -1,0 +1,278 @@
+#include "reconciliation/services/reconciliation_parser.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using RP = ReconciliationParser;
+
+namespace {
+
+// A line of words placed at the given left edges; each character is 5 units wide, 10 high.
+ReconciliationTextLine line(int page, double top, std::initializer_list<std::pair<double, QString>> words)
+{
+    ReconciliationTextLine l;
+    l.page = page;
+    for (const auto &[left, text] : words)
+        l.words.push_back({text, left, top, left + 5.0 * text.size(), top + 10});
+    return l;
+}
+
+// Column edges used below: Date 10, Description 80, Debit ends 300, Credit ends 380, Balance ends 460.
+ReconciliationTextLine headings(int page, double top)
+{
+    return line(page, top, {{10, "Date"}, {80, "Description"}, {275, "Debit"}, {350, "Credit"}, {425, "Balance"}});
+}
+
+ReconciliationTextLine row(int page, double top, const QString &date, const QString &description, const QString &debit,
+                           const QString &credit, const QString &balance)
+{
+    ReconciliationTextLine l = line(page, top, {{10, date}, {80, description}});
+    auto right = [&](double edge, const QString &text) {
+        if (!text.isEmpty())
+            l.words.push_back({text, edge - 5.0 * text.size(), top, edge, top + 10});
+    };
+    right(300, debit);
+    right(380, credit);
+    right(460, balance);
+    return l;
+}
+
+const QString kProvisional = QStringLiteral("PDF rows are provisional. Review their dates, amounts and directions before approval.");
+const QString kUnfamiliar = QStringLiteral("For an unfamiliar bank layout, attach its CSV/XLSX export or enter/correct rows alongside the PDF.");
+const QString kNoYear = QStringLiteral("No statement year was detected. Yearless rows were skipped; attach a bank export containing full dates.");
+
+} // namespace
+
+class ReconciliationPdfParserTest : public QObject {
+    Q_OBJECT
+private slots:
+    void linesAndOffsets();
+    void groupingIntoLines();
+    void tesseractTsv();
+    void moneyPatternAndFurniture();
+    void noLines();
+    void debitCreditBalanceColumns();
+    void amountOnlyLayout_data();
+    void amountOnlyLayout();
+    void inferredColumns();
+    void pendingLinesAndContinuations();
+    void balancesGiveDirections();
+    void yearFromTheRows();
+};
+
+void ReconciliationPdfParserTest::linesAndOffsets()
+{
+    const auto l = line(1, 0, {{0, "AB"}, {20, "CDE"}});
+    QCOMPARE(l.text(), QStringLiteral("AB  CDE"));
+    for (int offset = 0; offset <= 2; ++offset)
+        QCOMPARE(l.rightForTextOffset(offset), 10.0);
+    for (int offset = 3; offset <= 9; ++offset)
+        QCOMPARE(l.rightForTextOffset(offset), 35.0);
+    QCOMPARE(ReconciliationTextLine{}.rightForTextOffset(3), 0.0);
+}
+
+void ReconciliationPdfParserTest::groupingIntoLines()
+{
+    // 0.5 apart: one word; 2.5 apart: two words (height 10).
+    auto chars = [](double gap) {
+        return std::vector<ReconciliationWord>{{"A", 0, 0, 5, 10}, {"B", 5 + gap, 0, 10 + gap, 10}};
+    };
+    auto joined = RP::linesFromWords(chars(0.5), 3);
+    QCOMPARE(joined.size(), 1u);
+    QCOMPARE(joined[0].text(), QStringLiteral("AB"));
+    QCOMPARE(joined[0].page, 3);
+    QCOMPARE(RP::linesFromWords(chars(2.5), 1)[0].text(), QStringLiteral("A  B"));
+
+    // A word joins one of the last four lines by its centre, even after later lines started;
+    // a line further back is not looked at. Blank words are dropped.
+    const std::vector<ReconciliationWord> words{
+        {"a", 0, 0, 5, 200},   // tall: centre 100
+        {"b", 0, 20, 5, 30},   // centre 25
+        {"z", 20, 21, 25, 61}, // centre 41: a line of its own
+        {"x", 50, 22, 55, 30}, // centre 26: joins b although z started later
+        {"c", 0, 40, 5, 50},   {"d", 0, 60, 5, 70}, {"e", 0, 80, 5, 90},
+        {"y", 50, 95, 55, 105}, // centre 100 matches only a, now too far back
+        {"  ", 60, 40, 65, 50}};
+    const auto lines = RP::linesFromWords(words, 1);
+    QStringList texts;
+    for (const auto &l : lines)
+        texts.append(l.text());
+    QCOMPARE(texts, (QStringList{"a", "b  x", "z", "c", "d", "e", "y"}));
+}
+
+void ReconciliationPdfParserTest::tesseractTsv()
+{
+    const QString tsv = QStringLiteral(
+        "level\tpage_num\tblock_num\tpar_num\tline_num\tword_num\tleft\ttop\twidth\theight\tconf\ttext\r\n"
+        "4\t1\t1\t1\t1\t0\t10\t10\t100\t20\t-1\t\r\n"
+        "5\t1\t1\t1\t1\t1\t10\t12\t40\t18\t96.1\tRent\r\n"
+        "5\t1\t1\t1\t1\t2\t60\t12\t40\t18\t95.0\n"
+        "5\t1\t1\t1\t1\t3\tx\t12\t40\t18\t95.0\tBad\n"
+        "5\t1\t1\t1\t1\t4\t110\t12\t40\t18\t95.0\ttab\there\n");
+    const auto words = RP::wordsFromTesseractTsv(tsv);
+    QCOMPARE(words.size(), 2u);
+    QCOMPARE(words[0], (ReconciliationWord{"Rent", 10, 12, 50, 30}));
+    QCOMPARE(words[1].text, QStringLiteral("tab here"));
+    QVERIFY(RP::wordsFromTesseractTsv(QString()).empty());
+}
+
+void ReconciliationPdfParserTest::moneyPatternAndFurniture()
+{
+    for (const QString &amount : {QStringLiteral("R 1 234,56"), QStringLiteral("1.234,56"), QStringLiteral("(1,234.56)"),
+                                  QStringLiteral("-250.00"), QStringLiteral("1234.56CR"), QStringLiteral("99.00 DR")}) {
+        const auto m = RP::_pdfMoney().match(amount);
+        QVERIFY2(m.hasMatch() && m.captured(0) == amount, qPrintable(amount));
+    }
+    QVERIFY(!RP::_pdfMoney().match("1234.5").hasMatch());
+    QVERIFY(!RP::_pdfMoney().match("1234").hasMatch());
+
+    QVERIFY(RP::_pdfBoilerplate("Page 3 of 7"));
+    QVERIFY(RP::_pdfBoilerplate(" 2 / 5 "));
+    QVERIFY(RP::_pdfBoilerplate("https://bank.example/statement"));
+    QVERIFY(RP::_pdfBoilerplate("Online banking"));
+    QVERIFY(RP::_pdfBoilerplate("05/03/2024, 10:15 AM"));
+    QVERIFY(!RP::_pdfBoilerplate("05/03/2024 10:15 Transfer 100.00"));
+    QVERIFY(RP::_pdfBoilerplate("05/03/2024 10:15 Online Banking 100.00"));
+    QVERIFY(!RP::_pdfBoilerplate("Pages of history"));
+
+    // Furniture is passed over in both passes: it neither closes the details nor makes a row.
+    const auto import = RP::parsePdf({line(1, 0, {{10, "Page"}, {40, "1"}}), line(1, 12, {{10, "Period:"}, {60, "March"}, {100, "2024"}}),
+                                      line(1, 24, {{10, "05/03/2024,"}, {70, "10:15"}})},
+                                     true);
+    QCOMPARE(import.info.start, QDate(2024, 3, 1));
+    QVERIFY(import.entries.empty());
+}
+
+void ReconciliationPdfParserTest::noLines()
+{
+    const auto import = RP::parsePdf({}, true);
+    QVERIFY(import.entries.empty());
+    QCOMPARE(import.info, ReconciliationStatementInfo{});
+    QCOMPARE(import.notes, (QStringList{kNoYear, kProvisional, kUnfamiliar}));
+}
+
+void ReconciliationPdfParserTest::debitCreditBalanceColumns()
+{
+    const auto import = RP::parsePdf(
+        {line(1, 0, {{10, "Statement"}, {70, "period:"}, {120, "01/03/2024"}, {180, "-"}, {190, "31/03/2024"}}),
+         headings(1, 30), row(1, 45, "02/03/2024", "Rent", "1,500.00", "", "8,500.00"),
+         row(1, 60, "03/03/2024", "Both", "10.00", "20.00", "8,510.00"),
+         row(1, 75, "04/03/2024", "Fee", "(5.00)", "", "8,505.00")},
+        true);
+    QCOMPARE(import.entries.size(), 2u);
+    const auto &rent = import.entries[0];
+    QCOMPARE(rent.amountCents, 150000);
+    QCOMPARE(rent.direction, ReconciliationDirection::payment);
+    QCOMPARE(rent.balanceCents, 850000);
+    QCOMPARE(rent.description, QStringLiteral("Rent"));
+    QCOMPARE(rent.note, QStringLiteral("Check the PDF extraction against the original."));
+    QCOMPARE(import.entries[1].direction, ReconciliationDirection::payment);
+    QCOMPARE(import.entries[1].amountCents, 500);
+    QCOMPARE(import.entries[1].id, QStringLiteral("statement-pdf-1"));
+    QCOMPARE(import.notes, (QStringList{kProvisional, "1 statement line(s) could not be read as transactions. Check the PDF for omissions.", kUnfamiliar}));
+}
+
+void ReconciliationPdfParserTest::amountOnlyLayout_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<bool>("positiveMeansDeposit");
+    QTest::addColumn<int>("direction");
+    QTest::newRow("plus, flag on") << "150.00" << true << int(ReconciliationDirection::deposit);
+    QTest::newRow("minus, flag on") << "-150.00" << true << int(ReconciliationDirection::payment);
+    QTest::newRow("plus, flag off") << "150.00" << false << int(ReconciliationDirection::payment);
+    QTest::newRow("minus, flag off") << "-150.00" << false << int(ReconciliationDirection::deposit);
+    QTest::newRow("DR, flag on") << "150.00 DR" << true << int(ReconciliationDirection::payment);
+    QTest::newRow("DR, flag off") << "150.00 DR" << false << int(ReconciliationDirection::payment);
+}
+
+void ReconciliationPdfParserTest::amountOnlyLayout()
+{
+    QFETCH(QString, amount);
+    QFETCH(bool, positiveMeansDeposit);
+    QFETCH(int, direction);
+    auto r = line(1, 20, {{10, "05/03/2024"}, {80, "Transfer"}});
+    r.words.push_back({amount, 300 - 5.0 * amount.size(), 20, 300, 30});
+    r.words.push_back({"900.00", 430, 20, 460, 30});
+    const auto import = RP::parsePdf(
+        {line(1, 0, {{10, "Date"}, {80, "Description"}, {270, "Amount"}, {425, "Balance"}}), r}, positiveMeansDeposit);
+    QCOMPARE(import.entries.size(), 1u);
+    QCOMPARE(import.entries[0].amountCents, 15000);
+    QCOMPARE(int(import.entries[0].direction), direction);
+    QCOMPARE(import.entries[0].balanceCents, 90000);
+    QVERIFY(import.notes.contains(
+        "Comparison uses the Amount column. Service Fee and Balance are not added to transaction amounts."));
+}
+
+void ReconciliationPdfParserTest::inferredColumns()
+{
+    const auto import = RP::parsePdf(
+        {line(1, 0, {{10, "01/03/2024"}, {80, "Opening"}, {130, "balance"}, {200, "1,000.00"}}),
+         line(1, 15, {{10, "02/03/2024"}, {80, "Rent"}, {200, "100.00"}, {260, "900.00"}}),
+         line(1, 30, {{10, "03/03/2024"}, {80, "Refund"}, {200, "50.00"}, {260, "950.00"}}),
+         line(1, 45, {{10, "04/03/2024"}, {80, "Marked"}, {200, "20.00"}, {230, "CR"}, {260, "1,000.00"}})},
+        true);
+    QCOMPARE(import.entries.size(), 3u);
+    QCOMPARE(import.entries[0].amountCents, 10000);
+    QCOMPARE(import.entries[0].balanceCents, 90000);
+    QCOMPARE(import.entries[0].direction, ReconciliationDirection::payment); // the balance fell by the amount
+    QCOMPARE(import.entries[1].direction, ReconciliationDirection::deposit);
+    QCOMPARE(import.entries[0].note, QStringLiteral("Amount/balance columns were inferred. Verify amount and direction."));
+    QCOMPARE(import.entries[2].amountCents, 2000);
+    QCOMPARE(import.entries[2].direction, ReconciliationDirection::deposit);
+}
+
+void ReconciliationPdfParserTest::pendingLinesAndContinuations()
+{
+    const auto import = RP::parsePdf(
+        {headings(1, 0),
+         line(1, 15, {{10, "02/03/2024"}, {80, "Dated"}, {120, "without"}}),        // dropped: next line is dated too
+         line(1, 30, {{10, "03/03/2024"}, {80, "Transfer"}}),
+         row(1, 45, "", "to savings", "250.00", "", "750.00"),                          // completes 03/03
+         line(1, 58, {{80, "more"}, {110, "words"}}),                                   // continuation
+         line(1, 200, {{80, "far"}, {100, "below"}}),                                   // too far: ignored
+         line(1, 400, {{10, "04/03/2024"}, {80, "Split"}}),
+         row(2, 15, "", "over pages", "", "40.00", "790.00"),
+         line(2, 28, {{80, "next"}, {100, "page"}}),
+         line(2, 40, {{10, "05/03/2024"}, {80, "Left"}, {120, "open"}})},
+        true);
+    QCOMPARE(import.entries.size(), 2u);
+    const auto &first = import.entries[0];
+    QCOMPARE(first.date, QDate(2024, 3, 3));
+    QCOMPARE(first.description, QStringLiteral("Transfer to savings more  words")); // continuation lines keep their spacing
+    QCOMPARE(first.amountCents, 25000);
+    QCOMPARE(first.note, QStringLiteral("Check the PDF extraction against the original. The transaction continues from a preceding line."));
+    const auto &second = import.entries[1];
+    QCOMPARE(second.description, QStringLiteral("Split over pages next  page"));
+    QCOMPARE(second.direction, ReconciliationDirection::deposit);
+    QCOMPARE(second.pdfPage, 2);
+    QVERIFY(second.note.endsWith(QStringLiteral(" The transaction date continues from page 1.")));
+    // The first dated line and the one left open at the end.
+    QVERIFY(import.notes.contains("2 statement line(s) could not be read as transactions. Check the PDF for omissions."));
+}
+
+void ReconciliationPdfParserTest::balancesGiveDirections()
+{
+    // Newest first: 5 March (balance 1000.00) then 4 March (900.00): the first was a deposit.
+    const auto import = RP::parsePdf(
+        {line(1, 0, {{10, "05/03/2024"}, {80, "Later"}, {200, "100.00"}, {260, "1,000.00"}}),
+         line(1, 15, {{10, "04/03/2024"}, {80, "Earlier"}, {200, "30.00"}, {260, "900.00"}})},
+        true);
+    QCOMPARE(import.entries.size(), 2u);
+    QCOMPARE(import.entries[0].direction, ReconciliationDirection::deposit);
+    QCOMPARE(import.entries[1].direction, ReconciliationDirection::unknown);
+}
+
+void ReconciliationPdfParserTest::yearFromTheRows()
+{
+    const auto import = RP::parsePdf(
+        {line(1, 0, {{10, "Date"}, {80, "Description"}, {275, "Amount"}}),
+         line(1, 15, {{10, "30/12/2024"}, {80, "A"}, {270, "10.00"}}), line(1, 30, {{10, "02/01/2025"}, {80, "B"}, {270, "10.00"}}),
+         line(1, 45, {{10, "03/01/2025"}, {80, "C"}, {270, "10.00"}}), line(1, 60, {{10, "04/01"}, {80, "D"}, {270, "10.00"}})},
+        true);
+    QCOMPARE(import.entries.size(), 4u);
+    QCOMPARE(import.entries[3].date, QDate(2025, 1, 4));
+    QVERIFY(!import.notes.contains(kNoYear));
+}
+
+QTEST_GUILESS_MAIN(ReconciliationPdfParserTest)
+#include "tst_reconciliation_pdf_parser.moc"

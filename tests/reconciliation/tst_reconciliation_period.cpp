@@ -1,0 +1,119 @@
+#include "reconciliation/services/reconciliation_parser.h"
+
+#include <QTest>
+
+using RP = ReconciliationParser;
+using Info = ReconciliationStatementInfo;
+Q_DECLARE_METATYPE(Info)
+
+namespace {
+constexpr auto trust = ReconciliationCashbookType::trust;
+constexpr auto business = ReconciliationCashbookType::business;
+}
+
+class ReconciliationPeriodTest : public QObject {
+    Q_OBJECT
+private slots:
+    void detect_data();
+    void detect();
+    void months();
+    void statementDate_data();
+    void statementDate();
+    void mostCommonYear();
+};
+
+void ReconciliationPeriodTest::detect_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<Info>("info");
+    const auto march = [](std::optional<ReconciliationCashbookType> type = std::nullopt) {
+        return Info{type, QDate(2024, 3, 1), QDate(2024, 3, 31)};
+    };
+    QTest::newRow("trust wins over business")
+        << QStringList{"ABC ATTORNEYS TRUST ACCOUNT", "Business Current Account"} << Info{trust, {}, {}};
+    QTest::newRow("account name label") << QStringList{"Account name: Acme Inc Trust"} << Info{trust, {}, {}};
+    QTest::newRow("account type business") << QStringList{"Account type: Business"} << Info{business, {}, {}};
+    QTest::newRow("commercial cheque account") << QStringList{"COMMERCIAL  CHEQUE   ACCOUNT"} << Info{business, {}, {}};
+    QTest::newRow("current account only") << QStringList{"Current Account"} << Info{};
+    QTest::newRow("day range in one month") << QStringList{"Statement period 1 to 31 March 2024"} << march();
+    QTest::newRow("day range with an en dash") << QStringList{QStringLiteral("Period: 1 \u2013 31 March 2024")} << march();
+    QTest::newRow("two dates") << QStringList{"Statement Period: 01/03/2024 - 31/03/2024"} << march();
+    QTest::newRow("first date without a year moves back")
+        << QStringList{"Statement period: 28 Dec to 27 Jan 2025"} << Info{{}, QDate(2024, 12, 28), QDate(2025, 1, 27)};
+    QTest::newRow("range continues on the next line")
+        << QStringList{"Statement Period", "01 March 2024 to 31 March 2024", "Page 1"} << march();
+    QTest::newRow("range label with one date, to at the end")
+        << QStringList{"Statement from 01/03/2024 to", "31/03/2024"} << march();
+    QTest::newRow("statement date") << QStringList{"Statement Date: 31/03/2024"} << march();
+    QTest::newRow("month and year") << QStringList{"Period: March 2024"} << march();
+    QTest::newRow("year and month numbers") << QStringList{"Statement month: 2024/03"} << march();
+    QTest::newRow("lone month line") << QStringList{"Acme Bank", "March 2024"} << march();
+    QTest::newRow("lone month line with label") << QStringList{"Statement: March 2024"} << march();
+    QTest::newRow("range of 25 months falls back to its last date")
+        << QStringList{"Statement period: 01/01/2022 - 01/02/2024"} << Info{{}, QDate(2024, 2, 1), QDate(2024, 2, 29)};
+    QTest::newRow("nothing") << QStringList{"", "   ", "Acme Bank"} << Info{};
+    QTest::newRow("type and period together")
+        << QStringList{"Trust Cheque Account", "Period 01/03/2024 - 31/03/2024"} << march(trust);
+}
+
+void ReconciliationPeriodTest::detect()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(Info, info);
+    const Info found = RP::detectStatementInfo(lines);
+    QCOMPARE(found.type, info.type);
+    QCOMPARE(found.start, info.start);
+    QCOMPARE(found.end, info.end);
+}
+
+void ReconciliationPeriodTest::months()
+{
+    QCOMPARE((Info{{}, QDate(2024, 12, 15), QDate(2025, 2, 10)}.months()),
+             (QList<QDate>{QDate(2024, 12, 1), QDate(2025, 1, 1), QDate(2025, 2, 1)}));
+    QVERIFY((Info{{}, QDate(2025, 2, 10), QDate(2024, 12, 15)}.months().isEmpty()));
+    QCOMPARE((Info{{}, QDate(2022, 1, 1), QDate(2023, 12, 31)}.months().size()), 24);
+    QVERIFY((Info{{}, QDate(2022, 1, 1), QDate(2024, 1, 1)}.months().isEmpty()));
+    QVERIFY((Info{{}, QDate(2022, 1, 1), std::nullopt}.months().isEmpty()));
+
+    const Info a{std::nullopt, QDate(2024, 1, 1), std::nullopt};
+    const Info b{trust, QDate(2023, 1, 1), QDate(2024, 1, 31)};
+    QCOMPARE(a.withFallback(b), (Info{trust, QDate(2024, 1, 1), QDate(2024, 1, 31)}));
+    QCOMPARE(a.withFallback(std::nullopt), a);
+}
+
+void ReconciliationPeriodTest::statementDate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Info>("info");
+    QTest::addColumn<QDate>("date");
+    const Info february{{}, QDate(2024, 2, 1), QDate(2024, 2, 29)};
+    const Info yearEnd{{}, QDate(2024, 12, 28), QDate(2025, 1, 27)};
+    QTest::newRow("bare day in a one-month period") << "15" << february << QDate(2024, 2, 15);
+    QTest::newRow("day that does not exist") << "30" << february << QDate();
+    QTest::newRow("day and month in December") << "30/12" << yearEnd << QDate(2024, 12, 30);
+    QTest::newRow("day and month in January") << "03/01" << yearEnd << QDate(2025, 1, 3);
+    QTest::newRow("written year stands") << "30/12/2023" << yearEnd << QDate(2023, 12, 30);
+    QTest::newRow("month name across the year end") << "29 Dec" << yearEnd << QDate(2024, 12, 29);
+    QTest::newRow("outside the period keeps the end's year") << "15/06" << yearEnd << QDate(2025, 6, 15);
+}
+
+void ReconciliationPeriodTest::statementDate()
+{
+    QFETCH(QString, text);
+    QFETCH(Info, info);
+    QFETCH(QDate, date);
+    QCOMPARE(RP::_statementDate(text, info, std::nullopt).value_or(QDate()), date);
+}
+
+void ReconciliationPeriodTest::mostCommonYear()
+{
+    QCOMPARE(RP::_mostCommonYear({QDate(2024, 1, 1), QDate(2024, 5, 1), QDate(2025, 1, 1)}), 2024);
+    QCOMPARE(RP::_mostCommonYear({QDate(2024, 1, 1), QDate(2025, 1, 1)}), 2025);
+    QCOMPARE(RP::_mostCommonYear({}), std::nullopt);
+    QCOMPARE(RP::_statementDate("05/03", Info{}, 2023).value_or(QDate()), QDate(2023, 3, 5));
+    QVERIFY(RP::_hasYear("05-Sep-24"));
+    QVERIFY(!RP::_hasYear("05/03"));
+}
+
+QTEST_GUILESS_MAIN(ReconciliationPeriodTest)
+#include "tst_reconciliation_period.moc"

@@ -1,0 +1,201 @@
+#include "core/util/clock.h"
+#include "reconciliation/services/reconciliation_parser.h"
+
+#include <QTest>
+#include <limits>
+
+using RP = ReconciliationParser;
+Q_DECLARE_METATYPE(ReconciliationDirection)
+
+class ReconciliationValuesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void money_data();
+    void money();
+    void moneyOfNumbers();
+    void explicitDirection_data();
+    void explicitDirection();
+    void parseDate_data();
+    void parseDate();
+    void fullYear_data();
+    void fullYear();
+    void hostileTextNeverFails();
+};
+
+void ReconciliationValuesTest::money_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<bool>("read");
+    auto row = [](const char *name, const QString &text, qint64 cents, bool read = true) {
+        QTest::newRow(name) << text << cents << read;
+    };
+    row("rand with space groups and comma", QStringLiteral("R 1 234,56"), 123456);
+    row("no-break space groups", QStringLiteral("R\u00a01\u00a0234,56"), 123456);
+    row("comma groups and point", "1,234.56", 123456);
+    row("one decimal", "1 234 567,8", 123456780);
+    row("three digits after point are thousands", "1.234", 123400);
+    row("three digits after comma are thousands", "1,234", 123400);
+    row("several point groups", "1.234.567", 123456700);
+    row("trailing point", "12.", 1200);
+    row("half a rand", "0,5", 50);
+    row("odd grouping", "12,34,56", 123456);
+    row("parentheses", "(45.00)", -4500);
+    row("leading minus", "-45.00", -4500);
+    row("trailing minus", "45.00-", -4500);
+    row("DR word", "45.00 DR", -4500);
+    row("DR after digit", "45.00DR", -4500);
+    row("minus sign U+2212", QStringLiteral("\u221245.00"), -4500);
+    row("CR", "45.00 CR", 4500);
+    row("plus", "+45.00", 4500);
+    row("unclosed parenthesis", "(12.00", 1200);
+    row("ZAR", "ZAR 10", 1000);
+    row("zero", "R0.00", 0);
+    row("lower case dr", "45.00 dr", -4500);
+    row("DR alone", "DR", 0, false);
+    row("letters", "abc", 0, false);
+    row("lone minus", "-", 0, false);
+    row("lone em dash", QStringLiteral("\u2014"), 0, false);
+    row("empty", "", 0, false);
+    row("blank", "   ", 0, false);
+    row("digit not first", ".50", 0, false);
+    row("too long for 64 bits", QString(30, QLatin1Char('9')), 0, false);
+    row("largest whole rand", "92233720368547758", 9223372036854775800LL);
+    row("too large for cents", "92233720368547759", 0, false);
+}
+
+void ReconciliationValuesTest::money()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, cents);
+    QFETCH(bool, read);
+    const auto result = RP::money(text);
+    QCOMPARE(result.has_value(), read);
+    if (read)
+        QCOMPARE(*result, cents);
+}
+
+void ReconciliationValuesTest::moneyOfNumbers()
+{
+    QCOMPARE(RP::money(1500.0), 150000);
+    QCOMPARE(RP::money(1234.5), 123450);
+    QCOMPARE(RP::money(-0.005), -1);
+    QCOMPARE(RP::money(0.125), 13);
+    QCOMPARE(RP::money(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
+    QCOMPARE(RP::money(std::numeric_limits<double>::infinity()), std::nullopt);
+    QCOMPARE(RP::money(1e300), std::nullopt);
+}
+
+void ReconciliationValuesTest::explicitDirection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<ReconciliationDirection>("direction");
+    QTest::newRow("Cr") << "45.00 Cr" << ReconciliationDirection::deposit;
+    QTest::newRow("Cr and a space") << "45.00 Cr " << ReconciliationDirection::deposit;
+    QTest::newRow("parentheses") << "(45.00)" << ReconciliationDirection::payment;
+    QTest::newRow("bare") << "45.00" << ReconciliationDirection::unknown;
+    QTest::newRow("minus") << "-45.00" << ReconciliationDirection::payment;
+    QTest::newRow("DR") << "45.00DR" << ReconciliationDirection::payment;
+    QTest::newRow("plus") << "+45.00" << ReconciliationDirection::deposit;
+    QTest::newRow("U+2212 is not read here") << QStringLiteral("\u221245.00") << ReconciliationDirection::unknown;
+}
+
+void ReconciliationValuesTest::explicitDirection()
+{
+    QFETCH(QString, text);
+    QFETCH(ReconciliationDirection, direction);
+    QCOMPARE(RP::explicitDirection(text), direction);
+}
+
+void ReconciliationValuesTest::parseDate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("assumedYear"); // 0: none
+    QTest::addColumn<bool>("serials");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("day first eight digits") << "31122024" << 0 << false << QDate(2024, 12, 31);
+    QTest::newRow("30 February") << "20240230" << 0 << false << QDate();
+    QTest::newRow("01022024") << "01022024" << 0 << false << QDate(2024, 2, 1);
+    QTest::newRow("time stamp") << "2024-02-29T10:15:00" << 0 << false << QDate(2024, 2, 29);
+    QTest::newRow("29 February of a common year") << "2023-02-29" << 0 << false << QDate();
+    QTest::newRow("year first with slashes") << "2024/3/5" << 0 << false << QDate(2024, 3, 5);
+    QTest::newRow("day first") << "05/03/2024" << 0 << false << QDate(2024, 3, 5);
+    QTest::newRow("two-digit year") << "5.3.24" << 2025 << false << QDate(2024, 3, 5);
+    QTest::newRow("no year, none assumed") << "05/03" << 0 << false << QDate();
+    QTest::newRow("no year, assumed") << "05/03" << 2024 << false << QDate(2024, 3, 5);
+    QTest::newRow("Sept") << "5 Sept 2024" << 0 << false << QDate(2024, 9, 5);
+    QTest::newRow("month name with hyphens") << "05-Sep-24" << 2024 << false << QDate(2024, 9, 5);
+    QTest::newRow("month name, no year") << "5 september" << 2024 << false << QDate(2024, 9, 5);
+    QTest::newRow("unknown month") << "5 Foo 2024" << 0 << false << QDate();
+    QTest::newRow("month first") << "Mar 5" << 2024 << false << QDate();
+    QTest::newRow("serial not allowed") << "45292" << 0 << false << QDate();
+    QTest::newRow("serial") << "45292" << 0 << true << QDate(2024, 1, 1);
+    QTest::newRow("serial with time") << "45292.75" << 0 << true << QDate(2024, 1, 1);
+    QTest::newRow("lowest serial") << "20000" << 0 << true << QDate(1954, 10, 3);
+    QTest::newRow("highest serial") << "109574" << 0 << true << QDate(2199, 12, 31);
+    QTest::newRow("serial too low") << "19999" << 0 << true << QDate();
+    QTest::newRow("blanks") << QStringLiteral("  \u00a0") << 0 << false << QDate();
+    QTest::newRow("year before 1900") << "1899-12-31" << 0 << false << QDate();
+    QTest::newRow("three-digit day") << "123/03/2024" << 0 << false << QDate();
+    QTest::newRow("three-digit year") << "05/03/202" << 0 << false << QDate();
+    QTest::newRow("ten-letter month word") << "5 Septembers 2024" << 0 << false << QDate();
+    QTest::newRow("inner spaces collapse") << QStringLiteral(" 5   Sep\u00a02024 ") << 0 << false << QDate(2024, 9, 5);
+    QTest::newRow("day 0") << "00/03/2024" << 0 << false << QDate();
+    QTest::newRow("31 April") << "31/04/2024" << 0 << false << QDate();
+}
+
+void ReconciliationValuesTest::parseDate()
+{
+    QFETCH(QString, text);
+    QFETCH(int, assumedYear);
+    QFETCH(bool, serials);
+    QFETCH(QDate, date);
+    const auto result = RP::parseDate(text, assumedYear ? std::optional<int>(assumedYear) : std::nullopt, serials);
+    QCOMPARE(result.value_or(QDate()), date);
+}
+
+void ReconciliationValuesTest::fullYear_data()
+{
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<int>("assumed");
+    QTest::addColumn<int>("year");
+    QTest::newRow("24 near 2025") << "24" << 2025 << 2024;
+    QTest::newRow("99 near 2025") << "99" << 2025 << 1999;
+    QTest::newRow("30 near 2025") << "30" << 2025 << 2030;
+    QTest::newRow("00 near 2050: tie to the first") << "00" << 2050 << 2000;
+    QTest::newRow("four digits") << "1987" << 2025 << 1987;
+}
+
+void ReconciliationValuesTest::fullYear()
+{
+    QFETCH(QString, digits);
+    QFETCH(int, assumed);
+    QFETCH(int, year);
+    QCOMPARE(RP::_fullYear(digits, assumed), year);
+    // Without an assumed year the current year is used.
+    app_clock::setNowFunction([] { return QDateTime(QDate(2025, 6, 1), QTime(12, 0)); });
+    QCOMPARE(RP::_fullYear("99", std::nullopt), 1999);
+    app_clock::setNowFunction({});
+}
+
+void ReconciliationValuesTest::hostileTextNeverFails()
+{
+    const QStringList texts{QString(100000, QLatin1Char('9')), QString(5000, QLatin1Char('(')),
+                            QStringLiteral("\u0000\u0001\uFFFF"), QString::fromUtf8("\xF0\x9F\x92\xB0 R 12,00"),
+                            QStringLiteral("R R R R ZARZAR CRDR"), QStringLiteral("99/99/9999"),
+                            QStringLiteral("2024-13-45T"), QStringLiteral("1e308"), QStringLiteral("-1e308"),
+                            QStringLiteral("nan"), QStringLiteral("inf"), QString(20000, QLatin1Char(' '))};
+    for (const QString &t : texts) {
+        RP::money(t);
+        RP::explicitDirection(t);
+        for (bool serials : {false, true}) {
+            RP::parseDate(t, std::nullopt, serials);
+            RP::parseDate(t, 2024, serials);
+        }
+        RP::normalise(t);
+    }
+    QCOMPARE(RP::money(QStringLiteral("1e308")), std::nullopt);
+}
+
+QTEST_GUILESS_MAIN(ReconciliationValuesTest)
+#include "tst_reconciliation_values.moc"

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/util/failures.h"
+
+#include <QString>
+#include <functional>
+
+namespace testing {
+
+// The display text of the failure `fn` throws ("FormatException: ..."), or "" when it throws none.
+inline QString failureText(const std::function<void()> &fn)
+{
+    try {
+        fn();
+    } catch (const std::exception &e) {
+        return failures::displayText(e);
+    }
+    return {};
+}
+
+} // namespace testing

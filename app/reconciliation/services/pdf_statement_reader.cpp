@@ -1,7 +1,7 @@
 #include "reconciliation/services/pdf_statement_reader.h"
 
 #include "core/util/failures.h"
-#include "core/util/worker.h"
+#include "core/util/off_thread.h"
 #include "reconciliation/services/reconciliation_parser.h"
 
 #include <QBuffer>
@@ -193,7 +193,7 @@ QCoro::Task<ReconciliationImport> read(QByteArray bytes, PdfReadOptions options,
 
     // Every awaited task is a named local: g++ 12 can destroy temporaries of a co_await
     // expression twice.
-    QCoro::Task<Document> opening = worker::run([bytes] { return open(bytes, std::nullopt); });
+    QCoro::Task<Document> opening = off_thread::run([bytes] { return open(bytes, std::nullopt); });
     Document doc = co_await std::move(opening);
     if (!doc)
         throw failures::PdfFailure(QStringLiteral("The document could not be opened. It may be damaged."));
@@ -205,7 +205,7 @@ QCoro::Task<ReconciliationImport> read(QByteArray bytes, PdfReadOptions options,
         }
         if (!password || control->cancelled())
             throw failures::PdfFailure(QStringLiteral("No password supplied by PasswordProvider."));
-        QCoro::Task<Document> reopening = worker::run([bytes, password] { return open(bytes, password); });
+        QCoro::Task<Document> reopening = off_thread::run([bytes, password] { return open(bytes, password); });
         doc = co_await std::move(reopening);
         if (!doc)
             throw failures::PdfFailure(QStringLiteral("The document could not be opened. It may be damaged."));
@@ -228,10 +228,10 @@ QCoro::Task<ReconciliationImport> read(QByteArray bytes, PdfReadOptions options,
             const int number = index + 1;
             if (hooks.status)
                 hooks.status(QStringLiteral("Reading PDF page %1 of %2...").arg(number).arg(pages));
-            QCoro::Task<PageText> loading = worker::run([doc, index] { return pageText(doc, index); });
+            QCoro::Task<PageText> loading = off_thread::run([doc, index] { return pageText(doc, index); });
             PageText text = co_await std::move(loading);
             if (text.textLength >= kMinTextLayerChars) {
-                QCoro::Task<std::vector<ReconciliationTextLine>> grouping = worker::run(
+                QCoro::Task<std::vector<ReconciliationTextLine>> grouping = off_thread::run(
                     [words = std::move(text.characters), number] { return ReconciliationParser::linesFromWords(words, number); });
                 std::vector<ReconciliationTextLine> pageLines = co_await std::move(grouping);
                 lines.insert(lines.end(), std::make_move_iterator(pageLines.begin()), std::make_move_iterator(pageLines.end()));
@@ -250,7 +250,7 @@ QCoro::Task<ReconciliationImport> read(QByteArray bytes, PdfReadOptions options,
                 folder = dir.path();
             }
             QCoro::Task<Rendered> rendering =
-                worker::run([doc, index, w = text.width, h = text.height] { return renderPng(doc, index, w, h); });
+                off_thread::run([doc, index, w = text.width, h = text.height] { return renderPng(doc, index, w, h); });
             const Rendered image = co_await std::move(rendering);
             if (!image.rendered) {
                 notes.append(QStringLiteral("Page %1 could not be rendered for OCR.").arg(number));
@@ -261,7 +261,7 @@ QCoro::Task<ReconciliationImport> read(QByteArray bytes, PdfReadOptions options,
                 continue;
             }
             const QString path = *folder + QStringLiteral("/page_%1.png").arg(number);
-            QCoro::Task<void> writing = worker::run([path, png = image.png] { writeFile(path, png); });
+            QCoro::Task<void> writing = off_thread::run([path, png = image.png] { writeFile(path, png); });
             co_await std::move(writing);
             QCoro::Task<std::optional<QString>> ocr = runOcr(options.tesseractProgram, path, options.ocrTimeoutMs, control);
             const std::optional<QString> tsv = co_await std::move(ocr);
@@ -290,7 +290,7 @@ QCoro::Task<ReconciliationImport> read(QByteArray bytes, PdfReadOptions options,
     if (folderLeft)
         throw failures::Exception(QStringLiteral("The temporary folder of page images could not be deleted."));
 
-    QCoro::Task<ReconciliationImport> parsing = worker::run(
+    QCoro::Task<ReconciliationImport> parsing = off_thread::run(
         [lines = std::move(lines), flag = options.positiveMeansDeposit] { return ReconciliationParser::parsePdf(lines, flag); });
     ReconciliationImport result = co_await std::move(parsing);
     result.notes = notes + result.notes;

@@ -2,7 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/util/failures.h"
-#include "core/util/worker.h"
+#include "core/util/off_thread.h"
 #include "reconciliation/services/reconciliation_parser.h"
 #include "reconciliation/services/xlsx_workbook_reader.h"
 
@@ -31,7 +31,7 @@ QCoro::Task<std::optional<ChosenFile>> chooseFile(bool attach)
         co_return std::nullopt;
     ChosenFile chosen;
     chosen.name = QFileInfo(path).fileName();
-    QCoro::Task<QByteArray> reading = worker::run([path] {
+    QCoro::Task<QByteArray> reading = off_thread::run([path] {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     });
@@ -94,7 +94,7 @@ QCoro::Task<ReconciliationImport> readTable(FileKind kind, QByteArray bytes,
                                             std::optional<ReconciliationStatementInfo> fallback,
                                             bool positiveMeansDeposit)
 {
-    QCoro::Task<ReconciliationImport> reading = worker::run([kind, bytes, fallback, positiveMeansDeposit] {
+    QCoro::Task<ReconciliationImport> reading = off_thread::run([kind, bytes, fallback, positiveMeansDeposit] {
         return kind == FileKind::xlsx ? readXlsx(bytes, fallback, positiveMeansDeposit)
                                       : readCsv(bytes, fallback, positiveMeansDeposit);
     });

@@ -1,9 +1,11 @@
+#include "core/ui/busy_action.h"
 #include "signin/edit_user_page.h"
+#include "core/ui/dialog_await.h"
+#include "core/ui/launch.h"
 
 #include "core/prefs/preferences.h"
 #include "core/prefs/user_session.h"
 #include "core/ui/app_bar.h"
-#include "core/ui/completion.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
 #include "core/ui/theme.h"
@@ -91,12 +93,9 @@ QCoro::Task<std::optional<QString>> askForPin(QPointer<QWidget> parent)
         *answer = pin->text();
         dialog->accept();
     });
-    auto done = std::make_shared<ui::Completion<int>>();
-    QObject::connect(dialog, &QDialog::finished, dialog, [done](int r) { done->complete(r); });
-    QObject::connect(dialog, &QObject::destroyed, [done] { done->complete(QDialog::Rejected); });
-    dialog->open();
+    auto waiting = ui::openAndWait(dialog);
     pin->setFocus();
-    const int result = co_await done->wait();
+    const int result = co_await std::move(waiting);
     if (result != QDialog::Accepted)
         co_return std::nullopt;
     co_return *answer;
@@ -271,11 +270,11 @@ EditUserPage::EditUserPage(QString userId, QString lawFirm, QWidget *parent)
 
     for (const char *k : {"law_firm", "fullname"})
         connect(d->fields.value(QString::fromLatin1(k))->edit(), &QLineEdit::textChanged, this, [this] { d->update(); });
-    connect(d->refresh, &QToolButton::clicked, this, [this] { signin::start(_loadUser()); });
-    connect(retry, &QPushButton::clicked, this, [this] { signin::start(_loadUser()); });
-    connect(d->save, &signin::BusyButton::clicked, this, [this] { signin::start(_saveUser()); });
+    connect(d->refresh, &QToolButton::clicked, this, [this] { ui::launch(_loadUser()); });
+    connect(retry, &QPushButton::clicked, this, [this] { ui::launch(_loadUser()); });
+    connect(d->save, &signin::BusyButton::clicked, this, [this] { ui::launch(_saveUser()); });
     d->update();
-    signin::start(_loadUser());
+    ui::launch(_loadUser());
 }
 
 EditUserPage::~EditUserPage() { delete d; }
@@ -363,8 +362,8 @@ QCoro::Task<void> EditUserPage::_loadUser()
     if (!self)
         co_return;
     if (failure) {
-        const QString text = signin::shortFailureText(failure);
-        debug_log::line(QStringLiteral("Firm details load failed: ") + signin::failureText(failure));
+        const QString text = ui::shortFailureText(failure);
+        debug_log::line(QStringLiteral("Firm details load failed: ") + ui::failureText(failure));
         d->error = text;
     }
     d->loading = false;
@@ -429,8 +428,8 @@ QCoro::Task<void> EditUserPage::_saveUser()
     d->saving = false;
     d->update();
     if (failure) {
-        debug_log::line(QStringLiteral("Firm details save failed: ") + signin::failureText(failure));
-        ui::showMessage(this, signin::shortFailureText(failure));
+        debug_log::line(QStringLiteral("Firm details save failed: ") + ui::failureText(failure));
+        ui::showMessage(this, ui::shortFailureText(failure));
         co_return;
     }
     ui::showMessage(this, QStringLiteral("Firm details saved successfully."));

@@ -1,4 +1,6 @@
+#include "core/ui/busy_action.h"
 #include "signin/my_login_page.h"
+#include "core/ui/launch.h"
 
 #include "core/auth/server_auth.h"
 #include "core/auth/server_session.h"
@@ -168,13 +170,13 @@ MyLoginPage99::MyLoginPage99(std::optional<QString> userId, QString lawFirm, QWi
     setFocusProxy(m_email);
 
     // A silent Google sign-in (its outcome is not used) and the biometric query.
-    signin::start([]() -> QCoro::Task<void> {
+    ui::launch([]() -> QCoro::Task<void> {
         try {
             co_await platform::googleSignIn().signInSilently(googleScopes());
         } catch (...) {
         }
     }());
-    signin::start(_checkBiometrics());
+    ui::launch(_checkBiometrics());
 }
 
 std::optional<QString> MyLoginPage99::userId() const { return signin::derivedUserId(m_userId); }
@@ -216,7 +218,7 @@ void MyLoginPage99::login()
         return;
     m_loginRunning = true;
     refresh();
-    signin::start(runLogin());
+    ui::launch(runLogin());
 }
 
 QCoro::Task<ordered_json> MyLoginPage99::performLogin(QString email, QString pin)
@@ -289,7 +291,7 @@ QCoro::Task<void> MyLoginPage99::runLogin()
             failure = std::current_exception();
         }
         if (failure) {
-            debug_log::line(QStringLiteral("LOGIN ERROR: ") + signin::failureText(failure));
+            debug_log::line(QStringLiteral("LOGIN ERROR: ") + ui::failureText(failure));
             debug_log::line(QStringLiteral("STACK TRACE: (not available)"));
             if (self)
                 toast(this, QStringLiteral("Login failed. Please try again."));
@@ -368,7 +370,7 @@ void MyLoginPage99::googleSignIn()
         return;
     m_googleRunning = true;
     refresh();
-    signin::start(runGoogleSignIn());
+    ui::launch(runGoogleSignIn());
 }
 
 QCoro::Task<void> MyLoginPage99::runGoogleSignIn()
@@ -416,7 +418,7 @@ QCoro::Task<void> MyLoginPage99::runGoogleSignIn()
         failure = std::current_exception();
     }
     if (failure) {
-        debug_log::line(QStringLiteral("GOOGLE SIGN-IN ERROR: ") + signin::failureText(failure));
+        debug_log::line(QStringLiteral("GOOGLE SIGN-IN ERROR: ") + ui::failureText(failure));
         debug_log::line(QStringLiteral("STACK TRACE: (not available)"));
         if (self)
             toast(this, QStringLiteral("Please check your internet connection and try again."));
@@ -521,7 +523,7 @@ void MyLoginPage99::biometricLogin()
         return;
     m_biometricRunning = true;
     refresh();
-    signin::start(runBiometric());
+    ui::launch(runBiometric());
 }
 
 QCoro::Task<void> MyLoginPage99::runBiometric()

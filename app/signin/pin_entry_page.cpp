@@ -1,4 +1,5 @@
 #include "signin/pin_entry_page.h"
+#include "core/ui/launch.h"
 
 #include "core/platform/haptics.h"
 #include "core/ui/navigator.h"
@@ -124,7 +125,7 @@ void CreatePinPage::_continue()
         return;
     m_navigating = true;
     QPointer<CreatePinPage> self(this);
-    start(awaitConfirmation(self, nav, makeConfirmPage(pin()), [self] {
+    ui::launch(awaitConfirmation(self, nav, makeConfirmPage(pin()), [self] {
         if (self)
             self->m_navigating = false;
     }));

@@ -1,4 +1,6 @@
+#include "core/ui/busy_action.h"
 #include "signin/pin_reset.h"
+#include "core/ui/launch.h"
 
 #include "core/auth/server_auth.h"
 #include "core/platform/haptics.h"
@@ -105,7 +107,7 @@ QString ConfirmPinScreen2::lawFirm() const
     return signin::pageFirmName(m_values.lawFirm, QStringLiteral("ConfirmPinScreen2"), m_values.userId);
 }
 
-void ConfirmPinScreen2::complete(QString pin) { signin::start(_saveRegistration(std::move(pin))); }
+void ConfirmPinScreen2::complete(QString pin) { ui::launch(_saveRegistration(std::move(pin))); }
 
 QCoro::Task<void> ConfirmPinScreen2::_saveRegistration(QString pin)
 {
@@ -185,7 +187,7 @@ QCoro::Task<void> ConfirmPinScreen2::_saveRegistration(QString pin)
         } catch (const ShownFailure &e) {
             shown = e.message();
         } catch (...) {
-            debug_log::line(QStringLiteral("PIN reset failed: ") + signin::failureText(failure));
+            debug_log::line(QStringLiteral("PIN reset failed: ") + ui::failureText(failure));
         }
         if (self)
             self->finishFailed(shown, false);

@@ -1,4 +1,5 @@
 #include "signin/pin_screen.h"
+#include "core/ui/launch.h"
 
 #include "core/auth/server_auth.h"
 #include "core/auth/server_session.h"
@@ -198,7 +199,7 @@ void PinScreen::_enterDigit(const QString &digit)
     m_status.reset();
     refresh();
     if (m_pin.size() == 5)
-        signin::start(_verifyPin());
+        ui::launch(_verifyPin());
 }
 
 void PinScreen::_deleteDigit()
@@ -352,7 +353,7 @@ void PinScreen::_logout()
     m_pin.clear();
     m_status.reset();
     refresh();
-    signin::start(runLogout());
+    ui::launch(runLogout());
 }
 
 QCoro::Task<void> PinScreen::runLogout()

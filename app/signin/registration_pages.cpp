@@ -1,6 +1,8 @@
+#include "core/ui/busy_action.h"
 #include "signin/registration_pages.h"
+#include "core/ui/dialog_await.h"
+#include "core/ui/launch.h"
 
-#include "core/ui/completion.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
 #include "core/ui/theme.h"
@@ -234,7 +236,7 @@ void EmailPage::_confirmEmail()
         return;
     }
     m_email->clearFocus();
-    signin::start(confirmAndSend(address));
+    ui::launch(confirmAndSend(address));
 }
 
 namespace {
@@ -270,11 +272,7 @@ QCoro::Task<bool> askToConfirm(QPointer<QWidget> parent, QString address)
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
 
-    auto done = std::make_shared<ui::Completion<int>>();
-    QObject::connect(dialog, &QDialog::finished, dialog, [done](int r) { done->complete(r); });
-    QObject::connect(dialog, &QObject::destroyed, [done] { done->complete(QDialog::Rejected); });
-    dialog->open();
-    const int result = co_await done->wait();
+    const int result = co_await ui::openAndWait(dialog);
     co_return result == QDialog::Accepted;
 }
 } // namespace
@@ -314,8 +312,8 @@ QCoro::Task<void> EmailPage::_sendEmailCode(QString address)
             nav->pushReplacement(new EmailConfirmationPage(next));
         co_return;
     }
-    const QString text = signin::shortFailureText(failure);
-    logFailure(QStringLiteral("Send e-mail code failed: "), signin::failureText(failure));
+    const QString text = ui::shortFailureText(failure);
+    logFailure(QStringLiteral("Send e-mail code failed: "), ui::failureText(failure));
     setError(text);
     ui::showMessage(this, text, 4000, QColor(Qt::black));
     m_sending = false;
@@ -359,9 +357,9 @@ EmailConfirmationPage::EmailConfirmationPage(RegistrationDetails details, QWidge
     column->addWidget(m_resend);
     column->addStretch(1);
 
-    connect(m_confirm, &signin::BusyButton::clicked, this, [this] { signin::start(_verifyCode()); });
-    connect(m_code, &QLineEdit::returnPressed, this, [this] { signin::start(_verifyCode()); });
-    connect(m_resend, &signin::BusyButton::clicked, this, [this] { signin::start(_resendCode()); });
+    connect(m_confirm, &signin::BusyButton::clicked, this, [this] { ui::launch(_verifyCode()); });
+    connect(m_code, &QLineEdit::returnPressed, this, [this] { ui::launch(_verifyCode()); });
+    connect(m_resend, &signin::BusyButton::clicked, this, [this] { ui::launch(_resendCode()); });
 }
 
 QString EmailConfirmationPage::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
@@ -417,8 +415,8 @@ QCoro::Task<void> EmailConfirmationPage::_verifyCode()
             nav->pushReplacement(new CreatePinScreen(details));
         co_return;
     }
-    logFailure(QStringLiteral("Confirm e-mail code failed: "), signin::failureText(failure));
-    setError(signin::shortFailureText(failure));
+    logFailure(QStringLiteral("Confirm e-mail code failed: "), ui::failureText(failure));
+    setError(ui::shortFailureText(failure));
     refreshButtons();
 }
 
@@ -446,6 +444,6 @@ QCoro::Task<void> EmailConfirmationPage::_resendCode()
         ui::showMessage(this, QStringLiteral("A new confirmation code has been sent."), 4000, theme::brandBlue());
         co_return;
     }
-    logFailure(QStringLiteral("Resend e-mail code failed: "), signin::failureText(failure));
-    setError(signin::shortFailureText(failure));
+    logFailure(QStringLiteral("Resend e-mail code failed: "), ui::failureText(failure));
+    setError(ui::shortFailureText(failure));
 }

@@ -1,4 +1,6 @@
+#include "core/ui/busy_action.h"
 #include "signin/registration_pin.h"
+#include "core/ui/launch.h"
 
 #include "core/auth/server_auth.h"
 #include "core/platform/haptics.h"
@@ -77,7 +79,7 @@ ConfirmPinScreen::ConfirmPinScreen(RegistrationDetails details, QString pin, QWi
     m_details.userId = signin::derivedUserId(m_details.userId);
 }
 
-void ConfirmPinScreen::complete(QString pin) { signin::start(_saveRegistration(std::move(pin))); }
+void ConfirmPinScreen::complete(QString pin) { ui::launch(_saveRegistration(std::move(pin))); }
 
 QCoro::Task<void> ConfirmPinScreen::_saveRegistration(QString pin)
 {
@@ -150,9 +152,9 @@ QCoro::Task<void> ConfirmPinScreen::_saveRegistration(QString pin)
         failure = std::current_exception();
     }
     if (failure) {
-        debug_log::line(QStringLiteral("Registration failed: ") + signin::failureText(failure));
+        debug_log::line(QStringLiteral("Registration failed: ") + ui::failureText(failure));
         if (self)
-            self->finishFailed(signin::shortFailureText(failure), true);
+            self->finishFailed(ui::shortFailureText(failure), true);
         co_return;
     }
     if (!self)

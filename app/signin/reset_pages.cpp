@@ -1,4 +1,6 @@
+#include "core/ui/busy_action.h"
 #include "signin/reset_pages.h"
+#include "core/ui/launch.h"
 
 #include "core/net/session_transport.h"
 #include "core/ui/message_bar.h"
@@ -137,7 +139,7 @@ ResetFieldPage::ResetFieldPage(const Look &look, QWidget *parent) : QWidget(pare
     m_button->button()->setObjectName(QStringLiteral("continueButton"));
     column->addWidget(m_button);
     column->addStretch(1);
-    connect(m_button, &signin::BusyButton::clicked, this, [this] { signin::start(_continue()); });
+    connect(m_button, &signin::BusyButton::clicked, this, [this] { ui::launch(_continue()); });
 }
 
 QCoro::Task<void> ResetFieldPage::_continue()
@@ -164,7 +166,7 @@ QCoro::Task<void> ResetFieldPage::_continue()
     m_busy = false;
     m_button->setBusy(false);
     if (failure)
-        ui::showMessage(this, signin::failureText(failure));
+        ui::showMessage(this, ui::failureText(failure));
     else if (refusal)
         ui::showMessage(this, *refusal);
     else
@@ -385,7 +387,7 @@ NewPasswordPage::NewPasswordPage(QString email, QString code, QWidget *parent)
         m_copy = text;
         refresh();
     });
-    connect(m_button, &signin::BusyButton::clicked, this, [this] { signin::start(_resetPassword()); });
+    connect(m_button, &signin::BusyButton::clicked, this, [this] { ui::launch(_resetPassword()); });
     refresh();
 }
 
@@ -459,7 +461,7 @@ QCoro::Task<void> NewPasswordPage::_resetPassword()
     m_busy = false;
     m_button->setBusy(false);
     if (failure) {
-        ui::showMessage(this, signin::failureText(failure));
+        ui::showMessage(this, ui::failureText(failure));
         co_return;
     }
     Navigator *nav = Navigator::of(this);

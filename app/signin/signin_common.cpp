@@ -26,25 +26,6 @@
 
 namespace signin {
 
-namespace {
-QCoro::Task<void> guarded(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &e) {
-        debug_log::line(QStringLiteral("Unhandled failure: ") + failures::displayText(e));
-    } catch (...) {
-        debug_log::line(QStringLiteral("Unhandled failure."));
-    }
-}
-} // namespace
-
-void start(QCoro::Task<void> task)
-{
-    // The task runs on after its handle goes; it frees itself when it ends.
-    [[maybe_unused]] auto running = guarded(std::move(task));
-}
-
 Limits &limits()
 {
     static Limits l;
@@ -117,22 +98,6 @@ QString bodyText(const HttpResponse &response)
 ordered_json decodeJson(const QString &text) { return decodeJson(text.toUtf8()); }
 
 ordered_json decodeJson(const QByteArray &bytes) { return json::decode(bytes); }
-
-QString failureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &e) {
-        return failures::displayText(e);
-    } catch (...) {
-        return QStringLiteral("Exception");
-    }
-}
-
-QString shortFailureText(std::exception_ptr failure)
-{
-    return failures::withoutExceptionPrefix(failureText(failure));
-}
 
 qint64 drawMarker() { return QRandomGenerator::global()->bounded(1'000'000); }
 

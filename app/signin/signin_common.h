@@ -23,10 +23,6 @@ class QTimer;
 
 namespace signin {
 
-// Lets a page's coroutine run on by itself (it guards itself against the page closing); a
-// failure it did not handle goes to the debug log.
-void start(QCoro::Task<void> task);
-
 // Time limits of the pages (tests shorten them).
 struct Limits {
     std::chrono::milliseconds signIn{60'000};        // each request of the e-mail and Google sign-in
@@ -64,11 +60,6 @@ QString bodyText(const HttpResponse &response);
 // Decodes JSON; throws failures::FormatError (json::decode) when it is not JSON.
 ordered_json decodeJson(const QString &text);
 ordered_json decodeJson(const QByteArray &bytes);
-
-// The display text of a caught failure ("Exception: msg", "TimeoutException: ...").
-QString failureText(std::exception_ptr failure);
-// The same with one leading "Exception: " removed.
-QString shortFailureText(std::exception_ptr failure);
 
 // The sign-in marker start-up looks for: a random whole number from 0 to 999999.
 qint64 drawMarker();

@@ -1,6 +1,6 @@
 #include "services/dialog_file_selection.h"
 
-#include "services/dialog_result.h"
+#include "core/ui/dialog_await.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -28,7 +28,7 @@ QFileDialog *makeDialog(QWidget *window, const QString &title, const QStringList
 QCoro::Task<QString> chosenPath(QFileDialog *fileDialog)
 {
     QPointer<QFileDialog> dialog = fileDialog;
-    const int result = co_await native::openAndWait(dialog);
+    const int result = co_await ui::openAndWait(dialog);
     if (!dialog)
         co_return QString();
     const QStringList files = dialog->selectedFiles();

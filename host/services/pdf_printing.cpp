@@ -1,6 +1,6 @@
 #include "services/pdf_printing.h"
 
-#include "services/dialog_result.h"
+#include "core/ui/dialog_await.h"
 #include "services/poppler_pdf_rendering.h"
 
 #include <QCoro/QCoroFuture>
@@ -79,7 +79,7 @@ QCoro::Task<bool> PdfPrinting::printPdf(QString path, QString jobName)
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setMinMax(1, pages);
     dialog->setOption(QAbstractPrintDialog::PrintPageRange, true);
-    const int result = co_await native::openAndWait(dialog);
+    const int result = co_await ui::openAndWait(dialog);
     if (dialog)
         dialog->deleteLater();
     if (result != QDialog::Accepted)

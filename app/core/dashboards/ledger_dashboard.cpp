@@ -1,4 +1,6 @@
 #include "core/dashboards/ledger_dashboard.h"
+#include "core/ui/busy_action.h"
+#include "core/ui/launch.h"
 
 #include "core/net/app_http.h"
 #include "core/prefs/user_session.h"
@@ -116,7 +118,9 @@ LedgerDashboard::LedgerDashboard(DashboardConfig config, QString userId, QString
 
     auto *toolbar = new QHBoxLayout;
     toolbar->addStretch(1);
+    m_refreshing = new ui::BusyAction(this);
     m_refresh = ui::addRefreshAction(this, [this] { startRefresh(); });
+    m_refreshing->addControl(m_refresh);
     toolbar->addWidget(m_refresh);
     column->addLayout(toolbar);
 
@@ -147,8 +151,8 @@ LedgerDashboard::LedgerDashboard(DashboardConfig config, QString userId, QString
     scroll->setWidget(content);
 
     // Both figures start loading at once; each redraws its own card when it ends.
-    QCoro::connect(_loadCashbookTotal(), this, [] {});
-    QCoro::connect(_loadBalances(), this, [] {});
+    ui::launch(_loadCashbookTotal());
+    ui::launch(_loadBalances());
 }
 
 OptionCard *LedgerDashboard::addTile(const DashboardTile &tile)
@@ -198,14 +202,7 @@ QCoro::Task<void> LedgerDashboard::_refreshDashboard()
 
 void LedgerDashboard::startRefresh()
 {
-    if (!m_refresh->isEnabled())
-        return;
-    m_refresh->setEnabled(false);
-    QPointer<QToolButton> button(m_refresh);
-    QCoro::connect(_refreshDashboard(), this, [button] {
-        if (button)
-            button->setEnabled(true);
-    });
+    m_refreshing->start([this] { return _refreshDashboard(); });
 }
 
 QCoro::Task<void> LedgerDashboard::loadFigure(Figure figure)

@@ -16,6 +16,9 @@
 #include <optional>
 
 class QToolButton;
+namespace ui {
+class BusyAction;
+}
 
 struct DashboardTile {
     QString title;
@@ -99,4 +102,5 @@ private:
     OptionCard *m_balanceCard = nullptr;
     CardGrid *m_grid = nullptr;
     QToolButton *m_refresh = nullptr;
+    ui::BusyAction *m_refreshing = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "core/search/global_search.h"
+#include "core/ui/launch.h"
 
 #include "core/clients/client_api.h"
 #include "core/prefs/last_account.h"
@@ -112,7 +113,7 @@ public:
     explicit GlobalSearchState(GlobalSearch *bar) : QObject(bar), q(bar)
     {
         m_debounce.setSingleShot(true);
-        connect(&m_debounce, &QTimer::timeout, this, [this] { _search(m_pendingQuery, m_pendingGeneration); });
+        connect(&m_debounce, &QTimer::timeout, this, [this] { ui::launch(_search(m_pendingQuery, m_pendingGeneration)); });
         connect(&LastAccount::changes(), &LastAccount::changed, this, [this] {
             if (!isViewOpen())
                 setText(LastAccount::current(q->m_userId));
@@ -148,7 +149,7 @@ public:
             m_pendingGeneration = noted;
             m_debounce.start(GlobalSearch::debounceMs);
         } else if (clearSaved) {
-            LastAccount::clear(q->m_userId);
+            ui::launch(LastAccount::clear(q->m_userId));
         }
     }
 

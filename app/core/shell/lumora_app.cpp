@@ -1,4 +1,5 @@
 #include "core/shell/lumora_app.h"
+#include "core/ui/launch.h"
 
 #include "core/net/session_transport.h"
 #include "core/prefs/preferences.h"
@@ -79,7 +80,7 @@ LumoraApp::LumoraApp(QString lawFirm, QString userId, QString email, QWidget *pa
 
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setInterval(refreshInterval);
-    connect(m_refreshTimer, &QTimer::timeout, this, [this] { fetchUserDetails(); });
+    connect(m_refreshTimer, &QTimer::timeout, this, [this] { ui::launch(fetchUserDetails()); });
     m_refreshTimer->start();
 }
 

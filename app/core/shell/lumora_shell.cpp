@@ -1,4 +1,5 @@
 #include "core/shell/lumora_shell.h"
+#include "core/ui/launch.h"
 
 #include "core/auth/server_auth.h"
 #include "core/auth/server_session.h"
@@ -198,7 +199,7 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     m_dateButton = barButton(m_appBar, "workingDateButton", "", "Select working date", 18);
     m_dateButton->setIcon(QIcon(shell_icons::section(3, 20, theme::mutedText(), true)));
     m_dateButton->setIconSize(QSize(20, 20));
-    connect(m_dateButton, &QToolButton::clicked, this, [this] { _pickWorkingDate(); });
+    connect(m_dateButton, &QToolButton::clicked, this, [this] { ui::launch(_pickWorkingDate()); });
     bar->addWidget(m_dateButton);
     bar->addSpacing(8);
     column->addWidget(m_appBar);

@@ -1,6 +1,7 @@
 // The shell's navigation column (sidebar and drawer), profile card and mobile menu.
 
 #include "core/shell/lumora_shell.h"
+#include "core/ui/launch.h"
 
 #include "core/shell/shell_icons.h"
 #include "core/ui/bottom_sheet.h"
@@ -151,7 +152,7 @@ QWidget *LumoraShell::_buildNavColumn(bool inDrawer, std::function<void()> after
     connect(logOut, &QPushButton::clicked, this, [this, afterTap] {
         if (afterTap)
             afterTap(); // the drawer makes way for the shell's "Signing out..."
-        _logOut();
+        ui::launch(_logOut());
     });
     layout->addWidget(logOut);
 
@@ -198,7 +199,7 @@ QWidget *LumoraShell::_buildProfileCard()
     settings->setText(QStringLiteral("⚙"));
     settings->setToolTip(QStringLiteral("Edit firm details"));
     settings->setAutoRaise(true);
-    connect(settings, &QToolButton::clicked, this, [this] { _editFirmDetails(); });
+    connect(settings, &QToolButton::clicked, this, [this] { ui::launch(_editFirmDetails()); });
     top->addWidget(settings, 0, Qt::AlignTop);
     layout->addLayout(top);
 

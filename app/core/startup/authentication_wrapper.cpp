@@ -3,6 +3,7 @@
 #include "core/prefs/user_session.h"
 #include "core/startup/auth_service.h"
 #include "core/startup/splashscreen.h"
+#include "core/ui/launch.h"
 #include "core/ui/page_registry.h"
 #include "core/util/debug_log.h"
 
@@ -21,32 +22,29 @@ AuthenticationWrapper::AuthenticationWrapper(QWidget *parent) : QWidget(parent),
 
 QWidget *AuthenticationWrapper::current() const { return m_layout->currentWidget(); }
 
-void AuthenticationWrapper::start()
+void AuthenticationWrapper::start() { ui::launch(_decide()); }
+
+QCoro::Task<void> AuthenticationWrapper::_decide()
 {
     // The check runs while the start screen shows; a wrapper that has gone (the start screen
     // already moved on to the login page) drops the result.
-    QCoro::connect(
-        []() -> QCoro::Task<std::optional<AuthResult>> {
-            try {
-                co_return co_await AuthService::isUserLoggedIn();
-            } catch (const std::exception &e) {
-                debug_log::line(QStringLiteral("Start-up check failed: %1").arg(QString::fromUtf8(e.what())));
-                co_return std::nullopt;
-            }
-        }(),
-        this, [this](std::optional<AuthResult> result) {
-            if (!result || !result->loggedIn || !result->userId)
-                return;
-            debug_log::line(QStringLiteral("USER ID: %1").arg(*result->userId));
-            debug_log::line(QStringLiteral("USERNAME: %1").arg(result->userName.value_or(QStringLiteral("null"))));
-            QWidget *pin = pages::build(QStringLiteral("PinScreen"),
-                                        {.userId = QString::number(*result->userId),
-                                         .lawFirm = UserSession::rememberedFirmName(),
-                                         .email = result->userName.value_or(QString())});
-            m_layout->addWidget(pin);
-            m_layout->setCurrentWidget(pin);
-            m_layout->removeWidget(m_splash);
-            m_splash->deleteLater();
-            m_splash = nullptr;
-        });
+    QPointer<AuthenticationWrapper> self(this);
+    std::optional<AuthResult> result;
+    try {
+        result = co_await AuthService::isUserLoggedIn();
+    } catch (const std::exception &e) {
+        debug_log::line(QStringLiteral("Start-up check failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+    if (!self || !result || !result->loggedIn || !result->userId)
+        co_return;
+    debug_log::line(QStringLiteral("USER ID: %1").arg(*result->userId));
+    debug_log::line(QStringLiteral("USERNAME: %1").arg(result->userName.value_or(QStringLiteral("null"))));
+    QWidget *pin = pages::build(QStringLiteral("PinScreen"), {.userId = QString::number(*result->userId),
+                                                            .lawFirm = UserSession::rememberedFirmName(),
+                                                            .email = result->userName.value_or(QString())});
+    m_layout->addWidget(pin);
+    m_layout->setCurrentWidget(pin);
+    m_layout->removeWidget(m_splash);
+    m_splash->deleteLater();
+    m_splash = nullptr;
 }

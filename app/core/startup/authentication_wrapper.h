@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QWidget>
 
 class QStackedLayout;
@@ -16,6 +17,7 @@ public:
 
 private:
     void start();
+    QCoro::Task<void> _decide();
 
     QStackedLayout *m_layout;
     Splashscreen *m_splash;

@@ -1,6 +1,6 @@
 #include "core/ui/confirm_dialog.h"
+#include "core/ui/dialog_await.h"
 
-#include "core/ui/completion.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -78,12 +78,10 @@ ConfirmDialog *ConfirmDialog::current()
 QCoro::Task<std::optional<int>> ask(QWidget *parent, QString title, QString text, QStringList buttons)
 {
     auto *dialog = new ConfirmDialog(parent, title, text, buttons);
-    auto done = std::make_shared<Completion<int>>();
-    QObject::connect(dialog, &QDialog::finished, dialog, [done, dialog](int) { done->complete(dialog->choice()); });
-    QObject::connect(dialog, &QObject::destroyed, [done] { done->complete(-1); });
-    dialog->open();
-    const int choice = co_await done->wait();
-    co_return choice >= 0 ? std::optional<int>(choice) : std::nullopt;
+    auto choice = std::make_shared<int>(-1);
+    QObject::connect(dialog, &QDialog::finished, dialog, [choice, dialog] { *choice = dialog->choice(); });
+    co_await ui::openAndWait(dialog);
+    co_return *choice >= 0 ? std::optional<int>(*choice) : std::nullopt;
 }
 
 QCoro::Task<bool> confirm(QWidget *parent, QString title, QString text, QString cancelLabel, QString confirmLabel)

@@ -1,6 +1,6 @@
 #include "core/ui/date_picker.h"
+#include "core/ui/dialog_await.h"
 
-#include "core/ui/completion.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -73,14 +73,14 @@ DatePickerDialog *DatePickerDialog::current()
 QCoro::Task<std::optional<QDate>> pickDate(QWidget *parent, QDate initial, QDate first, QDate last, QString title)
 {
     auto *dialog = new DatePickerDialog(parent, initial, first, last, title);
-    auto done = std::make_shared<Completion<std::optional<QDate>>>();
-    QObject::connect(dialog, &QDialog::finished, dialog, [done, dialog](int result) {
-        const QDate chosen = dialog->calendar()->selectedDate();
-        done->complete(result == QDialog::Accepted && chosen.isValid() ? std::optional<QDate>(chosen) : std::nullopt);
+    auto chosen = std::make_shared<std::optional<QDate>>();
+    QObject::connect(dialog, &QDialog::finished, dialog, [chosen, dialog](int result) {
+        const QDate date = dialog->calendar()->selectedDate();
+        if (result == QDialog::Accepted && date.isValid())
+            *chosen = date;
     });
-    QObject::connect(dialog, &QObject::destroyed, [done] { done->complete(std::nullopt); });
-    dialog->open();
-    co_return co_await done->wait();
+    co_await ui::openAndWait(dialog);
+    co_return *chosen;
 }
 
 } // namespace ui

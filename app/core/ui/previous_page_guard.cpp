@@ -1,4 +1,5 @@
 #include "core/ui/previous_page_guard.h"
+#include "core/ui/launch.h"
 
 #include "core/ui/confirm_dialog.h"
 #include "core/ui/message_bar.h"
@@ -36,7 +37,7 @@ void PreviousPageGuard::_back(bool didPop, QVariant result)
         return;
     }
     m_leaving = true; // set before anything can wait, so a second back action is a no-op
-    _leave(std::move(result));
+    ui::launch(_leave(std::move(result)));
 }
 
 QCoro::Task<void> PreviousPageGuard::_leave(QVariant result)

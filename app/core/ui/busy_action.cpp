@@ -1,0 +1,74 @@
+#include "core/ui/busy_action.h"
+
+#include "core/ui/launch.h"
+#include "core/util/failures.h"
+
+#include <QWidget>
+
+namespace ui {
+
+BusyAction::BusyAction(QObject *page) : QObject(page) {}
+
+void BusyAction::addControl(QWidget *control)
+{
+    m_controls.append(control);
+    if (m_busy)
+        setBusy(true);
+}
+
+bool BusyAction::start(std::function<QCoro::Task<void>()> work)
+{
+    if (m_busy)
+        return false;
+    setBusy(true);
+    ui::launch(run(work()));
+    return true;
+}
+
+QCoro::Task<void> BusyAction::run(QCoro::Task<void> work)
+{
+    QPointer<BusyAction> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await std::move(work);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        setBusy(false);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void BusyAction::setBusy(bool busy)
+{
+    const bool changed = m_busy != busy;
+    m_busy = busy;
+    m_controls.removeAll(nullptr);
+    for (QWidget *control : std::as_const(m_controls)) {
+        if (control->metaObject()->indexOfSlot("setBusy(bool)") >= 0)
+            QMetaObject::invokeMethod(control, "setBusy", Q_ARG(bool, busy));
+        else
+            control->setEnabled(!busy);
+    }
+    if (changed)
+        emit busyChanged(busy);
+}
+
+QString failureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        return failures::displayText(e);
+    } catch (...) {
+        return QStringLiteral("Exception");
+    }
+}
+
+QString shortFailureText(const std::exception_ptr &failure)
+{
+    return failures::withoutExceptionPrefix(failureText(failure));
+}
+
+} // namespace ui

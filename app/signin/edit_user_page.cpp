@@ -3,6 +3,8 @@
 #include "core/ui/dialog_await.h"
 #include "core/ui/launch.h"
 
+#include "core/net/api_call.h"
+#include "core/prefs/firm_profile.h"
 #include "core/prefs/preferences.h"
 #include "core/prefs/user_session.h"
 #include "core/ui/app_bar.h"
@@ -38,24 +40,53 @@ struct ProfileField {
     bool sent;
 };
 
-// The order of the form, of the requests and of the preference writes.
-const ProfileField kProfile[] = {
-    {"fullname", "Full Name", true, true},
-    {"username", "Username", true, true},
-    {"email", "Email Address (verified)", true, false},
-    {"phone", "Phone Number", true, true},
-    {"law_firm", "Law Firm Name", false, true},
-    {"directors_name", "Director / Administrator Name", false, true},
-    {"lpc_firm_name", "LPC Registered Firm Name", false, true},
-    {"lpc_member_number", "LPC Membership Number", false, true},
-    {"firm_phone", "Firm Telephone Number", false, true},
-    {"address", "Law Firm Address", false, true},
-    {"lpc_number", "LPC Number (legacy)", false, true},
-    {"vat_number", "VAT Number", false, true},
+// The form's labels in the order of FirmProfile::editorKeys(), which is the order of the form,
+// of the requests and of the preference writes.
+struct FieldLook {
+    const char *label;
+    bool personal;
+    bool sent;
+};
+const FieldLook kLooks[] = {
+    {"Full Name", true, true},
+    {"Username", true, true},
+    {"Email Address (verified)", true, false},
+    {"Phone Number", true, true},
+    {"Law Firm Name", false, true},
+    {"Director / Administrator Name", false, true},
+    {"LPC Registered Firm Name", false, true},
+    {"LPC Membership Number", false, true},
+    {"Firm Telephone Number", false, true},
+    {"Law Firm Address", false, true},
+    {"LPC Number (legacy)", false, true},
+    {"VAT Number", false, true},
 };
 
+const QList<ProfileField> &profileFields()
+{
+    static const QList<ProfileField> fields = [] {
+        QList<ProfileField> out;
+        const auto &keys = FirmProfile::editorKeys();
+        for (qsizetype i = 0; i < keys.size() && i < qsizetype(std::size(kLooks)); ++i)
+            out.append({keys[i], kLooks[i].label, kLooks[i].personal, kLooks[i].sent});
+        return out;
+    }();
+    return fields;
+}
+
 QString key(const ProfileField &f) { return QString::fromLatin1(f.key); }
-QString loadFile() { return QStringLiteral("user_detail.php"); }
+// The profile requests decode the reply first: a reply that is not JSON fails with the decoder's
+// message, one of another kind with notObject; a failed status or "success" with its "message".
+api::Rules replyRules(const QString &notObject, const QString &rejected)
+{
+    api::Rules rules;
+    rules.status = api::Rules::Status::Exactly200;
+    rules.bodyFirst = true;
+    rules.notObjectText = {notObject};
+    rules.messageKeys = {"message"};
+    rules.rejectedText = {rejected};
+    return rules;
+}
 QString saveFile() { return QStringLiteral("update_user_profile.php"); }
 
 // Asks for the PIN in "Confirm changes"; none when the user cancels or dismisses the dialog.
@@ -251,7 +282,7 @@ EditUserPage::EditUserPage(QString userId, QString lawFirm, QWidget *parent)
                                         column, 14));
         auto *group = new signin::ResponsiveFields(column);
         group->setObjectName(personal ? QStringLiteral("personalFields") : QStringLiteral("firmFields"));
-        for (const ProfileField &f : kProfile) {
+        for (const ProfileField &f : profileFields()) {
             if (f.personal != personal)
                 continue;
             auto *field = new signin::LabeledField(key(f), QString::fromLatin1(f.label), QString());
@@ -318,23 +349,17 @@ QCoro::Task<void> EditUserPage::_loadUser()
         if (!id || *id <= 0)
             throw failures::Exception(QStringLiteral("User ID not found. Please log in again."));
         d->userId = id;
-        for (const ProfileField &f : kProfile)
+        for (const ProfileField &f : profileFields())
             d->fields.value(key(f))->setText(store ? json::toText(store->value(key(f))) : QString());
         d->hasDetails = !d->text("law_firm").trimmed().isEmpty() || !d->text("username").trimmed().isEmpty() ||
                         !d->text("email").trimmed().isEmpty();
         d->update();
 
-        ordered_json body = ordered_json::object();
-        body["userId"] = *id;
-        const HttpResponse response = co_await signin::postJson(loadFile(), body, signin::limits().profileLoad);
-        const ordered_json reply = signin::decodeJson(response.body);
-        if (!reply.is_object())
-            throw failures::Exception(QStringLiteral("Invalid response from server."));
-        if (response.status != 200 || !json::isTrue(json::member(reply, "success"))) {
-            const ordered_json &message = json::member(reply, "message");
-            throw failures::Exception(message.is_null() ? QStringLiteral("Unable to retrieve user details.")
-                                                        : json::toText(message));
-        }
+        api::Request request = FirmProfile::detailsRequest(*id, signin::limits().profileLoad);
+        const HttpResponse response = co_await api::send(std::move(request));
+        const ordered_json reply =
+            api::judge(response, replyRules(QStringLiteral("Invalid response from server."),
+                                            QStringLiteral("Unable to retrieve user details.")));
         ordered_json replyId = json::member(reply, "id");
         if (replyId.is_null())
             replyId = json::member(reply, "userId");
@@ -344,7 +369,7 @@ QCoro::Task<void> EditUserPage::_loadUser()
         UserSession::rememberApiUser(replyId, firm.is_null() ? std::nullopt : std::optional<QString>(json::toText(firm)));
         if (self) {
             QStringList received;
-            for (const ProfileField &f : kProfile) {
+            for (const ProfileField &f : profileFields()) {
                 const ordered_json &v = json::member(reply, f.key);
                 if (v.is_null())
                     continue;
@@ -396,25 +421,22 @@ QCoro::Task<void> EditUserPage::_saveUser()
     ordered_json body = ordered_json::object();
     body["userId"] = userId;
     body["pin"] = pin->toStdString();
-    for (const ProfileField &f : kProfile)
+    for (const ProfileField &f : profileFields())
         if (f.sent)
             body[f.key] = d->text(f.key).trimmed().toStdString();
 
     std::exception_ptr failure;
     try {
-        const HttpResponse response = co_await signin::postJson(saveFile(), body, signin::limits().profileSave);
-        const ordered_json reply = signin::decodeJson(response.body);
-        if (!reply.is_object())
-            throw failures::Exception(QStringLiteral("Invalid server response."));
-        if (response.status != 200 || !json::isTrue(json::member(reply, "success"))) {
-            const ordered_json &message = json::member(reply, "message");
-            throw failures::Exception(message.is_null() ? QStringLiteral("Unable to save changes.") : json::toText(message));
-        }
+        api::Request request = api::Request::postJson(saveFile(), body);
+        request.timeout = signin::limits().profileSave;
+        const HttpResponse response = co_await api::send(std::move(request));
+        const ordered_json reply = api::judge(
+            response, replyRules(QStringLiteral("Invalid server response."), QStringLiteral("Unable to save changes.")));
         // The local writes happen also when the page has closed meanwhile.
         const ordered_json &firm = json::member(reply, "law_firm");
         UserSession::rememberApiUser(ordered_json(userId), firm.is_null() ? lawFirmSent : json::toText(firm));
         if (Preferences *store = UserSession::preferences()) {
-            for (const ProfileField &f : kProfile)
+            for (const ProfileField &f : profileFields())
                 if (f.sent && reply.contains(f.key))
                     store->setString(key(f), json::toText(reply[f.key]));
             if (!firm.is_null())

@@ -1,4 +1,5 @@
 #include "core/ui/busy_action.h"
+#include "core/prefs/firm_profile.h"
 #include "signin/my_login_page.h"
 #include "core/ui/launch.h"
 
@@ -56,8 +57,6 @@ FormFields loginFields(const QString &email, const QString &pin)
     return {{QStringLiteral("email"), email}, {QStringLiteral("password"), pin}};
 }
 
-const char *const kFirmProfileKeys[] = {"law_firm", "directors_name", "lpc_firm_name", "lpc_member_number", "firm_phone",
-                                        "fullname", "phone", "address", "lpc_number", "vat_number"};
 } // namespace
 
 MyLoginPage99::MyLoginPage99(std::optional<QString> userId, QString lawFirm, QWidget *parent)
@@ -336,7 +335,7 @@ QCoro::Task<void> MyLoginPage99::navigateToLumora(QString email, qint64 userId, 
         if (Preferences *store = UserSession::preferences()) {
             debug_log::line(QStringLiteral("STEP 2: preferences open"));
             if (UserSession::parseUserId(store->value(QStringLiteral("userId"))) != userId) {
-                for (const char *key : kFirmProfileKeys)
+                for (const char *key : FirmProfile::storedKeys())
                     store->remove(QString::fromLatin1(key));
                 debug_log::line(QStringLiteral("STEP 3: firm profile of the previous user removed"));
             }

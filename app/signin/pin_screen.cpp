@@ -1,4 +1,5 @@
 #include "signin/pin_screen.h"
+#include "core/net/api_call.h"
 #include "core/ui/launch.h"
 
 #include "core/auth/server_auth.h"
@@ -29,7 +30,6 @@
 #include <typeinfo>
 
 namespace {
-QString postMethod() { return QStringLiteral("POST"); }
 
 // "success" as the server may send it: true, 1, "1" or "true" in any case.
 bool accepted(const ordered_json &success)
@@ -242,15 +242,14 @@ QCoro::Task<void> PinScreen::_verifyPin()
         ordered_json body = ordered_json::object();
         body["user_id"] = idText.toStdString();
         body["pin"] = pin.toStdString();
-        session_transport::Options options;
-        options.body = RequestBody::jsonText(body);
-        options.timeout = signin::limits().pinCheck;
-        const QUrl address(Settings::get().endpoint(QStringLiteral("verify_pin.php")));
-        const Headers headers = signin::jsonHeaders();
+        // The screen's own check: a plain request, without the session's headers.
+        api::Request request = api::Request::postJson(QStringLiteral("verify_pin.php"), body);
+        request.timeout = signin::limits().pinCheck;
+        request.plain = true;
         std::exception_ptr failure;
         HttpResponse response;
         try {
-            response = co_await session_transport::plainRequest(postMethod(), address, headers, options);
+            response = co_await api::send(std::move(request));
         } catch (...) {
             failure = std::current_exception();
         }

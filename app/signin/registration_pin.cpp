@@ -1,4 +1,5 @@
 #include "core/ui/busy_action.h"
+#include "core/prefs/firm_profile.h"
 #include "signin/registration_pin.h"
 #include "core/ui/launch.h"
 
@@ -38,23 +39,31 @@ ordered_json firstPresent(const ordered_json &reply, std::initializer_list<const
     return nullptr;
 }
 
+// The firm's details as registered (trimmed).
+FirmProfile firmOf(const RegistrationDetails &d)
+{
+    FirmProfile firm;
+    firm.lawFirm = d.lawFirm.trimmed();
+    firm.directorsName = d.directorsName.trimmed();
+    firm.lpcFirmName = d.lpcFirmName.trimmed();
+    firm.lpcMemberNumber = d.lpcMemberNumber.trimmed();
+    firm.firmPhone = d.firmPhone.trimmed();
+    return firm;
+}
+
 // Rewrites the sign-in preferences after a registration; a failing step ends the rewrite.
 void rewritePreferences(Preferences *store, qint64 userId, const QString &email, const RegistrationDetails &d,
                         const QString &database)
 {
-    static const char *const removed[] = {"userId", "email", "username", "name", "surname", "database", "law_firm",
-                                          "directors_name", "lpc_firm_name", "lpc_member_number", "firm_phone",
-                                          "profile_auth_token", "profile_auth_user_id"};
-    for (const char *key : removed)
+    QList<const char *> removed{"userId", "email", "username", "name", "surname", "database"};
+    removed += FirmProfile::firmKeys();
+    removed += {"profile_auth_token", "profile_auth_user_id"};
+    for (const char *key : std::as_const(removed))
         if (!store->remove(QString::fromLatin1(key)))
             throw failures::StateError(QStringLiteral("Could not remove ") + QString::fromLatin1(key));
-    const QList<QPair<QString, QString>> texts = {{QStringLiteral("email"), email},
-                                                  {QStringLiteral("law_firm"), d.lawFirm.trimmed()},
-                                                  {QStringLiteral("directors_name"), d.directorsName.trimmed()},
-                                                  {QStringLiteral("lpc_firm_name"), d.lpcFirmName.trimmed()},
-                                                  {QStringLiteral("lpc_member_number"), d.lpcMemberNumber.trimmed()},
-                                                  {QStringLiteral("firm_phone"), d.firmPhone.trimmed()},
-                                                  {QStringLiteral("database"), database}};
+    QList<QPair<QString, QString>> texts{{QStringLiteral("email"), email}};
+    texts += firmOf(d).firmValues();
+    texts.append({QStringLiteral("database"), database});
     if (!store->setInt(QStringLiteral("userId"), userId))
         throw failures::StateError(QStringLiteral("Could not write userId"));
     for (const auto &[key, value] : texts)
@@ -87,11 +96,8 @@ QCoro::Task<void> ConfirmPinScreen::_saveRegistration(QString pin)
     // Everything below runs on when the page closes; only what the page shows is dropped.
     const RegistrationDetails d = m_details;
     ordered_json body = ordered_json::object();
-    body["law_firm"] = d.lawFirm.trimmed().toStdString();
-    body["directors_name"] = d.directorsName.trimmed().toStdString();
-    body["lpc_firm_name"] = d.lpcFirmName.trimmed().toStdString();
-    body["lpc_member_number"] = d.lpcMemberNumber.trimmed().toStdString();
-    body["firm_phone"] = d.firmPhone.trimmed().toStdString();
+    for (const auto &[key, value] : firmOf(d).firmValues())
+        body[key.toStdString()] = value.toStdString();
     body["email"] = d.email.trimmed().toLower().toStdString();
     body["pin"] = pin.toStdString();
 

@@ -1,4 +1,5 @@
 #include "core/ui/busy_action.h"
+#include "core/net/api_call.h"
 #include "signin/reset_pages.h"
 #include "core/ui/launch.h"
 
@@ -48,17 +49,18 @@ std::optional<QString> replyMessage(const ordered_json &reply)
     return json::toText(m);
 }
 
-QString postMethod() { return QStringLiteral("POST"); }
-
-// One request with a client of its own: no session headers. A server that takes the request
-// and never answers ends in the transport's time-out failure.
+// One request with a client of its own: no session headers, only "Content-Type:
+// application/json". A server that takes the request and never answers ends in the transport's
+// time-out failure.
 QCoro::Task<HttpResponse> send(QString file, ordered_json body)
 {
-    session_transport::Options options;
-    options.body = RequestBody::jsonText(body);
-    options.timeout = signin::limits().passwordReset;
-    const Headers headers{{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
-    co_return co_await session_transport::plainRequest(postMethod(), resetEndpoint(file), headers, options);
+    api::Request request = api::Request::postJson(file, std::move(body));
+    request.address = resetEndpoint(file);
+    request.contentType = QStringLiteral("application/json");
+    request.acceptJson = false;
+    request.plain = true;
+    request.timeout = signin::limits().passwordReset;
+    co_return co_await api::send(std::move(request));
 }
 
 QString resetFile() { return QStringLiteral("passwordreset.php"); }

@@ -1,6 +1,6 @@
 #include "signin/signin_common.h"
 
-#include "core/net/session_transport.h"
+#include "core/net/api_call.h"
 #include "core/prefs/user_session.h"
 #include "core/shell/lumora_app.h"
 #include "core/ui/app_bar.h"
@@ -51,31 +51,23 @@ QString pageFirmName(const std::optional<QString> &lawFirm, const QString &tag, 
     return UserSession::firmName(lawFirm, tag, userIdValue(userId));
 }
 
-Headers jsonHeaders()
-{
-    return {{QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=UTF-8")},
-            {QStringLiteral("Accept"), QStringLiteral("application/json")}};
-}
-
-namespace {
-QString postMethod() { return QStringLiteral("POST"); }
-} // namespace
-
 QCoro::Task<HttpResponse> postJson(QString file, ordered_json body, std::chrono::milliseconds limit)
 {
-    const QUrl address(Settings::get().endpoint(file));
-    session_transport::Options options;
-    options.body = RequestBody::jsonText(body);
-    options.timeout = limit;
-    co_return co_await session_transport::sessionRequest(postMethod(), address, jsonHeaders(), options);
+    api::Request request = api::Request::postJson(file, std::move(body));
+    request.timeout = limit;
+    co_return co_await api::send(std::move(request));
 }
 
 QCoro::Task<HttpResponse> postForm(QUrl address, FormFields fields, std::chrono::milliseconds limit)
 {
-    session_transport::Options options;
-    options.body = RequestBody::form(std::move(fields));
-    options.timeout = limit;
-    co_return co_await session_transport::sessionRequest(postMethod(), address, Headers(), options);
+    api::Request request;
+    request.method = QStringLiteral("POST");
+    request.address = std::move(address);
+    request.body = api::Request::Body::Form;
+    request.form = std::move(fields);
+    request.acceptJson = false; // the sign-in forms send no headers of their own
+    request.timeout = limit;
+    co_return co_await api::send(std::move(request));
 }
 
 QString bodyText(const HttpResponse &response)

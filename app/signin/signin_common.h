@@ -45,10 +45,8 @@ ordered_json userIdValue(const std::optional<QString> &userId);
 // UserSession::firmName for a page.
 QString pageFirmName(const std::optional<QString> &lawFirm, const QString &tag, const std::optional<QString> &userId);
 
-// "Content-Type: application/json; charset=UTF-8" and "Accept: application/json".
-Headers jsonHeaders();
-// POSTs the value's JSON text to the endpoint through the session transport with the time
-// limit (the same road as app_http::post, with a limit around it).
+// The sign-in pages' time-limited requests (api::send): a JSON POST to <api base>/<file> with
+// "Content-Type: application/json; charset=UTF-8" and "Accept: application/json", and a form POST.
 QCoro::Task<HttpResponse> postJson(QString file, ordered_json body, std::chrono::milliseconds limit);
 // POSTs the fields as a URL-encoded form, the road of app_http::post, with the time limit
 // around it (failures::TimeoutFailure when it runs out).

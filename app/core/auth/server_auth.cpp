@@ -1,6 +1,7 @@
 #include "core/auth/server_auth.h"
 
 #include "core/auth/server_session.h"
+#include "core/net/api_call.h"
 #include "core/net/session_transport.h"
 #include "core/util/debug_log.h"
 #include "core/util/settings.h"
@@ -8,21 +9,17 @@
 #include <QRegularExpression>
 
 namespace {
-// Built outside the coroutines: g++ 12 rejects string literals in a full-expression that
-// also holds a co_await.
-QString postMethod() { return QStringLiteral("POST"); }
-
-Headers jsonHeaders()
+// The sign-in service's JSON requests carry no charset in their content type.
+api::Request jsonRequest(QUrl address, ordered_json body, std::chrono::milliseconds limit)
 {
-    return {{QStringLiteral("Content-Type"), QStringLiteral("application/json")},
-            {QStringLiteral("Accept"), QStringLiteral("application/json")}};
-}
-
-Headers bearerHeaders(const QString &token)
-{
-    Headers headers{{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token}};
-    headers += jsonHeaders();
-    return headers;
+    api::Request request;
+    request.method = QStringLiteral("POST");
+    request.address = std::move(address);
+    request.body = api::Request::Body::Json;
+    request.json = std::move(body);
+    request.contentType = QStringLiteral("application/json");
+    request.timeout = limit;
+    return request;
 }
 } // namespace
 
@@ -96,12 +93,11 @@ QCoro::Task<ordered_json> authenticatePin(QString pin, qint64 userId)
     ordered_json body = ordered_json::object();
     body["user_id"] = userId;
     body["pin"] = pin.toStdString();
-    session_transport::Options options;
-    options.body = RequestBody::jsonText(body);
-    options.timeout = pinTimeout;
+    api::Request request = jsonRequest(address, body, pinTimeout);
+    request.plain = true;
     HttpResponse response;
     try {
-        response = co_await session_transport::plainRequest(postMethod(), address, jsonHeaders(), options);
+        response = co_await api::send(std::move(request));
     } catch (const failures::TimeoutFailure &) {
         throw ServerFailure(QStringLiteral("PIN verification timed out. Please try again."),
                             QStringLiteral("auth_timeout"), 0);
@@ -186,13 +182,12 @@ QCoro::Task<ordered_json> post(QString file, ordered_json body, std::chrono::mil
     const QString user = userId ? QString::number(*userId) : QStringLiteral("none");
     debug_log::line(QStringLiteral("[SESSION_API] file=%1 userId=%2").arg(file, user));
 
-    session_transport::Options options;
-    options.body = RequestBody::jsonText(body);
-    options.diagnostics = true;
-    options.timeout = limit;
+    api::Request request = jsonRequest(address, body, limit);
+    request.extraHeaders = {{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token}};
+    request.diagnostics = true;
     HttpResponse response;
     try {
-        response = co_await session_transport::sessionRequest(postMethod(), address, bearerHeaders(*token), options);
+        response = co_await api::send(std::move(request));
     } catch (const failures::TimeoutFailure &) {
         debug_log::line(QStringLiteral("[SESSION_API] file=%1 code=billing_timeout userId=%2").arg(file, user));
         throw ServerFailure(QStringLiteral("The session service did not answer in time. Please try again."),

@@ -1,6 +1,6 @@
 #include "core/clients/client_api.h"
 
-#include "core/net/app_http.h"
+#include "core/net/api_call.h"
 #include "core/prefs/user_session.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
@@ -16,17 +16,6 @@ std::optional<qint64> usableUserId(const QString &fallbackUserId)
     return id;
 }
 
-// The reply's "message", else its "error" (each when present and not null), else the fallback.
-QString replyFailure(const ordered_json &reply, const QString &fallback)
-{
-    for (const char *key : {"message", "error"}) {
-        const ordered_json &value = json::member(reply, key);
-        if (!value.is_null())
-            return json::toText(value);
-    }
-    return fallback;
-}
-
 QList<QPair<QString, QString>> searchQuery(qint64 userId, int page, int limit, const QString &search,
                                            const QString &sort, const QString &direction)
 {
@@ -39,14 +28,6 @@ QList<QPair<QString, QString>> searchQuery(qint64 userId, int page, int limit, c
     query.append({QStringLiteral("sort"), sort});
     query.append({QStringLiteral("direction"), direction});
     return query;
-}
-
-Headers acceptJson() { return {{QStringLiteral("Accept"), QStringLiteral("application/json")}}; }
-
-Headers jsonPostHeaders()
-{
-    return {{QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=UTF-8")},
-            {QStringLiteral("Accept"), QStringLiteral("application/json")}};
 }
 
 ordered_json saveBody(const Client &client, qint64 userId, const QString &accountPrefix,
@@ -67,16 +48,23 @@ void logLine(const QString &text) { debug_log::line(text); }
 
 } // namespace
 
+// Both calls decode the reply before judging its status, so the server's own message wins.
+api::Rules ClientApi::_rules(const QString &rejected)
+{
+    api::Rules rules;
+    rules.bodyFirst = true;
+    rules.notJsonText = {QStringLiteral("The server returned an invalid response. HTTP %1. Response: %2")};
+    rules.notObjectText = {QStringLiteral("Unexpected server response.")};
+    rules.rejectedText = {rejected};
+    return rules;
+}
+
 ordered_json ClientApi::_decodeResponse(const HttpResponse &response)
 {
-    const auto decoded = json::parse(response.body);
-    if (!decoded)
-        throw failures::Exception(QStringLiteral("The server returned an invalid response. HTTP %1. Response: %2")
-                                      .arg(response.status)
-                                      .arg(response.text()));
-    if (!decoded->is_object())
-        throw failures::Exception(QStringLiteral("Unexpected server response."));
-    return *decoded;
+    api::Rules rules = _rules(QString());
+    rules.status = api::Rules::Status::Any;
+    rules.requireSuccess = false;
+    return api::judge(response, rules);
 }
 
 QCoro::Task<qint64> ClientApi::_getUserId(QString fallbackUserId)
@@ -95,24 +83,21 @@ QCoro::Task<ClientPage> ClientApi::getClients(QString fallbackUserId, int limit,
         throw failures::Exception(QStringLiteral("User ID not found in saved preferences. Please log in again."));
     const qint64 userId = *id;
 
-    const QUrl address = url_query::withQuery(Settings::get().endpoint(QStringLiteral("clients.php")),
-                                              searchQuery(userId, page, limit, search, sort, direction));
+    api::Request request =
+        api::Request::get(QStringLiteral("clients.php"), searchQuery(userId, page, limit, search, sort, direction));
+    const QUrl address = request.address;
     logLine(QStringLiteral("CLIENT API: GET CLIENTS"));
     logLine(QStringLiteral("SAVED USER ID: %1").arg(userId));
     logLine(QStringLiteral("DATABASE: quillmark_user_%1").arg(userId));
     logLine(QStringLiteral("URL: ") + address.toString(QUrl::FullyEncoded));
 
-    const Headers headers = acceptJson();
-    const HttpResponse response = co_await app_http::get(address, headers);
+    const HttpResponse response = co_await api::send(request);
 
     logLine(QStringLiteral("GET CLIENTS HTTP STATUS: %1").arg(response.status));
     logLine(QStringLiteral("GET CLIENTS RESPONSE: ") + response.text());
 
-    const ordered_json reply = _decodeResponse(response);
-    if (response.isSuccess() && json::isTrue(json::member(reply, "success")))
-        co_return ClientPage::fromJson(reply);
-    throw failures::Exception(
-        replyFailure(reply, QStringLiteral("Failed to load clients. HTTP %1").arg(response.status)));
+    const ordered_json reply = api::judge(response, _rules(QStringLiteral("Failed to load clients. HTTP %1")));
+    co_return ClientPage::fromJson(reply);
 }
 
 QCoro::Task<Client> ClientApi::saveClient(Client client, QString fallbackUserId, QString accountPrefix,
@@ -120,7 +105,8 @@ QCoro::Task<Client> ClientApi::saveClient(Client client, QString fallbackUserId,
 {
     const qint64 userId = co_await _getUserId(fallbackUserId);
     const ordered_json body = saveBody(client, userId, accountPrefix, fileCategory);
-    const QUrl address(Settings::get().endpoint(QStringLiteral("client_save.php")));
+    const api::Request request = api::Request::postJson(QStringLiteral("client_save.php"), body);
+    const QUrl address = request.address;
 
     logLine(QStringLiteral("CLIENT API: SAVE CLIENT"));
     logLine(QStringLiteral("USER ID: %1").arg(userId));
@@ -128,17 +114,12 @@ QCoro::Task<Client> ClientApi::saveClient(Client client, QString fallbackUserId,
     logLine(QStringLiteral("REQUEST URL: ") + address.toString());
     logLine(QStringLiteral("REQUEST BODY: ") + debug_log::redactJson(json::dumpBytes(body)));
 
-    const RequestBody requestBody = RequestBody::jsonText(body);
-    const Headers headers = jsonPostHeaders();
-    const HttpResponse response = co_await app_http::post(address, requestBody, headers);
+    const HttpResponse response = co_await api::send(request);
 
     logLine(QStringLiteral("SAVE CLIENT HTTP STATUS: %1").arg(response.status));
     logLine(QStringLiteral("SAVE CLIENT RESPONSE: ") + response.text());
 
-    const ordered_json reply = _decodeResponse(response);
-    if (!response.isSuccess() || !json::isTrue(json::member(reply, "success")))
-        throw failures::Exception(
-            replyFailure(reply, QStringLiteral("Failed to save client. HTTP %1").arg(response.status)));
+    const ordered_json reply = api::judge(response, _rules(QStringLiteral("Failed to save client. HTTP %1")));
 
     const qint64 newId = json::toInt(json::member(reply, "id")).value_or(client.id);
     const ordered_json &acnoValue = json::member(reply, "acno");

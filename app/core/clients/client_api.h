@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clients/client.h"
+#include "core/net/api_call.h"
 #include "core/net/http_types.h"
 
 #include <QCoro/QCoroTask>
@@ -25,4 +26,7 @@ public:
 
     // The body as a JSON object, or a failure saying why it is not one.
     static ordered_json _decodeResponse(const HttpResponse &response);
+
+private:
+    static api::Rules _rules(const QString &rejected);
 };

@@ -2,7 +2,7 @@
 #include "core/ui/busy_action.h"
 #include "core/ui/launch.h"
 
-#include "core/net/app_http.h"
+#include "core/net/api_call.h"
 #include "core/prefs/user_session.h"
 #include "core/ui/navigator.h"
 #include "core/ui/refresh_action.h"
@@ -47,8 +47,6 @@ std::optional<Money> readFigure(const ordered_json &value)
     return std::nullopt;
 }
 
-Headers acceptJson() { return {{QStringLiteral("Accept"), QStringLiteral("application/json")}}; }
-
 // Reads one figure from the server; throws a failure with a message on anything but a readable
 // figure.
 QCoro::Task<Money> fetchFigure(DashboardFigure spec, QString fallbackUserId)
@@ -58,33 +56,25 @@ QCoro::Task<Money> fetchFigure(DashboardFigure spec, QString fallbackUserId)
     if (!id || *id < 1)
         throw failures::Exception(QStringLiteral("User ID not found in saved preferences. Please log in again."));
     const QString userId = QString::number(*id);
-    const QUrl address = url_query::withQuery(Settings::get().endpoint(spec.endpoint),
-                                              {{QStringLiteral("userId"), userId}, {spec.dateKey, date}});
+    const api::Request request = api::Request::get(spec.endpoint, {{QStringLiteral("userId"), userId}, {spec.dateKey, date}});
+    const QUrl &address = request.address;
     debug_log::line(spec.logPrefix + QStringLiteral(" USER ID: ") + userId);
     debug_log::line(spec.logPrefix + QStringLiteral(" DATABASE: quillmark_user_") + userId);
     debug_log::line(spec.logPrefix + QStringLiteral(" DEVICE DATE: ") + date);
     debug_log::line(spec.logPrefix + QStringLiteral(" URL: ") + address.toString(QUrl::FullyEncoded));
 
-    const Headers headers = acceptJson();
-    const HttpResponse response = co_await app_http::get(address, headers);
+    const HttpResponse response = co_await api::send(request);
     debug_log::line(spec.logPrefix + QStringLiteral(" STATUS: ") + QString::number(response.status));
     debug_log::line(spec.logPrefix + QStringLiteral(" RESPONSE: ") + response.text());
 
-    if (response.status != 200)
-        throw failures::Exception(QStringLiteral("HTTP %1: %2").arg(response.status).arg(response.text()));
-    const auto reply = json::parse(response.body);
-    if (!reply)
-        throw failures::FormatError(QStringLiteral("The reply is not valid JSON."));
-    if (!reply->is_object())
-        throw failures::Exception(spec.invalidFormat);
-    if (!json::isTrue(json::member(*reply, "success"))) {
-        QString message = spec.unableText;
-        for (const char *key : {"message", "error"}) // "error" wins over "message"
-            if (const ordered_json &v = json::member(*reply, key); !v.is_null())
-                message = json::toText(v);
-        throw failures::Exception(message);
-    }
-    const ordered_json &raw = json::member(*reply, spec.replyKey.toUtf8().constData());
+    api::Rules rules;
+    rules.status = api::Rules::Status::Exactly200;
+    rules.notJsonText = {QStringLiteral("The reply is not valid JSON."), api::Rules::Kind::Format};
+    rules.notObjectText = {spec.invalidFormat};
+    rules.messageKeys = {"error", "message"}; // "error" wins over "message"
+    rules.rejectedText = {spec.unableText};
+    const ordered_json reply = api::judge(response, rules);
+    const ordered_json &raw = json::member(reply, spec.replyKey.toUtf8().constData());
     if (raw.is_null())
         throw failures::Exception(QStringLiteral("The reply holds no \"%1\".").arg(spec.replyKey));
     const auto amount = readFigure(raw);

@@ -1,7 +1,8 @@
 #include "core/shell/lumora_app.h"
 #include "core/ui/launch.h"
 
-#include "core/net/session_transport.h"
+#include "core/net/api_call.h"
+#include "core/prefs/firm_profile.h"
 #include "core/prefs/preferences.h"
 #include "core/prefs/user_session.h"
 #include "core/shell/lumora_shell.h"
@@ -33,12 +34,6 @@ std::optional<QString> storedText(Preferences *store, const char *key)
     } catch (const std::exception &) {
         return std::nullopt; // a value of another kind counts as none
     }
-}
-
-Headers profileHeaders()
-{
-    return {{QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=UTF-8")},
-            {QStringLiteral("Accept"), QStringLiteral("application/json")}};
 }
 
 QString memberText(const ordered_json &reply, const char *key)
@@ -121,11 +116,9 @@ void LumoraApp::_loadSavedFirmDetails()
         p.userId = id ? QString::number(*id) : m_userId;
         p.userName = storedText(store, "username").value_or(QString());
         p.email = storedText(store, "email").value_or(m_email);
+        p.directorsName = p.lpcFirmName = p.lpcMemberNumber = p.firmPhone = QString();
+        p.applyFirmValues([store](const char *key) { return storedText(store, key).value_or(QString()); });
         p.lawFirm = firm;
-        p.directorsName = storedText(store, "directors_name").value_or(QString());
-        p.lpcFirmName = storedText(store, "lpc_firm_name").value_or(QString());
-        p.lpcMemberNumber = storedText(store, "lpc_member_number").value_or(QString());
-        p.firmPhone = storedText(store, "firm_phone").value_or(QString());
         _setProfile(p);
     } catch (const std::exception &e) {
         debug_log::line(QStringLiteral("Could not load saved firm details: ") + failures::displayText(e));
@@ -160,13 +153,8 @@ QCoro::Task<void> LumoraApp::fetchUserDetails()
                 p.email = pageEmail;
             _setProfile(p);
         }
-        session_transport::Options options;
-        options.body = RequestBody::jsonText(ordered_json{{"userId", *id}});
-        options.timeout = fetchTimeout;
-        const QUrl address(Settings::get().endpoint(QStringLiteral("user_detail.php")));
-        const QString method = QStringLiteral("POST");
-        const HttpResponse response =
-            co_await session_transport::sessionRequest(method, address, profileHeaders(), options);
+        api::Request request = FirmProfile::detailsRequest(*id, fetchTimeout);
+        const HttpResponse response = co_await api::send(std::move(request));
         debug_log::line(QStringLiteral("HTTP STATUS: ") + QString::number(response.status));
         if (response.status != 200) {
             debug_log::line(QStringLiteral("Unable to fetch user details."));
@@ -200,11 +188,8 @@ QCoro::Task<void> LumoraApp::fetchUserDetails()
                 };
                 apply(p.userName, userName);
                 apply(p.email, email);
+                p.applyFirmValues([&reply](const char *key) { return memberText(*reply, key); });
                 apply(p.lawFirm, firm);
-                apply(p.directorsName, memberText(*reply, "directors_name"));
-                apply(p.lpcFirmName, memberText(*reply, "lpc_firm_name"));
-                apply(p.lpcMemberNumber, memberText(*reply, "lpc_member_number"));
-                apply(p.firmPhone, memberText(*reply, "firm_phone"));
                 p.userId = QString::number(*id);
                 _setProfile(p);
                 debug_log::line(QStringLiteral("USER DETAILS LOADED SUCCESSFULLY"));
@@ -213,11 +198,8 @@ QCoro::Task<void> LumoraApp::fetchUserDetails()
                     bool ok = out->setInt(QStringLiteral("userId"), *id);
                     if (!userName.isEmpty())
                         ok = out->setString(QStringLiteral("username"), userName) && ok;
-                    ok = out->setString(QStringLiteral("law_firm"), p.lawFirm) && ok;
-                    ok = out->setString(QStringLiteral("directors_name"), p.directorsName) && ok;
-                    ok = out->setString(QStringLiteral("lpc_firm_name"), p.lpcFirmName) && ok;
-                    ok = out->setString(QStringLiteral("lpc_member_number"), p.lpcMemberNumber) && ok;
-                    ok = out->setString(QStringLiteral("firm_phone"), p.firmPhone) && ok;
+                    for (const auto &[key, value] : p.firmValues())
+                        ok = out->setString(key, value) && ok;
                     if (!email.isEmpty())
                         ok = out->setString(QStringLiteral("email"), email) && ok;
                     if (ok) {

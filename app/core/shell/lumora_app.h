@@ -8,7 +8,7 @@
 //
 //   MyApp::of(this)->navigator()->pushAndRemoveAll(new LumoraApp(lawFirm, userId, email));
 
-#include "core/shell/firm_profile.h"
+#include "core/prefs/firm_profile.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>

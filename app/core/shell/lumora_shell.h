@@ -9,7 +9,7 @@
 // the page table's entries.
 
 #include "core/search/page_targets.h"
-#include "core/shell/firm_profile.h"
+#include "core/prefs/firm_profile.h"
 
 #include <QCoro/QCoroTask>
 #include <QFrame>

@@ -1,0 +1,51 @@
+#include "core/prefs/firm_profile.h"
+
+const QList<const char *> &FirmProfile::firmKeys()
+{
+    static const QList<const char *> keys{"law_firm", "directors_name", "lpc_firm_name", "lpc_member_number",
+                                          "firm_phone"};
+    return keys;
+}
+
+const QList<const char *> &FirmProfile::editorKeys()
+{
+    static const QList<const char *> keys{"fullname",      "username",       "email",
+                                          "phone",         "law_firm",       "directors_name",
+                                          "lpc_firm_name", "lpc_member_number", "firm_phone",
+                                          "address",       "lpc_number",     "vat_number"};
+    return keys;
+}
+
+const QList<const char *> &FirmProfile::storedKeys()
+{
+    static const QList<const char *> keys{"law_firm",  "directors_name", "lpc_firm_name", "lpc_member_number",
+                                          "firm_phone", "fullname",      "phone",         "address",
+                                          "lpc_number", "vat_number"};
+    return keys;
+}
+
+QList<QPair<QString, QString>> FirmProfile::firmValues() const
+{
+    const QString values[] = {lawFirm, directorsName, lpcFirmName, lpcMemberNumber, firmPhone};
+    QList<QPair<QString, QString>> out;
+    for (qsizetype i = 0; i < firmKeys().size(); ++i)
+        out.append({QString::fromLatin1(firmKeys()[i]), values[i]});
+    return out;
+}
+
+void FirmProfile::applyFirmValues(const std::function<QString(const char *)> &valueOf)
+{
+    QString *fields[] = {&lawFirm, &directorsName, &lpcFirmName, &lpcMemberNumber, &firmPhone};
+    for (qsizetype i = 0; i < firmKeys().size(); ++i) {
+        const QString value = valueOf(firmKeys()[i]).trimmed();
+        if (!value.isEmpty())
+            *fields[i] = value;
+    }
+}
+
+api::Request FirmProfile::detailsRequest(qint64 userId, std::chrono::milliseconds limit)
+{
+    api::Request request = api::Request::postJson(QStringLiteral("user_detail.php"), ordered_json{{"userId", userId}});
+    request.timeout = limit;
+    return request;
+}

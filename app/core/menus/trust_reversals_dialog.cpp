@@ -1,7 +1,7 @@
 #include "core/menus/trust_reversals_dialog.h"
 
-#include "core/menus/option_card.h"
 #include "core/ui/navigator.h"
+#include "core/ui/option_card.h"
 #include "reversals/trust_cheque_reversal_screen.h"
 #include "reversals/trust_receipt_reversal_screen.h"
 

@@ -1,4 +1,4 @@
-#include "core/menus/option_card.h"
+#include "core/ui/option_card.h"
 
 #include "core/ui/theme.h"
 

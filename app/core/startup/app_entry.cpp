@@ -4,6 +4,7 @@
 #include "core/prefs/preferences.h"
 #include "core/prefs/user_session.h"
 #include "core/startup/my_app.h"
+#include "core/ui/style.h"
 #include "core/util/debug_log.h"
 
 #include <QPointer>
@@ -38,6 +39,7 @@ QWidget *main(const QStringList &arguments)
     g_arguments = arguments;
     debug_log::line(QStringLiteral("APP STARTING"));
     probePreferences();
+    ui::applyApplicationStyle();
     auto *root = new MyApp;
     g_root = root;
     return root;

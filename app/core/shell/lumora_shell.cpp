@@ -132,20 +132,24 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     pal.setColor(QPalette::Window, theme::greyPage());
     setPalette(pal);
 
-    auto *outer = new QHBoxLayout(this);
+    // The app bar runs across the window; below it the sidebar (wide) stands left of the page.
+    auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
     m_sidebar = new QFrame(this);
     m_sidebar->setObjectName(QStringLiteral("sidebar"));
     m_sidebar->setFixedWidth(260);
     auto *sideLayout = new QVBoxLayout(m_sidebar);
     sideLayout->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_sidebar);
+    body->addWidget(m_sidebar);
 
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    outer->addLayout(column, 1);
+    body->addLayout(column, 1);
 
     // The app bar.
     m_appBar = new QFrame(this);
@@ -200,7 +204,8 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     connect(m_dateButton, &QToolButton::clicked, this, [this] { _pickWorkingDate(); });
     bar->addWidget(m_dateButton);
     bar->addSpacing(8);
-    column->addWidget(m_appBar);
+    outer->addWidget(m_appBar);
+    outer->addLayout(body, 1);
 
     // The section page scrolls when the window is narrower than the page can be.
     auto *pageScroll = new QScrollArea(this);

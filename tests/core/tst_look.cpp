@@ -4,6 +4,7 @@
 #include "test_env.h"
 
 #include "core/ui/icons.h"
+#include "core/ui/message_bar.h"
 #include "core/ui/option_card.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
@@ -17,6 +18,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+
+Q_DECLARE_METATYPE(ui::MessageTone)
 
 namespace {
 
@@ -98,6 +101,8 @@ private slots:
     void sheetIsTheApplications();
     void rolesSelectLooks();
     void rolesUsedInTheCodeAreInTheSheet();
+    void messageBarTones_data();
+    void messageBarTones();
     void iconsUsedInTheCodeExist();
     void iconsAreSharpAtEveryScale();
     void symbolsTakeThePaletteColour();
@@ -203,6 +208,35 @@ void LookTest::rolesUsedInTheCodeAreInTheSheet()
     }
     QVERIFY(seen > 20);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+}
+
+void LookTest::messageBarTones_data()
+{
+    QTest::addColumn<ui::MessageTone>("tone");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("neutral: dark grey") << ui::MessageTone::Neutral << theme::messageBar();
+    QTest::newRow("strong: black") << ui::MessageTone::Strong << theme::messageBarStrong();
+    QTest::newRow("info: the brand blue") << ui::MessageTone::Info << theme::brandBlue();
+    QTest::newRow("success: green") << ui::MessageTone::Success << theme::success();
+    QTest::newRow("failure: red") << ui::MessageTone::Failure << theme::danger();
+}
+
+void LookTest::messageBarTones()
+{
+    QFETCH(ui::MessageTone, tone);
+    QFETCH(QColor, colour);
+    TestEnv env;
+    QWidget window;
+    window.resize(480, 320);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // A bar of another tone shows first: the new one takes its own colour.
+    ui::showMessage(&window, QStringLiteral("Before"), 4000,
+                    tone == ui::MessageTone::Failure ? ui::MessageTone::Success : ui::MessageTone::Failure);
+    ui::showMessage(&window, QStringLiteral("Sent."), 4000, tone);
+    auto *bar = window.findChild<QLabel *>(QStringLiteral("messageBar"));
+    QVERIFY(bar && bar->isVisible());
+    QCOMPARE(bar->grab().toImage().pixelColor(2, 2), colour);
 }
 
 void LookTest::iconsUsedInTheCodeExist()

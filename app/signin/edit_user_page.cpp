@@ -8,8 +8,10 @@
 #include "core/prefs/preferences.h"
 #include "core/prefs/user_session.h"
 #include "core/ui/app_bar.h"
+#include "core/ui/icons.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
+#include "core/ui/style.h"
 #include "core/ui/theme.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
@@ -98,7 +100,7 @@ QCoro::Task<std::optional<QString>> askForPin(QPointer<QWidget> parent)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(dialog);
     auto *title = new QLabel(QStringLiteral("Confirm changes"), dialog);
-    title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px;"));
+    title->setObjectName(QStringLiteral("dialogTitle"));
     layout->addWidget(title);
     layout->addWidget(new QLabel(QStringLiteral("Enter your 5-digit PIN"), dialog));
     auto *pin = new QLineEdit(dialog);
@@ -191,15 +193,21 @@ EditUserPage::EditUserPage(QString userId, QString lawFirm, QWidget *parent)
     setObjectName(QStringLiteral("editUserPage"));
     setWindowTitle(QStringLiteral("Firm Details"));
     setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, theme::pageBackground());
+    setPalette(pal);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     d->bar = new ui::AppBar(QStringLiteral("Firm Details"), this);
     d->refresh = new QToolButton(d->bar);
     d->refresh->setObjectName(QStringLiteral("refreshButton"));
-    d->refresh->setText(QStringLiteral("⟳"));
+    d->refresh->setIcon(ui::icon("refresh", ui::IconTone::Text));
+    d->refresh->setIconSize(QSize(20, 20));
     d->refresh->setToolTip(QStringLiteral("Refresh"));
+    d->refresh->setAccessibleName(QStringLiteral("Refresh"));
     d->refresh->setAutoRaise(true);
+    ui::setRole(d->refresh, "icon");
     d->bar->addAction(d->refresh);
     outer->addWidget(d->bar);
 
@@ -218,9 +226,9 @@ EditUserPage::EditUserPage(QString userId, QString lawFirm, QWidget *parent)
     d->errorView->setObjectName(QStringLiteral("errorView"));
     auto *ev = new QVBoxLayout(d->errorView);
     ev->addStretch(1);
-    auto *symbol = new QLabel(QStringLiteral("⚠"), d->errorView);
+    auto *symbol = new QLabel(d->errorView);
     symbol->setAlignment(Qt::AlignCenter);
-    symbol->setStyleSheet(QStringLiteral("font-size: 40px; color: %1;").arg(theme::danger().name()));
+    symbol->setPixmap(ui::iconPixmap("warning", 48, symbol, ui::IconTone::Danger));
     ev->addWidget(symbol);
     d->errorViewText = new QLabel(d->errorView);
     d->errorViewText->setObjectName(QStringLiteral("errorViewText"));
@@ -251,13 +259,12 @@ EditUserPage::EditUserPage(QString userId, QString lawFirm, QWidget *parent)
 
     auto *header = new QFrame(column);
     header->setObjectName(QStringLiteral("headerCard"));
-    header->setStyleSheet(QStringLiteral("#headerCard { background: %1; border-radius: 12px; }").arg(theme::primaryContainer().name()));
     auto *hl = new QHBoxLayout(header);
-    hl->addWidget(signin::symbolTile(signin::Symbol::Firm, header, theme::primary()));
+    hl->addWidget(signin::symbolTile(signin::Symbol::Firm, header, signin::TileTone::Primary));
     auto *hv = new QVBoxLayout;
     d->headerTitle = new QLabel(header);
     d->headerTitle->setObjectName(QStringLiteral("headerTitle"));
-    d->headerTitle->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    ui::setRole(d->headerTitle, "title");
     d->headerUserId = new QLabel(header);
     d->headerUserId->setObjectName(QStringLiteral("headerUserId"));
     hv->addWidget(d->headerTitle);
@@ -274,7 +281,7 @@ EditUserPage::EditUserPage(QString userId, QString lawFirm, QWidget *parent)
     d->refreshError = new QLabel(column);
     d->refreshError->setObjectName(QStringLiteral("refreshError"));
     d->refreshError->setWordWrap(true);
-    d->refreshError->setStyleSheet(QStringLiteral("color: %1;").arg(theme::danger().name()));
+    ui::setRole(d->refreshError, "error");
     form->addWidget(d->refreshError);
 
     for (bool personal : {true, false}) {

@@ -1,8 +1,10 @@
 #include "signin/form_fields.h"
 
-#include "core/ui/theme.h"
+#include "core/ui/icons.h"
+#include "core/ui/style.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -15,18 +17,28 @@ LabeledField::LabeledField(const QString &name, const QString &label, const QStr
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    m_label = new QLabel(icon.isEmpty() ? label : icon + QStringLiteral("  ") + label, this);
-    m_label->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    m_label = new QLabel(label, this);
+    ui::setRole(m_label, "fieldLabel");
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(name);
     m_edit->setMinimumHeight(40);
     m_edit->setAccessibleName(label);
     m_error = new QLabel(this);
     m_error->setObjectName(name + QStringLiteral("Error"));
-    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme::danger().name()));
+    ui::setRole(m_error, "fieldError");
     m_error->setWordWrap(true);
     m_error->hide();
-    layout->addWidget(m_label);
+    if (icon.isEmpty()) {
+        layout->addWidget(m_label);
+    } else {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        auto *symbol = new QLabel(this);
+        symbol->setPixmap(ui::iconPixmap(icon, 14, symbol));
+        row->addWidget(symbol);
+        row->addWidget(m_label, 1);
+        layout->addLayout(row);
+    }
     layout->addWidget(m_edit);
     layout->addWidget(m_error);
 }

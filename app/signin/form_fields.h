@@ -14,6 +14,7 @@ namespace signin {
 class LabeledField : public QWidget {
     Q_OBJECT
 public:
+    // icon: the name of a symbol shown before the label (core/ui/icons.h); empty for none.
     LabeledField(const QString &name, const QString &label, const QString &icon, QWidget *parent = nullptr);
     QLineEdit *edit() const { return m_edit; }
     QString label() const { return m_labelText; }

@@ -9,8 +9,9 @@
 #include "core/platform/platform.h"
 #include "core/prefs/preferences.h"
 #include "core/prefs/user_session.h"
+#include "core/ui/icons.h"
 #include "core/ui/navigator.h"
-#include "core/ui/theme.h"
+#include "core/ui/style.h"
 #include "core/ui/toast.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
@@ -25,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -70,11 +70,11 @@ MyLoginPage99::MyLoginPage99(std::optional<QString> userId, QString lawFirm, QWi
     logo->setObjectName(QStringLiteral("logo"));
     logo->setFixedSize(150, 150);
     logo->setAlignment(Qt::AlignCenter);
-    const QPixmap image(QStringLiteral(":/assets/icon/kestova_logo.png"));
+    const QIcon image = ui::icon("kestova_logo");
     if (image.isNull()) {
-        logo->setPixmap(signin::symbolPixmap(signin::Symbol::Firm, 110, theme::brandBlue()));
+        logo->setPixmap(signin::symbolIcon(signin::Symbol::Firm).pixmap(QSize(110, 110), logo->devicePixelRatioF()));
     } else {
-        logo->setPixmap(image.scaled(150, 150, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        logo->setPixmap(image.pixmap(QSize(150, 150), logo->devicePixelRatioF()));
     }
     column->addWidget(logo, 0, Qt::AlignHCenter);
     auto *title = signin::heading(QStringLiteral("Welcome Back"), this, 22);
@@ -82,9 +82,10 @@ MyLoginPage99::MyLoginPage99(std::optional<QString> userId, QString lawFirm, QWi
     column->addWidget(title);
     column->addWidget(signin::bodyLine(QStringLiteral("Sign in to your Kestova account"), this));
 
-    column->addWidget(new QLabel(QStringLiteral("✉  Email Address"), this));
+    column->addWidget(new QLabel(QStringLiteral("Email Address"), this));
     m_email = new QLineEdit(this);
     m_email->setObjectName(QStringLiteral("emailField"));
+    m_email->addAction(ui::icon("mail"), QLineEdit::LeadingPosition);
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     m_email->setMinimumHeight(40);
     column->addWidget(m_email);
@@ -96,6 +97,7 @@ MyLoginPage99::MyLoginPage99(std::optional<QString> userId, QString lawFirm, QWi
     m_pin->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), m_pin));
     m_pin->setInputMethodHints(Qt::ImhDigitsOnly);
     m_pin->setMinimumHeight(40);
+    m_pin->addAction(ui::icon("lock"), QLineEdit::LeadingPosition);
     signin::addVisibilityToggle(m_pin, true, QStringLiteral("PIN"));
     column->addWidget(m_pin);
     connect(m_email, &QLineEdit::returnPressed, m_pin, qOverload<>(&QWidget::setFocus));
@@ -111,34 +113,33 @@ MyLoginPage99::MyLoginPage99(std::optional<QString> userId, QString lawFirm, QWi
             nav->pushReplacement(new EmailPage2(this->userId(), this->lawFirm()));
     });
 
-    m_login = new signin::BusyButton(QStringLiteral("➜  Log In"), this);
+    m_login = new signin::BusyButton(QStringLiteral("Log In"), this);
     m_login->button()->setObjectName(QStringLiteral("loginButton"));
+    m_login->button()->setIcon(ui::icon("log-in", ui::IconTone::OnPrimary));
     m_login->button()->setFixedHeight(50);
     column->addWidget(m_login);
     connect(m_login, &signin::BusyButton::clicked, this, &MyLoginPage99::login);
 
     auto *divider = new QLabel(QStringLiteral("──────────  OR  ──────────"), this);
     divider->setAlignment(Qt::AlignCenter);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(theme::mutedText().name()));
+    ui::setRole(divider, "muted");
     column->addWidget(divider);
 
-    m_google = new signin::BusyButton(QStringLiteral("G  Log in with Google"), this, false);
+    m_google = new signin::BusyButton(QStringLiteral("Log in with Google"), this, false);
     m_google->button()->setObjectName(QStringLiteral("googleButton"));
     m_google->button()->setMinimumHeight(44);
-    const QPixmap googleImage(QStringLiteral(":/assets/GOOG.png"));
-    if (!googleImage.isNull()) {
-        m_google->button()->setIcon(QIcon(googleImage));
-        m_google->button()->setIconSize(QSize(23, 23));
-    }
+    m_google->button()->setIcon(ui::icon("google"));
+    m_google->button()->setIconSize(QSize(23, 23));
     column->addWidget(m_google);
     connect(m_google, &signin::BusyButton::clicked, this, &MyLoginPage99::googleSignIn);
 
-    m_biometric = new signin::BusyButton(QStringLiteral("☝  Log in with Biometrics"), this, false);
+    m_biometric = new signin::BusyButton(QStringLiteral("Log in with Biometrics"), this, false);
     m_biometric->button()->setObjectName(QStringLiteral("biometricButton"));
     m_biometric->button()->setMinimumHeight(44);
+    m_biometric->button()->setIcon(ui::icon("fingerprint", ui::IconTone::Text));
     column->addWidget(m_biometric);
     connect(m_biometric, &signin::BusyButton::clicked, this, &MyLoginPage99::biometricLogin);
-    m_cancelPrompt = new QPushButton(QStringLiteral("✕  Cancel Authentication"), this);
+    m_cancelPrompt = new QPushButton(ui::icon("cancel", ui::IconTone::Text), QStringLiteral("Cancel Authentication"), this);
     m_cancelPrompt->setObjectName(QStringLiteral("cancelAuthenticationButton"));
     m_cancelPrompt->setMinimumHeight(44);
     column->addWidget(m_cancelPrompt);
@@ -161,7 +162,7 @@ MyLoginPage99::MyLoginPage99(std::optional<QString> userId, QString lawFirm, QWi
 
     auto *caption = new QLabel(QStringLiteral("KESTOVA"), this);
     caption->setAlignment(Qt::AlignCenter);
-    caption->setStyleSheet(QStringLiteral("font-size: 11px; letter-spacing: 4px; color: %1;").arg(theme::mutedText().name()));
+    ui::setRole(caption, "wordmark");
     column->addWidget(caption);
     column->addStretch(1);
     refresh();
@@ -188,6 +189,8 @@ QString MyLoginPage99::lawFirm() const
 void MyLoginPage99::refresh()
 {
     m_login->setBusy(m_loginRunning);
+    // While busy the ring stands alone in the button, without the icon.
+    m_login->button()->setIcon(m_loginRunning ? QIcon() : ui::icon("log-in", ui::IconTone::OnPrimary));
     m_google->setBusy(m_googleRunning, m_googleRunning ? QStringLiteral("Log in with Google") : QString());
     m_google->button()->setEnabled(!m_loginRunning && !m_googleRunning);
     m_biometric->setVisible(!m_promptShowing);

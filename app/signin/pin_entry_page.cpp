@@ -3,7 +3,7 @@
 
 #include "core/platform/haptics.h"
 #include "core/ui/navigator.h"
-#include "core/ui/theme.h"
+#include "core/ui/style.h"
 #include "signin/pin_pad.h"
 #include "signin/signin_common.h"
 
@@ -20,7 +20,7 @@ PinEntryPage::PinEntryPage(const PinPageLook &look, QWidget *parent) : QWidget(p
 {
     QVBoxLayout *column = buildPage(this, look.title, 420);
     column->setAlignment(Qt::AlignHCenter);
-    auto *tile = symbolTile(Symbol(look.symbol), this, QColor(0x1F, 0x29, 0x37));
+    auto *tile = symbolTile(Symbol(look.symbol), this, TileTone::Ink);
     column->addWidget(tile, 0, Qt::AlignHCenter);
     column->addWidget(heading(look.heading, this));
     column->addWidget(bodyLine(look.text, this));
@@ -43,7 +43,7 @@ PinEntryPage::PinEntryPage(const PinPageLook &look, QWidget *parent) : QWidget(p
         m_status = new QLabel(statusRow);
         m_status->setObjectName(QStringLiteral("statusText"));
         m_status->setAlignment(Qt::AlignCenter);
-        m_status->setStyleSheet(QStringLiteral("color: %1;").arg(theme::danger().name()));
+        ui::setRole(m_status, "error");
         m_ring = new ProgressRing(statusRow);
         row->addStretch(1);
         row->addWidget(m_status);
@@ -57,7 +57,7 @@ PinEntryPage::PinEntryPage(const PinPageLook &look, QWidget *parent) : QWidget(p
     column->addWidget(m_keypad, 0, Qt::AlignHCenter);
     auto *foot = new QLabel(QStringLiteral("SECURE REGISTRATION"), this);
     foot->setAlignment(Qt::AlignCenter);
-    foot->setStyleSheet(QStringLiteral("color: %1; letter-spacing: 2px; font-size: 11px;").arg(theme::mutedText().name()));
+    ui::setRole(foot, "caption");
     column->addWidget(foot);
     column->addStretch(1);
 

@@ -1,5 +1,7 @@
 #include "signin/pin_pad.h"
 
+#include "core/ui/icons.h"
+#include "core/ui/style.h"
 #include "core/ui/theme.h"
 
 #include <QGridLayout>
@@ -49,10 +51,10 @@ void PinDots::paintEvent(QPaintEvent *)
     const int y = (height() - diameter) / 2;
     for (int i = 0; i < 5; ++i, x += diameter + gap) {
         const bool filled = i < m_filled;
-        QColor border = m_error ? theme::danger() : (filled ? QColor(0x1F, 0x29, 0x37) : QColor(0xCF, 0xD4, 0xDC));
+        QColor border = m_error ? theme::danger() : (filled ? theme::ink() : theme::dotBorder());
         border.setAlphaF(0.4 + 0.6 * t);
         p.setPen(QPen(border, 2));
-        p.setBrush(filled ? QColor(0x1F, 0x29, 0x37) : Qt::transparent);
+        p.setBrush(filled ? QBrush(theme::ink()) : QBrush(Qt::NoBrush));
         p.drawEllipse(QRect(x, y, diameter, diameter));
     }
 }
@@ -67,6 +69,7 @@ public:
         setFixedSize(76, 76);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
+        ui::setRole(this, "key");
     }
 
 protected:
@@ -81,16 +84,6 @@ protected:
 };
 
 QPushButton *roundKey(const QString &text, QWidget *parent) { return new PadKey(text, parent); }
-
-QString keyStyle(bool dimmed)
-{
-    return QStringLiteral("QPushButton { border-radius: 38px; background: #F3F4F6; font-size: 24px; color: %1;"
-                          " border: 2px solid transparent; outline: none; }"
-                          "QPushButton:focus { border: 2px solid #3F51B5; }"
-                          "QPushButton:pressed { background: #E5E7EB; }"
-                          "QPushButton:disabled { color: #C4C8CF; }")
-        .arg(dimmed ? QStringLiteral("#C4C8CF") : QStringLiteral("#111827"));
-}
 } // namespace
 
 PinKeypad::PinKeypad(QWidget *parent) : QWidget(parent)
@@ -115,9 +108,12 @@ PinKeypad::PinKeypad(QWidget *parent) : QWidget(parent)
     connect(zero, &QPushButton::clicked, this, [this] { emit digitPressed(QStringLiteral("0")); });
     m_keys.insert(QStringLiteral("0"), zero);
     grid->addWidget(zero, 3, 1);
-    m_backspace = roundKey(QStringLiteral("⌫"), this);
+    m_backspace = roundKey(QString(), this);
     m_backspace->setObjectName(QStringLiteral("backspaceKey"));
+    m_backspace->setIcon(ui::icon("backspace", ui::IconTone::Text));
+    m_backspace->setIconSize(QSize(26, 26));
     m_backspace->setToolTip(QStringLiteral("Delete"));
+    m_backspace->setAccessibleName(QStringLiteral("Delete"));
     connect(m_backspace, &QPushButton::clicked, this, &PinKeypad::backspacePressed);
     grid->addWidget(m_backspace, 3, 2);
     setDimmed(false);
@@ -135,8 +131,7 @@ void PinKeypad::setDimmed(bool dimmed)
 {
     m_dimmed = dimmed;
     for (auto *key : std::as_const(m_keys))
-        key->setStyleSheet(keyStyle(dimmed));
-    m_backspace->setStyleSheet(keyStyle(false));
+        ui::setStyleProperty(key, "dimmed", dimmed);
 }
 
 } // namespace signin

@@ -10,8 +10,9 @@
 #include "core/prefs/user_session.h"
 #include "core/startup/my_app.h"
 #include "core/startup/splashscreen.h"
+#include "core/ui/icons.h"
 #include "core/ui/navigator.h"
-#include "core/ui/theme.h"
+#include "core/ui/style.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/settings.h"
@@ -90,12 +91,14 @@ PinScreen::PinScreen(QString lawFirm, QString userId, QString email, QWidget *pa
     // The options menu in the window's top right corner, above the scrolling column.
     m_options = new QToolButton(this);
     m_options->setObjectName(QStringLiteral("optionsButton"));
-    m_options->setText(QStringLiteral("⋮"));
+    m_options->setIcon(ui::icon("more-vert", ui::IconTone::Text));
+    m_options->setIconSize(QSize(22, 22));
+    m_options->setAccessibleName(QStringLiteral("Options"));
     m_options->setToolTip(QStringLiteral("Options"));
     m_options->setAutoRaise(true);
     m_options->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(m_options);
-    auto *logout = menu->addAction(QStringLiteral("⎋  Logout"));
+    auto *logout = menu->addAction(ui::icon("log-out", ui::IconTone::Text), QStringLiteral("Logout"));
     logout->setObjectName(QStringLiteral("logoutAction"));
     logout->setData(QStringLiteral("logout"));
     connect(menu, &QMenu::triggered, this, [this](QAction *action) {
@@ -104,16 +107,16 @@ PinScreen::PinScreen(QString lawFirm, QString userId, QString email, QWidget *pa
     });
     m_options->setMenu(menu);
     m_options->setFixedSize(36, 36);
-    m_options->setStyleSheet(QStringLiteral("QToolButton { font-size: 20px; } QToolButton::menu-indicator { image: none; }"));
+    ui::setRole(m_options, "icon");
 
-    column->addWidget(signin::symbolTile(signin::Symbol::Lock, this, theme::brandBlue()), 0, Qt::AlignHCenter);
+    column->addWidget(signin::symbolTile(signin::Symbol::Lock, this), 0, Qt::AlignHCenter);
     column->addWidget(signin::heading(QStringLiteral("Kestova"), this));
     column->addWidget(signin::bodyLine(QStringLiteral("Enter your 5-digit PIN to continue"), this));
     if (!m_email.isEmpty()) {
         auto *email = new QLabel(m_email, this);
         email->setObjectName(QStringLiteral("emailLine"));
         email->setAlignment(Qt::AlignCenter);
-        email->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        ui::setRole(email, "strong");
         column->addWidget(email);
     }
     m_dots = new signin::PinDots(this);
@@ -127,7 +130,7 @@ PinScreen::PinScreen(QString lawFirm, QString userId, QString email, QWidget *pa
     m_statusLabel->setObjectName(QStringLiteral("statusText"));
     m_statusLabel->setAlignment(Qt::AlignCenter);
     m_statusLabel->setWordWrap(true);
-    m_statusLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme::danger().name()));
+    ui::setRole(m_statusLabel, "error");
     m_ring = new signin::ProgressRing(statusRow, 14);
     m_busyLabel = new QLabel(statusRow);
     m_busyLabel->setObjectName(QStringLiteral("busyText"));
@@ -142,7 +145,7 @@ PinScreen::PinScreen(QString lawFirm, QString userId, QString email, QWidget *pa
     column->addWidget(m_keypad, 0, Qt::AlignHCenter);
     auto *caption = new QLabel(QStringLiteral("SECURE ACCESS"), this);
     caption->setAlignment(Qt::AlignCenter);
-    caption->setStyleSheet(QStringLiteral("color: %1; letter-spacing: 2px; font-size: 11px;").arg(theme::mutedText().name()));
+    ui::setRole(caption, "caption");
     column->addWidget(caption);
     m_forgot = new QPushButton(QStringLiteral("Forgot PIN?"), this);
     m_forgot->setObjectName(QStringLiteral("forgotPinButton"));

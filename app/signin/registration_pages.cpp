@@ -37,8 +37,8 @@ const FieldInfo kFields[] = {
     {"directorsName", "Director / Administrator Name", "", false},
     {"lpcFirmName", "LPC Registered Firm Name", "", false},
     {"lpcMemberNumber", "LPC Membership Number", "", false},
-    {"firmPhone", "Firm Contact Number", "☎", false},
-    {"email", "Email Address", "✉", false},
+    {"firmPhone", "Firm Contact Number", "phone", false},
+    {"email", "Email Address", "mail", false},
 };
 
 // The reply of an e-mail verification request, as an object ("Invalid server response." when
@@ -100,9 +100,8 @@ RegisterPage1::RegisterPage1(std::optional<QString> userId, QWidget *parent) : Q
 
     auto *box = new QFrame(this);
     box->setObjectName(QStringLiteral("introBox"));
-    box->setStyleSheet(QStringLiteral("#introBox { border: 1px solid #D6DAE1; border-radius: 12px; }"));
     auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->addWidget(signin::symbolTile(signin::Symbol::Firm, box, theme::brandBlue()), 0, Qt::AlignHCenter);
+    boxLayout->addWidget(signin::symbolTile(signin::Symbol::Firm, box), 0, Qt::AlignHCenter);
     boxLayout->addWidget(signin::heading(QStringLiteral("Law Firm Registration"), box, 16));
     boxLayout->addWidget(signin::bodyLine(QStringLiteral("Enter your law practice details."), box));
     column->addWidget(box);
@@ -182,7 +181,7 @@ EmailPage::EmailPage(RegistrationDetails details, QWidget *parent) : QWidget(par
     setObjectName(QStringLiteral("emailPage"));
     m_details.userId = signin::derivedUserId(m_details.userId);
     QVBoxLayout *column = signin::buildPage(this, QStringLiteral("Email Verification"), 460);
-    column->addWidget(signin::symbolTile(signin::Symbol::Mail, this, theme::brandBlue()), 0, Qt::AlignHCenter);
+    column->addWidget(signin::symbolTile(signin::Symbol::Mail, this), 0, Qt::AlignHCenter);
     column->addWidget(signin::heading(QStringLiteral("Confirm Your Email"), this));
     column->addWidget(signin::bodyLine(
         QStringLiteral("Please review your email address below. You can correct it before we send your verification code."), this));
@@ -248,8 +247,8 @@ QCoro::Task<bool> askToConfirm(QPointer<QWidget> parent, QString address)
     dialog->setWindowTitle(QStringLiteral("Confirm Email Address"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(dialog);
-    auto *title = new QLabel(QStringLiteral("✉  Confirm Email Address"), dialog);
-    title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px;"));
+    auto *title = new QLabel(QStringLiteral("Confirm Email Address"), dialog);
+    title->setObjectName(QStringLiteral("dialogTitle"));
     layout->addWidget(title);
     auto *text = new QLabel(QStringLiteral("Please confirm that the email address below is correct before we send your verification code."), dialog);
     text->setWordWrap(true);
@@ -258,7 +257,6 @@ QCoro::Task<bool> askToConfirm(QPointer<QWidget> parent, QString address)
     addressBox->setObjectName(QStringLiteral("confirmAddress"));
     addressBox->setAlignment(Qt::AlignCenter);
     addressBox->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    addressBox->setStyleSheet(QStringLiteral("font-weight: 700; border: 1px solid #D6DAE1; border-radius: 8px; padding: 10px;"));
     layout->addWidget(addressBox);
     auto *hint = new QLabel(QStringLiteral("If the email address is incorrect, select Edit Email to make changes."), dialog);
     hint->setWordWrap(true);
@@ -315,7 +313,7 @@ QCoro::Task<void> EmailPage::_sendEmailCode(QString address)
     const QString text = ui::shortFailureText(failure);
     logFailure(QStringLiteral("Send e-mail code failed: "), ui::failureText(failure));
     setError(text);
-    ui::showMessage(this, text, 4000, QColor(Qt::black));
+    ui::showMessage(this, text, 4000, ui::MessageTone::Strong);
     m_sending = false;
     m_email->setEnabled(true);
     m_button->setBusy(false);
@@ -329,7 +327,7 @@ EmailConfirmationPage::EmailConfirmationPage(RegistrationDetails details, QWidge
     setObjectName(QStringLiteral("emailConfirmationPage"));
     m_details.userId = signin::derivedUserId(m_details.userId);
     QVBoxLayout *column = signin::buildPage(this, QStringLiteral("Email Confirmation"), 450);
-    column->addWidget(signin::symbolTile(signin::Symbol::Mail, this, theme::brandBlue()), 0, Qt::AlignHCenter);
+    column->addWidget(signin::symbolTile(signin::Symbol::Mail, this), 0, Qt::AlignHCenter);
     column->addWidget(signin::heading(QStringLiteral("Check Your Email"), this));
     auto *sentTo = signin::bodyLine(QStringLiteral("Enter the six-digit verification code sent to ") + m_details.email +
                                         QStringLiteral("."),
@@ -343,7 +341,6 @@ EmailConfirmationPage::EmailConfirmationPage(RegistrationDetails details, QWidge
     m_code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), m_code));
     m_code->setAlignment(Qt::AlignCenter);
     m_code->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_code->setStyleSheet(QStringLiteral("font-size: 24px; letter-spacing: 8px;"));
     m_code->setMinimumHeight(48);
     column->addWidget(m_code);
     m_error = signin::errorLine(this);
@@ -441,7 +438,7 @@ QCoro::Task<void> EmailConfirmationPage::_resendCode()
     refreshButtons();
     if (!failure) {
         m_code->clear();
-        ui::showMessage(this, QStringLiteral("A new confirmation code has been sent."), 4000, theme::brandBlue());
+        ui::showMessage(this, QStringLiteral("A new confirmation code has been sent."), 4000, ui::MessageTone::Info);
         co_return;
     }
     logFailure(QStringLiteral("Resend e-mail code failed: "), ui::failureText(failure));

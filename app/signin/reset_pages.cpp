@@ -5,6 +5,7 @@
 
 #include "core/net/session_transport.h"
 #include "core/ui/message_bar.h"
+#include "core/ui/style.h"
 #include "core/ui/theme.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
@@ -291,13 +292,14 @@ bool hasMatch(const QString &text, const char *pattern)
     return QRegularExpression(QString::fromLatin1(pattern)).match(text).hasMatch();
 }
 
-QColor strengthColor(int score)
+// The meter's look for the score: red, orange or green (the style sheet's level="...").
+QString strengthLevel(int score)
 {
     if (score <= 1)
-        return theme::danger();
+        return QStringLiteral("weak");
     if (score <= 3)
-        return QColor(0xEF, 0x6C, 0x00);
-    return theme::success();
+        return QStringLiteral("medium");
+    return QStringLiteral("strong");
 }
 
 // A password field whose text hides behind "•" until its eye button is pressed.
@@ -361,6 +363,7 @@ NewPasswordPage::NewPasswordPage(QString email, QString code, QWidget *parent)
     meterLayout->setContentsMargins(0, 0, 0, 0);
     auto *barRow = new QHBoxLayout;
     m_bar = new QProgressBar(m_meter);
+    m_bar->setObjectName(QStringLiteral("strengthBar"));
     m_bar->setRange(0, 5);
     m_bar->setTextVisible(false);
     m_bar->setFixedHeight(6);
@@ -400,19 +403,14 @@ void NewPasswordPage::refresh()
 {
     m_meter->setVisible(!m_copy.isEmpty());
     const int score = _strengthScore(m_copy);
-    const QColor colour = strengthColor(score);
     m_bar->setValue(score);
-    m_bar->setStyleSheet(QStringLiteral("QProgressBar { background: #E5E7EB; border: none; border-radius: 3px; }"
-                                        "QProgressBar::chunk { background: %1; border-radius: 3px; }")
-                             .arg(colour.name()));
+    ui::setStyleProperty(m_bar, "level", strengthLevel(score));
     m_strength->setText(_strengthLabel(score));
-    m_strength->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(colour.name()));
+    ui::setStyleProperty(m_strength, "level", strengthLevel(score));
     for (qsizetype i = 0; i < m_rules.size(); ++i) {
         const bool ok = kRules[i].holds(m_copy);
-        m_rules[i]->setProperty("holds", ok);
+        ui::setStyleProperty(m_rules[i], "holds", ok);
         m_rules[i]->setText((ok ? QStringLiteral("✓  ") : QStringLiteral("✗  ")) + QString::fromLatin1(kRules[i].text));
-        m_rules[i]->setStyleSheet(ok ? QStringLiteral("color: %1;").arg(theme::success().name())
-                                     : QStringLiteral("color: %1;").arg(theme::mutedText().name()));
     }
     // Dimmed until every rule holds; the button still answers with the checks.
     const bool valid = _allValid(m_copy);
@@ -421,7 +419,7 @@ void NewPasswordPage::refresh()
             auto *shadow = new QGraphicsDropShadowEffect(m_button);
             shadow->setBlurRadius(12);
             shadow->setOffset(0, 3);
-            shadow->setColor(QColor(0, 0, 0, 60));
+            shadow->setColor(theme::shadow());
             m_button->setGraphicsEffect(shadow);
         } else {
             auto *dim = new QGraphicsOpacityEffect(m_button);

@@ -4,7 +4,9 @@
 #include "core/prefs/user_session.h"
 #include "core/shell/lumora_app.h"
 #include "core/ui/app_bar.h"
+#include "core/ui/icons.h"
 #include "core/ui/navigator.h"
+#include "core/ui/style.h"
 #include "core/ui/theme.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
@@ -13,7 +15,6 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainterPath>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -158,7 +159,7 @@ QLabel *bodyLine(const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::mutedText().name()));
+    ui::setRole(label, "muted");
     return label;
 }
 
@@ -167,7 +168,7 @@ QLabel *errorLine(QWidget *parent)
     auto *label = new QLabel(parent);
     label->setObjectName(QStringLiteral("errorText"));
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::danger().name()));
+    ui::setRole(label, "error");
     label->hide();
     return label;
 }
@@ -177,9 +178,7 @@ QPushButton *primaryButton(const QString &text, QWidget *parent)
     auto *button = new QPushButton(text, parent);
     button->setMinimumHeight(48);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 10px; font-weight: 600; }"
-                                         "QPushButton:disabled { background: #9AA5C4; }")
-                              .arg(theme::brandBlue().name()));
+    ui::setRole(button, "primary");
     return button;
 }
 
@@ -188,105 +187,45 @@ QPushButton *linkButton(const QString &text, QWidget *parent, bool underlined)
     auto *button = new QPushButton(text, parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid transparent; border-radius: 4px; padding: 2px 6px;"
-                                         " color: %1; outline: none; %2 }"
-                                         "QPushButton:focus { border: 1px solid %1; }"
-                                         "QPushButton:disabled { color: #9AA0A6; }")
-                              .arg(theme::brandBlue().name(),
-                                   underlined ? QStringLiteral("text-decoration: underline;") : QString()));
+    ui::setRole(button, "link");
+    button->setProperty("underlined", underlined);
     return button;
 }
 
-QPixmap symbolPixmap(Symbol symbol, int size, const QColor &colour)
+namespace {
+const char *symbolName(Symbol symbol)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double u = size / 24.0;
-    p.scale(u, u);
-    QPen pen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     switch (symbol) {
-    case Symbol::Lock:
-        p.setPen(pen);
-        p.drawArc(QRectF(7, 3, 10, 12), 0, 180 * 16);
-        p.drawLine(QPointF(7, 9), QPointF(7, 11));
-        p.drawLine(QPointF(17, 9), QPointF(17, 11));
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        p.drawRoundedRect(QRectF(5, 11, 14, 10), 2, 2);
-        break;
-    case Symbol::Shield: {
-        QPainterPath path;
-        path.moveTo(12, 2);
-        path.lineTo(20, 5);
-        path.cubicTo(20, 13, 17, 19, 12, 22);
-        path.cubicTo(7, 19, 4, 13, 4, 5);
-        path.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        p.drawPath(path);
-        break;
+    case Symbol::Lock: return "lock";
+    case Symbol::Shield: return "shield";
+    case Symbol::Firm: return "bank";
+    case Symbol::Mail: return "mail";
     }
-    case Symbol::Firm: {
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        QPainterPath roof;
-        roof.moveTo(12, 2);
-        roof.lineTo(22, 8);
-        roof.lineTo(2, 8);
-        roof.closeSubpath();
-        p.drawPath(roof);
-        for (int i = 0; i < 4; ++i)
-            p.drawRect(QRectF(4 + i * 4.6, 10, 2.4, 8));
-        p.drawRect(QRectF(2, 19, 20, 3));
-        break;
-    }
-    case Symbol::Mail:
-        p.setPen(pen);
-        p.drawRoundedRect(QRectF(3, 5, 18, 14), 2, 2);
-        p.drawPolyline(QPolygonF({QPointF(3.5, 6), QPointF(12, 13), QPointF(20.5, 6)}));
-        break;
-    }
-    return pixmap;
+    return "lock";
 }
+} // namespace
 
-QLabel *symbolTile(Symbol symbol, QWidget *parent, const QColor &background)
+QIcon symbolIcon(Symbol symbol) { return ui::icon(symbolName(symbol), ui::IconTone::Brand); }
+
+QLabel *symbolTile(Symbol symbol, QWidget *parent, TileTone tone)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QStringLiteral("symbolTile"));
     label->setFixedSize(64, 64);
     label->setAlignment(Qt::AlignCenter);
-    label->setPixmap(symbolPixmap(symbol, 32, Qt::white));
-    label->setStyleSheet(QStringLiteral("background: %1; border-radius: 16px;").arg(background.name()));
+    label->setPixmap(ui::iconPixmap(symbolName(symbol), 32, label, ui::IconTone::OnPrimary));
+    static const char *const tones[] = {"brand", "ink", "primary"};
+    label->setProperty("tone", QString::fromLatin1(tones[int(tone)]));
     return label;
 }
 
 namespace {
-QIcon eyeIcon(bool struck)
-{
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x5F, 0x63, 0x68), 1.8));
-    QPainterPath outline;
-    outline.moveTo(2, 12);
-    outline.quadTo(12, 3, 22, 12);
-    outline.quadTo(12, 21, 2, 12);
-    p.drawPath(outline);
-    p.setBrush(QColor(0x5F, 0x63, 0x68));
-    p.drawEllipse(QPointF(12, 12), 3, 3);
-    if (struck)
-        p.drawLine(QPointF(4, 20), QPointF(20, 4));
-    return QIcon(pixmap);
-}
+QIcon eyeIcon(bool struck) { return ui::icon(struck ? "eye-off" : "eye"); }
 } // namespace
 
 QAction *addVisibilityToggle(QLineEdit *field, bool struckWhileHidden, const QString &what)
 {
-    field->setEchoMode(QLineEdit::Password);
-    field->setStyleSheet(field->styleSheet() + QStringLiteral(" QLineEdit { lineedit-password-character: 8226; }"));
+    field->setEchoMode(QLineEdit::Password); // shown as "•" (the style sheet's password character)
     auto *eye = field->addAction(eyeIcon(struckWhileHidden), QLineEdit::TrailingPosition);
     eye->setObjectName(field->objectName() + QStringLiteral("Eye"));
     eye->setToolTip(QStringLiteral("Show ") + what);

@@ -14,9 +14,9 @@
 #include <optional>
 
 class QAction;
+class QIcon;
 class QLabel;
 class QLineEdit;
-class QPixmap;
 class QPushButton;
 class QVBoxLayout;
 class QTimer;
@@ -78,10 +78,12 @@ QPushButton *primaryButton(const QString &text, QWidget *parent);
 // A text link ("Sign up", "Forgotten PIN?"): flat, a pointing hand, a frame while it has focus.
 QPushButton *linkButton(const QString &text, QWidget *parent, bool underlined = false);
 enum class Symbol { Lock, Shield, Firm, Mail };
-// A white symbol on a 64 x 64 rounded square of the colour.
-QLabel *symbolTile(Symbol symbol, QWidget *parent, const QColor &background);
-// The symbol drawn in the colour on a transparent square of the size.
-QPixmap symbolPixmap(Symbol symbol, int size, const QColor &colour);
+// The square's colour: the brand blue, the dark ink or the signed-in application's indigo.
+enum class TileTone { Brand, Ink, Primary };
+// A white symbol on a 64 x 64 rounded square.
+QLabel *symbolTile(Symbol symbol, QWidget *parent, TileTone tone = TileTone::Brand);
+// The symbol's icon in the brand blue.
+QIcon symbolIcon(Symbol symbol);
 
 // Hides the field's text behind "•" and adds an eye button at its end that shows it. The eye
 // is struck out while the text is hidden when struckWhileHidden, else while it is shown.

@@ -6,11 +6,14 @@
 #include "core/prefs/preferences.h"
 #include "core/prefs/user_session.h"
 #include "core/ui/page_registry.h"
+#include "core/ui/style.h"
 #include "core/util/clock.h"
 #include "core/util/debug_log.h"
 #include "core/util/settings.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QTest>
 
 TestEnv::TestEnv() : m_server(std::make_unique<FixtureServer>())
 {
@@ -32,6 +35,10 @@ TestEnv::TestEnv() : m_server(std::make_unique<FixtureServer>())
     LastAccount::resetForTests();
     app_clock::setNowFunction([] { return QDateTime(QDate(2026, 3, 2), QTime(10, 0)); });
     debug_log::setSink([this](const QString &line) { log << line; });
+    ui::applyApplicationStyle(); // the screens look as they do in the program
+    // A screen asking for an icon that is not drawn, or a sheet naming a colour the palette
+    // lacks, fails its test.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(no icon named|style sheet: )")));
 }
 
 TestEnv::~TestEnv()

@@ -99,6 +99,7 @@ LedgerDashboard::LedgerDashboard(DashboardConfig config, QString userId, QString
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls inside, not to the scroll area
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // see CardGrid
     outer->addWidget(scroll);
 
     auto *content = new QWidget(scroll);

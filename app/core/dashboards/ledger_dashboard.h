@@ -5,8 +5,8 @@
 // journal, reversal and transfer screens. One component; DashboardScreen and
 // BusinessDashboardScreen configure it.
 
-#include "core/menus/option_card.h"
 #include "core/menus/screen_factory.h"
+#include "core/ui/option_card.h"
 #include "core/util/money.h"
 
 #include <QCoro/QCoroTask>

@@ -5,6 +5,8 @@
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
 #include "core/ui/shortcut_hint.h"
+#include "core/ui/style.h"
+#include "core/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,7 +52,7 @@ void MenuScreen::build()
     if (optionGrid) {
         setAutoFillBackground(true);
         QPalette pal = palette();
-        pal.setColor(QPalette::Window, QColor(0xF3, 0xF4, 0xF6));
+        pal.setColor(QPalette::Window, theme::greyPage());
         setPalette(pal);
     }
 
@@ -64,7 +66,7 @@ void MenuScreen::build()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls inside, not to the scroll area
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // see CardGrid
     outer->addWidget(scroll, 1);
 
     auto *content = new QWidget(scroll);
@@ -120,10 +122,10 @@ QWidget *MenuScreen::buildHeader()
     text->setSpacing(2);
     auto *title = new QLabel(m_config.title, header);
     title->setObjectName(QStringLiteral("pageTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700;"));
+    ui::setRole(title, "pageTitle");
     auto *subtitle = new QLabel(m_config.subtitle, header);
     subtitle->setObjectName(QStringLiteral("pageSubtitle"));
-    subtitle->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    ui::setRole(subtitle, "subtle");
     text->addWidget(title);
     text->addWidget(subtitle);
     row->addLayout(text, 1);

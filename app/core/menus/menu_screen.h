@@ -4,8 +4,8 @@
 // (cards under a header) and the three option grids (trust transactions, balances, business
 // transactions). One component; each screen class configures it with its table of entries.
 
-#include "core/menus/option_card.h"
 #include "core/menus/screen_factory.h"
+#include "core/ui/option_card.h"
 
 #include <QList>
 #include <QString>

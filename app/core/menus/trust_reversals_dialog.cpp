@@ -1,7 +1,10 @@
 #include "core/menus/trust_reversals_dialog.h"
 
-#include "core/menus/option_card.h"
+#include "core/ui/icons.h"
 #include "core/ui/navigator.h"
+#include "core/ui/option_card.h"
+#include "core/ui/style.h"
+#include "core/ui/theme.h"
 #include "reversals/trust_cheque_reversal_screen.h"
 #include "reversals/trust_receipt_reversal_screen.h"
 
@@ -18,11 +21,10 @@ TrustReversalsDialog::TrustReversalsDialog(QWidget *page, QString userId, QStrin
     setObjectName(QStringLiteral("trustReversalsDialog"));
     m_panel = new QFrame(this);
     m_panel->setObjectName(QStringLiteral("trustReversalsPanel"));
-    m_panel->setStyleSheet(QStringLiteral("#trustReversalsPanel { background: white; border-radius: 16px; }"));
     auto *shadow = new QGraphicsDropShadowEffect(m_panel);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 6);
-    shadow->setColor(QColor(0, 0, 0, 70));
+    shadow->setColor(theme::shadow());
     m_panel->setGraphicsEffect(shadow);
 
     auto *column = new QVBoxLayout(m_panel);
@@ -35,17 +37,19 @@ TrustReversalsDialog::TrustReversalsDialog(QWidget *page, QString userId, QStrin
     titles->setSpacing(2);
     auto *title = new QLabel(QStringLiteral("Trust Reversals"), m_panel);
     title->setObjectName(QStringLiteral("dialogTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     auto *subtitle = new QLabel(QStringLiteral("Select the type of reversal"), m_panel);
-    subtitle->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    ui::setRole(subtitle, "subtle");
     titles->addWidget(title);
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
     auto *closeButton = new QToolButton(m_panel);
     closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setText(QStringLiteral("✕"));
+    closeButton->setIcon(ui::icon("close", ui::IconTone::Text));
+    closeButton->setIconSize(QSize(20, 20));
     closeButton->setToolTip(QStringLiteral("Close"));
+    closeButton->setAccessibleName(QStringLiteral("Close"));
     closeButton->setAutoRaise(true);
+    ui::setRole(closeButton, "icon");
     connect(closeButton, &QToolButton::clicked, this, &TrustReversalsDialog::close);
     header->addWidget(closeButton, 0, Qt::AlignTop);
     column->addLayout(header);

@@ -27,6 +27,7 @@
 // All sizes are in points (1/72 inch). Colours are QColor; an invalid QColor means "none".
 
 #include "core/pdf/pdf_fonts.h"
+#include "core/pdf/pdf_ink.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -52,7 +53,7 @@ class Node;
 // A line: width in points (0 = no line) and colour.
 struct Line {
     qreal width = 0;
-    QColor color = Qt::black;
+    QColor color = pdf::ink::text();
 };
 
 // How a text is set. `align` takes one horizontal flag (Left, Right, HCenter) and, inside a
@@ -62,7 +63,7 @@ struct Line {
 struct TextStyle {
     bool bold = false;
     qreal size = 10;
-    QColor color = Qt::black;
+    QColor color = pdf::ink::text();
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     int maxLines = 0;
     qreal letterSpacing = 0;
@@ -100,7 +101,7 @@ Block text(QString text, TextStyle style = {});
 Block gap(qreal points);
 // A horizontal line across the full width, `thickness` thick, in the middle of a band `band`
 // high. A white rule leaves the band blank.
-Block rule(qreal thickness, QColor color = Qt::black, qreal band = 16);
+Block rule(qreal thickness, QColor color = pdf::ink::text(), qreal band = 16);
 // An image scaled to fit a box of `box` points (keeping its proportions), placed in the box as
 // `align` says. The box stands at the left of the line.
 Block image(QImage image, QSizeF box, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);

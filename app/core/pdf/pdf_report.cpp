@@ -1,4 +1,5 @@
 #include "core/pdf/pdf_report.h"
+#include "core/pdf/pdf_ink.h"
 
 namespace pdf {
 
@@ -7,7 +8,7 @@ Blocks reportHeader(const QString &firm, const QString &title, const PageInfo &p
     Blocks blocks{text(firm, {.bold = true, .size = 16, .align = Qt::AlignHCenter}), gap(1),
                   text(title + u' ' + page.pageLabel(), {.bold = true, .size = 14, .align = Qt::AlignHCenter})};
     blocks.insert(blocks.end(), below.begin(), below.end());
-    blocks.push_back(rule(0.6, Qt::white));
+    blocks.push_back(rule(0.6, ink::paper()));
     blocks.push_back(gap(4));
     return blocks;
 }

@@ -3,8 +3,11 @@
 
 #include "core/clients/client_api.h"
 #include "core/prefs/last_account.h"
+#include "core/ui/icons.h"
 #include "core/ui/search_overlay.h"
 #include "core/ui/shortcut_hint.h"
+#include "core/ui/style.h"
+#include "core/ui/theme.h"
 #include "core/util/debug_log.h"
 
 #include <QApplication>
@@ -64,11 +67,11 @@ public:
         const QRect badge(text.left() + o.fontMetrics.horizontalAdvance(o.text) + 10, text.center().y() - h / 2, w, h);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QColor(0xBD, 0xBD, 0xBD));
-        painter->setBrush(QColor(0xF1, 0xF3, 0xF4));
+        painter->setPen(theme::badgeBorder());
+        painter->setBrush(theme::badgeFill());
         painter->drawRoundedRect(QRectF(badge).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
         painter->setFont(font);
-        painter->setPen(QColor(0x61, 0x61, 0x61));
+        painter->setPen(theme::badgeText());
         painter->drawText(badge, Qt::AlignCenter, label);
         painter->restore();
     }
@@ -76,18 +79,6 @@ public:
 
 QString unavailableText() { return QStringLiteral("Client search unavailable. Try again."); }
 
-QPixmap magnifier(int size, const QColor &colour)
-{
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour, 2));
-    const double r = size * 0.3;
-    p.drawEllipse(QPointF(size * 0.42, size * 0.42), r, r);
-    p.drawLine(QPointF(size * 0.63, size * 0.63), QPointF(size * 0.9, size * 0.9));
-    return pm;
-}
 } // namespace
 
 QStringList searchWords(const QString &text)
@@ -262,7 +253,7 @@ public:
         headingFont.setBold(true);
         headingFont.setPointSizeF(headingFont.pointSizeF() * 0.9);
         add(QStringLiteral("Pages"), Heading)->setFont(headingFont);
-        const QIcon pageIcon = list->style()->standardIcon(QStyle::SP_FileIcon);
+        const QIcon pageIcon = ui::icon("document");
         for (int i = 0; i < m_rowTargets.size(); ++i) {
             const PageTarget &t = m_rowTargets[i];
             QListWidgetItem *item = add(t.title, PageRow, i);
@@ -276,7 +267,7 @@ public:
             divider->setSizeHint(QSize(10, 9));
             auto *line = new QFrame;
             line->setFrameShape(QFrame::HLine);
-            line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+            ui::setRole(line, "divider");
             list->setItemWidget(divider, line);
             add(QStringLiteral("Clients"), Heading)->setFont(headingFont);
             if (m_loading) {
@@ -290,10 +281,10 @@ public:
                 list->setItemWidget(progress, bar);
             }
             if (m_error)
-                add(*m_error, MessageRow)->setForeground(QColor(0xC6, 0x28, 0x28));
+                add(*m_error, MessageRow)->setForeground(theme::danger());
             if (!m_loading && !m_error && m_clients.isEmpty())
                 add(QStringLiteral("No matching clients"), MessageRow);
-            const QIcon person = list->style()->standardIcon(QStyle::SP_DirHomeIcon);
+            const QIcon person = ui::icon("person");
             for (int i = 0; i < m_clients.size(); ++i) {
                 const Client &c = m_clients[i];
                 QListWidgetItem *item = add(c.name, ClientRow, i);
@@ -302,14 +293,13 @@ public:
                 auto *h = new QHBoxLayout(row);
                 h->setContentsMargins(8, 2, 4, 2);
                 auto *icon = new QLabel(row);
-                icon->setPixmap(person.pixmap(18, 18));
+                icon->setPixmap(person.pixmap(QSize(18, 18), icon->devicePixelRatioF()));
                 h->addWidget(icon);
                 auto *texts = new QVBoxLayout;
                 texts->setSpacing(0);
                 auto *name = new QLabel(c.name, row);
                 auto *sub = new QLabel(c.acno + QStringLiteral(" • ") + c.par1 + QLatin1Char(' ') + c.par2, row);
                 sub->setObjectName(QStringLiteral("clientSubtitle"));
-                sub->setStyleSheet(QStringLiteral("color: #5F6368; font-size: 11px;"));
                 texts->addWidget(name);
                 texts->addWidget(sub);
                 h->addLayout(texts, 1);
@@ -318,9 +308,12 @@ public:
                 sub->setAttribute(Qt::WA_TransparentForMouseEvents);
                 auto *edit = new QToolButton(row);
                 edit->setObjectName(QStringLiteral("editClient"));
-                edit->setText(QStringLiteral("✎"));
+                edit->setIcon(ui::icon("edit"));
+                edit->setIconSize(QSize(18, 18));
                 edit->setToolTip(QStringLiteral("Edit client"));
+                edit->setAccessibleName(QStringLiteral("Edit client"));
                 edit->setAutoRaise(true);
+                ui::setRole(edit, "icon");
                 connect(edit, &QToolButton::clicked, this, [this, i] { _openClient(i, true); });
                 h->addWidget(edit);
                 list->setItemWidget(item, row);
@@ -448,13 +441,11 @@ GlobalSearch::GlobalSearch(QString userId, QString lawFirm, OpenCallback open, Q
     setCursor(Qt::IBeamCursor);
     setMinimumHeight(38);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setStyleSheet(QStringLiteral("#globalSearch { background: #F1F3F8; border: 1px solid #DADCE6; border-radius: 19px; }"
-                                 "#globalSearch:focus { border: 1px solid #3F51B5; }"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 2, 6, 2);
     layout->setSpacing(6);
     auto *icon = new QLabel(this);
-    icon->setPixmap(magnifier(16, QColor(0x5F, 0x63, 0x68)));
+    icon->setPixmap(ui::iconPixmap("search", 16, icon));
     layout->addWidget(icon);
     m_textLabel = new QLabel(this);
     m_textLabel->setObjectName(QStringLiteral("searchText"));
@@ -464,9 +455,12 @@ GlobalSearch::GlobalSearch(QString userId, QString lawFirm, OpenCallback open, Q
     layout->addWidget(new ShortcutHint(QStringLiteral("F1"), this));
     m_clear = new QToolButton(this);
     m_clear->setObjectName(QStringLiteral("clearSearch"));
-    m_clear->setText(QStringLiteral("✕"));
+    m_clear->setIcon(ui::icon("close"));
+    m_clear->setIconSize(QSize(14, 14));
     m_clear->setToolTip(QStringLiteral("Clear search"));
+    m_clear->setAccessibleName(QStringLiteral("Clear search"));
     m_clear->setAutoRaise(true);
+    ui::setRole(m_clear, "icon");
     m_clear->setCursor(Qt::ArrowCursor);
     layout->addWidget(m_clear);
     d = new GlobalSearchState(this);

@@ -12,9 +12,11 @@
 #include "core/startup/my_app.h"
 #include "core/startup/splashscreen.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/icons.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay_route.h"
 #include "core/ui/shortcut_hint.h"
+#include "core/ui/style.h"
 #include "core/ui/theme.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
@@ -75,32 +77,36 @@ protected:
     }
 };
 
-// A 36-pixel symbol button of the app bar.
-QToolButton *barButton(QWidget *parent, const char *name, const char *symbol, const char *tooltip, int fontPx)
+// A 36-pixel icon button of the app bar.
+QToolButton *barButton(QWidget *parent, const char *name, const QIcon &icon, const char *tooltip, int iconPx)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setText(QString::fromUtf8(symbol));
+    button->setIcon(icon);
+    button->setIconSize(QSize(iconPx, iconPx));
     button->setToolTip(QString::fromUtf8(tooltip));
-    button->setStyleSheet(QStringLiteral("font-size: %1px;").arg(fontPx));
+    button->setAccessibleName(QString::fromUtf8(tooltip));
     button->setAutoRaise(true);
     button->setFixedSize(36, 36);
+    ui::setRole(button, "icon");
     return button;
 }
 
 // The bottom bar's icon: the selected section's fully opaque, the others dimmed (the two images
 // to 35 %, the symbols to 60 %).
-QPixmap bottomIcon(int index, bool selected)
+QIcon bottomIcon(int index, bool selected, qreal ratio)
 {
-    const QPixmap base = shell_icons::section(index, 24, theme::primary(), true);
+    const QIcon base = shell_icons::section(index, ui::IconTone::Primary, true);
     if (selected)
         return base;
-    QPixmap out(base.size());
+    QPixmap out(QSize(24, 24) * ratio);
     out.fill(Qt::transparent);
     QPainter p(&out);
     p.setOpacity(index < 2 ? 0.35 : 0.6);
-    p.drawPixmap(0, 0, base);
-    return out;
+    p.drawPixmap(0, 0, base.pixmap(out.size()));
+    p.end();
+    out.setDevicePixelRatio(ratio);
+    return QIcon(out);
 }
 } // namespace
 
@@ -127,38 +133,38 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     pal.setColor(QPalette::Window, theme::greyPage());
     setPalette(pal);
 
-    auto *outer = new QHBoxLayout(this);
+    // The app bar runs across the window; below it the sidebar (wide) stands left of the page.
+    auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
     m_sidebar = new QFrame(this);
     m_sidebar->setObjectName(QStringLiteral("sidebar"));
     m_sidebar->setFixedWidth(260);
-    m_sidebar->setStyleSheet(QStringLiteral("#sidebar { background: white; border-right: 1px solid #E6E6EA; }"));
     auto *sideLayout = new QVBoxLayout(m_sidebar);
     sideLayout->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_sidebar);
+    body->addWidget(m_sidebar);
 
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    outer->addLayout(column, 1);
+    body->addLayout(column, 1);
 
     // The app bar.
     m_appBar = new QFrame(this);
     m_appBar->setObjectName(QStringLiteral("shellAppBar"));
-    m_appBar->setStyleSheet(QStringLiteral("#shellAppBar { background: white; border-bottom: 1px solid #E6E6EA; }"));
     m_appBar->setFixedHeight(60);
     auto *bar = new QHBoxLayout(m_appBar);
     bar->setContentsMargins(8, 6, 0, 6);
     bar->setSpacing(4);
-    m_accountButton = barButton(m_appBar, "mobileMenuButton", "", "Menu", 22);
-    m_accountButton->setIcon(QIcon(shell_icons::account(28, theme::primary())));
-    m_accountButton->setIconSize(QSize(28, 28));
+    m_accountButton = barButton(m_appBar, "mobileMenuButton", ui::icon("account", ui::IconTone::Primary), "Menu", 28);
     connect(m_accountButton, &QToolButton::clicked, this, &LumoraShell::_openMobileMenu);
     bar->addWidget(m_accountButton);
     m_title = new ElidedTitle(m_appBar);
     m_title->setObjectName(QStringLiteral("shellTitle"));
-    m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: #1F1F24;"));
+    ui::setRole(m_title, "title");
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_title->setMinimumWidth(24);
     bar->addWidget(m_title, 1);
@@ -169,14 +175,13 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     m_enquiry->setObjectName(QStringLiteral("accountEnquiryButton"));
     m_enquiry->setFlat(true);
     m_enquiry->setCursor(Qt::PointingHandCursor);
-    m_enquiry->setStyleSheet(QStringLiteral("#accountEnquiryButton { border: 1px solid transparent; border-radius: 8px; }"
-                                            "#accountEnquiryButton:hover { background: #F1F3F8; }"
-                                            "#accountEnquiryButton:focus { border: 1px solid #3F51B5; }"));
+    m_enquiry->setAccessibleName(QStringLiteral("Account Enquiry"));
+    ui::setRole(m_enquiry, "action");
     {
         auto *l = new QHBoxLayout(m_enquiry);
         l->setContentsMargins(10, 0, 6, 0);
         auto *text = new QLabel(QStringLiteral("Account Enquiry"), m_enquiry);
-        text->setStyleSheet(QStringLiteral("color: #3F51B5; font-weight: 600;"));
+        ui::setRole(text, "action");
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
         l->addWidget(text);
         auto *hint = new ShortcutHint(QStringLiteral("F3"), m_enquiry);
@@ -193,16 +198,15 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
         }
     });
     bar->addWidget(m_enquiry);
-    m_shortcuts = barButton(m_appBar, "shortcutsButton", "⌨", "Windows keyboard shortcuts", 20);
+    m_shortcuts = barButton(m_appBar, "shortcutsButton", ui::icon("keyboard"), "Windows keyboard shortcuts", 22);
     connect(m_shortcuts, &QToolButton::clicked, this, &LumoraShell::_openShortcutsMenu);
     bar->addWidget(m_shortcuts);
-    m_dateButton = barButton(m_appBar, "workingDateButton", "", "Select working date", 18);
-    m_dateButton->setIcon(QIcon(shell_icons::section(3, 20, theme::mutedText(), true)));
-    m_dateButton->setIconSize(QSize(20, 20));
+    m_dateButton = barButton(m_appBar, "workingDateButton", ui::icon("calendar"), "Select working date", 20);
     connect(m_dateButton, &QToolButton::clicked, this, [this] { ui::launch(_pickWorkingDate()); });
     bar->addWidget(m_dateButton);
     bar->addSpacing(8);
-    column->addWidget(m_appBar);
+    outer->addWidget(m_appBar);
+    outer->addLayout(body, 1);
 
     // The section page scrolls when the window is narrower than the page can be.
     auto *pageScroll = new QScrollArea(this);
@@ -219,7 +223,6 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     m_bottomBar = new QFrame(this);
     m_bottomBar->setObjectName(QStringLiteral("bottomBar"));
     m_bottomBar->setFixedHeight(64);
-    m_bottomBar->setStyleSheet(QStringLiteral("#bottomBar { background: white; border-top: 1px solid #E6E6EA; }"));
     auto *bottom = new QHBoxLayout(m_bottomBar);
     bottom->setContentsMargins(0, 7, 0, 7);
     bottom->setSpacing(0);
@@ -229,6 +232,7 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
         tab->setText(bottomLabels()[i]);
         tab->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         tab->setAutoRaise(true);
+        ui::setRole(tab, "tab");
         tab->setFixedHeight(50);
         tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         tab->setIconSize(QSize(24, 24));
@@ -332,14 +336,12 @@ void LumoraShell::_showSigningOut(bool signingOut)
     if (signingOut && !m_signingOutCover) {
         m_signingOutCover = new QFrame(this);
         m_signingOutCover->setObjectName(QStringLiteral("signingOutCover"));
-        m_signingOutCover->setStyleSheet(QStringLiteral("#signingOutCover { background: rgba(255, 255, 255, 200); }"));
         m_signingOutCover->setFocusPolicy(Qt::StrongFocus);
         auto *layout = new QVBoxLayout(m_signingOutCover);
         layout->addStretch(1);
         auto *text = new QLabel(QStringLiteral("Signing out..."), m_signingOutCover);
         text->setObjectName(QStringLiteral("signingOutText"));
         text->setAlignment(Qt::AlignCenter);
-        text->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #1F1F24;"));
         layout->addWidget(text);
         auto *busy = new QProgressBar(m_signingOutCover);
         busy->setRange(0, 0);
@@ -399,11 +401,8 @@ void LumoraShell::_refreshChrome()
     for (int i = 0; i < 5; ++i) {
         auto *tab = m_bottomBar->findChild<QToolButton *>(QStringLiteral("bottomTab%1").arg(i));
         const bool selected = i == m_selected;
-        const QPixmap pm = bottomIcon(i, selected);
-        tab->setIcon(QIcon(pm));
-        tab->setChecked(selected);
-        tab->setStyleSheet(selected ? QStringLiteral("color: #3F51B5; font-weight: 600;")
-                                    : QStringLiteral("color: #7A7A85;"));
+        tab->setIcon(bottomIcon(i, selected, tab->devicePixelRatioF()));
+        ui::setStyleProperty(tab, "selected", selected);
     }
 }
 
@@ -501,7 +500,6 @@ QMenu *LumoraShell::_buildShortcutsMenu()
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("shortcutsMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 24px 0 16px; }"));
     for (PageTarget &t : pageTargets(m_profile.userId, m_profile.lawFirm)) {
         if (!t.key)
             continue;

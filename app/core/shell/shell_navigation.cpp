@@ -5,9 +5,10 @@
 
 #include "core/shell/shell_icons.h"
 #include "core/ui/bottom_sheet.h"
+#include "core/ui/icons.h"
 #include "core/ui/overlay_route.h"
 #include "core/ui/shortcut_hint.h"
-#include "core/ui/theme.h"
+#include "core/ui/style.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -27,7 +28,6 @@ public:
         setObjectName(QStringLiteral("drawer"));
         m_panel = new QFrame(this);
         m_panel->setObjectName(QStringLiteral("drawerPanel"));
-        m_panel->setStyleSheet(QStringLiteral("#drawerPanel { background: white; }"));
         auto *l = new QVBoxLayout(m_panel);
         l->setContentsMargins(0, 0, 0, 0);
     }
@@ -41,12 +41,22 @@ private:
     QFrame *m_panel;
 };
 
-QLabel *textLabel(const QString &text, QWidget *parent, const QString &style = QString())
+// A label with the look of the role (none: the plain text look).
+QLabel *textLabel(const QString &text, QWidget *parent, const char *role = nullptr)
 {
     auto *l = new QLabel(text, parent);
     l->setTextInteractionFlags(Qt::NoTextInteraction);
-    if (!style.isEmpty())
-        l->setStyleSheet(style);
+    if (role)
+        ui::setRole(l, role);
+    return l;
+}
+
+// A symbol (or picture) of size x size pixels in a label.
+QLabel *iconLabel(const QIcon &icon, int size, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setFixedSize(size, size);
+    l->setPixmap(icon.pixmap(QSize(size, size), l->devicePixelRatioF()));
     return l;
 }
 
@@ -61,26 +71,19 @@ QPushButton *sectionEntry(int index, bool selected, bool withBadge, bool withChe
     entry->setCursor(Qt::PointingHandCursor);
     entry->setMinimumHeight(44);
     entry->setAccessibleName(LumoraShell::sectionLabels()[index]);
-    entry->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 10px; text-align: left; background: %1; }"
-                                        "QPushButton:hover { background: %2; }"
-                                        "QPushButton:focus { border: 1px solid #3F51B5; }")
-                             .arg(selected ? theme::primaryContainer().name() : QStringLiteral("transparent"),
-                                  selected ? theme::primaryContainer().name() : QStringLiteral("#F1F3F8")));
+    ui::setRole(entry, "nav");
     auto *row = new QHBoxLayout(entry);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(12);
-    auto *icon = new QLabel(entry);
-    const QColor colour = selected ? theme::primary() : theme::mutedText();
-    icon->setPixmap(shell_icons::section(index, 20, colour));
-    row->addWidget(icon);
-    auto *label = textLabel(LumoraShell::sectionLabels()[index], entry,
-                            selected ? QStringLiteral("font-weight: 600; color: #1F1F24;") : QStringLiteral("color: #1F1F24;"));
+    row->addWidget(iconLabel(shell_icons::section(index, selected ? ui::IconTone::Primary : ui::IconTone::Muted), 20, entry));
+    auto *label = textLabel(LumoraShell::sectionLabels()[index], entry, "navLabel");
+    label->setProperty("selected", selected);
     label->setObjectName(QStringLiteral("sectionLabel"));
     row->addWidget(label, 1);
     if (withBadge)
         row->addWidget(new ShortcutHint(shortcutKeyLabel(LumoraShell::sectionLabels()[index]), entry));
     if (withCheck && selected)
-        row->addWidget(textLabel(QStringLiteral("✓"), entry, QStringLiteral("color: #3F51B5; font-weight: 700;")));
+        row->addWidget(iconLabel(ui::icon("check", ui::IconTone::Primary), 18, entry));
     for (QWidget *w : entry->findChildren<QWidget *>())
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
     return entry;
@@ -90,7 +93,7 @@ QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #E6E6EA;"));
+    ui::setRole(line, "divider");
     return line;
 }
 } // namespace
@@ -107,12 +110,12 @@ QWidget *LumoraShell::_buildNavColumn(bool inDrawer, std::function<void()> after
     auto *brand = new QHBoxLayout;
     auto *logo = new QLabel(column);
     logo->setObjectName(QStringLiteral("brandLogo"));
-    const QPixmap image(QStringLiteral(":/assets/icon/kestova_logo.png"));
-    logo->setPixmap(image.isNull() ? shell_icons::bank(41, theme::primary())
-                                   : image.scaled(41, 41, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QIcon image = ui::icon("kestova_logo");
     logo->setFixedSize(41, 41);
+    logo->setPixmap((image.isNull() ? ui::icon("bank", ui::IconTone::Primary) : image)
+                        .pixmap(QSize(41, 41), logo->devicePixelRatioF()));
     brand->addWidget(logo);
-    auto *name = textLabel(QStringLiteral("Kestova"), column, QStringLiteral("font-size: 18px; font-weight: 700;"));
+    auto *name = textLabel(QStringLiteral("Kestova"), column);
     name->setObjectName(QStringLiteral("brandName"));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     brand->addWidget(name, 1);
@@ -139,14 +142,12 @@ QWidget *LumoraShell::_buildNavColumn(bool inDrawer, std::function<void()> after
     logOut->setCursor(Qt::PointingHandCursor);
     logOut->setMinimumHeight(44);
     logOut->setAccessibleName(QStringLiteral("Log Out"));
-    logOut->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 10px; text-align: left; }"
-                                         "QPushButton:hover, QPushButton:focus { background: #FDECEC; }"));
+    ui::setRole(logOut, "danger");
     auto *row = new QHBoxLayout(logOut);
     row->setContentsMargins(12, 0, 12, 0);
-    auto *icon = new QLabel(logOut);
-    icon->setPixmap(shell_icons::logOut(20, theme::danger()));
-    row->addWidget(icon);
-    row->addWidget(textLabel(QStringLiteral("Log Out"), logOut, QStringLiteral("color: #C62828; font-weight: 700;")), 1);
+    row->setSpacing(12);
+    row->addWidget(iconLabel(ui::icon("log-out", ui::IconTone::Danger), 20, logOut));
+    row->addWidget(textLabel(QStringLiteral("Log Out"), logOut, "dangerLabel"), 1);
     for (QWidget *w : logOut->findChildren<QWidget *>())
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(logOut, &QPushButton::clicked, this, [this, afterTap] {
@@ -163,7 +164,6 @@ QWidget *LumoraShell::_buildNavColumn(bool inDrawer, std::function<void()> after
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(column);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, #navColumn, #drawerColumn { background: white; }"));
     return scroll;
 }
 
@@ -171,7 +171,6 @@ QWidget *LumoraShell::_buildProfileCard()
 {
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("profileCard"));
-    card->setStyleSheet(QStringLiteral("#profileCard { background: #F7F8FC; border-radius: 12px; }"));
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(12, 12, 8, 12);
     layout->setSpacing(6);
@@ -180,15 +179,12 @@ QWidget *LumoraShell::_buildProfileCard()
     if (shown.isEmpty())
         shown = m_profile.userName.trimmed();
     auto *top = new QHBoxLayout;
-    auto *avatar = textLabel(shown.isEmpty() ? QStringLiteral("K") : shown.left(1).toUpper(), card,
-                             QStringLiteral("background: #3F51B5; color: white; border-radius: 20px;"
-                                            " font-size: 18px; font-weight: 700;"));
+    auto *avatar = textLabel(shown.isEmpty() ? QStringLiteral("K") : shown.left(1).toUpper(), card);
     avatar->setObjectName(QStringLiteral("profileAvatar"));
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFixedSize(40, 40);
     top->addWidget(avatar);
-    auto *name = textLabel(shown.isEmpty() ? QStringLiteral("Your Law Firm") : shown, card,
-                           QStringLiteral("font-weight: 700;"));
+    auto *name = textLabel(shown.isEmpty() ? QStringLiteral("Your Law Firm") : shown, card, "strong");
     name->setObjectName(QStringLiteral("profileName"));
     name->setWordWrap(true);
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
@@ -196,28 +192,39 @@ QWidget *LumoraShell::_buildProfileCard()
     top->addWidget(name, 1);
     auto *settings = new QToolButton(card);
     settings->setObjectName(QStringLiteral("editFirmDetailsButton"));
-    settings->setText(QStringLiteral("⚙"));
+    settings->setIcon(ui::icon("settings"));
+    settings->setIconSize(QSize(20, 20));
     settings->setToolTip(QStringLiteral("Edit firm details"));
+    settings->setAccessibleName(QStringLiteral("Edit firm details"));
     settings->setAutoRaise(true);
+    ui::setRole(settings, "icon");
     connect(settings, &QToolButton::clicked, this, [this] { ui::launch(_editFirmDetails()); });
     top->addWidget(settings, 0, Qt::AlignTop);
     layout->addLayout(top);
 
-    auto detail = [&](const QString &value, const QString &text, const QString &objectName) {
+    auto detail = [&](const QString &value, const QString &text, const QString &objectName, const char *icon = nullptr) {
         if (value.trimmed().isEmpty())
             return;
-        auto *line = textLabel(text, card, QStringLiteral("color: #5F6368; font-size: 12px;"));
+        auto *line = textLabel(text, card, "detail");
         line->setObjectName(objectName);
         line->setWordWrap(true);
-        layout->addWidget(line);
+        if (!icon) {
+            layout->addWidget(line);
+            return;
+        }
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        row->addWidget(iconLabel(ui::icon(icon), 14, card), 0, Qt::AlignTop);
+        row->addWidget(line, 1);
+        layout->addLayout(row);
     };
-    detail(m_profile.email, QStringLiteral("✉ ") + m_profile.email, QStringLiteral("profileEmail"));
+    detail(m_profile.email, m_profile.email, QStringLiteral("profileEmail"), "mail");
     detail(m_profile.directorsName, QStringLiteral("Director: ") + m_profile.directorsName,
            QStringLiteral("profileDirector"));
     detail(m_profile.lpcFirmName, QStringLiteral("LPC firm: ") + m_profile.lpcFirmName, QStringLiteral("profileLpcFirm"));
     detail(m_profile.lpcMemberNumber, QStringLiteral("LPC no.: ") + m_profile.lpcMemberNumber,
            QStringLiteral("profileLpcNumber"));
-    detail(m_profile.firmPhone, QStringLiteral("☎ ") + m_profile.firmPhone, QStringLiteral("profilePhone"));
+    detail(m_profile.firmPhone, m_profile.firmPhone, QStringLiteral("profilePhone"), "phone");
     return card;
 }
 
@@ -228,7 +235,7 @@ QWidget *LumoraShell::_buildMobileMenu(std::function<void()> close)
     auto *layout = new QVBoxLayout(menu);
     layout->setContentsMargins(16, 4, 16, 16);
     layout->setSpacing(4);
-    layout->addWidget(textLabel(QStringLiteral("Menu"), menu, QStringLiteral("font-size: 18px; font-weight: 700;")));
+    layout->addWidget(textLabel(QStringLiteral("Menu"), menu, "title"));
     for (int i = 0; i < 5; ++i) {
         QPushButton *entry = sectionEntry(i, i == m_selected, false, true, menu);
         connect(entry, &QPushButton::clicked, this, [this, i, close] {

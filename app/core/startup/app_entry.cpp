@@ -5,6 +5,7 @@
 #include "core/prefs/user_session.h"
 #include "core/startup/my_app.h"
 #include "core/ui/page_registry.h"
+#include "core/ui/style.h"
 #include "core/util/debug_log.h"
 
 #include <QPointer>
@@ -41,6 +42,7 @@ QWidget *main(const QStringList &arguments)
     debug_log::line(QStringLiteral("APP STARTING"));
     registerApplicationPages();
     probePreferences();
+    ui::applyApplicationStyle();
     auto *root = new MyApp;
     g_root = root;
     return root;

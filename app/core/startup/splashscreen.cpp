@@ -1,15 +1,14 @@
 #include "core/startup/splashscreen.h"
 
 #include "core/prefs/user_session.h"
-#include "core/shell/shell_icons.h"
 #include "core/startup/system_ui.h"
+#include "core/ui/icons.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_registry.h"
 #include "core/ui/theme.h"
 
 #include <QEasingCurve>
 #include <QPainter>
-#include <QPixmap>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -20,7 +19,7 @@ public:
     QVariantAnimation *controller = nullptr; // 0..1 over 1600 ms
     QVariantAnimation *progress = nullptr;   // the indeterminate bar
     QTimer *timer = nullptr;
-    QPixmap logo;
+    QIcon logo; // the SVG logo, drawn at the card's size and scale
     bool started = false;
 
     double t() const { return controller ? controller->currentValue().toDouble() : 0.0; }
@@ -40,7 +39,7 @@ Splashscreen::Splashscreen(std::optional<QString> userId, std::optional<QString>
     setPalette(pal);
 
     system_ui::setMode(system_ui::Mode::Immersive);
-    d->logo.load(QStringLiteral(":/assets/icon/kestova_logo.png"));
+    d->logo = ui::icon("kestova_logo");
 
     d->controller = new QVariantAnimation(this);
     d->controller->setDuration(1600);
@@ -142,18 +141,16 @@ void Splashscreen::paintEvent(QPaintEvent *)
         p.setBrush(shadow);
         p.drawRoundedRect(card.adjusted(-i * 2, -i * 2 + 6, i * 2, i * 2 + 6), 28, 28);
     }
-    p.setBrush(Qt::white);
+    p.setBrush(theme::surface());
     QColor border = blue;
     border.setAlphaF(0.15);
     p.setPen(QPen(border, 1));
     p.drawRoundedRect(card, 24, 24);
     const QRectF inner = card.adjusted(20, 20, -20, -20);
     if (!d->logo.isNull()) {
-        QSizeF s = d->logo.size();
-        s.scale(inner.size(), Qt::KeepAspectRatio);
-        p.drawPixmap(QRectF(inner.center() - QPointF(s.width() / 2, s.height() / 2), s), d->logo, d->logo.rect());
+        d->logo.paint(&p, inner.toRect());
     } else {
-        p.drawPixmap(QPointF(card.center() - QPointF(42.5, 42.5)), shell_icons::bank(85, blue));
+        ui::icon("bank", ui::IconTone::Brand).paint(&p, QRectF(card.center() - QPointF(42.5, 42.5), QSizeF(85, 85)).toRect());
     }
     y += 185 + 24;
 
@@ -170,7 +167,7 @@ void Splashscreen::paintEvent(QPaintEvent *)
     tagline.setWeight(QFont::DemiBold);
     tagline.setLetterSpacing(QFont::AbsoluteSpacing, 2.5);
     p.setFont(tagline);
-    p.setPen(QColor(0x55, 0x5F, 0x6D));
+    p.setPen(theme::mutedText());
     p.drawText(QRectF(-300, y, 600, 20), Qt::AlignCenter, QStringLiteral("LEGAL PRACTICE ACCOUNTING"));
     y += 20 + 24;
 
@@ -191,6 +188,6 @@ void Splashscreen::paintEvent(QPaintEvent *)
     QFont loading = font();
     loading.setPointSize(13);
     p.setFont(loading);
-    p.setPen(QColor(0x66, 0x66, 0x66));
+    p.setPen(theme::mutedText());
     p.drawText(QRectF(-300, y, 600, 20), Qt::AlignCenter, QStringLiteral("Loading..."));
 }

@@ -1,6 +1,8 @@
 #include "core/ui/app_bar.h"
 
+#include "core/ui/icons.h"
 #include "core/ui/navigator.h"
+#include "core/ui/style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,10 +14,12 @@ QToolButton *makeBackButton(QWidget *parent)
 {
     auto *back = new QToolButton(parent);
     back->setObjectName(QStringLiteral("backButton"));
-    back->setText(QStringLiteral("←"));
+    back->setIcon(icon("arrow-back", IconTone::Text));
+    back->setIconSize(QSize(22, 22));
     back->setToolTip(QStringLiteral("Back"));
+    back->setAccessibleName(QStringLiteral("Back"));
     back->setAutoRaise(true);
-    back->setStyleSheet(QStringLiteral("font-size: 18px;"));
+    setRole(back, "icon");
     QObject::connect(back, &QToolButton::clicked, back, [back] {
         if (Navigator *nav = Navigator::of(back))
             nav->maybePop();
@@ -26,7 +30,6 @@ QToolButton *makeBackButton(QWidget *parent)
 AppBar::AppBar(const QString &title, QWidget *parent, bool showBack) : QFrame(parent)
 {
     setObjectName(QStringLiteral("appBar"));
-    setStyleSheet(QStringLiteral("#appBar { background: white; border-bottom: 1px solid #E6E6EA; }"));
     setMinimumHeight(56);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
@@ -36,7 +39,7 @@ AppBar::AppBar(const QString &title, QWidget *parent, bool showBack) : QFrame(pa
     }
     m_title = new QLabel(title, this);
     m_title->setObjectName(QStringLiteral("appBarTitle"));
-    m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    setRole(m_title, "title");
     layout->addWidget(m_title, 1);
     m_actions = new QHBoxLayout;
     m_actions->setSpacing(4);

@@ -11,14 +11,11 @@ BottomSheet::BottomSheet(QWidget *anchor) : OverlayRoute(anchor)
     setObjectName(QStringLiteral("bottomSheet"));
     m_panel = new QFrame(this);
     m_panel->setObjectName(QStringLiteral("bottomSheetPanel"));
-    m_panel->setStyleSheet(QStringLiteral("#bottomSheetPanel { background: white; border-top-left-radius: 20px;"
-                                          " border-top-right-radius: 20px; }"));
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 10, 0, 8);
     auto *handle = new QFrame(m_panel);
     handle->setObjectName(QStringLiteral("dragHandle"));
     handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: #C4C4C4; border-radius: 2px;"));
     layout->addWidget(handle, 0, Qt::AlignHCenter);
     m_scroll = new QScrollArea(m_panel);
     m_scroll->setWidgetResizable(true);

@@ -31,7 +31,6 @@ ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &title, const QStrin
     layout->setSpacing(14);
     auto *heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("dialogTitle"));
-    heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
     layout->addWidget(heading);
     auto *body = new QLabel(text, this);
     body->setObjectName(QStringLiteral("dialogText"));

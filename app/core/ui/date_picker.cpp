@@ -1,6 +1,7 @@
 #include "core/ui/date_picker.h"
 #include "core/ui/dialog_await.h"
 
+#include "core/ui/style.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -29,7 +30,6 @@ DatePickerDialog::DatePickerDialog(QWidget *parent, QDate initial, QDate first, 
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("datePickerTitle"));
-    heading->setStyleSheet(QStringLiteral("font-size: 14px; color: #5F6368;"));
     layout->addWidget(heading);
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(QStringLiteral("calendar"));
@@ -45,6 +45,7 @@ DatePickerDialog::DatePickerDialog(QWidget *parent, QDate initial, QDate first, 
     m_select = new QPushButton(QStringLiteral("Select"), this);
     m_select->setObjectName(QStringLiteral("selectButton"));
     m_select->setDefault(true);
+    ui::setRole(m_select, "primary");
     row->addWidget(m_cancel);
     row->addWidget(m_select);
     layout->addLayout(row);

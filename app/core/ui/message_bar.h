@@ -3,20 +3,23 @@
 // ui::showMessage: the message bar along the bottom of a window, for results and failures.
 //
 //   ui::showMessage(this, failures::displayText(e));                 // 4 s, dark grey
-//   ui::showMessage(this, QStringLiteral("Saved."), 3000, theme::success());
+//   ui::showMessage(this, QStringLiteral("Saved."), 3000, ui::MessageTone::Success);
 //
 // A new message replaces the one showing; tests read it back with ui::currentMessage(widget).
 
-#include <QColor>
 #include <QString>
 
 class QWidget;
 
 namespace ui {
 
+// The bar's colour: dark grey, black, the brand blue, green or red (the style sheet's
+// QLabel#messageBar[tone=...]).
+enum class MessageTone { Neutral, Strong, Info, Success, Failure };
+
 // A message bar along the bottom of the anchor's window (a QLabel named "messageBar") for
-// durationMs; a new message replaces the one showing. An invalid colour means the default.
-void showMessage(QWidget *anchor, const QString &text, int durationMs = 4000, const QColor &background = QColor());
+// durationMs; a new message replaces the one showing.
+void showMessage(QWidget *anchor, const QString &text, int durationMs = 4000, MessageTone tone = MessageTone::Neutral);
 
 // The text of the message bar showing in the anchor's window; empty when none (tests).
 QString currentMessage(const QWidget *anchor);

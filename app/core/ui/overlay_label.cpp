@@ -1,4 +1,5 @@
 #include "core/ui/message_bar.h"
+#include "core/ui/style.h"
 #include "core/ui/toast.h"
 
 #include <QLabel>
@@ -67,8 +68,6 @@ void showToast(QWidget *anchor, const QString &text, ToastLength length)
     QLabel *label = overlay(anchor, "toast");
     if (!label)
         return;
-    label->setStyleSheet(QStringLiteral("QLabel { background: rgba(40,40,40,230); color: white; border-radius: 16px;"
-                                        " padding: 10px 16px; font-size: 13px; }"));
     label->setAlignment(Qt::AlignCenter);
     label->setText(text);
     place(label, false);
@@ -77,14 +76,13 @@ void showToast(QWidget *anchor, const QString &text, ToastLength length)
 
 QString currentToast(const QWidget *anchor) { return visibleText(anchor, "toast"); }
 
-void showMessage(QWidget *anchor, const QString &text, int durationMs, const QColor &background)
+void showMessage(QWidget *anchor, const QString &text, int durationMs, MessageTone tone)
 {
     QLabel *label = overlay(anchor, "messageBar");
     if (!label)
         return;
-    const QColor bg = background.isValid() ? background : QColor(0x32, 0x32, 0x32);
-    label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; padding: 14px 20px; font-size: 14px; }")
-                             .arg(bg.name()));
+    static const char *const tones[] = {"neutral", "strong", "info", "success", "failure"};
+    setStyleProperty(label, "tone", QString::fromLatin1(tones[int(tone)]));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setText(text);
     place(label, true);

@@ -2,6 +2,7 @@
 
 #include "core/ui/completion.h"
 #include "core/ui/navigator.h"
+#include "core/ui/theme.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -100,7 +101,9 @@ void OverlayRoute::paintEvent(QPaintEvent *)
     if (m_scrimAlpha <= 0)
         return;
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, m_scrimAlpha));
+    QColor scrim = theme::scrim();
+    scrim.setAlpha(m_scrimAlpha);
+    p.fillRect(rect(), scrim);
 }
 
 void OverlayRoute::mousePressEvent(QMouseEvent *event)

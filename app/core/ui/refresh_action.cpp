@@ -1,7 +1,8 @@
 #include "core/ui/refresh_action.h"
 
+#include "core/ui/icons.h"
+
 #include <QShortcut>
-#include <QStyle>
 #include <QToolButton>
 #include <QWidget>
 
@@ -11,7 +12,7 @@ QToolButton *addRefreshAction(QWidget *page, std::function<void()> refresh)
 {
     auto *button = new QToolButton(page);
     button->setObjectName(QStringLiteral("refreshButton"));
-    button->setIcon(page->style()->standardIcon(QStyle::SP_BrowserReload));
+    button->setIcon(icon("refresh", IconTone::Primary));
     button->setText(QStringLiteral("Refresh"));
     button->setToolTip(QStringLiteral("Refresh (Ctrl+R)"));
     button->setAutoRaise(true);

@@ -1,5 +1,8 @@
 #include "core/ui/search_overlay.h"
 
+#include "core/ui/icons.h"
+#include "core/ui/style.h"
+
 #include <QAbstractItemView>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -15,29 +18,31 @@ SearchOverlay::SearchOverlay(QWidget *bar) : OverlayRoute(bar), m_bar(bar)
     setObjectName(QStringLiteral("searchOverlay"));
     m_panel = new QFrame(this);
     m_panel->setObjectName(QStringLiteral("searchPanel"));
-    m_panel->setStyleSheet(QStringLiteral("#searchPanel { background: white; border: 1px solid #D0D0D8;"
-                                          " border-radius: 12px; }"));
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(8, 8, 8, 8);
     auto *row = new QHBoxLayout;
     auto *back = new QToolButton(m_panel);
     back->setObjectName(QStringLiteral("closeSearch"));
-    back->setText(QStringLiteral("←"));
+    back->setIcon(icon("arrow-back", IconTone::Text));
+    back->setIconSize(QSize(20, 20));
     back->setToolTip(QStringLiteral("Close search"));
+    back->setAccessibleName(QStringLiteral("Close search"));
     back->setAutoRaise(true);
+    setRole(back, "icon");
     connect(back, &QToolButton::clicked, this, &OverlayRoute::close);
     row->addWidget(back);
     m_field = new QLineEdit(m_panel);
     m_field->setObjectName(QStringLiteral("searchField"));
     m_field->setClearButtonEnabled(false);
     m_field->setFrame(false);
+    setRole(m_field, "bare");
     m_field->setMinimumHeight(32);
     m_field->installEventFilter(this);
     row->addWidget(m_field, 1);
     layout->addLayout(row);
     auto *line = new QFrame(m_panel);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+    setRole(line, "divider");
     layout->addWidget(line);
 }
 
@@ -59,9 +64,10 @@ void SearchOverlay::layoutPanel()
     if (isFullWindow()) {
         setScrimOpacity(0);
         m_panel->setGeometry(rect());
-        m_panel->setStyleSheet(QStringLiteral("#searchPanel { background: white; border: none; }"));
+        setStyleProperty(m_panel, "fullWindow", true);
     } else {
         setScrimOpacity(0);
+        setStyleProperty(m_panel, "fullWindow", false);
         QRect anchor = m_bar ? QRect(m_bar->mapTo(parentWidget(), QPoint(0, 0)), m_bar->size())
                              : QRect(width() / 4, 8, width() / 2, 40);
         const int w = std::min(std::max(anchor.width(), 420), width() - 16);

@@ -6,9 +6,6 @@ ShortcutHint::ShortcutHint(std::optional<QString> label, QWidget *parent) : QLab
 {
     setObjectName(QStringLiteral("shortcutHint"));
     setAlignment(Qt::AlignCenter);
-    setStyleSheet(QStringLiteral("QLabel { background: #F1F3F4; border: 1px solid #BDBDBD; border-radius: 4px;"
-                                 " color: #616161; font-size: 10px; font-weight: 600; padding: 1px 5px;"
-                                 " margin-left: 6px; }"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setLabel(std::move(label));
 }
@@ -36,10 +33,13 @@ ShortcutCardHint::ShortcutCardHint(std::optional<QString> label, QWidget *child,
     layout->addWidget(child);
     if (label && !label->isEmpty()) {
         setSizePolicy(QSizePolicy::Expanding, child->sizePolicy().verticalPolicy());
-        layout->addSpacing(23);
+        // A card keeps the badge inside its own frame, so cards in one row stay of one height;
+        // below anything else the badge gets 23 pixels of its own.
+        if (!child->property("keyBadgeInside").toBool())
+            layout->addSpacing(23);
         m_hint = new ShortcutHint(label, this);
         m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_hint->setStyleSheet(m_hint->styleSheet().replace(QStringLiteral("margin-left: 6px;"), QString()));
+        m_hint->setProperty("pinned", true); // no gap to its left
         m_hint->raise();
         placeHint();
     }

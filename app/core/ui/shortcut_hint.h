@@ -28,8 +28,9 @@ private:
 };
 
 // The child with a ShortcutHint pinned 8 pixels from its right and 6 from its bottom edge, in 23
-// extra pixels of space below it. The badge lets the pointer through to the child. Without a
-// label the child is shown unchanged.
+// extra pixels of space below it; a child with the property "keyBadgeInside" (OptionCard) takes
+// the badge inside its own frame instead. The badge lets the pointer through to the child.
+// Without a label the child is shown unchanged.
 class ShortcutCardHint : public QWidget {
     Q_OBJECT
 public:

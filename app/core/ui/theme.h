@@ -1,19 +1,79 @@
 #pragma once
 
-// theme: the application's colours, in one place. Screens use these instead of literal colours.
+// theme: the application's palette, the one place where colours are written down. The
+// application style sheet (assets/style/kestova.qss) names these colours as @name; code that
+// paints by hand takes them from here. Nothing else in app/ writes a colour.
+//
+//   painter.setPen(theme::mutedText());
+//   ui::setRole(button, "primary");         // a look of the style sheet, see core/ui/style.h
 
 #include <QColor>
+#include <QList>
+#include <QPair>
 
 namespace theme {
+
+// clang-format off
+// The firm's blue (logo, start screen, sign-in pages' main buttons and links).
 inline QColor brandBlue() { return QColor(0x0B, 0x3D, 0x91); }
-inline QColor pageBackground() { return QColor(Qt::white); }
-// The signed-in application: indigo scheme on a light grey page, white app bars.
+inline QColor brandBlueDisabled() { return QColor(0x9A, 0xA5, 0xC4); }
+
+// The signed-in application: an indigo scheme on a light grey page with white app bars.
 inline QColor primary() { return QColor(0x3F, 0x51, 0xB5); }
 inline QColor primaryContainer() { return QColor(0xDE, 0xE0, 0xFF); }
+inline QColor onPrimary() { return QColor(0xFF, 0xFF, 0xFF); }
+
+// Surfaces.
+inline QColor pageBackground() { return QColor(0xFF, 0xFF, 0xFF); }
 inline QColor greyPage() { return QColor(0xF3, 0xF4, 0xF6); }
-inline QColor appBar() { return QColor(Qt::white); }
-inline QColor danger() { return QColor(0xC6, 0x28, 0x28); }
-inline QColor success() { return QColor(0x2E, 0x7D, 0x32); }
+inline QColor surface() { return QColor(0xFF, 0xFF, 0xFF); } // cards, panels, bars
+inline QColor appBar() { return surface(); }
+inline QColor surfaceHover() { return QColor(0xF6, 0xF8, 0xFC); }
+inline QColor surfaceMuted() { return QColor(0xF7, 0xF8, 0xFC); } // the profile card
+inline QColor fill() { return QColor(0xF1, 0xF3, 0xF8); }         // search bar, hovered entries
+inline QColor fillPressed() { return QColor(0xE5, 0xE7, 0xEB); }
+inline QColor iconBox() { return QColor(0xEE, 0xF1, 0xF6); }      // the square behind a card icon
+inline QColor ink() { return QColor(0x1F, 0x29, 0x37); }          // filled PIN dots, dark tiles
+
+// Text.
+inline QColor text() { return QColor(0x1F, 0x1F, 0x24); }
+inline QColor strongText() { return QColor(0x11, 0x18, 0x27); }
 inline QColor mutedText() { return QColor(0x5F, 0x63, 0x68); }
-inline QColor divider() { return QColor(0xE0, 0xE0, 0xE0); }
+inline QColor subtleText() { return QColor(0x6B, 0x72, 0x80); } // subtitles under a title
+inline QColor disabledText() { return QColor(0x9A, 0xA0, 0xA6); }
+inline QColor faintText() { return QColor(0xC4, 0xC8, 0xCF); }  // dimmed keypad digits
+
+// Lines.
+inline QColor border() { return QColor(0xE3, 0xE5, 0xEA); } // cards
+inline QColor divider() { return QColor(0xE6, 0xE6, 0xEA); }
+inline QColor outline() { return QColor(0xD6, 0xDA, 0xE1); } // boxes, panels
+inline QColor fieldBorder() { return QColor(0xC3, 0xC8, 0xD1); }
+inline QColor dotBorder() { return QColor(0xCF, 0xD4, 0xDC); } // empty PIN dots
+inline QColor handle() { return QColor(0xC4, 0xC4, 0xC4); }    // a bottom sheet's drag handle
+
+// Key badges.
+inline QColor badgeFill() { return QColor(0xF1, 0xF3, 0xF4); }
+inline QColor badgeBorder() { return QColor(0xBD, 0xBD, 0xBD); }
+inline QColor badgeText() { return QColor(0x61, 0x61, 0x61); }
+
+// States and messages.
+inline QColor danger() { return QColor(0xC6, 0x28, 0x28); }
+inline QColor dangerContainer() { return QColor(0xFD, 0xEC, 0xEC); }
+inline QColor success() { return QColor(0x2E, 0x7D, 0x32); }
+inline QColor warning() { return QColor(0xEF, 0x6C, 0x00); }
+inline QColor messageBar() { return QColor(0x32, 0x32, 0x32); }
+inline QColor messageBarStrong() { return QColor(0x00, 0x00, 0x00); }
+inline QColor toast() { return QColor(0x28, 0x28, 0x28, 230); }
+
+// Translucent layers.
+inline QColor shadow() { return QColor(0x00, 0x00, 0x00, 60); }
+inline QColor scrim() { return QColor(0x00, 0x00, 0x00, 0x80); } // behind dialogs and sheets
+inline QColor veil() { return QColor(0xFF, 0xFF, 0xFF, 200); }   // over a screen that is busy
+// clang-format on
+
+// The colours by the names the style sheet uses (@name).
+const QList<QPair<QString, QColor>> &named();
+// The colour as the style sheet writes it: "#rrggbb", or "rgba(r, g, b, a)" when translucent.
+QString sheetValue(const QColor &colour);
+
 } // namespace theme

@@ -1,5 +1,7 @@
-#include "core/menus/option_card.h"
+#include "core/ui/option_card.h"
 
+#include "core/ui/icons.h"
+#include "core/ui/style.h"
 #include "core/ui/theme.h"
 
 #include <QFontMetrics>
@@ -8,8 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QStyle>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
@@ -41,54 +41,44 @@ void elideToTwoLines(QLabel *label, const QString &text)
 }
 } // namespace
 
-QIcon cardIcon(CardIcon icon)
+QString cardIconName(CardIcon icon)
 {
-    QString glyph;
     switch (icon) {
-    case CardIcon::Receipt: glyph = QStringLiteral("☰"); break;
-    case CardIcon::Banknote: glyph = QStringLiteral("¤"); break;
-    case CardIcon::CrossedBanknote: glyph = QStringLiteral("⊘"); break;
-    case CardIcon::Document: glyph = QStringLiteral("▤"); break;
-    case CardIcon::SplitArrows: glyph = QStringLiteral("⋔"); break;
-    case CardIcon::Computer: glyph = QStringLiteral("⌨"); break;
-    case CardIcon::TwoWayArrows: glyph = QStringLiteral("⇄"); break;
-    case CardIcon::Bank: glyph = QStringLiteral("⌂"); break;
-    case CardIcon::Wallet: glyph = QStringLiteral("◫"); break;
-    case CardIcon::Magnifier: glyph = QStringLiteral("⌕"); break;
-    case CardIcon::OpenBook: glyph = QStringLiteral("▯"); break;
-    case CardIcon::OfficeBuilding: glyph = QStringLiteral("▦"); break;
-    case CardIcon::Spanner: glyph = QStringLiteral("⚒"); break;
-    case CardIcon::Calendar: glyph = QStringLiteral("▣"); break;
-    case CardIcon::AdminShield: glyph = QStringLiteral("◈"); break;
-    case CardIcon::CheckList: glyph = QStringLiteral("☑"); break;
-    case CardIcon::CheckListOutlined: glyph = QStringLiteral("☐"); break;
-    case CardIcon::DateRange: glyph = QStringLiteral("↔"); break;
-    case CardIcon::BranchingTree: glyph = QStringLiteral("⋎"); break;
-    case CardIcon::FileUpload: glyph = QStringLiteral("⇪"); break;
-    case CardIcon::Outbox: glyph = QStringLiteral("⇥"); break;
-    case CardIcon::Undo: glyph = QStringLiteral("↶"); break;
+    case CardIcon::Receipt: return QStringLiteral("receipt");
+    case CardIcon::Banknote: return QStringLiteral("banknote");
+    case CardIcon::CrossedBanknote: return QStringLiteral("banknote-off");
+    case CardIcon::Document: return QStringLiteral("document");
+    case CardIcon::SplitArrows: return QStringLiteral("split-arrows");
+    case CardIcon::Computer: return QStringLiteral("computer");
+    case CardIcon::TwoWayArrows: return QStringLiteral("swap");
+    case CardIcon::Bank: return QStringLiteral("bank");
+    case CardIcon::Wallet: return QStringLiteral("wallet");
+    case CardIcon::Magnifier: return QStringLiteral("search");
+    case CardIcon::OpenBook: return QStringLiteral("open-book");
+    case CardIcon::OfficeBuilding: return QStringLiteral("office-building");
+    case CardIcon::Spanner: return QStringLiteral("spanner");
+    case CardIcon::Calendar: return QStringLiteral("calendar");
+    case CardIcon::AdminShield: return QStringLiteral("admin-shield");
+    case CardIcon::CheckList: return QStringLiteral("check-list");
+    case CardIcon::CheckListOutlined: return QStringLiteral("check-list-outlined");
+    case CardIcon::DateRange: return QStringLiteral("date-range");
+    case CardIcon::BranchingTree: return QStringLiteral("branching-tree");
+    case CardIcon::FileUpload: return QStringLiteral("file-upload");
+    case CardIcon::Outbox: return QStringLiteral("outbox");
+    case CardIcon::Undo: return QStringLiteral("undo");
     }
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    QFont f = p.font();
-    f.setPixelSize(32);
-    p.setFont(f);
-    p.setPen(theme::brandBlue());
-    p.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
-    p.end();
-    return QIcon(pixmap);
+    return QString();
 }
+
+QIcon cardIcon(CardIcon icon) { return ui::icon(cardIconName(icon), ui::IconTone::Brand); }
 
 QLabel *cardIconBox(CardIcon icon, int size, QWidget *parent)
 {
     auto *box = new QLabel(parent);
     box->setObjectName(QStringLiteral("cardIconBox"));
-    box->setPixmap(cardIcon(icon).pixmap(size * 5 / 8, size * 5 / 8));
+    box->setPixmap(ui::iconPixmap(cardIconName(icon), size * 5 / 9, box, ui::IconTone::Brand));
     box->setAlignment(Qt::AlignCenter);
     box->setFixedSize(size, size);
-    box->setStyleSheet(QStringLiteral("background: #EEF1F6; border-radius: %1px;").arg(size / 4));
     return box;
 }
 
@@ -98,12 +88,8 @@ OptionCard::OptionCard(CardIcon icon, QString title, QString subtitle, Style sty
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(m_title);
-    setStyleSheet(QStringLiteral(
-        "OptionCard { background: white; border: 1px solid #E3E5EA; border-radius: 12px; }"
-        "OptionCard[hovered=\"true\"] { background: #F6F8FC; }"
-        "OptionCard:focus { border: 1px solid #0B3D91; }"
-        "#cardLabel { color: #666; border: 1px solid #BBB; border-radius: 4px; padding: 1px 4px; font-size: 11px; }"
-        "#cardSubtitle { color: #6B7280; }"));
+    // A key badge (ShortcutCardHint) stands inside the card's own frame, in its bottom-right corner.
+    setProperty("keyBadgeInside", true);
 
     QLabel *iconBox = cardIconBox(icon, 44, this);
 
@@ -134,11 +120,9 @@ OptionCard::OptionCard(CardIcon icon, QString title, QString subtitle, Style sty
         text->addWidget(m_subtitleLabel);
         row->addLayout(text, 1);
         row->addWidget(m_labelBox, 0, Qt::AlignVCenter);
-        auto *chevron = new QLabel(QStringLiteral("›"), this);
+        auto *chevron = new QLabel(this);
         chevron->setObjectName(QStringLiteral("cardChevron"));
-        QFont cf = chevron->font();
-        cf.setPixelSize(22);
-        chevron->setFont(cf);
+        chevron->setPixmap(ui::iconPixmap("chevron-right", 16, chevron));
         row->addWidget(chevron, 0, Qt::AlignVCenter);
     } else {
         auto *column = new QVBoxLayout(this);
@@ -154,7 +138,7 @@ OptionCard::OptionCard(CardIcon icon, QString title, QString subtitle, Style sty
     }
 
     m_shadow = new QGraphicsDropShadowEffect(this);
-    m_shadow->setColor(QColor(0, 0, 0, 60));
+    m_shadow->setColor(theme::shadow());
     m_shadow->setOffset(0, 1);
     m_shadow->setBlurRadius(m_restElevation * 2);
     setGraphicsEffect(m_shadow);
@@ -224,9 +208,7 @@ void OptionCard::leaveEvent(QEvent *event)
 void OptionCard::setHovered(bool hovered)
 {
     m_hovered = hovered;
-    setProperty("hovered", hovered);
-    style()->unpolish(this);
-    style()->polish(this);
+    ui::setStyleProperty(this, "hovered", hovered);
     m_hoverAnimation->setDirection(hovered ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
     if (m_hoverAnimation->state() != QAbstractAnimation::Running)
         m_hoverAnimation->start();

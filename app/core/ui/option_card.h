@@ -25,7 +25,9 @@ enum class CardIcon {
     DateRange, BranchingTree, FileUpload, Outbox, Undo
 };
 
-// A small drawn symbol for the icon word (the icons are indicative, not exact).
+// The name of the icon word's drawing in assets/icons/ (the icons are indicative, not exact).
+QString cardIconName(CardIcon icon);
+// The icon word's symbol in the brand blue.
 QIcon cardIcon(CardIcon icon);
 // The icon in a light grey rounded square of size x size pixels.
 QLabel *cardIconBox(CardIcon icon, int size, QWidget *parent);
@@ -87,7 +89,9 @@ private:
 
 // Cards in a flowing grid: as many columns as the rule gives for the grid's own width, each card
 // (width - (n - 1) * spacing) / n wide. A row is as high as its tallest card, or width / ratio
-// when an aspect ratio is given.
+// when an aspect ratio is given. In a QScrollArea, keep the vertical scroll bar on
+// (Qt::ScrollBarAlwaysOn; the style sheet draws nothing while there is nothing to scroll): the
+// grid's height follows its width, and a bar that came and went would resize it without end.
 class CardGrid : public QWidget {
     Q_OBJECT
 public:

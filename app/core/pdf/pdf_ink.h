@@ -1,0 +1,11 @@
+#pragma once
+
+// The colours of printed documents: ink on white paper. Screens take theirs from the UI palette
+// (core/ui/theme.h); documents keep their own, since they are read on paper and by auditors.
+
+#include <QColor>
+
+namespace pdf::ink {
+inline QColor text() { return QColor(Qt::black); }
+inline QColor paper() { return QColor(Qt::white); }
+} // namespace pdf::ink

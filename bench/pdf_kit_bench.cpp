@@ -45,19 +45,24 @@ pdf::Document cashbook(qsizetype count)
     // The rows as a screen holds them after loading every page of the period.
     auto rows = std::make_shared<std::vector<Row>>();
     rows->reserve(size_t(count));
-    const QString words = QStringLiteral("Receipt of trust money from client on account of transfer fees and deposit for "
-                                         "the purchase of erf %1 held in trust pending registration");
+    const QString words =
+        QStringLiteral("Receipt of trust money from client on account of transfer fees and deposit for "
+                       "the purchase of erf %1 held in trust pending registration");
     qint64 balance = 0;
     for (qsizetype i = 0; i < count; ++i) {
         const qint64 amount = 1000 + (i * 7919) % 250000;
         balance += i % 3 ? amount : -amount;
         const auto money = [](qint64 cents) {
-            return QStringLiteral("%1%2.%3").arg(cents < 0 ? "-" : "").arg(std::llabs(cents) / 100).arg(std::llabs(cents) % 100, 2, 10, QLatin1Char('0'));
+            return QStringLiteral("%1%2.%3")
+                .arg(cents < 0 ? QStringLiteral("-") : QString())
+                .arg(std::llabs(cents) / 100)
+                .arg(std::llabs(cents) % 100, 2, 10, QLatin1Char('0'));
         };
-        rows->push_back({QStringLiteral("%1-03-2025").arg(1 + i % 28, 2, 10, QLatin1Char('0')), QStringLiteral("10:15:00"),
-                         QStringLiteral("ACC%1").arg(i % 640), words.arg(i).left(40 + int(i % 90)),
-                         QStringLiteral("REF%1").arg(i), QStringLiteral("N2"), i % 3 ? QStringLiteral("0.00") : money(amount),
-                         i % 3 ? money(amount) : QStringLiteral("0.00"), money(balance)});
+        rows->push_back({QStringLiteral("%1-03-2025").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                         QStringLiteral("10:15:00"), QStringLiteral("ACC%1").arg(i % 640),
+                         words.arg(i).left(40 + int(i % 90)), QStringLiteral("REF%1").arg(i), QStringLiteral("N2"),
+                         i % 3 ? QStringLiteral("0.00") : money(amount), i % 3 ? money(amount) : QStringLiteral("0.00"),
+                         money(balance)});
     }
 
     pdf::Document doc;
@@ -70,15 +75,24 @@ pdf::Document cashbook(qsizetype count)
     };
     doc.footer = [](const pdf::PageInfo &page) { return pdf::reportFooter(page); };
     const Qt::Alignment right = Qt::AlignRight;
-    pdf::Table table({{.weight = 10}, {.weight = 8}, {.weight = 13}, {.weight = 45}, {.weight = 12}, {.weight = 8},
-                      {.weight = 14, .align = right}, {.weight = 14, .align = right}, {.weight = 15, .align = right}});
+    pdf::Table table({{.weight = 10},
+                      {.weight = 8},
+                      {.weight = 13},
+                      {.weight = 45},
+                      {.weight = 12},
+                      {.weight = 8},
+                      {.weight = 14, .align = right},
+                      {.weight = 14, .align = right},
+                      {.weight = 15, .align = right}});
     table.text = {.size = 7, .maxLines = 3};
-    table.heading = pdf::TableRow{{"Date", "Time", "Account", "Description", "Refer", "Bank", "Payments", "Deposits", "Balance"},
-                                  {.text = {.vAlign = Qt::AlignVCenter}, .padTop = 1, .padBottom = 1}};
+    table.heading =
+        pdf::TableRow{{"Date", "Time", "Account", "Description", "Refer", "Bank", "Payments", "Deposits", "Balance"},
+                      {.text = {.vAlign = Qt::AlignVCenter}, .padTop = 1, .padBottom = 1}};
     table.setRowSource(count, [rows](qsizetype i) {
         const Row &r = (*rows)[size_t(i)];
-        return pdf::TableRow{{r.date, r.time, r.account, r.description, r.reference, r.bank, r.payment, r.deposit, r.balance},
-                             {.padTop = 1, .padBottom = 1}};
+        return pdf::TableRow{
+            {r.date, r.time, r.account, r.description, r.reference, r.bank, r.payment, r.deposit, r.balance},
+            {.padTop = 1, .padBottom = 1}};
     });
     pdf::Table totals(table.columns);
     totals.text = table.text;
@@ -122,8 +136,9 @@ int main(int argc, char **argv)
     std::printf("  lay out and write: %lld ms (budget %lld ms) %s\n", static_cast<long long>(ms),
                 static_cast<long long>(kBudgetMs), ms <= kBudgetMs ? "OK" : "OVER BUDGET");
     std::printf("  %lld rows: %lld ms\n", static_cast<long long>(rows / 5), static_cast<long long>(smallMs));
-    std::printf("  peak RSS: %ld KiB at start, %ld KiB after %lld rows, %ld KiB after %lld rows (RSS at start %ld KiB)\n",
-                startPeak, smallPeak, static_cast<long long>(rows / 5), peak, static_cast<long long>(rows), startRss);
+    std::printf(
+        "  peak RSS: %ld KiB at start, %ld KiB after %lld rows, %ld KiB after %lld rows (RSS at start %ld KiB)\n",
+        startPeak, smallPeak, static_cast<long long>(rows / 5), peak, static_cast<long long>(rows), startRss);
     if (args.size() > 2) {
         QFile file(args[2]);
         if (file.open(QIODevice::WriteOnly))

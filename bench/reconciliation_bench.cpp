@@ -136,9 +136,8 @@ void pdf()
     PdfReadOptions options;
     options.tesseractProgram = QStringLiteral("/nonexistent/tesseract"); // text pages only
     ReconciliationImport import;
-    const double ms = medianMs(3, [&] {
-        import = QCoro::waitFor(pdf_statement_reader::read(bytes, options, {}, nullptr));
-    });
+    const double ms =
+        medianMs(3, [&] { import = QCoro::waitFor(pdf_statement_reader::read(bytes, options, {}, nullptr)); });
     report("read a 100-page text PDF statement", ms, 3000);
     std::printf("  (%zu entries from %lld KB of PDF)\n", import.entries.size(), qlonglong(bytes.size() / 1024));
     ok = ok && import.entries.size() == 3000;

@@ -53,8 +53,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString program = args.size() > 1 ? args[1]
-                                            : QDir(app.applicationDirPath()).absoluteFilePath(QStringLiteral("quillmark"));
+    const QString program =
+        args.size() > 1 ? args[1] : QDir(app.applicationDirPath()).absoluteFilePath(QStringLiteral("quillmark"));
     const int runs = args.size() > 2 ? std::max(1, args[2].toInt()) : 9;
 
     // A clean profile so no earlier run or real user data is involved.
@@ -69,7 +69,8 @@ int main(int argc, char **argv)
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
     QDir().mkpath(home.filePath(QStringLiteral("runtime")));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
 
     std::vector<qint64> times;

@@ -30,7 +30,8 @@ std::unique_ptr<AppEngine> AppEngine::load(const QString &libraryPath, QString *
         *error = engine->m_library.errorString();
         return nullptr;
     }
-    engine->m_abiVersion = reinterpret_cast<kestova_app_abi_version_fn>(engine->m_library.resolve("kestova_app_abi_version"));
+    engine->m_abiVersion =
+        reinterpret_cast<kestova_app_abi_version_fn>(engine->m_library.resolve("kestova_app_abi_version"));
     engine->m_start = reinterpret_cast<kestova_app_start_fn>(engine->m_library.resolve("kestova_app_start"));
     engine->m_stop = reinterpret_cast<kestova_app_stop_fn>(engine->m_library.resolve("kestova_app_stop"));
     if (!engine->m_abiVersion || !engine->m_start || !engine->m_stop) {
@@ -54,7 +55,8 @@ AppEngine::~AppEngine()
     // The library stays loaded: Qt may still hold its types and resources until exit.
 }
 
-QWidget *AppEngine::start(const std::vector<std::string> &arguments, platform::ServiceRegistry *services, QString *error)
+QWidget *AppEngine::start(const std::vector<std::string> &arguments, platform::ServiceRegistry *services,
+                          QString *error)
 {
     std::vector<const char *> argv;
     argv.reserve(arguments.size() + 1);

@@ -27,7 +27,10 @@ HostWindow::HostWindow(EngineProject project)
 {
 }
 
-HostWindow::~HostWindow() { DestroyTopLevelWindow(); }
+HostWindow::~HostWindow()
+{
+    DestroyTopLevelWindow();
+}
 
 bool HostWindow::CreateContent()
 {

@@ -18,7 +18,10 @@ TopLevelWindow::TopLevelWindow() : QWidget(nullptr)
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
-TopLevelWindow::~TopLevelWindow() { DestroyTopLevelWindow(); }
+TopLevelWindow::~TopLevelWindow()
+{
+    DestroyTopLevelWindow();
+}
 
 QScreen *TopLevelWindow::screenNearest(QPoint point)
 {
@@ -28,10 +31,12 @@ QScreen *TopLevelWindow::screenNearest(QPoint point)
     qint64 best = std::numeric_limits<qint64>::max();
     for (QScreen *screen : QGuiApplication::screens()) {
         const QRect area = screen->geometry();
-        const qint64 dx = point.x() < area.left() ? area.left() - point.x()
-                          : point.x() > area.right() ? point.x() - area.right() : 0;
-        const qint64 dy = point.y() < area.top() ? area.top() - point.y()
-                          : point.y() > area.bottom() ? point.y() - area.bottom() : 0;
+        const qint64 dx = point.x() < area.left()    ? area.left() - point.x()
+                          : point.x() > area.right() ? point.x() - area.right()
+                                                     : 0;
+        const qint64 dy = point.y() < area.top()      ? area.top() - point.y()
+                          : point.y() > area.bottom() ? point.y() - area.bottom()
+                                                      : 0;
         const qint64 distance = dx * dx + dy * dy;
         if (distance < best) {
             best = distance;
@@ -73,7 +78,10 @@ void TopLevelWindow::place(win32::Point origin, win32::Size size)
 #endif
 }
 
-void TopLevelWindow::ShowTopLevelWindow() { showNormal(); }
+void TopLevelWindow::ShowTopLevelWindow()
+{
+    showNormal();
+}
 
 void TopLevelWindow::DestroyTopLevelWindow()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ui/placeholder_page.h"
 #include "core/clients/client.h"
+#include "core/ui/placeholder_page.h"
 
 // The edit client form. Stands in as a placeholder page until the screen itself is built.
 class EditClientScreen : public UserScreenPlaceholder {

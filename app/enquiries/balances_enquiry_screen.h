@@ -2,7 +2,8 @@
 
 #include "core/ui/placeholder_page.h"
 
-// The balances enquiry; "trust" shows the trust balances, any other type the business balances. Stands in as a placeholder page until the screen itself is built.
+// The balances enquiry; "trust" shows the trust balances, any other type the business balances. Stands in as a
+// placeholder page until the screen itself is built.
 class BalancesEnquiryScreen : public UserScreenPlaceholder {
     Q_OBJECT
 public:

@@ -10,9 +10,14 @@
 
 void registerEnquiriesPages()
 {
-    pages::add(QStringLiteral("AccountEnquiryScreen"), [](const pages::Args &a) { return new AccountEnquiryScreen(a.userId, a.lawFirm, a.account); });
-    pages::add(QStringLiteral("AllPostingsScreen"), [](const pages::Args &a) { return new AllPostingsScreen(a.userId, a.lawFirm); });
-    pages::add(QStringLiteral("BalancesEnquiryScreen"), [](const pages::Args &a) { return new BalancesEnquiryScreen(a.userId, a.lawFirm, a.ledger); });
-    pages::add(QStringLiteral("LedgerAccountsScreen"), [](const pages::Args &a) { return new LedgerAccountsScreen(a.userId, a.lawFirm); });
-    pages::add(QStringLiteral("TrialbalanceScreen"), [](const pages::Args &a) { return new TrialbalanceScreen(a.userId, a.lawFirm); });
+    pages::add(QStringLiteral("AccountEnquiryScreen"),
+               [](const pages::Args &a) { return new AccountEnquiryScreen(a.userId, a.lawFirm, a.account); });
+    pages::add(QStringLiteral("AllPostingsScreen"),
+               [](const pages::Args &a) { return new AllPostingsScreen(a.userId, a.lawFirm); });
+    pages::add(QStringLiteral("BalancesEnquiryScreen"),
+               [](const pages::Args &a) { return new BalancesEnquiryScreen(a.userId, a.lawFirm, a.ledger); });
+    pages::add(QStringLiteral("LedgerAccountsScreen"),
+               [](const pages::Args &a) { return new LedgerAccountsScreen(a.userId, a.lawFirm); });
+    pages::add(QStringLiteral("TrialbalanceScreen"),
+               [](const pages::Args &a) { return new TrialbalanceScreen(a.userId, a.lawFirm); });
 }

@@ -1,6 +1,7 @@
 #include "enquiries/trialbalance_screen.h"
 
 TrialbalanceScreen::TrialbalanceScreen(QString userId, QString lawFirm, QWidget *parent)
-    : UserScreenPlaceholder(QStringLiteral("TrialbalanceScreen"), QStringLiteral("Trial Balance"), std::move(userId), std::move(lawFirm), {}, parent)
+    : UserScreenPlaceholder(QStringLiteral("TrialbalanceScreen"), QStringLiteral("Trial Balance"), std::move(userId),
+                            std::move(lawFirm), {}, parent)
 {
 }

@@ -6,5 +6,6 @@
 
 void registerReconciliationPages()
 {
-    pages::add(QStringLiteral("BusinessBankReconciliationScreen"), [](const pages::Args &a) { return new BusinessBankReconciliationScreen(a.userId, a.lawFirm); });
+    pages::add(QStringLiteral("BusinessBankReconciliationScreen"),
+               [](const pages::Args &a) { return new BusinessBankReconciliationScreen(a.userId, a.lawFirm); });
 }

@@ -2,7 +2,8 @@
 
 #include "core/ui/placeholder_page.h"
 
-// Reverses a business cheque by posting a business receipt. Stands in as a placeholder page until the screen itself is built.
+// Reverses a business cheque by posting a business receipt. Stands in as a placeholder page until the screen itself is
+// built.
 class BusinessChequeReversalScreen : public UserScreenPlaceholder {
     Q_OBJECT
 public:

@@ -2,7 +2,8 @@
 
 #include "core/ui/placeholder_page.h"
 
-// Reverses a business receipt by posting a business cheque. Stands in as a placeholder page until the screen itself is built.
+// Reverses a business receipt by posting a business cheque. Stands in as a placeholder page until the screen itself is
+// built.
 class BusinessReceiptReversalScreen : public UserScreenPlaceholder {
     Q_OBJECT
 public:

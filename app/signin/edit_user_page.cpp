@@ -1,5 +1,5 @@
-#include "core/ui/busy_action.h"
 #include "signin/edit_user_page.h"
+#include "core/ui/busy_action.h"
 #include "core/ui/dialog_await.h"
 #include "core/ui/launch.h"
 
@@ -8,6 +8,7 @@
 #include "core/prefs/preferences.h"
 #include "core/prefs/user_session.h"
 #include "core/ui/app_bar.h"
+#include "core/ui/form_fields.h"
 #include "core/ui/icons.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
@@ -15,7 +16,7 @@
 #include "core/ui/theme.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
-#include "signin/form_fields.h"
+#include "core/util/wire_keys.h"
 #include "signin/signin_common.h"
 
 #include <QDialog>
@@ -76,7 +77,10 @@ const QList<ProfileField> &profileFields()
     return fields;
 }
 
-QString key(const ProfileField &f) { return QString::fromLatin1(f.key); }
+QString key(const ProfileField &f)
+{
+    return QString::fromLatin1(f.key);
+}
 // The profile requests decode the reply first: a reply that is not JSON fails with the decoder's
 // message, one of another kind with notObject; a failed status or "success" with its "message".
 api::Rules replyRules(const QString &notObject, const QString &rejected)
@@ -85,11 +89,14 @@ api::Rules replyRules(const QString &notObject, const QString &rejected)
     rules.status = api::Rules::Status::Exactly200;
     rules.bodyFirst = true;
     rules.notObjectText = {notObject};
-    rules.messageKeys = {"message"};
+    rules.messageKeys = {wire::message};
     rules.rejectedText = {rejected};
     return rules;
 }
-QString saveFile() { return QStringLiteral("update_user_profile.php"); }
+QString saveFile()
+{
+    return QStringLiteral("update_user_profile.php");
+}
 
 // Asks for the PIN in "Confirm changes"; none when the user cancels or dismisses the dialog.
 QCoro::Task<std::optional<QString>> askForPin(QPointer<QWidget> parent)
@@ -138,7 +145,7 @@ QCoro::Task<std::optional<QString>> askForPin(QPointer<QWidget> parent)
 
 class EditUserPageState {
 public:
-    QHash<QString, signin::LabeledField *> fields;
+    QHash<QString, ui::LabeledField *> fields;
     bool loading = false;
     bool saving = false;
     bool hasDetails = false;
@@ -156,7 +163,7 @@ public:
     QLabel *headerUserId = nullptr;
     QProgressBar *thinBar = nullptr;
     QLabel *refreshError = nullptr;
-    signin::BusyButton *save = nullptr;
+    ui::BusyButton *save = nullptr;
 
     QString text(const char *k) const { return fields.value(QString::fromLatin1(k))->text(); }
 
@@ -218,7 +225,7 @@ EditUserPage::EditUserPage(QString userId, QString lawFirm, QWidget *parent)
     d->progressView->setObjectName(QStringLiteral("progressView"));
     auto *pv = new QVBoxLayout(d->progressView);
     pv->addStretch(1);
-    pv->addWidget(new signin::ProgressRing(d->progressView, 36), 0, Qt::AlignCenter);
+    pv->addWidget(new ui::ProgressRing(d->progressView, 36), 0, Qt::AlignCenter);
     pv->addStretch(1);
     d->views->addWidget(d->progressView);
 
@@ -285,37 +292,41 @@ EditUserPage::EditUserPage(QString userId, QString lawFirm, QWidget *parent)
     form->addWidget(d->refreshError);
 
     for (bool personal : {true, false}) {
-        form->addWidget(signin::heading(personal ? QStringLiteral("Personal Information") : QStringLiteral("Law Firm Information"),
-                                        column, 14));
-        auto *group = new signin::ResponsiveFields(column);
+        form->addWidget(signin::heading(
+            personal ? QStringLiteral("Personal Information") : QStringLiteral("Law Firm Information"), column, 14));
+        auto *group = new ui::ResponsiveFields(column);
         group->setObjectName(personal ? QStringLiteral("personalFields") : QStringLiteral("firmFields"));
         for (const ProfileField &f : profileFields()) {
             if (f.personal != personal)
                 continue;
-            auto *field = new signin::LabeledField(key(f), QString::fromLatin1(f.label), QString());
+            auto *field = new ui::LabeledField(key(f), QString::fromLatin1(f.label), QString());
             d->fields.insert(key(f), field);
             group->addField(field);
         }
         form->addWidget(group);
     }
     d->fields.value(QStringLiteral("email"))->edit()->setReadOnly(true);
-    d->save = new signin::BusyButton(QStringLiteral("Save Changes"), column);
+    d->save = new ui::BusyButton(QStringLiteral("Save Changes"), column);
     d->save->button()->setObjectName(QStringLiteral("saveChangesButton"));
     form->addWidget(d->save);
     form->addStretch(1);
     scroll->setWidget(canvas);
     d->views->addWidget(scroll);
 
-    for (const char *k : {"law_firm", "fullname"})
-        connect(d->fields.value(QString::fromLatin1(k))->edit(), &QLineEdit::textChanged, this, [this] { d->update(); });
+    for (const char *k : {wire::law_firm, "fullname"})
+        connect(d->fields.value(QString::fromLatin1(k))->edit(), &QLineEdit::textChanged, this,
+                [this] { d->update(); });
     connect(d->refresh, &QToolButton::clicked, this, [this] { ui::launch(_loadUser()); });
     connect(retry, &QPushButton::clicked, this, [this] { ui::launch(_loadUser()); });
-    connect(d->save, &signin::BusyButton::clicked, this, [this] { ui::launch(_saveUser()); });
+    connect(d->save, &ui::BusyButton::clicked, this, [this] { ui::launch(_saveUser()); });
     d->update();
     ui::launch(_loadUser());
 }
 
-EditUserPage::~EditUserPage() { delete d; }
+EditUserPage::~EditUserPage()
+{
+    delete d;
+}
 
 QString EditUserPage::lawFirm() const
 {
@@ -327,19 +338,45 @@ QLineEdit *EditUserPage::field(const QString &k) const
     auto *f = d->fields.value(k);
     return f ? f->edit() : nullptr;
 }
-bool EditUserPage::isLoading() const { return d->loading; }
-bool EditUserPage::isSaving() const { return d->saving; }
-bool EditUserPage::hasDetails() const { return d->hasDetails; }
+bool EditUserPage::isLoading() const
+{
+    return d->loading;
+}
+bool EditUserPage::isSaving() const
+{
+    return d->saving;
+}
+bool EditUserPage::hasDetails() const
+{
+    return d->hasDetails;
+}
 QString EditUserPage::currentView() const
 {
     QWidget *w = d->views->currentWidget();
-    return w == d->progressView ? QStringLiteral("progress") : w == d->errorView ? QStringLiteral("error") : QStringLiteral("form");
+    return w == d->progressView ? QStringLiteral("progress")
+           : w == d->errorView  ? QStringLiteral("error")
+                                : QStringLiteral("form");
 }
-QString EditUserPage::errorText() const { return d->error.value_or(QString()); }
-QString EditUserPage::headerTitle() const { return d->headerTitle->text(); }
-QString EditUserPage::headerUserId() const { return d->headerUserId->text(); }
-QToolButton *EditUserPage::refreshButton() const { return d->refresh; }
-QPushButton *EditUserPage::saveButton() const { return d->save->button(); }
+QString EditUserPage::errorText() const
+{
+    return d->error.value_or(QString());
+}
+QString EditUserPage::headerTitle() const
+{
+    return d->headerTitle->text();
+}
+QString EditUserPage::headerUserId() const
+{
+    return d->headerUserId->text();
+}
+QToolButton *EditUserPage::refreshButton() const
+{
+    return d->refresh;
+}
+QPushButton *EditUserPage::saveButton() const
+{
+    return d->save->button();
+}
 
 QCoro::Task<void> EditUserPage::_loadUser()
 {
@@ -364,16 +401,16 @@ QCoro::Task<void> EditUserPage::_loadUser()
 
         api::Request request = FirmProfile::detailsRequest(*id, signin::limits().profileLoad);
         const HttpResponse response = co_await api::send(std::move(request));
-        const ordered_json reply =
-            api::judge(response, replyRules(QStringLiteral("Invalid response from server."),
-                                            QStringLiteral("Unable to retrieve user details.")));
+        const ordered_json reply = api::judge(response, replyRules(QStringLiteral("Invalid response from server."),
+                                                                   QStringLiteral("Unable to retrieve user details.")));
         ordered_json replyId = json::member(reply, "id");
         if (replyId.is_null())
-            replyId = json::member(reply, "userId");
+            replyId = json::member(reply, wire::userId);
         if (json::toInt(json::toText(replyId)) != *id)
             throw failures::Exception(QStringLiteral("Incorrect user details returned."));
-        const ordered_json &firm = json::member(reply, "law_firm");
-        UserSession::rememberApiUser(replyId, firm.is_null() ? std::nullopt : std::optional<QString>(json::toText(firm)));
+        const ordered_json &firm = json::member(reply, wire::law_firm);
+        UserSession::rememberApiUser(replyId,
+                                     firm.is_null() ? std::nullopt : std::optional<QString>(json::toText(firm)));
         if (self) {
             QStringList received;
             for (const ProfileField &f : profileFields()) {
@@ -426,7 +463,7 @@ QCoro::Task<void> EditUserPage::_saveUser()
     d->error.reset();
     d->update();
     ordered_json body = ordered_json::object();
-    body["userId"] = userId;
+    body[wire::userId] = userId;
     body["pin"] = pin->toStdString();
     for (const ProfileField &f : profileFields())
         if (f.sent)
@@ -437,10 +474,10 @@ QCoro::Task<void> EditUserPage::_saveUser()
         api::Request request = api::Request::postJson(saveFile(), body);
         request.timeout = signin::limits().profileSave;
         const HttpResponse response = co_await api::send(std::move(request));
-        const ordered_json reply = api::judge(
-            response, replyRules(QStringLiteral("Invalid server response."), QStringLiteral("Unable to save changes.")));
+        const ordered_json reply = api::judge(response, replyRules(QStringLiteral("Invalid server response."),
+                                                                   QStringLiteral("Unable to save changes.")));
         // The local writes happen also when the page has closed meanwhile.
-        const ordered_json &firm = json::member(reply, "law_firm");
+        const ordered_json &firm = json::member(reply, wire::law_firm);
         UserSession::rememberApiUser(ordered_json(userId), firm.is_null() ? lawFirmSent : json::toText(firm));
         if (Preferences *store = UserSession::preferences()) {
             for (const ProfileField &f : profileFields())

@@ -1,6 +1,6 @@
-#include "core/ui/busy_action.h"
-#include "core/prefs/firm_profile.h"
 #include "signin/my_login_page.h"
+#include "core/prefs/firm_profile.h"
+#include "core/ui/busy_action.h"
 #include "core/ui/launch.h"
 
 #include "core/auth/server_auth.h"
@@ -16,6 +16,7 @@
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/settings.h"
+#include "core/util/wire_keys.h"
 #include "signin/pin_screen.h"
 #include "signin/registration_pages.h"
 #include "signin/reset_pages.h"
@@ -38,11 +39,20 @@ UserManager &UserManager::instance()
 }
 
 namespace {
-QUrl endpoint(const char *file) { return QUrl(Settings::get().endpoint(QString::fromLatin1(file))); }
+QUrl endpoint(const char *file)
+{
+    return QUrl(Settings::get().endpoint(QString::fromLatin1(file)));
+}
 
-void toast(QWidget *page, const QString &text) { ui::showToast(page, text, ui::ToastLength::Long); }
+void toast(QWidget *page, const QString &text)
+{
+    ui::showToast(page, text, ui::ToastLength::Long);
+}
 
-QStringList googleScopes() { return {QStringLiteral("email"), QStringLiteral("openid")}; }
+QStringList googleScopes()
+{
+    return {QStringLiteral("email"), QStringLiteral("openid")};
+}
 
 // An id as the Google path reads it: an integer unchanged, else its text parsed.
 std::optional<qint64> idOf(const ordered_json &value)
@@ -113,33 +123,34 @@ MyLoginPage99::MyLoginPage99(std::optional<QString> userId, QString lawFirm, QWi
             nav->pushReplacement(new EmailPage2(this->userId(), this->lawFirm()));
     });
 
-    m_login = new signin::BusyButton(QStringLiteral("Log In"), this);
+    m_login = new ui::BusyButton(QStringLiteral("Log In"), this);
     m_login->button()->setObjectName(QStringLiteral("loginButton"));
     m_login->button()->setIcon(ui::icon("log-in", ui::IconTone::OnPrimary));
     m_login->button()->setFixedHeight(50);
     column->addWidget(m_login);
-    connect(m_login, &signin::BusyButton::clicked, this, &MyLoginPage99::login);
+    connect(m_login, &ui::BusyButton::clicked, this, &MyLoginPage99::login);
 
     auto *divider = new QLabel(QStringLiteral("──────────  OR  ──────────"), this);
     divider->setAlignment(Qt::AlignCenter);
     ui::setRole(divider, "muted");
     column->addWidget(divider);
 
-    m_google = new signin::BusyButton(QStringLiteral("Log in with Google"), this, false);
+    m_google = new ui::BusyButton(QStringLiteral("Log in with Google"), this, false);
     m_google->button()->setObjectName(QStringLiteral("googleButton"));
     m_google->button()->setMinimumHeight(44);
     m_google->button()->setIcon(ui::icon("google"));
     m_google->button()->setIconSize(QSize(23, 23));
     column->addWidget(m_google);
-    connect(m_google, &signin::BusyButton::clicked, this, &MyLoginPage99::googleSignIn);
+    connect(m_google, &ui::BusyButton::clicked, this, &MyLoginPage99::googleSignIn);
 
-    m_biometric = new signin::BusyButton(QStringLiteral("Log in with Biometrics"), this, false);
+    m_biometric = new ui::BusyButton(QStringLiteral("Log in with Biometrics"), this, false);
     m_biometric->button()->setObjectName(QStringLiteral("biometricButton"));
     m_biometric->button()->setMinimumHeight(44);
     m_biometric->button()->setIcon(ui::icon("fingerprint", ui::IconTone::Text));
     column->addWidget(m_biometric);
-    connect(m_biometric, &signin::BusyButton::clicked, this, &MyLoginPage99::biometricLogin);
-    m_cancelPrompt = new QPushButton(ui::icon("cancel", ui::IconTone::Text), QStringLiteral("Cancel Authentication"), this);
+    connect(m_biometric, &ui::BusyButton::clicked, this, &MyLoginPage99::biometricLogin);
+    m_cancelPrompt =
+        new QPushButton(ui::icon("cancel", ui::IconTone::Text), QStringLiteral("Cancel Authentication"), this);
     m_cancelPrompt->setObjectName(QStringLiteral("cancelAuthenticationButton"));
     m_cancelPrompt->setMinimumHeight(44);
     column->addWidget(m_cancelPrompt);
@@ -179,7 +190,10 @@ MyLoginPage99::MyLoginPage99(std::optional<QString> userId, QString lawFirm, QWi
     ui::launch(_checkBiometrics());
 }
 
-std::optional<QString> MyLoginPage99::userId() const { return signin::derivedUserId(m_userId); }
+std::optional<QString> MyLoginPage99::userId() const
+{
+    return signin::derivedUserId(m_userId);
+}
 
 QString MyLoginPage99::lawFirm() const
 {
@@ -203,13 +217,13 @@ void MyLoginPage99::refresh()
 ordered_json MyLoginPage99::keptReply(const ordered_json &reply)
 {
     ordered_json kept = ordered_json::object();
-    for (const char *key : {"message", "id", "username", "email"})
+    for (const char *key : {wire::message, "id", "username", wire::email})
         kept[key] = json::member(reply, key);
-    ordered_json firm = json::member(reply, "law_firm");
+    ordered_json firm = json::member(reply, wire::law_firm);
     if (firm.is_null())
         firm = json::member(reply, "lawFirm");
-    kept["law_firm"] = firm;
-    kept["auth_token"] = json::member(reply, "auth_token");
+    kept[wire::law_firm] = firm;
+    kept[wire::auth_token] = json::member(reply, wire::auth_token);
     kept["auth_expires_at"] = json::member(reply, "auth_expires_at");
     return kept;
 }
@@ -253,14 +267,14 @@ QCoro::Task<void> MyLoginPage99::runLogin()
         try {
             const ordered_json kept = co_await performLogin(email, pin);
             debug_log::line(QStringLiteral("LOGIN RESPONSE RECEIVED"));
-            const QString message = json::toText(json::member(kept, "message"));
+            const QString message = json::toText(json::member(kept, wire::message));
             if (message.toLower() != QLatin1String("success")) {
                 debug_log::line(QStringLiteral("LOGIN FAILED: ") + message);
                 if (self)
                     toast(this, QStringLiteral("Invalid email or password."));
             } else {
                 const QString username = json::toText(json::member(kept, "username"));
-                const QString replyEmail = json::toText(json::member(kept, "email")).trimmed();
+                const QString replyEmail = json::toText(json::member(kept, wire::email)).trimmed();
                 if (!replyEmail.isEmpty())
                     email = replyEmail;
                 const ordered_json &idValue = json::member(kept, "id");
@@ -282,9 +296,10 @@ QCoro::Task<void> MyLoginPage99::runLogin()
                     debug_log::line(QStringLiteral("EMAIL: ") + email);
                     debug_log::line(rule);
                     co_await ServerAuth::establishWithPin(pin, kept, userId);
-                    const ordered_json &firm = json::member(kept, "law_firm");
+                    const ordered_json &firm = json::member(kept, wire::law_firm);
                     UserSession::rememberApiUser(ordered_json(userId),
-                                                 firm.is_null() ? std::nullopt : std::optional<QString>(json::toText(firm)));
+                                                 firm.is_null() ? std::nullopt
+                                                                : std::optional<QString>(json::toText(firm)));
                     if (self)
                         co_await PageRoute(email, userId, username);
                 }
@@ -435,16 +450,19 @@ QCoro::Task<bool> MyLoginPage99::doesUserExist(QString token, QString email, QSt
 {
     try {
         UserManager::instance().setUserToken(token);
-        const FormFields fields{{QStringLiteral("token"), token}, {QStringLiteral("email"), email},
+        const FormFields fields{{QStringLiteral("token"), token},
+                                {QStringLiteral("email"), email},
                                 {QStringLiteral("displayName"), displayName}};
-        const HttpResponse response = co_await signin::postForm(endpoint("google.php"), fields, signin::limits().signIn);
+        const HttpResponse response =
+            co_await signin::postForm(endpoint("google.php"), fields, signin::limits().signIn);
         debug_log::line(QStringLiteral("GOOGLE USER CHECK STATUS: %1").arg(response.status));
         debug_log::line(QStringLiteral("GOOGLE USER CHECK RESPONSE: ") + debug_log::redactJson(response.body));
         if (response.status != 200)
             co_return false;
         const ordered_json reply = signin::decodeJson(signin::bodyText(response));
-        const ordered_json &message = json::member(reply, "message");
-        co_return message.is_string() && message.get<std::string>() == "Success" && !json::member(reply, "id").is_null();
+        const ordered_json &message = json::member(reply, wire::message);
+        co_return message.is_string() && message.get<std::string>() == "Success" &&
+            !json::member(reply, "id").is_null();
     } catch (const failures::TimeoutFailure &e) {
         debug_log::line(QStringLiteral("GOOGLE USER CHECK ERROR: ") + failures::displayText(e));
         throw; // a server that does not answer ends the sign-in as a connection failure
@@ -459,7 +477,8 @@ QCoro::Task<std::optional<qint64>> MyLoginPage99::getUserId3(QString token)
     try {
         UserManager::instance().setUserToken(token);
         const FormFields fields{{QStringLiteral("token"), token}};
-        const HttpResponse response = co_await signin::postForm(endpoint("getdata.php"), fields, signin::limits().signIn);
+        const HttpResponse response =
+            co_await signin::postForm(endpoint("getdata.php"), fields, signin::limits().signIn);
         if (response.status != 200)
             co_return std::nullopt;
         const ordered_json reply = signin::decodeJson(signin::bodyText(response));
@@ -480,7 +499,8 @@ QCoro::Task<std::optional<ordered_json>> MyLoginPage99::getUserId(QString token)
     try {
         UserManager::instance().setUserToken(token);
         const FormFields fields{{QStringLiteral("token"), token}};
-        const HttpResponse response = co_await signin::postForm(endpoint("getdata.php"), fields, signin::limits().signIn);
+        const HttpResponse response =
+            co_await signin::postForm(endpoint("getdata.php"), fields, signin::limits().signIn);
         debug_log::line(QStringLiteral("GET USER DATA STATUS: %1").arg(response.status));
         debug_log::line(QStringLiteral("GET USER DATA RESPONSE: ") + debug_log::redactJson(response.body));
         if (response.status != 200)

@@ -9,7 +9,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace signin {
+namespace ui {
 class BusyButton;
 }
 
@@ -73,9 +73,9 @@ private:
 
     QLineEdit *m_email;
     QLineEdit *m_pin;
-    signin::BusyButton *m_login;
-    signin::BusyButton *m_google;
-    signin::BusyButton *m_biometric;
+    ui::BusyButton *m_login;
+    ui::BusyButton *m_google;
+    ui::BusyButton *m_biometric;
     QPushButton *m_cancelPrompt;
     QPushButton *m_forgot;
     QPushButton *m_signUp;

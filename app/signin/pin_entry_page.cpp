@@ -7,12 +7,12 @@
 #include "signin/pin_pad.h"
 #include "signin/signin_common.h"
 
-#include <functional>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace signin {
 
@@ -44,7 +44,7 @@ PinEntryPage::PinEntryPage(const PinPageLook &look, QWidget *parent) : QWidget(p
         m_status->setObjectName(QStringLiteral("statusText"));
         m_status->setAlignment(Qt::AlignCenter);
         ui::setRole(m_status, "error");
-        m_ring = new ProgressRing(statusRow);
+        m_ring = new ui::ProgressRing(statusRow);
         row->addStretch(1);
         row->addWidget(m_status);
         row->addWidget(m_ring);
@@ -65,7 +65,10 @@ PinEntryPage::PinEntryPage(const PinPageLook &look, QWidget *parent) : QWidget(p
     connect(m_keypad, &PinKeypad::backspacePressed, this, [this] { _deleteDigit(); });
 }
 
-QString PinEntryPage::statusText() const { return m_status && !m_status->isHidden() ? m_status->text() : QString(); }
+QString PinEntryPage::statusText() const
+{
+    return m_status && !m_status->isHidden() ? m_status->text() : QString();
+}
 
 void PinEntryPage::setPin(const QString &pin)
 {

@@ -12,11 +12,14 @@
 
 class QLabel;
 
+namespace ui {
+class ProgressRing;
+}
+
 namespace signin {
 
 class PinDots;
 class PinKeypad;
-class ProgressRing;
 
 struct PinPageLook {
     QString title;
@@ -51,7 +54,7 @@ private:
     PinDots *m_dots;
     PinKeypad *m_keypad;
     QLabel *m_status = nullptr;
-    ProgressRing *m_ring = nullptr;
+    ui::ProgressRing *m_ring = nullptr;
 };
 
 // Choosing a PIN: at the fifth digit the confirmation page opens above this one; the entry

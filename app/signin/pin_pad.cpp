@@ -83,7 +83,10 @@ protected:
     }
 };
 
-QPushButton *roundKey(const QString &text, QWidget *parent) { return new PadKey(text, parent); }
+QPushButton *roundKey(const QString &text, QWidget *parent)
+{
+    return new PadKey(text, parent);
+}
 } // namespace
 
 PinKeypad::PinKeypad(QWidget *parent) : QWidget(parent)
@@ -125,7 +128,10 @@ void PinKeypad::setDigitsEnabled(bool enabled)
         key->setEnabled(enabled);
 }
 
-void PinKeypad::setBackspaceEnabled(bool enabled) { m_backspace->setEnabled(enabled); }
+void PinKeypad::setBackspaceEnabled(bool enabled)
+{
+    m_backspace->setEnabled(enabled);
+}
 
 void PinKeypad::setDimmed(bool dimmed)
 {

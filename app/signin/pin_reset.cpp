@@ -1,5 +1,5 @@
-#include "core/ui/busy_action.h"
 #include "signin/pin_reset.h"
+#include "core/ui/busy_action.h"
 #include "core/ui/launch.h"
 
 #include "core/auth/server_auth.h"
@@ -8,6 +8,7 @@
 #include "core/prefs/user_session.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
+#include "core/util/wire_keys.h"
 #include "signin/signin_common.h"
 
 #include <QPointer>
@@ -15,17 +16,28 @@
 namespace {
 signin::PinPageLook createLook(const QString &email)
 {
-    return {QStringLiteral("Create PIN"), int(signin::Symbol::Lock), QStringLiteral("Create Your PIN"),
-            QStringLiteral("Choose a five-digit PIN for your account."), email, false};
+    return {QStringLiteral("Create PIN"),
+            int(signin::Symbol::Lock),
+            QStringLiteral("Create Your PIN"),
+            QStringLiteral("Choose a five-digit PIN for your account."),
+            email,
+            false};
 }
 
 signin::PinPageLook confirmLook(const QString &email)
 {
-    return {QStringLiteral("Confirm PIN"), int(signin::Symbol::Shield), QStringLiteral("Confirm Your PIN"),
-            QStringLiteral("Enter your five-digit PIN again to complete setup."), email, true};
+    return {QStringLiteral("Confirm PIN"),
+            int(signin::Symbol::Shield),
+            QStringLiteral("Confirm Your PIN"),
+            QStringLiteral("Enter your five-digit PIN again to complete setup."),
+            email,
+            true};
 }
 
-QString resetPinFile() { return QStringLiteral("resetpin.php"); }
+QString resetPinFile()
+{
+    return QStringLiteral("resetpin.php");
+}
 
 // A message for the user on the confirmation page (the entry is kept).
 class ShownFailure : public failures::AppError {
@@ -58,7 +70,10 @@ QString EmailPage3::lawFirm() const
     return signin::pageFirmName(givenLawFirm(), QStringLiteral("EmailPage3"), givenUserId());
 }
 
-QWidget *EmailPage3::nextPage(const QString &address) { return new PinResetCodePage(address, givenUserId(), lawFirm()); }
+QWidget *EmailPage3::nextPage(const QString &address)
+{
+    return new PinResetCodePage(address, givenUserId(), lawFirm());
+}
 
 PinResetCodePage::PinResetCodePage(QString email, std::optional<QString> userId, std::optional<QString> lawFirm,
                                    QWidget *parent)
@@ -107,7 +122,10 @@ QString ConfirmPinScreen2::lawFirm() const
     return signin::pageFirmName(m_values.lawFirm, QStringLiteral("ConfirmPinScreen2"), m_values.userId);
 }
 
-void ConfirmPinScreen2::complete(QString pin) { ui::launch(_saveRegistration(std::move(pin))); }
+void ConfirmPinScreen2::complete(QString pin)
+{
+    ui::launch(_saveRegistration(std::move(pin)));
+}
 
 QCoro::Task<void> ConfirmPinScreen2::_saveRegistration(QString pin)
 {
@@ -116,7 +134,7 @@ QCoro::Task<void> ConfirmPinScreen2::_saveRegistration(QString pin)
     const QString sentEmail = v.email.trimmed().toLower();
     debug_log::line(QStringLiteral("PIN reset for ") + sentEmail);
     ordered_json body = ordered_json::object();
-    body["email"] = sentEmail.toStdString();
+    body[wire::email] = sentEmail.toStdString();
     body["password"] = pin.toStdString();
     body["code"] = v.code.toStdString();
 
@@ -138,20 +156,20 @@ QCoro::Task<void> ConfirmPinScreen2::_saveRegistration(QString pin)
             const auto reply = json::parse(response.body);
             if (!reply || !reply->is_object())
                 throw ShownFailure(QStringLiteral("The server returned an invalid response. Please try again."));
-            if (!response.isSuccess() || !json::isTrue(json::member(*reply, "success"))) {
-                const ordered_json &message = json::member(*reply, "message");
+            if (!response.isSuccess() || !json::isTrue(json::member(*reply, wire::success))) {
+                const ordered_json &message = json::member(*reply, wire::message);
                 throw ShownFailure(message.is_null() ? QStringLiteral("Registration failed. Please try again.")
                                                      : json::toText(message));
             }
             ordered_json idValue = json::member(*reply, "id");
             if (idValue.is_null())
-                idValue = json::member(*reply, "userId");
+                idValue = json::member(*reply, wire::userId);
             const auto id = idValue.is_null() ? std::nullopt : json::toInt(json::toText(idValue));
             if (!id || *id <= 0)
                 throw ShownFailure(QStringLiteral("User ID was not received from the server."));
             userId = *id;
             // A blank reply address does not replace the one that was sent.
-            const QString replyEmail = json::toText(json::member(*reply, "email")).trimmed();
+            const QString replyEmail = json::toText(json::member(*reply, wire::email)).trimmed();
             email = (replyEmail.isEmpty() ? sentEmail : replyEmail).toLower();
             debug_log::line(QStringLiteral("PIN reset userId=%1 email=%2").arg(userId).arg(email));
             response.body.clear();

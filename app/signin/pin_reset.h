@@ -23,7 +23,8 @@ protected:
 class PinResetCodePage : public ResetCodePageBase {
     Q_OBJECT
 public:
-    PinResetCodePage(QString email, std::optional<QString> userId, std::optional<QString> lawFirm, QWidget *parent = nullptr);
+    PinResetCodePage(QString email, std::optional<QString> userId, std::optional<QString> lawFirm,
+                     QWidget *parent = nullptr);
     QString lawFirm() const;
 
 protected:

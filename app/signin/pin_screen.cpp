@@ -1,4 +1,5 @@
 #include "signin/pin_screen.h"
+#include "core/auth/sign_out.h"
 #include "core/net/api_call.h"
 #include "core/ui/launch.h"
 
@@ -16,6 +17,7 @@
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/settings.h"
+#include "core/util/wire_keys.h"
 #include "signin/pin_pad.h"
 #include "signin/pin_reset.h"
 #include "signin/signin_common.h"
@@ -131,7 +133,7 @@ PinScreen::PinScreen(QString lawFirm, QString userId, QString email, QWidget *pa
     m_statusLabel->setAlignment(Qt::AlignCenter);
     m_statusLabel->setWordWrap(true);
     ui::setRole(m_statusLabel, "error");
-    m_ring = new signin::ProgressRing(statusRow, 14);
+    m_ring = new ui::ProgressRing(statusRow, 14);
     m_busyLabel = new QLabel(statusRow);
     m_busyLabel->setObjectName(QStringLiteral("busyText"));
     row->addStretch(1);
@@ -171,7 +173,10 @@ QString PinScreen::lawFirm() const
     return UserSession::firmName(m_lawFirm, QStringLiteral("PinScreen"), json::fromQString(m_userId));
 }
 
-QString PinScreen::statusText() const { return m_status.value_or(QString()); }
+QString PinScreen::statusText() const
+{
+    return m_status.value_or(QString());
+}
 
 void PinScreen::refresh()
 {
@@ -243,7 +248,7 @@ QCoro::Task<void> PinScreen::_verifyPin()
     } else {
         debug_log::line(QStringLiteral("Starting PIN verification."));
         ordered_json body = ordered_json::object();
-        body["user_id"] = idText.toStdString();
+        body[wire::user_id] = idText.toStdString();
         body["pin"] = pin.toStdString();
         // The screen's own check: a plain request, without the session's headers.
         api::Request request = api::Request::postJson(QStringLiteral("verify_pin.php"), body);
@@ -283,16 +288,17 @@ QCoro::Task<void> PinScreen::_verifyPin()
                 } else if (!reply->is_object()) {
                     _showError(QStringLiteral("Unexpected server response. Please try again."));
                 } else {
-                    const ordered_json &messageValue = json::member(*reply, "message");
+                    const ordered_json &messageValue = json::member(*reply, wire::message);
                     const QString message = messageValue.is_null() ? QString() : json::toText(messageValue);
                     if (status != 200) {
-                        _showError(message.isEmpty() ? QStringLiteral("Unable to verify PIN. Please try again.") : message);
-                    } else if (!accepted(json::member(*reply, "success"))) {
+                        _showError(message.isEmpty() ? QStringLiteral("Unable to verify PIN. Please try again.")
+                                                     : message);
+                    } else if (!accepted(json::member(*reply, wire::success))) {
                         _showError(message.isEmpty() ? QStringLiteral("Incorrect PIN. Please try again.") : message);
                     } else {
-                        ordered_json returned = json::member(*reply, "user_id");
+                        ordered_json returned = json::member(*reply, wire::user_id);
                         if (returned.is_null())
-                            returned = json::member(*reply, "userId");
+                            returned = json::member(*reply, wire::userId);
                         const QString returnedText = returned.is_null() ? idText : json::toText(returned);
                         QString sessionFailure;
                         if (returnedText == idText) {
@@ -305,7 +311,7 @@ QCoro::Task<void> PinScreen::_verifyPin()
                         } else if (!sessionFailure.isEmpty()) {
                             _showError(sessionFailure);
                         } else {
-                            ordered_json firm = json::member(*reply, "law_firm");
+                            ordered_json firm = json::member(*reply, wire::law_firm);
                             if (firm.is_null())
                                 firm = json::member(*reply, "lawFirm");
                             const QString firmName = firm.is_null() ? lawFirm() : json::toText(firm);
@@ -361,18 +367,12 @@ void PinScreen::_logout()
 QCoro::Task<void> PinScreen::runLogout()
 {
     QPointer<PinScreen> self(this);
-    try {
-        co_await SessionApi::logout(signin::limits().logoutWait);
-    } catch (...) {
-        debug_log::line(QStringLiteral("Server logout unsuccessful."));
-    }
     std::exception_ptr failure;
     try {
-        co_await ServerSession::instance().clear();
-        UserSession::clear();
-        Preferences *store = UserSession::preferences();
-        if (!store || !store->clear())
-            debug_log::line(QStringLiteral("Could not clear preferences."));
+        auto signingOut = sign_out::run({.wait = signin::limits().logoutWait,
+                                         .revokeFailed = QStringLiteral("Server logout unsuccessful."),
+                                         .preferencesFailed = QStringLiteral("Could not clear preferences.")});
+        co_await std::move(signingOut);
     } catch (...) {
         failure = std::current_exception();
     }

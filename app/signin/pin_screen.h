@@ -11,8 +11,10 @@ class QToolButton;
 namespace signin {
 class PinDots;
 class PinKeypad;
-class ProgressRing;
 } // namespace signin
+namespace ui {
+class ProgressRing;
+} // namespace ui
 
 // The PIN unlock screen shown to a signed-in user at start: the five-digit PIN on its own
 // keypad, checked at the server, opens the signed-in application.
@@ -61,7 +63,7 @@ private:
     signin::PinDots *m_dots;
     signin::PinKeypad *m_keypad;
     QLabel *m_statusLabel;
-    signin::ProgressRing *m_ring;
+    ui::ProgressRing *m_ring;
     QLabel *m_busyLabel;
     QPushButton *m_forgot;
     QToolButton *m_options;

@@ -7,10 +7,10 @@
 // page (only the e-mail page replaces the address with the confirmed one).
 struct RegistrationDetails {
     std::optional<QString> userId;
-    QString lawFirm;        // trimmed
-    QString directorsName;  // trimmed
-    QString lpcFirmName;    // trimmed
+    QString lawFirm;       // trimmed
+    QString directorsName; // trimmed
+    QString lpcFirmName;   // trimmed
     QString lpcMemberNumber;
     QString firmPhone;
-    QString email;          // trimmed and lower-cased; may be empty
+    QString email; // trimmed and lower-cased; may be empty
 };

@@ -1,14 +1,15 @@
-#include "core/ui/busy_action.h"
 #include "signin/registration_pages.h"
+#include "core/ui/busy_action.h"
 #include "core/ui/dialog_await.h"
 #include "core/ui/launch.h"
 
+#include "core/ui/form_fields.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
 #include "core/ui/theme.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
-#include "signin/form_fields.h"
+#include "core/util/wire_keys.h"
 #include "signin/registration_pin.h"
 #include "signin/signin_common.h"
 
@@ -38,7 +39,7 @@ const FieldInfo kFields[] = {
     {"lpcFirmName", "LPC Registered Firm Name", "", false},
     {"lpcMemberNumber", "LPC Membership Number", "", false},
     {"firmPhone", "Firm Contact Number", "phone", false},
-    {"email", "Email Address", "mail", false},
+    {wire::email, "Email Address", "mail", false},
 };
 
 // The reply of an e-mail verification request, as an object ("Invalid server response." when
@@ -53,7 +54,7 @@ ordered_json replyObject(const HttpResponse &response)
 
 QString messageOr(const ordered_json &reply, const QString &fallback)
 {
-    const ordered_json &message = json::member(reply, "message");
+    const ordered_json &message = json::member(reply, wire::message);
     return message.is_null() ? fallback : json::toText(message);
 }
 
@@ -62,27 +63,35 @@ void logReply(const QString &what, const HttpResponse &response, const ordered_j
     debug_log::line(QStringLiteral("%1 status=%2 success=%3 message=%4 verified=%5")
                         .arg(what)
                         .arg(response.status)
-                        .arg(json::toText(json::member(reply, "success")), json::toText(json::member(reply, "message")),
+                        .arg(json::toText(json::member(reply, wire::success)),
+                             json::toText(json::member(reply, wire::message)),
                              json::toText(json::member(reply, "verified"))));
 }
 
-QString sendCodeFile() { return QStringLiteral("send_email_code.php"); }
-QString confirmCodeFile() { return QStringLiteral("confirm_email_code.php"); }
+QString sendCodeFile()
+{
+    return QStringLiteral("send_email_code.php");
+}
+QString confirmCodeFile()
+{
+    return QStringLiteral("confirm_email_code.php");
+}
 
 ordered_json emailBody(const QString &address)
 {
     ordered_json body = ordered_json::object();
-    body["email"] = address.toStdString();
+    body[wire::email] = address.toStdString();
     return body;
 }
 
 // The request to send a code; throws with the reply's message or the fallback when not done.
 QCoro::Task<void> requestCode(QString address, QString fallback)
 {
-    const HttpResponse response = co_await signin::postJson(sendCodeFile(), emailBody(address), signin::limits().emailCode);
+    const HttpResponse response =
+        co_await signin::postJson(sendCodeFile(), emailBody(address), signin::limits().emailCode);
     const ordered_json reply = replyObject(response);
     logReply(QStringLiteral("Send e-mail code:"), response, reply);
-    if (response.status != 200 || !json::isTrue(json::member(reply, "success")))
+    if (response.status != 200 || !json::isTrue(json::member(reply, wire::success)))
         throw failures::Exception(messageOr(reply, fallback));
 }
 
@@ -93,7 +102,8 @@ void logFailure(const QString &what, const QString &text)
 
 } // namespace
 
-RegisterPage1::RegisterPage1(std::optional<QString> userId, QWidget *parent) : QWidget(parent), m_userId(std::move(userId))
+RegisterPage1::RegisterPage1(std::optional<QString> userId, QWidget *parent)
+    : QWidget(parent), m_userId(std::move(userId))
 {
     setObjectName(QStringLiteral("registerPage"));
     QVBoxLayout *column = signin::buildPage(this, QStringLiteral("Register Law Firm"), 850);
@@ -109,15 +119,16 @@ RegisterPage1::RegisterPage1(std::optional<QString> userId, QWidget *parent) : Q
     auto *detailsHeading = signin::heading(QStringLiteral("Law Firm Details"), this, 14);
     detailsHeading->setAlignment(Qt::AlignLeft);
     column->addWidget(detailsHeading);
-    auto *note = new QLabel(QStringLiteral("Only the law firm name is compulsory. You may complete the remaining details later."), this);
+    auto *note = new QLabel(
+        QStringLiteral("Only the law firm name is compulsory. You may complete the remaining details later."), this);
     note->setWordWrap(true);
     column->addWidget(note);
 
-    m_group = new signin::ResponsiveFields(this);
+    m_group = new ui::ResponsiveFields(this);
     m_group->setObjectName(QStringLiteral("registrationFields"));
     for (const FieldInfo &info : kFields) {
-        auto *field = new signin::LabeledField(QString::fromLatin1(info.name), QString::fromUtf8(info.label),
-                                               QString::fromUtf8(info.icon));
+        auto *field = new ui::LabeledField(QString::fromLatin1(info.name), QString::fromUtf8(info.label),
+                                           QString::fromUtf8(info.icon));
         m_fields << field;
         m_group->addField(field);
         connect(field->edit(), &QLineEdit::returnPressed, this, [this, field] {
@@ -128,7 +139,7 @@ RegisterPage1::RegisterPage1(std::optional<QString> userId, QWidget *parent) : Q
     }
     column->addWidget(m_group);
 
-    auto *next = signin::primaryButton(QStringLiteral("Continue  →"), this);
+    auto *next = ui::primaryButton(QStringLiteral("Continue  →"), this);
     next->setObjectName(QStringLiteral("continueButton"));
     connect(next, &QPushButton::clicked, this, &RegisterPage1::_continue);
     column->addWidget(next);
@@ -138,7 +149,10 @@ RegisterPage1::RegisterPage1(std::optional<QString> userId, QWidget *parent) : Q
     column->addStretch(1);
 }
 
-std::optional<QString> RegisterPage1::userId() const { return signin::derivedUserId(m_userId); }
+std::optional<QString> RegisterPage1::userId() const
+{
+    return signin::derivedUserId(m_userId);
+}
 
 bool RegisterPage1::isValidEmail(const QString &text)
 {
@@ -150,7 +164,7 @@ void RegisterPage1::_continue()
 {
     bool ok = true;
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
-        signin::LabeledField *field = m_fields[i];
+        ui::LabeledField *field = m_fields[i];
         const QString value = field->text().trimmed();
         QString error;
         if (kFields[i].required && value.isEmpty())
@@ -184,7 +198,9 @@ EmailPage::EmailPage(RegistrationDetails details, QWidget *parent) : QWidget(par
     column->addWidget(signin::symbolTile(signin::Symbol::Mail, this), 0, Qt::AlignHCenter);
     column->addWidget(signin::heading(QStringLiteral("Confirm Your Email"), this));
     column->addWidget(signin::bodyLine(
-        QStringLiteral("Please review your email address below. You can correct it before we send your verification code."), this));
+        QStringLiteral(
+            "Please review your email address below. You can correct it before we send your verification code."),
+        this));
     auto *label = new QLabel(QStringLiteral("Email Address *"), this);
     column->addWidget(label);
     m_email = new QLineEdit(m_details.email.trimmed().toLower(), this);
@@ -196,13 +212,13 @@ EmailPage::EmailPage(RegistrationDetails details, QWidget *parent) : QWidget(par
         QStringLiteral("A six-digit verification code will be sent only after you confirm your email address."), this));
     m_error = signin::errorLine(this);
     column->addWidget(m_error);
-    m_button = new signin::BusyButton(QStringLiteral("Confirm & Send Code"), this);
+    m_button = new ui::BusyButton(QStringLiteral("Confirm & Send Code"), this);
     m_button->button()->setObjectName(QStringLiteral("sendCodeButton"));
     column->addWidget(m_button);
     column->addWidget(signin::bodyLine(QStringLiteral("Your email address will be verified securely."), this));
     column->addStretch(1);
 
-    connect(m_button, &signin::BusyButton::clicked, this, &EmailPage::_confirmEmail);
+    connect(m_button, &ui::BusyButton::clicked, this, &EmailPage::_confirmEmail);
     connect(m_email, &QLineEdit::returnPressed, this, [this] {
         if (!m_sending)
             _confirmEmail();
@@ -213,7 +229,10 @@ EmailPage::EmailPage(RegistrationDetails details, QWidget *parent) : QWidget(par
     });
 }
 
-QString EmailPage::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
+QString EmailPage::errorText() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
 
 void EmailPage::setError(const QString &error)
 {
@@ -250,7 +269,9 @@ QCoro::Task<bool> askToConfirm(QPointer<QWidget> parent, QString address)
     auto *title = new QLabel(QStringLiteral("Confirm Email Address"), dialog);
     title->setObjectName(QStringLiteral("dialogTitle"));
     layout->addWidget(title);
-    auto *text = new QLabel(QStringLiteral("Please confirm that the email address below is correct before we send your verification code."), dialog);
+    auto *text = new QLabel(
+        QStringLiteral("Please confirm that the email address below is correct before we send your verification code."),
+        dialog);
     text->setWordWrap(true);
     layout->addWidget(text);
     auto *addressBox = new QLabel(address, dialog);
@@ -258,7 +279,8 @@ QCoro::Task<bool> askToConfirm(QPointer<QWidget> parent, QString address)
     addressBox->setAlignment(Qt::AlignCenter);
     addressBox->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(addressBox);
-    auto *hint = new QLabel(QStringLiteral("If the email address is incorrect, select Edit Email to make changes."), dialog);
+    auto *hint =
+        new QLabel(QStringLiteral("If the email address is incorrect, select Edit Email to make changes."), dialog);
     hint->setWordWrap(true);
     layout->addWidget(hint);
     auto *buttons = new QDialogButtonBox(dialog);
@@ -329,9 +351,8 @@ EmailConfirmationPage::EmailConfirmationPage(RegistrationDetails details, QWidge
     QVBoxLayout *column = signin::buildPage(this, QStringLiteral("Email Confirmation"), 450);
     column->addWidget(signin::symbolTile(signin::Symbol::Mail, this), 0, Qt::AlignHCenter);
     column->addWidget(signin::heading(QStringLiteral("Check Your Email"), this));
-    auto *sentTo = signin::bodyLine(QStringLiteral("Enter the six-digit verification code sent to ") + m_details.email +
-                                        QStringLiteral("."),
-                                    this);
+    auto *sentTo = signin::bodyLine(
+        QStringLiteral("Enter the six-digit verification code sent to ") + m_details.email + QStringLiteral("."), this);
     sentTo->setObjectName(QStringLiteral("sentToLine"));
     column->addWidget(sentTo);
     m_code = new QLineEdit(this);
@@ -345,21 +366,24 @@ EmailConfirmationPage::EmailConfirmationPage(RegistrationDetails details, QWidge
     column->addWidget(m_code);
     m_error = signin::errorLine(this);
     column->addWidget(m_error);
-    m_confirm = new signin::BusyButton(QStringLiteral("Confirm Email"), this);
+    m_confirm = new ui::BusyButton(QStringLiteral("Confirm Email"), this);
     m_confirm->button()->setObjectName(QStringLiteral("confirmEmailButton"));
     column->addWidget(m_confirm);
-    m_resend = new signin::BusyButton(QStringLiteral("Resend Confirmation Code"), this, false);
+    m_resend = new ui::BusyButton(QStringLiteral("Resend Confirmation Code"), this, false);
     m_resend->button()->setObjectName(QStringLiteral("resendButton"));
     m_resend->button()->setFlat(true);
     column->addWidget(m_resend);
     column->addStretch(1);
 
-    connect(m_confirm, &signin::BusyButton::clicked, this, [this] { ui::launch(_verifyCode()); });
+    connect(m_confirm, &ui::BusyButton::clicked, this, [this] { ui::launch(_verifyCode()); });
     connect(m_code, &QLineEdit::returnPressed, this, [this] { ui::launch(_verifyCode()); });
-    connect(m_resend, &signin::BusyButton::clicked, this, [this] { ui::launch(_resendCode()); });
+    connect(m_resend, &ui::BusyButton::clicked, this, [this] { ui::launch(_resendCode()); });
 }
 
-QString EmailConfirmationPage::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
+QString EmailConfirmationPage::errorText() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
 
 void EmailConfirmationPage::setError(const QString &error)
 {
@@ -397,7 +421,7 @@ QCoro::Task<void> EmailConfirmationPage::_verifyCode()
         const HttpResponse response = co_await signin::postJson(confirmCodeFile(), body, signin::limits().emailCode);
         const ordered_json reply = replyObject(response);
         logReply(QStringLiteral("Confirm e-mail code:"), response, reply);
-        if (response.status != 200 || !json::isTrue(json::member(reply, "success")) ||
+        if (response.status != 200 || !json::isTrue(json::member(reply, wire::success)) ||
             !json::isTrue(json::member(reply, "verified")))
             throw failures::Exception(messageOr(reply, QStringLiteral("Invalid or expired confirmation code.")));
     } catch (...) {

@@ -13,11 +13,11 @@
 class QLabel;
 class QLineEdit;
 
-namespace signin {
+namespace ui {
 class BusyButton;
 class LabeledField;
 class ResponsiveFields;
-} // namespace signin
+} // namespace ui
 
 class RegisterPage1 : public QWidget {
     Q_OBJECT
@@ -26,8 +26,8 @@ public:
 
     // The given user id, else the remembered one as text, else none.
     std::optional<QString> userId() const;
-    signin::LabeledField *field(int index) const { return m_fields.value(index); }
-    signin::ResponsiveFields *fieldGroup() const { return m_group; }
+    ui::LabeledField *field(int index) const { return m_fields.value(index); }
+    ui::ResponsiveFields *fieldGroup() const { return m_group; }
 
     static bool isValidEmail(const QString &text);
 
@@ -35,8 +35,8 @@ private:
     void _continue();
 
     std::optional<QString> m_userId;
-    QList<signin::LabeledField *> m_fields;
-    signin::ResponsiveFields *m_group;
+    QList<ui::LabeledField *> m_fields;
+    ui::ResponsiveFields *m_group;
 };
 
 class EmailPage : public QWidget {
@@ -57,7 +57,7 @@ private:
     RegistrationDetails m_details;
     QLineEdit *m_email;
     QLabel *m_error;
-    signin::BusyButton *m_button;
+    ui::BusyButton *m_button;
     bool m_sending = false;
 };
 
@@ -78,8 +78,8 @@ private:
     RegistrationDetails m_details;
     QLineEdit *m_code;
     QLabel *m_error;
-    signin::BusyButton *m_confirm;
-    signin::BusyButton *m_resend;
+    ui::BusyButton *m_confirm;
+    ui::BusyButton *m_resend;
     bool m_verifying = false;
     bool m_resending = false;
 };

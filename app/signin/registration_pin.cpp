@@ -1,6 +1,6 @@
-#include "core/ui/busy_action.h"
-#include "core/prefs/firm_profile.h"
 #include "signin/registration_pin.h"
+#include "core/prefs/firm_profile.h"
+#include "core/ui/busy_action.h"
 #include "core/ui/launch.h"
 
 #include "core/auth/server_auth.h"
@@ -9,6 +9,7 @@
 #include "core/prefs/user_session.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
+#include "core/util/wire_keys.h"
 #include "signin/signin_common.h"
 
 #include <QPointer>
@@ -16,17 +17,28 @@
 namespace {
 signin::PinPageLook createLook()
 {
-    return {QStringLiteral("Create PIN"), int(signin::Symbol::Lock), QStringLiteral("Create Your PIN"),
-            QStringLiteral("Choose a five-digit PIN for your Kestova account."), std::nullopt, false};
+    return {QStringLiteral("Create PIN"),
+            int(signin::Symbol::Lock),
+            QStringLiteral("Create Your PIN"),
+            QStringLiteral("Choose a five-digit PIN for your Kestova account."),
+            std::nullopt,
+            false};
 }
 
 signin::PinPageLook confirmLook()
 {
-    return {QStringLiteral("Confirm PIN"), int(signin::Symbol::Shield), QStringLiteral("Confirm Your PIN"),
-            QStringLiteral("Enter your five-digit PIN again to complete setup."), std::nullopt, true};
+    return {QStringLiteral("Confirm PIN"),
+            int(signin::Symbol::Shield),
+            QStringLiteral("Confirm Your PIN"),
+            QStringLiteral("Enter your five-digit PIN again to complete setup."),
+            std::nullopt,
+            true};
 }
 
-QString registrationFile() { return QStringLiteral("complete_registration.php"); }
+QString registrationFile()
+{
+    return QStringLiteral("complete_registration.php");
+}
 
 // The first of the keys that is present and not null; null when none is.
 ordered_json firstPresent(const ordered_json &reply, std::initializer_list<const char *> keys)
@@ -55,7 +67,7 @@ FirmProfile firmOf(const RegistrationDetails &d)
 void rewritePreferences(Preferences *store, qint64 userId, const QString &email, const RegistrationDetails &d,
                         const QString &database)
 {
-    QList<const char *> removed{"userId", "email", "username", "name", "surname", "database"};
+    QList<const char *> removed{wire::userId, wire::email, "username", "name", "surname", "database"};
     removed += FirmProfile::firmKeys();
     removed += {"profile_auth_token", "profile_auth_user_id"};
     for (const char *key : std::as_const(removed))
@@ -79,7 +91,10 @@ CreatePinScreen::CreatePinScreen(RegistrationDetails details, QWidget *parent)
     m_details.userId = signin::derivedUserId(m_details.userId);
 }
 
-QWidget *CreatePinScreen::makeConfirmPage(const QString &pin) { return new ConfirmPinScreen(m_details, pin); }
+QWidget *CreatePinScreen::makeConfirmPage(const QString &pin)
+{
+    return new ConfirmPinScreen(m_details, pin);
+}
 
 ConfirmPinScreen::ConfirmPinScreen(RegistrationDetails details, QString pin, QWidget *parent)
     : signin::ConfirmPinPage(confirmLook(), std::move(pin), true, 0, parent), m_details(std::move(details))
@@ -88,7 +103,10 @@ ConfirmPinScreen::ConfirmPinScreen(RegistrationDetails details, QString pin, QWi
     m_details.userId = signin::derivedUserId(m_details.userId);
 }
 
-void ConfirmPinScreen::complete(QString pin) { ui::launch(_saveRegistration(std::move(pin))); }
+void ConfirmPinScreen::complete(QString pin)
+{
+    ui::launch(_saveRegistration(std::move(pin)));
+}
 
 QCoro::Task<void> ConfirmPinScreen::_saveRegistration(QString pin)
 {
@@ -98,14 +116,15 @@ QCoro::Task<void> ConfirmPinScreen::_saveRegistration(QString pin)
     ordered_json body = ordered_json::object();
     for (const auto &[key, value] : firmOf(d).firmValues())
         body[key.toStdString()] = value.toStdString();
-    body["email"] = d.email.trimmed().toLower().toStdString();
+    body[wire::email] = d.email.trimmed().toLower().toStdString();
     body["pin"] = pin.toStdString();
 
     std::exception_ptr failure;
     qint64 userId = 0;
     QString email;
     try {
-        const HttpResponse response = co_await signin::postJson(registrationFile(), body, signin::limits().registration);
+        const HttpResponse response =
+            co_await signin::postJson(registrationFile(), body, signin::limits().registration);
         QString text = QString::fromUtf8(response.body);
         if (text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
@@ -119,19 +138,21 @@ QCoro::Task<void> ConfirmPinScreen::_saveRegistration(QString pin)
                                                      "Check the PHP server error log.")
                                           .arg(response.status));
         }
-        debug_log::line(QStringLiteral("Registration reply: status=%1 success=%2 code=%3 stage=%4 request_id=%5 account_created=%6")
-                            .arg(response.status)
-                            .arg(json::toText(json::member(*reply, "success")), json::toText(json::member(*reply, "code")),
-                                 json::toText(json::member(*reply, "stage")), json::toText(json::member(*reply, "request_id")),
-                                 json::toText(json::member(*reply, "account_created"))));
-        if (!response.isSuccess() || !json::isTrue(json::member(*reply, "success"))) {
-            const ordered_json &message = json::member(*reply, "message");
+        debug_log::line(
+            QStringLiteral("Registration reply: status=%1 success=%2 code=%3 stage=%4 request_id=%5 account_created=%6")
+                .arg(response.status)
+                .arg(json::toText(json::member(*reply, wire::success)), json::toText(json::member(*reply, "code")),
+                     json::toText(json::member(*reply, "stage")), json::toText(json::member(*reply, "request_id")),
+                     json::toText(json::member(*reply, "account_created"))));
+        if (!response.isSuccess() || !json::isTrue(json::member(*reply, wire::success))) {
+            const ordered_json &message = json::member(*reply, wire::message);
             throw failures::Exception(message.is_null() ? QStringLiteral("Registration failed. Please try again.")
                                                         : json::toText(message));
         }
-        const ordered_json idValue = firstPresent(*reply, {"userId", "user_id", "id"});
+        const ordered_json idValue = firstPresent(*reply, {wire::userId, wire::user_id, "id"});
         if (idValue.is_null())
-            throw failures::Exception(QStringLiteral("Registration succeeded, but the server did not return a user ID."));
+            throw failures::Exception(
+                QStringLiteral("Registration succeeded, but the server did not return a user ID."));
         const auto id = json::toInt(json::toText(idValue));
         if (!id || *id <= 0)
             throw failures::Exception(QStringLiteral("The server returned an invalid user ID."));
@@ -140,7 +161,7 @@ QCoro::Task<void> ConfirmPinScreen::_saveRegistration(QString pin)
         if (database.isEmpty())
             throw failures::Exception(
                 QStringLiteral("Registration succeeded, but the server did not return your accounting database name."));
-        const QString replyEmail = json::toText(json::member(*reply, "email")).trimmed();
+        const QString replyEmail = json::toText(json::member(*reply, wire::email)).trimmed();
         email = (replyEmail.isEmpty() ? d.email : replyEmail).trimmed().toLower();
 
         co_await ServerAuth::establishWithPin(pin, *reply, userId);

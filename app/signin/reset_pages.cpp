@@ -1,6 +1,6 @@
-#include "core/ui/busy_action.h"
-#include "core/net/api_call.h"
 #include "signin/reset_pages.h"
+#include "core/net/api_call.h"
+#include "core/ui/busy_action.h"
 #include "core/ui/launch.h"
 
 #include "core/net/session_transport.h"
@@ -10,6 +10,7 @@
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/settings.h"
+#include "core/util/wire_keys.h"
 #include "signin/my_login_page.h"
 #include "signin/signin_common.h"
 
@@ -32,7 +33,9 @@ namespace {
 class ResetFailure : public failures::AppError {
 public:
     explicit ResetFailure(std::optional<QString> message)
-        : failures::AppError(message.value_or(QString())), m_hasMessage(message.has_value()) {}
+        : failures::AppError(message.value_or(QString())), m_hasMessage(message.has_value())
+    {
+    }
     QString displayText() const override
     {
         return m_hasMessage ? QStringLiteral("Exception: ") + message() : QStringLiteral("Exception");
@@ -44,7 +47,7 @@ private:
 
 std::optional<QString> replyMessage(const ordered_json &reply)
 {
-    const ordered_json &m = json::member(reply, "message");
+    const ordered_json &m = json::member(reply, wire::message);
     if (m.is_null())
         return std::nullopt;
     return json::toText(m);
@@ -64,9 +67,18 @@ QCoro::Task<HttpResponse> send(QString file, ordered_json body)
     co_return co_await api::send(std::move(request));
 }
 
-QString resetFile() { return QStringLiteral("passwordreset.php"); }
-QString confirmFile() { return QStringLiteral("resetconfirm.php"); }
-QString updateFile() { return QStringLiteral("passwordupdate.php"); }
+QString resetFile()
+{
+    return QStringLiteral("passwordreset.php");
+}
+QString confirmFile()
+{
+    return QStringLiteral("resetconfirm.php");
+}
+QString updateFile()
+{
+    return QStringLiteral("passwordupdate.php");
+}
 
 } // namespace
 
@@ -82,12 +94,12 @@ QUrl resetEndpoint(const QString &file)
 QCoro::Task<void> sendResetEmail(QString address)
 {
     ordered_json body = ordered_json::object();
-    body["email"] = address.toStdString();
+    body[wire::email] = address.toStdString();
     const HttpResponse response = co_await send(resetFile(), body);
     if (response.status != 200)
         throw ResetFailure(QStringLiteral("Failed to connect to server (%1)").arg(response.status));
     const ordered_json reply = signin::decodeJson(response.body);
-    if (!json::isTrue(json::member(reply, "success")))
+    if (!json::isTrue(json::member(reply, wire::success)))
         throw ResetFailure(replyMessage(reply));
 }
 
@@ -95,7 +107,7 @@ QCoro::Task<bool> validateResetCode(QString email, QString code)
 {
     ordered_json body = ordered_json::object();
     body["code"] = code.toStdString();
-    body["email"] = email.toStdString();
+    body[wire::email] = email.toStdString();
     const HttpResponse response = co_await send(confirmFile(), body);
     if (response.status != 200)
         throw ResetFailure(QStringLiteral("Failed to connect to server (%1)").arg(response.status));
@@ -113,12 +125,12 @@ QCoro::Task<void> updatePassword(QString email, QString code, QString password)
     ordered_json body = ordered_json::object();
     body["code"] = code.toStdString();
     body["password"] = password.toStdString();
-    body["email"] = email.toStdString();
+    body[wire::email] = email.toStdString();
     const HttpResponse response = co_await send(updateFile(), body);
     if (response.status != 200)
         throw ResetFailure(QStringLiteral("Server error (%1)").arg(response.status));
     const ordered_json reply = signin::decodeJson(response.body);
-    if (!json::isTrue(json::member(reply, "success")))
+    if (!json::isTrue(json::member(reply, wire::success)))
         throw ResetFailure(replyMessage(reply));
 }
 
@@ -138,11 +150,11 @@ ResetFieldPage::ResetFieldPage(const Look &look, QWidget *parent) : QWidget(pare
     m_field->setInputMethodHints(look.digits ? Qt::ImhDigitsOnly : Qt::ImhEmailCharactersOnly);
     m_field->setMinimumHeight(40);
     column->addWidget(m_field);
-    m_button = new signin::BusyButton(QStringLiteral("Continue"), this);
+    m_button = new ui::BusyButton(QStringLiteral("Continue"), this);
     m_button->button()->setObjectName(QStringLiteral("continueButton"));
     column->addWidget(m_button);
     column->addStretch(1);
-    connect(m_button, &signin::BusyButton::clicked, this, [this] { ui::launch(_continue()); });
+    connect(m_button, &ui::BusyButton::clicked, this, [this] { ui::launch(_continue()); });
 }
 
 QCoro::Task<void> ResetFieldPage::_continue()
@@ -230,9 +242,15 @@ EmailPage2::EmailPage2(std::optional<QString> userId, std::optional<QString> law
     setObjectName(QStringLiteral("emailPage2"));
 }
 
-std::optional<QString> EmailPage2::userId() const { return signin::derivedUserId(givenUserId()); }
+std::optional<QString> EmailPage2::userId() const
+{
+    return signin::derivedUserId(givenUserId());
+}
 
-QString EmailPage2::lawFirm() const { return signin::pageFirmName(givenLawFirm(), QStringLiteral("EmailPage2"), userId()); }
+QString EmailPage2::lawFirm() const
+{
+    return signin::pageFirmName(givenLawFirm(), QStringLiteral("EmailPage2"), userId());
+}
 
 void EmailPage2::handleBack(QVariant result)
 {
@@ -253,22 +271,32 @@ void EmailPage2::backToLogin()
         nav->pushReplacement(new MyLoginPage99(givenUserId(), givenLawFirm().value_or(QString())));
 }
 
-QWidget *EmailPage2::nextPage(const QString &address) { return new ResetCodePage(address, userId(), lawFirm()); }
+QWidget *EmailPage2::nextPage(const QString &address)
+{
+    return new ResetCodePage(address, userId(), lawFirm());
+}
 
-ResetCodePage::ResetCodePage(QString email, std::optional<QString> userId, std::optional<QString> lawFirm, QWidget *parent)
+ResetCodePage::ResetCodePage(QString email, std::optional<QString> userId, std::optional<QString> lawFirm,
+                             QWidget *parent)
     : ResetCodePageBase(std::move(email), std::move(userId), std::move(lawFirm), parent)
 {
     setObjectName(QStringLiteral("resetCodePage"));
 }
 
-std::optional<QString> ResetCodePage::userId() const { return signin::derivedUserId(givenUserId()); }
+std::optional<QString> ResetCodePage::userId() const
+{
+    return signin::derivedUserId(givenUserId());
+}
 
 QString ResetCodePage::lawFirm() const
 {
     return signin::pageFirmName(givenLawFirm(), QStringLiteral("ResetCodePage"), userId());
 }
 
-QWidget *ResetCodePage::nextPage(const QString &code) { return new NewPasswordPage(email(), code); }
+QWidget *ResetCodePage::nextPage(const QString &code)
+{
+    return new NewPasswordPage(email(), code);
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -315,10 +343,22 @@ QLineEdit *makePasswordField(const QString &name, const QString &hint, QWidget *
 } // namespace
 
 // The character classes are ASCII only, as in the server's rules.
-bool NewPasswordPage::_hasUppercase(const QString &p) { return hasMatch(p, "[A-Z]"); }
-bool NewPasswordPage::_hasLowercase(const QString &p) { return hasMatch(p, "[a-z]"); }
-bool NewPasswordPage::_hasNumber(const QString &p) { return hasMatch(p, "[0-9]"); }
-bool NewPasswordPage::_hasSpecialChar(const QString &p) { return hasMatch(p, "[^A-Za-z0-9]"); }
+bool NewPasswordPage::_hasUppercase(const QString &p)
+{
+    return hasMatch(p, "[A-Z]");
+}
+bool NewPasswordPage::_hasLowercase(const QString &p)
+{
+    return hasMatch(p, "[a-z]");
+}
+bool NewPasswordPage::_hasNumber(const QString &p)
+{
+    return hasMatch(p, "[0-9]");
+}
+bool NewPasswordPage::_hasSpecialChar(const QString &p)
+{
+    return hasMatch(p, "[^A-Za-z0-9]");
+}
 bool NewPasswordPage::_hasNoSpaces(const QString &p)
 {
     for (QChar c : p)
@@ -337,7 +377,8 @@ bool NewPasswordPage::_allValid(const QString &p)
 
 int NewPasswordPage::_strengthScore(const QString &p)
 {
-    return int(hasLength(p)) + int(_hasUppercase(p)) + int(_hasLowercase(p)) + int(_hasNumber(p)) + int(_hasSpecialChar(p));
+    return int(hasLength(p)) + int(_hasUppercase(p)) + int(_hasLowercase(p)) + int(_hasNumber(p)) +
+           int(_hasSpecialChar(p));
 }
 
 QString NewPasswordPage::_strengthLabel(int score)
@@ -383,7 +424,7 @@ NewPasswordPage::NewPasswordPage(QString email, QString code, QWidget *parent)
 
     m_confirm = makePasswordField(QStringLiteral("confirmPassword"), QStringLiteral("Confirm password"), this);
     column->addWidget(m_confirm);
-    m_button = new signin::BusyButton(QStringLiteral("Reset Password"), this);
+    m_button = new ui::BusyButton(QStringLiteral("Reset Password"), this);
     m_button->button()->setObjectName(QStringLiteral("resetPasswordButton"));
     column->addWidget(m_button);
     column->addStretch(1);
@@ -392,12 +433,18 @@ NewPasswordPage::NewPasswordPage(QString email, QString code, QWidget *parent)
         m_copy = text;
         refresh();
     });
-    connect(m_button, &signin::BusyButton::clicked, this, [this] { ui::launch(_resetPassword()); });
+    connect(m_button, &ui::BusyButton::clicked, this, [this] { ui::launch(_resetPassword()); });
     refresh();
 }
 
-bool NewPasswordPage::meterVisible() const { return !m_meter->isHidden(); }
-QString NewPasswordPage::strengthText() const { return m_strength->text(); }
+bool NewPasswordPage::meterVisible() const
+{
+    return !m_meter->isHidden();
+}
+QString NewPasswordPage::strengthText() const
+{
+    return m_strength->text();
+}
 
 void NewPasswordPage::refresh()
 {

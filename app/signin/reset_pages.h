@@ -17,7 +17,7 @@ class QLineEdit;
 class QProgressBar;
 class QToolButton;
 
-namespace signin {
+namespace ui {
 class BusyButton;
 }
 
@@ -60,7 +60,7 @@ private:
 
     QString m_emptyMessage;
     QLineEdit *m_field;
-    signin::BusyButton *m_button;
+    ui::BusyButton *m_button;
     bool m_busy = false;
 };
 
@@ -124,8 +124,8 @@ protected:
 class ResetCodePage : public ResetCodePageBase {
     Q_OBJECT
 public:
-    ResetCodePage(QString email, std::optional<QString> userId = std::nullopt, std::optional<QString> lawFirm = std::nullopt,
-                  QWidget *parent = nullptr);
+    ResetCodePage(QString email, std::optional<QString> userId = std::nullopt,
+                  std::optional<QString> lawFirm = std::nullopt, QWidget *parent = nullptr);
     std::optional<QString> userId() const;
     QString lawFirm() const;
 
@@ -167,6 +167,6 @@ private:
     QProgressBar *m_bar;
     QLabel *m_strength;
     QList<QLabel *> m_rules;
-    signin::BusyButton *m_button;
+    ui::BusyButton *m_button;
     bool m_busy = false;
 };

@@ -14,8 +14,8 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -88,11 +88,20 @@ QString bodyText(const HttpResponse &response)
     return QString::fromLatin1(response.body);
 }
 
-ordered_json decodeJson(const QString &text) { return decodeJson(text.toUtf8()); }
+ordered_json decodeJson(const QString &text)
+{
+    return decodeJson(text.toUtf8());
+}
 
-ordered_json decodeJson(const QByteArray &bytes) { return json::decode(bytes); }
+ordered_json decodeJson(const QByteArray &bytes)
+{
+    return json::decode(bytes);
+}
 
-qint64 drawMarker() { return QRandomGenerator::global()->bounded(1'000'000); }
+qint64 drawMarker()
+{
+    return QRandomGenerator::global()->bounded(1'000'000);
+}
 
 void openLumora(QWidget *from, const QString &lawFirm, const QString &userId, const QString &email)
 {
@@ -173,15 +182,6 @@ QLabel *errorLine(QWidget *parent)
     return label;
 }
 
-QPushButton *primaryButton(const QString &text, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setMinimumHeight(48);
-    button->setCursor(Qt::PointingHandCursor);
-    ui::setRole(button, "primary");
-    return button;
-}
-
 QPushButton *linkButton(const QString &text, QWidget *parent, bool underlined)
 {
     auto *button = new QPushButton(text, parent);
@@ -196,16 +196,23 @@ namespace {
 const char *symbolName(Symbol symbol)
 {
     switch (symbol) {
-    case Symbol::Lock: return "lock";
-    case Symbol::Shield: return "shield";
-    case Symbol::Firm: return "bank";
-    case Symbol::Mail: return "mail";
+    case Symbol::Lock:
+        return "lock";
+    case Symbol::Shield:
+        return "shield";
+    case Symbol::Firm:
+        return "bank";
+    case Symbol::Mail:
+        return "mail";
     }
     return "lock";
 }
 } // namespace
 
-QIcon symbolIcon(Symbol symbol) { return ui::icon(symbolName(symbol), ui::IconTone::Brand); }
+QIcon symbolIcon(Symbol symbol)
+{
+    return ui::icon(symbolName(symbol), ui::IconTone::Brand);
+}
 
 QLabel *symbolTile(Symbol symbol, QWidget *parent, TileTone tone)
 {
@@ -220,7 +227,10 @@ QLabel *symbolTile(Symbol symbol, QWidget *parent, TileTone tone)
 }
 
 namespace {
-QIcon eyeIcon(bool struck) { return ui::icon(struck ? "eye-off" : "eye"); }
+QIcon eyeIcon(bool struck)
+{
+    return ui::icon(struck ? "eye-off" : "eye");
+}
 } // namespace
 
 QAction *addVisibilityToggle(QLineEdit *field, bool struckWhileHidden, const QString &what)
@@ -236,61 +246,6 @@ QAction *addVisibilityToggle(QLineEdit *field, bool struckWhileHidden, const QSt
         eye->setToolTip((hide ? QStringLiteral("Show ") : QStringLiteral("Hide ")) + what);
     });
     return eye;
-}
-
-ProgressRing::ProgressRing(QWidget *parent, int size) : QWidget(parent), m_timer(new QTimer(this)), m_size(size)
-{
-    setObjectName(QStringLiteral("progressRing"));
-    setFixedSize(size, size);
-    m_timer->setInterval(50);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        m_angle = (m_angle + 30) % 360;
-        update();
-    });
-}
-
-QSize ProgressRing::sizeHint() const { return {m_size, m_size}; }
-
-void ProgressRing::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(palette().color(QPalette::WindowText), 2);
-    p.setPen(pen);
-    p.drawArc(rect().adjusted(2, 2, -2, -2), -m_angle * 16, 270 * 16);
-}
-
-void ProgressRing::showEvent(QShowEvent *) { m_timer->start(); }
-void ProgressRing::hideEvent(QHideEvent *) { m_timer->stop(); }
-
-BusyButton::BusyButton(const QString &text, QWidget *parent, bool primary) : QWidget(parent), m_text(text)
-{
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_button = primary ? primaryButton(text, this) : new QPushButton(text, this);
-    auto *inner = new QHBoxLayout(m_button);
-    inner->setContentsMargins(12, 0, 12, 0);
-    m_ring = new ProgressRing(m_button);
-    inner->addStretch(1);
-    inner->addWidget(m_ring);
-    inner->addStretch(1);
-    m_ring->hide();
-    layout->addWidget(m_button);
-    connect(m_button, &QPushButton::clicked, this, [this] {
-        if (!m_busy)
-            emit clicked();
-    });
-}
-
-void BusyButton::setBusy(bool busy, const QString &busyText)
-{
-    m_busy = busy;
-    m_button->setEnabled(!busy);
-    m_ring->setVisible(busy && busyText.isEmpty());
-    if (busy)
-        m_button->setText(busyText.isEmpty() ? QString() : QStringLiteral("◌  ") + busyText);
-    else
-        m_button->setText(m_text);
 }
 
 } // namespace signin

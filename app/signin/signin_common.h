@@ -4,6 +4,7 @@
 // limits, reply decoding, the sign-in marker, the page column and small widgets.
 
 #include "core/net/http_types.h"
+#include "core/ui/busy_button.h"
 #include "core/util/json.h"
 
 #include <QCoro/QCoroTask>
@@ -33,8 +34,8 @@ struct Limits {
     std::chrono::milliseconds pinReset{20'000};      // resetting the PIN
     std::chrono::milliseconds profileLoad{20'000};
     std::chrono::milliseconds profileSave{25'000};
-    std::chrono::milliseconds logoutWait{15'000};    // the PIN screen's sign-out
-    int confirmDelayMs = 250;                        // before comparing a new PIN
+    std::chrono::milliseconds logoutWait{15'000}; // the PIN screen's sign-out
+    int confirmDelayMs = 250;                     // before comparing a new PIN
 };
 Limits &limits();
 
@@ -74,7 +75,7 @@ QVBoxLayout *buildPage(QWidget *page, const QString &title, int maxWidth, bool b
 QLabel *heading(const QString &text, QWidget *parent, int pointSize = 20);
 QLabel *bodyLine(const QString &text, QWidget *parent);
 QLabel *errorLine(QWidget *parent);
-QPushButton *primaryButton(const QString &text, QWidget *parent);
+using ui::primaryButton;
 // A text link ("Sign up", "Forgotten PIN?"): flat, a pointing hand, a frame while it has focus.
 QPushButton *linkButton(const QString &text, QWidget *parent, bool underlined = false);
 enum class Symbol { Lock, Shield, Firm, Mail };
@@ -88,43 +89,5 @@ QIcon symbolIcon(Symbol symbol);
 // Hides the field's text behind "•" and adds an eye button at its end that shows it. The eye
 // is struck out while the text is hidden when struckWhileHidden, else while it is shown.
 QAction *addVisibilityToggle(QLineEdit *field, bool struckWhileHidden, const QString &what);
-
-// A small spinning ring (objectName "progressRing").
-class ProgressRing : public QWidget {
-    Q_OBJECT
-public:
-    explicit ProgressRing(QWidget *parent = nullptr, int size = 18);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-    void showEvent(QShowEvent *) override;
-    void hideEvent(QHideEvent *) override;
-
-private:
-    QTimer *m_timer;
-    int m_angle = 0;
-    int m_size;
-};
-
-// A button that shows a ring (and optionally another label) while busy.
-class BusyButton : public QWidget {
-    Q_OBJECT
-public:
-    BusyButton(const QString &text, QWidget *parent = nullptr, bool primary = true);
-    QPushButton *button() const { return m_button; }
-    // While busy the button is disabled and shows the ring with busyText (none: the ring only).
-    void setBusy(bool busy, const QString &busyText = QString());
-    bool isBusy() const { return m_busy; }
-
-signals:
-    void clicked();
-
-private:
-    QPushButton *m_button;
-    ProgressRing *m_ring;
-    QString m_text;
-    bool m_busy = false;
-};
 
 } // namespace signin

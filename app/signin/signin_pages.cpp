@@ -14,5 +14,6 @@ void registerSigninPages()
     });
     pages::add(QStringLiteral("PinScreen"),
                [](const pages::Args &a) { return new PinScreen(a.lawFirm, a.userId, a.email); });
-    pages::add(QStringLiteral("EditUserPage"), [](const pages::Args &a) { return new EditUserPage(a.userId, a.lawFirm); });
+    pages::add(QStringLiteral("EditUserPage"),
+               [](const pages::Args &a) { return new EditUserPage(a.userId, a.lawFirm); });
 }

@@ -10,7 +10,7 @@ class InvoiceScreen : public UserScreenPlaceholder {
 public:
     // A blank or missing account number starts from the user's remembered last account.
     InvoiceScreen(QString userId, QString lawFirm, std::optional<QString> accountNumber = std::nullopt,
-        QWidget *parent = nullptr);
+                  QWidget *parent = nullptr);
 
     const std::optional<QString> &accountNumber() const { return m_accountNumber; }
 

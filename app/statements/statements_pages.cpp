@@ -7,6 +7,8 @@
 
 void registerStatementsPages()
 {
-    pages::add(QStringLiteral("InvoiceScreen"), [](const pages::Args &a) { return new InvoiceScreen(a.userId, a.lawFirm, a.account); });
-    pages::add(QStringLiteral("PaymentRemindersScreen"), [](const pages::Args &a) { return new PaymentRemindersScreen(a.userId, a.lawFirm); });
+    pages::add(QStringLiteral("InvoiceScreen"),
+               [](const pages::Args &a) { return new InvoiceScreen(a.userId, a.lawFirm, a.account); });
+    pages::add(QStringLiteral("PaymentRemindersScreen"),
+               [](const pages::Args &a) { return new PaymentRemindersScreen(a.userId, a.lawFirm); });
 }

@@ -44,6 +44,7 @@ QCoro::Task<int> PopplerPdfRendering::pageCount(QString path)
 
 QCoro::Task<QImage> PopplerPdfRendering::renderPage(QString path, int pageIndex, int dpi)
 {
-    QFuture<QImage> rendering = QtConcurrent::run([path, pageIndex, dpi] { return renderPageNow(path, pageIndex, dpi); });
+    QFuture<QImage> rendering =
+        QtConcurrent::run([path, pageIndex, dpi] { return renderPageNow(path, pageIndex, dpi); });
     co_return co_await rendering;
 }

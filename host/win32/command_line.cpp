@@ -4,8 +4,8 @@
 
 #include "win32/decisions.h"
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 namespace win32 {
 

@@ -7,8 +7,8 @@
 #include "win32/command_line.h"
 #include "win32/console.h"
 
-#include <windows.h>
 #include <objbase.h>
+#include <windows.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {

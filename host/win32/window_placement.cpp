@@ -2,8 +2,8 @@
 
 #include "win32/window_placement.h"
 
-#include <windows.h>
 #include <shellscalingapi.h>
+#include <windows.h>
 
 namespace win32 {
 

@@ -47,20 +47,22 @@ void ApiCallTest::judgeFollowsItsRules_data()
     const QByteArray ok = R"({"success":true,"v":"yes"})";
     QTest::newRow("2xx success") << 201 << ok << 0 << "yes";
     QTest::newRow("exactly 200 refuses 201") << 201 << ok << 2 << "Exception: HTTP 201: " + QString::fromLatin1(ok);
-    QTest::newRow("status first") << 500 << QByteArray(R"({"message":"m"})") << 0 << "Exception: HTTP 500: {\"message\":\"m\"}";
+    QTest::newRow("status first") << 500 << QByteArray(R"({"message":"m"})") << 0
+                                  << "Exception: HTTP 500: {\"message\":\"m\"}";
     QTest::newRow("body first: server message wins") << 500 << QByteArray(R"({"message":"m"})") << 1 << "Exception: m";
     QTest::newRow("body first: fallback with status") << 500 << QByteArray("{}") << 1 << "Exception: Failed. HTTP 500";
-    QTest::newRow("not JSON: decoder position only") << 200 << QByteArray(R"({"token":"ks1secr)") << 0
-                                                     << "FormatException: Invalid JSON at byte 18: unexpected end of input";
-    QTest::newRow("not JSON: own text quotes status and body") << 502 << QByteArray("<html>") << 1
-                                                               << "Exception: Bad reply 502: <html>";
+    QTest::newRow("not JSON: decoder position only")
+        << 200 << QByteArray(R"({"token":"ks1secr)") << 0
+        << "FormatException: Invalid JSON at byte 18: unexpected end of input";
+    QTest::newRow("not JSON: own text quotes status and body")
+        << 502 << QByteArray("<html>") << 1 << "Exception: Bad reply 502: <html>";
     QTest::newRow("not an object") << 200 << QByteArray("[1]") << 1 << "Exception: Not an object.";
-    QTest::newRow("message before error") << 200 << QByteArray(R"({"success":false,"error":"e","message":"m"})") << 0
-                                          << "Exception: m";
-    QTest::newRow("error before message") << 200 << QByteArray(R"({"success":false,"error":"e","message":"m"})") << 2
-                                          << "Exception: e";
-    QTest::newRow("null message falls back") << 200 << QByteArray(R"({"success":"true","message":null})") << 0
-                                             << "Exception: Request failed. HTTP 200";
+    QTest::newRow("message before error")
+        << 200 << QByteArray(R"({"success":false,"error":"e","message":"m"})") << 0 << "Exception: m";
+    QTest::newRow("error before message")
+        << 200 << QByteArray(R"({"success":false,"error":"e","message":"m"})") << 2 << "Exception: e";
+    QTest::newRow("null message falls back")
+        << 200 << QByteArray(R"({"success":"true","message":null})") << 0 << "Exception: Request failed. HTTP 200";
     QTest::newRow("a %1 in the body stays") << 500 << QByteArray("%1 %2") << 1 << "Exception: Bad reply 500: %1 %2";
 }
 
@@ -93,14 +95,18 @@ void ApiCallTest::judgeFollowsItsRules()
 void ApiCallTest::requestsCarryTheirBodyAndHeaders()
 {
     TestEnv env;
-    QVERIFY(testing::await(ServerSession::instance().accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", 7}})));
+    QVERIFY(testing::await(
+        ServerSession::instance().accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", 7}})));
     env.server().route(QStringLiteral("/api/things.php"), Reply::json({{"success", true}, {"v", 1}}));
 
-    api::Request get = api::Request::get(QStringLiteral("things.php"), {{QStringLiteral("q"), QStringLiteral("a+b c")}});
+    api::Request get =
+        api::Request::get(QStringLiteral("things.php"), {{QStringLiteral("q"), QStringLiteral("a+b c")}});
     QCOMPARE(json::toText(json::member(testing::await(api::call(get, {})), "v")), QStringLiteral("1"));
-    api::Request post = api::Request::postJson(QStringLiteral("things.php"), ordered_json{{"userId", 7}, {"amount", 1500.0}});
+    api::Request post =
+        api::Request::postJson(QStringLiteral("things.php"), ordered_json{{"userId", 7}, {"amount", 1500.0}});
     testing::await(api::call(post, {}));
-    api::Request plain = api::Request::postForm(QStringLiteral("things.php"), {{QStringLiteral("a"), QStringLiteral("1 2")}});
+    api::Request plain =
+        api::Request::postForm(QStringLiteral("things.php"), {{QStringLiteral("a"), QStringLiteral("1 2")}});
     plain.plain = true;
     testing::await(api::call(plain, {}));
 

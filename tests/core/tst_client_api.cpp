@@ -16,8 +16,7 @@ const char *kClients = "/api/clients.php";
 const char *kSave = "/api/client_save.php";
 
 // The message of the failure the task ends with; empty when it succeeds.
-template<typename T>
-QString failureOf(QCoro::Task<T> task)
+template <typename T> QString failureOf(QCoro::Task<T> task)
 {
     try {
         testing::await(std::move(task));
@@ -29,7 +28,8 @@ QString failureOf(QCoro::Task<T> task)
     return {};
 }
 
-ordered_json page(ordered_json data, ordered_json pagination = {{"page", 1}, {"limit", 20}, {"total", 2}, {"total_pages", 1}})
+ordered_json page(ordered_json data,
+                  ordered_json pagination = {{"page", 1}, {"limit", 20}, {"total", 2}, {"total_pages", 1}})
 {
     return {{"success", true}, {"pagination", pagination}, {"data", data}};
 }
@@ -42,9 +42,9 @@ QStringList keysOf(const ordered_json &object)
     return keys;
 }
 
-const QStringList kClientKeys{"id",    "acno", "name", "par1", "par2", "tel",   "epos",  "judgementcost",
-                              "cref",  "ouref", "opref", "ad1", "ad2", "ad3",   "bus",   "tst",
-                              "amnt",  "opdat", "idate", "irate", "aktief", "debtor"};
+const QStringList kClientKeys{"id",   "acno",  "name",  "par1",  "par2",   "tel",   "epos", "judgementcost",
+                              "cref", "ouref", "opref", "ad1",   "ad2",    "ad3",   "bus",  "tst",
+                              "amnt", "opdat", "idate", "irate", "aktief", "debtor"};
 
 } // namespace
 
@@ -73,12 +73,17 @@ void ClientApiTest::searchQuery_data()
     QTest::addColumn<QString>("sort");
     QTest::addColumn<QString>("direction");
     QTest::addColumn<QByteArray>("rawQuery");
-    QTest::newRow("global search") << " smit " << "acno" << "asc"
+    QTest::newRow("global search") << " smit "
+                                   << "acno"
+                                   << "asc"
                                    << QByteArray("userId=7&page=1&limit=20&search=smit&sort=acno&direction=asc");
-    QTest::newRow("blanks send no search") << "   " << "id" << "desc"
-                                           << QByteArray("userId=7&page=1&limit=20&sort=id&direction=desc");
-    QTest::newRow("fully encoded") << "A+B & c/d=e" << "id" << "desc"
-                                   << QByteArray("userId=7&page=1&limit=20&search=A%2BB%20%26%20c%2Fd%3De&sort=id&direction=desc");
+    QTest::newRow("blanks send no search") << "   "
+                                           << "id"
+                                           << "desc" << QByteArray("userId=7&page=1&limit=20&sort=id&direction=desc");
+    QTest::newRow("fully encoded")
+        << "A+B & c/d=e"
+        << "id"
+        << "desc" << QByteArray("userId=7&page=1&limit=20&search=A%2BB%20%26%20c%2Fd%3De&sort=id&direction=desc");
 }
 
 void ClientApiTest::searchQuery()
@@ -111,7 +116,8 @@ void ClientApiTest::userIdSources()
 
     // No stored id: the caller's fallback is used; the default sort is newest first.
     testing::await(ClientApi::getClients(" 15 ", 10, 2, "x"));
-    QCOMPARE(env.server().requests.last().rawQuery, QByteArray("userId=15&page=2&limit=10&search=x&sort=id&direction=desc"));
+    QCOMPARE(env.server().requests.last().rawQuery,
+             QByteArray("userId=15&page=2&limit=10&search=x&sort=id&direction=desc"));
 
     // Nothing usable anywhere: fails before any request.
     env.server().requests.clear();
@@ -119,7 +125,8 @@ void ClientApiTest::userIdSources()
              QStringLiteral("User ID not found in saved preferences. Please log in again."));
     QCOMPARE(failureOf(ClientApi::getClients("abc", 10, 1, "x")),
              QStringLiteral("User ID not found in saved preferences. Please log in again."));
-    QCOMPARE(failureOf(ClientApi::saveClient(Client{}, "", "P")), QStringLiteral("User ID not found. Please log in again."));
+    QCOMPARE(failureOf(ClientApi::saveClient(Client{}, "", "P")),
+             QStringLiteral("User ID not found. Please log in again."));
     QVERIFY(env.server().requests.isEmpty());
 }
 
@@ -127,11 +134,12 @@ void ClientApiTest::readsRepliesTolerantly()
 {
     TestEnv env;
     env.prefs()->setInt("userId", 7);
-    const ordered_json first = {{"id", "17"},     {"acno", "P0001"},  {"name", "Smit"},  {"par1", "A"}, {"par2", nullptr},
-                                {"tel", 123456},  {"bus", 1500.0},    {"tst", -2.5},      {"aktief", true},
-                                {"extra", "kept out"}};
+    const ordered_json first = {{"id", "17"},      {"acno", "P0001"},    {"name", "Smit"}, {"par1", "A"},
+                                {"par2", nullptr}, {"tel", 123456},      {"bus", 1500.0},  {"tst", -2.5},
+                                {"aktief", true},  {"extra", "kept out"}};
     const ordered_json second = {{"id", "abc"}, {"acno", "Z0002"}, {"amnt", "12.00"}, {"debtor", 1}};
-    env.server().route(kClients, Reply::json(page({first, second}, {{"total", "42"}, {"total_pages", 3}, {"page", 1}})));
+    env.server().route(kClients,
+                       Reply::json(page({first, second}, {{"total", "42"}, {"total_pages", 3}, {"page", 1}})));
 
     const ClientPage result = testing::await(ClientApi::getClients("7", 20, 1, "s"));
 
@@ -186,9 +194,11 @@ void ClientApiTest::hostileReplies_data()
     QTest::newRow("numeric message") << 400 << QByteArray(R"({"success":false,"message":42})") << "42";
     QTest::newRow("html 404") << 404 << QByteArray("<html>Not Found</html>")
                               << "The server returned an invalid response. HTTP 404. Response: <html>Not Found</html>";
-    QTest::newRow("empty body") << 200 << QByteArray() << "The server returned an invalid response. HTTP 200. Response: ";
-    QTest::newRow("truncated json") << 200 << QByteArray(R"({"success":true,"data":[)")
-                                    << R"(The server returned an invalid response. HTTP 200. Response: {"success":true,"data":[)";
+    QTest::newRow("empty body") << 200 << QByteArray()
+                                << "The server returned an invalid response. HTTP 200. Response: ";
+    QTest::newRow("truncated json")
+        << 200 << QByteArray(R"({"success":true,"data":[)")
+        << R"(The server returned an invalid response. HTTP 200. Response: {"success":true,"data":[)";
     QTest::newRow("json list") << 200 << QByteArray("[1,2]") << "Unexpected server response.";
     QTest::newRow("json text") << 200 << QByteArray(R"("ok")") << "Unexpected server response.";
     QTest::newRow("no pagination") << 200 << QByteArray(R"({"success":true,"data":[]})")
@@ -199,7 +209,8 @@ void ClientApiTest::hostileReplies_data()
                              << R"(The client list reply holds no "data" list (found nothing).)";
     QTest::newRow("data an object") << 200 << QByteArray(R"({"success":true,"pagination":{},"data":{"id":1}})")
                                     << R"(The client list reply holds no "data" list (found object).)";
-    QTest::newRow("entry not an object") << 200 << QByteArray(R"({"success":true,"pagination":{},"data":[{"id":1},"P0001"]})")
+    QTest::newRow("entry not an object") << 200
+                                         << QByteArray(R"({"success":true,"pagination":{},"data":[{"id":1},"P0001"]})")
                                          << "Entry 2 of the client list is not an object (found string).";
 }
 
@@ -233,10 +244,18 @@ void ClientApiTest::parties_data()
     QTest::addColumn<QString>("par1");
     QTest::addColumn<QString>("par2");
     QTest::addColumn<QString>("parties");
-    QTest::newRow("both") << "A" << "B" << "A // B";
-    QTest::newRow("second only, trimmed") << "" << "  B " << "B";
-    QTest::newRow("first only") << " A" << "" << "A";
-    QTest::newRow("both blank") << "  " << " " << "";
+    QTest::newRow("both") << "A"
+                          << "B"
+                          << "A // B";
+    QTest::newRow("second only, trimmed") << ""
+                                          << "  B "
+                                          << "B";
+    QTest::newRow("first only") << " A"
+                                << ""
+                                << "A";
+    QTest::newRow("both blank") << "  "
+                                << " "
+                                << "";
 }
 
 void ClientApiTest::parties()
@@ -256,9 +275,12 @@ void ClientApiTest::saveNewClient_data()
     QTest::addColumn<QVariant>("category");
     QTest::addColumn<QString>("sentPrefix");
     QTest::addColumn<QString>("sentCategory");
-    QTest::newRow("z with a blank") << "z " << QVariant() << "Z" << "";
-    QTest::newRow("other prefix") << "Q" << QVariant(QStringLiteral(" lit ")) << "P" << "LIT";
-    QTest::newRow("default") << "P" << QVariant(QStringLiteral("")) << "P" << "";
+    QTest::newRow("z with a blank") << "z " << QVariant() << "Z"
+                                    << "";
+    QTest::newRow("other prefix") << "Q" << QVariant(QStringLiteral(" lit ")) << "P"
+                                  << "LIT";
+    QTest::newRow("default") << "P" << QVariant(QStringLiteral("")) << "P"
+                             << "";
 }
 
 void ClientApiTest::saveNewClient()
@@ -287,7 +309,9 @@ void ClientApiTest::saveNewClient()
     QCOMPARE(req.header("accept"), QByteArray("application/json"));
     const ordered_json body = req.json();
     QStringList expectedKeys = kClientKeys;
-    expectedKeys << "userId" << "file_category" << "account_prefix";
+    expectedKeys << "userId"
+                 << "file_category"
+                 << "account_prefix";
     QCOMPARE(keysOf(body), expectedKeys);
     QVERIFY(body["id"] == ordered_json(0));
     QVERIFY(body["acno"] == ordered_json("")); // the server assigns the number
@@ -334,8 +358,10 @@ void ClientApiTest::saveFailures_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("message");
     QTest::newRow("500 without text") << 500 << QByteArray(R"({"success":true})") << "Failed to save client. HTTP 500";
-    QTest::newRow("refused with error") << 200 << QByteArray(R"({"success":false,"error":"Duplicate account"})") << "Duplicate account";
-    QTest::newRow("not json") << 502 << QByteArray("Bad Gateway") << "The server returned an invalid response. HTTP 502. Response: Bad Gateway";
+    QTest::newRow("refused with error") << 200 << QByteArray(R"({"success":false,"error":"Duplicate account"})")
+                                        << "Duplicate account";
+    QTest::newRow("not json") << 502 << QByteArray("Bad Gateway")
+                              << "The server returned an invalid response. HTTP 502. Response: Bad Gateway";
     QTest::newRow("json number") << 200 << QByteArray("1") << "Unexpected server response.";
 }
 

@@ -44,10 +44,19 @@ std::unique_ptr<LedgerDashboard> makeDashboard(bool trust)
     return std::make_unique<BusinessDashboardScreen>(QStringLiteral("7"), kFirm);
 }
 
-QString cashbookPath(bool trust) { return trust ? "/api/total_cashbook.php" : "/api/total_bus_cashbook.php"; }
-QString balancePath(bool trust) { return trust ? "/api/total_balances.php" : "/api/total_bus_balances.php"; }
+QString cashbookPath(bool trust)
+{
+    return trust ? "/api/total_cashbook.php" : "/api/total_bus_cashbook.php";
+}
+QString balancePath(bool trust)
+{
+    return trust ? "/api/total_balances.php" : "/api/total_bus_balances.php";
+}
 
-bool settled(const LedgerDashboard &d, Figure f) { return d.figureText(f) != QStringLiteral("Loading..."); }
+bool settled(const LedgerDashboard &d, Figure f)
+{
+    return d.figureText(f) != QStringLiteral("Loading...");
+}
 
 OptionCard *tile(QWidget *root, const QString &title)
 {
@@ -126,12 +135,17 @@ void DashboardsTest::figures_data()
     QTest::addColumn<QString>("problem"); // empty: a figure, no error line
 
     const QString na = LedgerDashboard::unavailableText();
-    QTest::newRow("number") << 200 << QByteArray(R"({"success":true,"opening_balance":1234.5})") << "R 1234.50" << "";
-    QTest::newRow("numeric text") << 200 << QByteArray(R"({"success":true,"opening_balance":"1234.5"})") << "R 1234.50" << "";
-    QTest::newRow("negative") << 200 << QByteArray(R"({"success":true,"opening_balance":-12.5})") << "R -12.50" << "";
-    QTest::newRow("real zero") << 200 << QByteArray(R"({"success":true,"opening_balance":"0.00"})") << "R 0.00" << "";
-    QTest::newRow("large, no separators") << 200 << QByteArray(R"({"success":true,"opening_balance":1234567.891})")
-                                          << "R 1234567.89" << "";
+    QTest::newRow("number") << 200 << QByteArray(R"({"success":true,"opening_balance":1234.5})") << "R 1234.50"
+                            << "";
+    QTest::newRow("numeric text") << 200 << QByteArray(R"({"success":true,"opening_balance":"1234.5"})") << "R 1234.50"
+                                  << "";
+    QTest::newRow("negative") << 200 << QByteArray(R"({"success":true,"opening_balance":-12.5})") << "R -12.50"
+                              << "";
+    QTest::newRow("real zero") << 200 << QByteArray(R"({"success":true,"opening_balance":"0.00"})") << "R 0.00"
+                               << "";
+    QTest::newRow("large, no separators")
+        << 200 << QByteArray(R"({"success":true,"opening_balance":1234567.891})") << "R 1234567.89"
+        << "";
     QTest::newRow("thousands separator") << 200 << QByteArray(R"({"success":true,"opening_balance":"1,234.50"})") << na
                                          << R"("opening_balance" is not a number: 1,234.50)";
     QTest::newRow("key missing") << 200 << QByteArray(R"({"success":true})") << na
@@ -140,13 +154,14 @@ void DashboardsTest::figures_data()
                               << R"(The reply holds no "opening_balance".)";
     QTest::newRow("boolean figure") << 200 << QByteArray(R"({"success":true,"opening_balance":true})") << na
                                     << R"("opening_balance" is not a number: true)";
-    QTest::newRow("absurd figure") << 200 << QByteArray(R"({"success":true,"opening_balance":18446744073709551615})") << na
-                                   << R"("opening_balance" is not a number: 18446744073709551615)";
+    QTest::newRow("absurd figure") << 200 << QByteArray(R"({"success":true,"opening_balance":18446744073709551615})")
+                                   << na << R"("opening_balance" is not a number: 18446744073709551615)";
     QTest::newRow("success as text") << 200 << QByteArray(R"({"success":"true","opening_balance":5})") << na
                                      << "Unable to load cashbook.";
     QTest::newRow("success as 1") << 200 << QByteArray(R"({"success":1,"message":"Denied","opening_balance":5})") << na
                                   << "Denied";
-    QTest::newRow("error beats message") << 200 << QByteArray(R"({"success":false,"message":"m","error":"e"})") << na << "e";
+    QTest::newRow("error beats message") << 200 << QByteArray(R"({"success":false,"message":"m","error":"e"})") << na
+                                         << "e";
     QTest::newRow("status 201") << 201 << QByteArray(R"({"success":true,"opening_balance":5})") << na
                                 << R"(HTTP 201: {"success":true,"opening_balance":5})";
     QTest::newRow("status 500") << 500 << QByteArray("oops") << na << "HTTP 500: oops";
@@ -171,7 +186,8 @@ void DashboardsTest::figures()
     QCOMPARE(dash.figureText(Figure::Cashbook), shown);
     QCOMPARE(dash.card(Figure::Cashbook)->subtitle(), shown);
     QCOMPARE(dash.figureProblem(Figure::Cashbook), problem);
-    const bool errorLine = env.log.contains("ERROR LOADING CASHBOOK TOTAL: " + (problem.startsWith("FormatException") ? problem : "Exception: " + problem));
+    const bool errorLine = env.log.contains(
+        "ERROR LOADING CASHBOOK TOTAL: " + (problem.startsWith("FormatException") ? problem : "Exception: " + problem));
     QCOMPARE(errorLine, !problem.isEmpty());
     if (!problem.isEmpty())
         QVERIFY(dash.card(Figure::Cashbook)->findChild<QLabel *>("cardSubtitle")->toolTip().contains(problem));
@@ -252,25 +268,63 @@ void DashboardsTest::tilesOpenTheirScreens_data()
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("extra"); // the balances enquiry's account type
 
-    QTest::newRow("trust cashbook card") << true << "Trust Cashbook" << "TrustCashbookScreen" << "";
-    QTest::newRow("trust balances card") << true << "Trust Balances" << "BalancesEnquiryScreen" << "trust";
-    QTest::newRow("trust receipts") << true << "Trust Receipts" << "TrustReceiptsScreen" << "";
-    QTest::newRow("trust cheques") << true << "Trust Cheques" << "TrustChequesScreen" << "";
-    QTest::newRow("trust fees") << true << "Fees" << "FeesScreen" << "";
-    QTest::newRow("trust journal") << true << "Trust Journal" << "TransferJournalScreen" << "";
-    QTest::newRow("trust receipt rev") << true << "Trust Receipt Rev" << "TrustReceiptReversalScreen" << "";
-    QTest::newRow("trust cheque rev") << true << "Trust Cheque Rev" << "TrustChequeReversalScreen" << "";
-    QTest::newRow("trust transfer fees") << true << "Transfer Fees" << "TrustBusinessTransferScreen" << "";
-    QTest::newRow("business cashbook card") << false << "Business Cashbook" << "BusinessCashbookScreen" << "";
-    QTest::newRow("business balances card") << false << "Business Balances" << "BalancesEnquiryScreen" << "business";
-    QTest::newRow("business receipts") << false << "Business Receipts" << "BusinessReceiptsScreen" << "";
-    QTest::newRow("business cheques") << false << "Business Cheques" << "BusinessChequesScreen" << "";
-    QTest::newRow("business fees") << false << "Fees" << "FeesBScreen" << "";
-    QTest::newRow("business journal") << false << "Business Journal" << "TransferJournalScreen" << "";
-    QTest::newRow("business receipt rev") << false << "Business Receipt Rev" << "BusinessReceiptReversalScreen" << "";
-    QTest::newRow("business cheque rev") << false << "Business Cheque Rev" << "BusinessChequeReversalScreen" << "";
-    QTest::newRow("business transfer fees") << false << "Transfer Fees" << "TrustBusinessTransferScreen" << "";
-    QTest::newRow("business transfer journal") << false << "Transfer Journal" << "BusinessTrustTransferScreen" << "";
+    QTest::newRow("trust cashbook card") << true << "Trust Cashbook"
+                                         << "TrustCashbookScreen"
+                                         << "";
+    QTest::newRow("trust balances card") << true << "Trust Balances"
+                                         << "BalancesEnquiryScreen"
+                                         << "trust";
+    QTest::newRow("trust receipts") << true << "Trust Receipts"
+                                    << "TrustReceiptsScreen"
+                                    << "";
+    QTest::newRow("trust cheques") << true << "Trust Cheques"
+                                   << "TrustChequesScreen"
+                                   << "";
+    QTest::newRow("trust fees") << true << "Fees"
+                                << "FeesScreen"
+                                << "";
+    QTest::newRow("trust journal") << true << "Trust Journal"
+                                   << "TransferJournalScreen"
+                                   << "";
+    QTest::newRow("trust receipt rev") << true << "Trust Receipt Rev"
+                                       << "TrustReceiptReversalScreen"
+                                       << "";
+    QTest::newRow("trust cheque rev") << true << "Trust Cheque Rev"
+                                      << "TrustChequeReversalScreen"
+                                      << "";
+    QTest::newRow("trust transfer fees") << true << "Transfer Fees"
+                                         << "TrustBusinessTransferScreen"
+                                         << "";
+    QTest::newRow("business cashbook card") << false << "Business Cashbook"
+                                            << "BusinessCashbookScreen"
+                                            << "";
+    QTest::newRow("business balances card") << false << "Business Balances"
+                                            << "BalancesEnquiryScreen"
+                                            << "business";
+    QTest::newRow("business receipts") << false << "Business Receipts"
+                                       << "BusinessReceiptsScreen"
+                                       << "";
+    QTest::newRow("business cheques") << false << "Business Cheques"
+                                      << "BusinessChequesScreen"
+                                      << "";
+    QTest::newRow("business fees") << false << "Fees"
+                                   << "FeesBScreen"
+                                   << "";
+    QTest::newRow("business journal") << false << "Business Journal"
+                                      << "TransferJournalScreen"
+                                      << "";
+    QTest::newRow("business receipt rev") << false << "Business Receipt Rev"
+                                          << "BusinessReceiptReversalScreen"
+                                          << "";
+    QTest::newRow("business cheque rev") << false << "Business Cheque Rev"
+                                         << "BusinessChequeReversalScreen"
+                                         << "";
+    QTest::newRow("business transfer fees") << false << "Transfer Fees"
+                                            << "TrustBusinessTransferScreen"
+                                            << "";
+    QTest::newRow("business transfer journal") << false << "Transfer Journal"
+                                               << "BusinessTrustTransferScreen"
+                                               << "";
 }
 
 void DashboardsTest::tilesOpenTheirScreens()
@@ -308,9 +362,13 @@ void DashboardsTest::keyBadges()
     env.server().setHandler([](const FixtureServer::Request &) { return Reply::json({{"success", true}}); });
     DashboardScreen trust("7", kFirm);
     BusinessDashboardScreen business("7", kFirm);
-    const QList<QPair<QString, QString>> trustBadges{{"Trust Cashbook", "F5"}, {"Trust Balances", "F2"},
-                                                     {"Trust Receipts", "F7"}, {"Trust Cheques", "F8"},
-                                                     {"Fees", ""}, {"Trust Journal", ""}, {"Transfer Fees", ""}};
+    const QList<QPair<QString, QString>> trustBadges{{"Trust Cashbook", "F5"},
+                                                     {"Trust Balances", "F2"},
+                                                     {"Trust Receipts", "F7"},
+                                                     {"Trust Cheques", "F8"},
+                                                     {"Fees", ""},
+                                                     {"Trust Journal", ""},
+                                                     {"Transfer Fees", ""}};
     for (const auto &[title, label] : trustBadges)
         QCOMPARE(badgeOf(tile(&trust, title)).value_or(QString()), label);
     const QList<QPair<QString, QString>> businessBadges{{"Business Cashbook", "F6"}, {"Business Balances", ""},

@@ -17,9 +17,15 @@ using Reply = FixtureServer::Reply;
 
 namespace {
 QStringList g_handled;
-void capture(QtMsgType, const QMessageLogContext &, const QString &message) { g_handled << message; }
+void capture(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_handled << message;
+}
 
-QString joined(const QStringList &lines) { return lines.join(u'\n'); }
+QString joined(const QStringList &lines)
+{
+    return lines.join(u'\n');
+}
 } // namespace
 
 class DebugLogTest : public QObject {
@@ -55,7 +61,8 @@ void DebugLogTest::sessionTokenIsScrubbedOnceLoadedOrAccepted()
     qInfo() << "stored" << stored;
     QCOMPARE(env.log.last(), QStringLiteral("loaded=*** accepted=***"));
     QCOMPARE(g_handled.size(), 2);
-    QVERIFY2(!joined(g_handled).contains(stored) && !joined(g_handled).contains(accepted), qPrintable(joined(g_handled)));
+    QVERIFY2(!joined(g_handled).contains(stored) && !joined(g_handled).contains(accepted),
+             qPrintable(joined(g_handled)));
     QCOMPARE(g_handled.first(), QStringLiteral("header: Bearer ***"));
 }
 
@@ -77,12 +84,17 @@ void DebugLogTest::requestSecretsAreScrubbedWhileTheRequestRuns()
     });
     g_handled.clear();
     session_transport::Options json;
-    json.body = RequestBody::jsonText({{"user_id", 7}, {"pin", pin.toStdString()}, {"reset_code", code.toStdString()},
-                                       {"password", password.toStdString()}, {"email", "a@firm.test"}});
-    testing::await(session_transport::plainRequest(QStringLiteral("POST"), QUrl(TestEnv::api("verify_pin.php")),
-                                                   {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}}, json));
+    json.body = RequestBody::jsonText({{"user_id", 7},
+                                       {"pin", pin.toStdString()},
+                                       {"reset_code", code.toStdString()},
+                                       {"password", password.toStdString()},
+                                       {"email", "a@firm.test"}});
+    testing::await(
+        session_transport::plainRequest(QStringLiteral("POST"), QUrl(TestEnv::api("verify_pin.php")),
+                                        {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}}, json));
     session_transport::Options form;
-    form.body = RequestBody::form({{QStringLiteral("email"), QStringLiteral("a@firm.test")}, {QStringLiteral("password"), password}});
+    form.body = RequestBody::form(
+        {{QStringLiteral("email"), QStringLiteral("a@firm.test")}, {QStringLiteral("password"), password}});
     testing::await(session_transport::plainRequest(QStringLiteral("POST"), QUrl(TestEnv::api("login.php")), {}, form));
 
     QCOMPARE(env.log.size(), 2);
@@ -104,12 +116,12 @@ void DebugLogTest::loggedReplyBodiesAreScrubbed()
     QVERIFY(testing::await(ServerSession::instance().accept({{"auth_token", token.toStdString()}, {"user_id", 42}})));
     // A server that echoes the request's headers into its reply, in JSON and in an error page.
     env.server().setHandler([](const FixtureServer::Request &request) {
-        return Reply::text("{\"success\":false,\"debug\":\"" + request.header("authorization") + "\"}<br />Warning", 500,
-                           "text/html");
+        return Reply::text("{\"success\":false,\"debug\":\"" + request.header("authorization") + "\"}<br />Warning",
+                           500, "text/html");
     });
     try {
-        testing::await(ClientApi::getClients(QStringLiteral("42"), 20, 1, QStringLiteral("smith"), QStringLiteral("name"),
-                                             QStringLiteral("asc")));
+        testing::await(ClientApi::getClients(QStringLiteral("42"), 20, 1, QStringLiteral("smith"),
+                                             QStringLiteral("name"), QStringLiteral("asc")));
     } catch (const std::exception &) {
     }
     QCOMPARE(env.server().requests.size(), 1);
@@ -122,9 +134,11 @@ void DebugLogTest::parserMessagesNeverQuoteTheInput_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("secret");
-    QTest::newRow("cut before the closing quote") << QByteArray(R"({"auth_token":"ks1SECRETVALUE)") << QByteArray("SECRETVALUE");
+    QTest::newRow("cut before the closing quote")
+        << QByteArray(R"({"auth_token":"ks1SECRETVALUE)") << QByteArray("SECRETVALUE");
     QTest::newRow("raw line break") << QByteArray("{\"auth_token\":\"ks1SECRET\nVALUE\"}") << QByteArray("SECRET");
-    QTest::newRow("warning inside the string") << QByteArray("{\"pin\":\"SECRET<br />\n<b>Warning</b>") << QByteArray("SECRET");
+    QTest::newRow("warning inside the string")
+        << QByteArray("{\"pin\":\"SECRET<br />\n<b>Warning</b>") << QByteArray("SECRET");
     QTest::newRow("bad escape") << QByteArray(R"({"password":"SECRET\q"})") << QByteArray("SECRET");
     QTest::newRow("bad literal") << QByteArray("{\"code\":SECRETLITERAL}") << QByteArray("SECRETLITERAL");
     QTest::newRow("bad number") << QByteArray("{\"pin\":12345SECRET}") << QByteArray("SECRET");

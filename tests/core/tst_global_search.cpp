@@ -1,18 +1,19 @@
 #include "test_env.h"
 
 #include "clients/edit_client_screen.h"
+#include "core/clients/account_search.h"
 #include "core/prefs/last_account.h"
 #include "core/prefs/preferences.h"
 #include "core/search/global_search.h"
-#include "core/util/debug_log.h"
 #include "core/ui/search_overlay.h"
+#include "core/util/debug_log.h"
 #include "enquiries/account_enquiry_screen.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QListWidget>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QThread>
@@ -52,7 +53,10 @@ struct Fixture {
         layout->addWidget(search, 0, Qt::AlignTop);
         window.show();
     }
-    QList<FixtureServer::Request> searches() const { return env.server().requestsTo(QStringLiteral("/api/clients.php")); }
+    QList<FixtureServer::Request> searches() const
+    {
+        return env.server().requestsTo(QStringLiteral("/api/clients.php"));
+    }
 };
 
 } // namespace
@@ -60,7 +64,7 @@ struct Fixture {
 class GlobalSearchTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { GlobalSearch::debounceMs = 300; }
+    void init() { AccountSearch::pauseMs = 300; }
     void pageTableHasItsKeys();
     void wordsMatchPages_data();
     void wordsMatchPages();
@@ -137,7 +141,8 @@ void GlobalSearchTest::emptyTextListsEveryPageAndNoClients()
 void GlobalSearchTest::onePausedSearchPerBurstOfTyping()
 {
     TestEnv env;
-    env.server().route(QStringLiteral("/api/clients.php"), Reply::json(page({clientJson(3, "P0003", "Smith Holdings")})));
+    env.server().route(QStringLiteral("/api/clients.php"),
+                       Reply::json(page({clientJson(3, "P0003", "Smith Holdings")})));
     Fixture f(env);
     f.search->openSearch();
     QLineEdit *field = f.search->view()->field();
@@ -151,10 +156,11 @@ void GlobalSearchTest::onePausedSearchPerBurstOfTyping()
         if (line == QLatin1String("CLIENT API: GET CLIENTS") && sentAfter < 0)
             sentAfter = sinceLastKey.elapsed();
     });
-    const auto plainSink = qScopeGuard([&env] { debug_log::setSink([&env](const QString &line) { env.log << line; }); });
+    const auto plainSink =
+        qScopeGuard([&env] { debug_log::setSink([&env](const QString &line) { env.log << line; }); });
     for (const char *letter : {"s", "m", "i", "t"}) {
         if (sinceLastKey.isValid())
-            QThread::msleep(GlobalSearch::debounceMs / 2); // the typist's time between two keys
+            QThread::msleep(AccountSearch::pauseMs / 2); // the typist's time between two keys
         QTest::keyClicks(field, QString::fromLatin1(letter));
         sinceLastKey.start();
     }
@@ -162,7 +168,7 @@ void GlobalSearchTest::onePausedSearchPerBurstOfTyping()
     QVERIFY(f.search->resultRows().contains(QStringLiteral("(loading)")));
     QTRY_VERIFY(sentAfter >= 0);
     // Timers may run up to 5% early; a pause counted from the first key would have run out.
-    QVERIFY2(sentAfter >= GlobalSearch::debounceMs * 9 / 10, qPrintable(QString::number(sentAfter)));
+    QVERIFY2(sentAfter >= AccountSearch::pauseMs * 9 / 10, qPrintable(QString::number(sentAfter)));
     QTRY_COMPARE(f.search->clientResults().size(), 1);
     QTRY_VERIFY(!f.search->isLoading());
     QCOMPARE(env.log.count(QStringLiteral("CLIENT API: GET CLIENTS")), 1); // sent, not only received
@@ -170,8 +176,12 @@ void GlobalSearchTest::onePausedSearchPerBurstOfTyping()
     const auto all = f.searches();
     const auto &req = all.first();
     QCOMPARE(req.method, QByteArray("GET"));
-    QCOMPARE(req.queryItems(), (QList<QPair<QString, QString>>{{"userId", "7"}, {"page", "1"}, {"limit", "20"},
-                                                              {"search", "smit"}, {"sort", "acno"}, {"direction", "asc"}}));
+    QCOMPARE(req.queryItems(), (QList<QPair<QString, QString>>{{"userId", "7"},
+                                                               {"page", "1"},
+                                                               {"limit", "20"},
+                                                               {"search", "smit"},
+                                                               {"sort", "acno"},
+                                                               {"direction", "asc"}}));
     QVERIFY(f.search->resultRows().contains(QStringLiteral("Smith Holdings | P0003 • Smith J vs Jones")));
     QVERIFY(!f.search->isLoading());
 }
@@ -180,12 +190,12 @@ void GlobalSearchTest::staleAnswersAreDropped()
 {
     TestEnv env;
     env.server().setHandler([](const FixtureServer::Request &r) {
-        Reply reply = Reply::json(page({clientJson(1, r.query("search") == QLatin1String("smi") ? "OLD1" : "NEW1",
-                                                   "Result")}));
+        Reply reply =
+            Reply::json(page({clientJson(1, r.query("search") == QLatin1String("smi") ? "OLD1" : "NEW1", "Result")}));
         reply.delayMs = r.query("search") == QLatin1String("smi") ? 500 : 100;
         return reply;
     });
-    GlobalSearch::debounceMs = 100;
+    AccountSearch::pauseMs = 100;
     Fixture f(env);
     f.search->typeText(QStringLiteral("smi"));
     QTRY_COMPARE(f.searches().size(), 1); // a pause: "smi" went out
@@ -237,7 +247,8 @@ void GlobalSearchTest::choosingAClientRemembersIt()
     QFETCH(bool, edit);
     QFETCH(bool, keyboard);
     TestEnv env;
-    env.server().route(QStringLiteral("/api/clients.php"), Reply::json(page({clientJson(3, "P0003", "Smith Holdings")})));
+    env.server().route(QStringLiteral("/api/clients.php"),
+                       Reply::json(page({clientJson(3, "P0003", "Smith Holdings")})));
     Fixture f(env);
     f.search->typeText(QStringLiteral("smith"));
     QTRY_COMPARE(f.search->clientResults().size(), 1);
@@ -341,7 +352,8 @@ void GlobalSearchTest::fullWindowBelow700()
 void GlobalSearchTest::highlightedClientRowIsDrawnOnce()
 {
     TestEnv env;
-    env.server().route(QStringLiteral("/api/clients.php"), Reply::json(page({clientJson(3, "P0003", "Smith Holdings")})));
+    env.server().route(QStringLiteral("/api/clients.php"),
+                       Reply::json(page({clientJson(3, "P0003", "Smith Holdings")})));
     Fixture f(env);
     f.search->typeText(QStringLiteral("smith"));
     QTRY_COMPARE(f.search->clientResults().size(), 1);
@@ -366,8 +378,8 @@ void GlobalSearchTest::highlightedClientRowIsDrawnOnce()
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             colours.insert(image.pixel(x, y));
-    QVERIFY2(colours.size() <= 3, qPrintable(QStringLiteral("%1 colours: the row's text is drawn by the list too")
-                                                 .arg(colours.size())));
+    QVERIFY2(colours.size() <= 3,
+             qPrintable(QStringLiteral("%1 colours: the row's text is drawn by the list too").arg(colours.size())));
 }
 
 QTEST_MAIN(GlobalSearchTest)

@@ -17,8 +17,8 @@ public:
     BatchScreen()
     {
         auto *layout = new QVBoxLayout(this);
-        guard = new PreviousPageGuard(new QLabel(QStringLiteral("entries")), [this] { return posting; },
-                                      [this] { return unposted; }, this);
+        guard = new PreviousPageGuard(
+            new QLabel(QStringLiteral("entries")), [this] { return posting; }, [this] { return unposted; }, this);
         layout->addWidget(guard);
     }
     bool posting = false;

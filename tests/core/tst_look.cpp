@@ -10,6 +10,8 @@
 #include "core/ui/theme.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
@@ -17,8 +19,6 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QSet>
-#include <QCoreApplication>
-#include <QDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ui::MessageTone)
@@ -143,8 +143,8 @@ void LookTest::noColourLiteralOutsideThePalette()
     QVERIFY(files.size() > 50);
     QStringList offenders;
     for (const auto &[path, text] : files) {
-        if (path == QLatin1String("app/core/ui/theme.h") || path == QLatin1String("app/core/ui/theme.cpp")
-            || path == QLatin1String("app/core/pdf/pdf_ink.h")) // the printed documents' own ink
+        if (path == QLatin1String("app/core/ui/theme.h") || path == QLatin1String("app/core/ui/theme.cpp") ||
+            path == QLatin1String("app/core/pdf/pdf_ink.h")) // the printed documents' own ink
             continue;
         for (const QString &literal : colourLiterals(text))
             offenders << path + QStringLiteral(": ") + literal;

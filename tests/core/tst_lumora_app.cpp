@@ -111,17 +111,24 @@ void LumoraAppTest::fetchedReplies_data()
     QTest::addColumn<bool>("saved");
     QTest::newRow("lawFirm spelled differently")
         << QByteArray(json::dumpBytes(profileReply({{"law_firm", ""}, {"lawFirm", "Camel Firm"}}))) << 200
-        << "Camel Firm" << "jdoe2" << "USER DETAILS LOADED SUCCESSFULLY" << true;
+        << "Camel Firm"
+        << "jdoe2"
+        << "USER DETAILS LOADED SUCCESSFULLY" << true;
     QTest::newRow("empty user name keeps the known one")
-        << QByteArray(json::dumpBytes(profileReply({{"username", ""}}))) << 200 << "Fetched Firm" << "jdoe"
+        << QByteArray(json::dumpBytes(profileReply({{"username", ""}}))) << 200 << "Fetched Firm"
+        << "jdoe"
         << "Preferences updated successfully." << true;
     QTest::newRow("another user id") << QByteArray(json::dumpBytes(profileReply({{"id", 8}}))) << 200 << "Saved Firm"
-                                     << "jdoe" << "User ID mismatch. Requested: 7, Received: 8" << false;
-    QTest::newRow("server error") << QByteArray(json::dumpBytes(profileReply())) << 500 << "Saved Firm" << "jdoe"
+                                     << "jdoe"
+                                     << "User ID mismatch. Requested: 7, Received: 8" << false;
+    QTest::newRow("server error") << QByteArray(json::dumpBytes(profileReply())) << 500 << "Saved Firm"
+                                  << "jdoe"
                                   << "Unable to fetch user details." << false;
-    QTest::newRow("not success") << QByteArray(R"({"success": false})") << 200 << "Saved Firm" << "jdoe"
+    QTest::newRow("not success") << QByteArray(R"({"success": false})") << 200 << "Saved Firm"
+                                 << "jdoe"
                                  << "Invalid user details response." << false;
-    QTest::newRow("not json") << QByteArray("<html>") << 200 << "Saved Firm" << "jdoe"
+    QTest::newRow("not json") << QByteArray("<html>") << 200 << "Saved Firm"
+                              << "jdoe"
                               << "Invalid user details response." << false;
 }
 
@@ -144,7 +151,8 @@ void LumoraAppTest::fetchedReplies()
     Preferences::reset();
     QCOMPARE(env.prefs()->getString(QStringLiteral("law_firm")), std::optional<QString>(firm));
     QCOMPARE(env.prefs()->getString(QStringLiteral("username")), std::optional<QString>(userName));
-    QCOMPARE(env.prefs()->getString(QStringLiteral("directors_name")).value_or(QString()) == QLatin1String("New Director"),
+    QCOMPARE(env.prefs()->getString(QStringLiteral("directors_name")).value_or(QString()) ==
+                 QLatin1String("New Director"),
              saved);
 }
 

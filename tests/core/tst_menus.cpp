@@ -98,24 +98,60 @@ void MenusTest::cardsOpenTheirScreens_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("opens");
 
-    QTest::newRow("trial balance") << "AccountingScreen" << "Full Trial Balance" << "TrialbalanceScreen";
-    QTest::newRow("ledger accounts") << "AccountingScreen" << "Ledger Accounts" << "LedgerAccountsScreen";
-    QTest::newRow("bank reconciliation") << "AccountingScreen" << "Bank Reconciliation Statement" << "BusinessBankReconciliationScreen";
-    QTest::newRow("all postings") << "AccountingScreen" << "All Postings" << "AllPostingsScreen";
-    QTest::newRow("statement of account") << "AccountingScreen" << "Statement of Account" << "InvoiceScreen";
-    QTest::newRow("payment reminders") << "AccountingScreen" << "Payment Reminders" << "PaymentRemindersScreen";
-    QTest::newRow("trust transactions") << "TransactionsScreen" << "Trust Transactions" << "TrustTransactionsScreen";
-    QTest::newRow("business transactions") << "TransactionsScreen" << "Business Transactions" << "BusinessTransactionsScreen";
-    QTest::newRow("transfers") << "TransactionsScreen" << "Trust/Business Transfers" << "TrustBusinessTransferScreen";
-    QTest::newRow("trust cashbook") << "CashbooksScreen" << "Trust Cashbook Report" << "TrustCashbookScreen";
-    QTest::newRow("business cashbook") << "CashbooksScreen" << "Business Cashbook" << "BusinessCashbookScreen";
-    QTest::newRow("trust: receipts") << "TrustTransactionsScreen" << "Receipts" << "TrustReceiptsScreen";
-    QTest::newRow("trust: cheques") << "TrustTransactionsScreen" << "Trust Cheques" << "TrustChequesScreen";
-    QTest::newRow("trust: general journal") << "TrustTransactionsScreen" << "General Journal" << "TransferJournalScreen";
-    QTest::newRow("balances: short trial balance") << "BalancesScreen" << "Short trial balance" << "TrustReceiptsScreen";
-    QTest::newRow("balances: by account") << "BalancesScreen" << "Balance by account" << "BalancesEnquiryScreen";
-    QTest::newRow("business: receipts") << "BusinessTransactionsScreen" << "Receipts" << "TrustReceiptsScreen";
-    QTest::newRow("business: fees") << "BusinessTransactionsScreen" << "Fees - general" << "FeesScreen";
+    QTest::newRow("trial balance") << "AccountingScreen"
+                                   << "Full Trial Balance"
+                                   << "TrialbalanceScreen";
+    QTest::newRow("ledger accounts") << "AccountingScreen"
+                                     << "Ledger Accounts"
+                                     << "LedgerAccountsScreen";
+    QTest::newRow("bank reconciliation") << "AccountingScreen"
+                                         << "Bank Reconciliation Statement"
+                                         << "BusinessBankReconciliationScreen";
+    QTest::newRow("all postings") << "AccountingScreen"
+                                  << "All Postings"
+                                  << "AllPostingsScreen";
+    QTest::newRow("statement of account") << "AccountingScreen"
+                                          << "Statement of Account"
+                                          << "InvoiceScreen";
+    QTest::newRow("payment reminders") << "AccountingScreen"
+                                       << "Payment Reminders"
+                                       << "PaymentRemindersScreen";
+    QTest::newRow("trust transactions") << "TransactionsScreen"
+                                        << "Trust Transactions"
+                                        << "TrustTransactionsScreen";
+    QTest::newRow("business transactions") << "TransactionsScreen"
+                                           << "Business Transactions"
+                                           << "BusinessTransactionsScreen";
+    QTest::newRow("transfers") << "TransactionsScreen"
+                               << "Trust/Business Transfers"
+                               << "TrustBusinessTransferScreen";
+    QTest::newRow("trust cashbook") << "CashbooksScreen"
+                                    << "Trust Cashbook Report"
+                                    << "TrustCashbookScreen";
+    QTest::newRow("business cashbook") << "CashbooksScreen"
+                                       << "Business Cashbook"
+                                       << "BusinessCashbookScreen";
+    QTest::newRow("trust: receipts") << "TrustTransactionsScreen"
+                                     << "Receipts"
+                                     << "TrustReceiptsScreen";
+    QTest::newRow("trust: cheques") << "TrustTransactionsScreen"
+                                    << "Trust Cheques"
+                                    << "TrustChequesScreen";
+    QTest::newRow("trust: general journal") << "TrustTransactionsScreen"
+                                            << "General Journal"
+                                            << "TransferJournalScreen";
+    QTest::newRow("balances: short trial balance") << "BalancesScreen"
+                                                   << "Short trial balance"
+                                                   << "TrustReceiptsScreen";
+    QTest::newRow("balances: by account") << "BalancesScreen"
+                                          << "Balance by account"
+                                          << "BalancesEnquiryScreen";
+    QTest::newRow("business: receipts") << "BusinessTransactionsScreen"
+                                        << "Receipts"
+                                        << "TrustReceiptsScreen";
+    QTest::newRow("business: fees") << "BusinessTransactionsScreen"
+                                    << "Fees - general"
+                                    << "FeesScreen";
 }
 
 void MenusTest::cardsOpenTheirScreens()
@@ -157,9 +193,12 @@ void MenusTest::inactiveCardsDoNothing_data()
         for (const char *title : {"Maintenance", "Trust Reconciliations", "Business Reconciliations",
                                   "Electronic Reconciliation", "Total Banked", "Bank Statement Dates & Recons"})
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(page, title))) << page << title;
-    QTest::newRow("transactions requested") << "TransactionsScreen" << "Transactions Requested";
-    QTest::newRow("real dates") << "CashbooksScreen" << "Cash Books - Real Dates";
-    QTest::newRow("firm admin") << "CashbooksScreen" << "Firm Admin";
+    QTest::newRow("transactions requested") << "TransactionsScreen"
+                                            << "Transactions Requested";
+    QTest::newRow("real dates") << "CashbooksScreen"
+                                << "Cash Books - Real Dates";
+    QTest::newRow("firm admin") << "CashbooksScreen"
+                                << "Firm Admin";
 }
 
 void MenusTest::inactiveCardsDoNothing()
@@ -181,7 +220,8 @@ void MenusTest::optionsWithoutActionSayNotConnected_data()
     const QStringList common{"Receipts: Load Bank Statement", "Bank Statement debits", "Trust journal Payments",
                              "Electronic Transfers", "Payment Instruction"};
     QStringList trust{"Splitting of Payments", "Receipts Banked", "Suspense Account Journals"};
-    QStringList balances{"Balance trial balance", "Full trial balances", "Trust Cheques", "Trust Reversals", "General Journal"};
+    QStringList balances{"Balance trial balance", "Full trial balances", "Trust Cheques", "Trust Reversals",
+                         "General Journal"};
     QStringList business{"Receipts Banked", "Statiom fees", "Business Cheques", "Trust Reversals", "General Journal"};
     for (const auto &[page, titles] : {std::pair{QStringLiteral("TrustTransactionsScreen"), trust + common},
                                        std::pair{QStringLiteral("BalancesScreen"), balances + common},
@@ -238,7 +278,8 @@ void MenusTest::cardLabelsAndBadges()
         QStringList labels;
         for (const MenuEntry &e : business.entries())
             labels << business.card(e.title)->label().value_or("-");
-        QCOMPARE(labels, (QStringList{"Shift+A", "-", "Shift+C", "-", "Shift+T", "Shift+E", "-", "-", "-", "-", "-", "Shift+J"}));
+        QCOMPARE(labels, (QStringList{"Shift+A", "-", "Shift+C", "-", "Shift+T", "Shift+E", "-", "-", "-", "-", "-",
+                                      "Shift+J"}));
     }
 }
 
@@ -292,7 +333,8 @@ void MenusTest::trustReversalsDialog()
     QVERIFY(dialog);
     OptionCard *receipts = dialog->option("Trust Receipt Reversal");
     QTest::mouseClick(receipts, Qt::LeftButton, {}, receipts->rect().center());
-    QCOMPARE(QString::fromLatin1(host.nav->top()->metaObject()->className()), QStringLiteral("TrustReceiptReversalScreen"));
+    QCOMPARE(QString::fromLatin1(host.nav->top()->metaObject()->className()),
+             QStringLiteral("TrustReceiptReversalScreen"));
 }
 
 void MenusTest::dialogClosesWithoutChoice()

@@ -49,7 +49,10 @@ QList<Word> words(Poppler::Document &doc, int page)
     return out;
 }
 
-QString pageText(Poppler::Document &doc, int page) { return doc.page(page)->text(QRectF()); }
+QString pageText(Poppler::Document &doc, int page)
+{
+    return doc.page(page)->text(QRectF());
+}
 
 int countOf(const QList<Word> &list, const QString &text)
 {
@@ -64,12 +67,20 @@ const Word *find(const QList<Word> &list, const QString &text)
     return nullptr;
 }
 
-QString rowId(qsizetype i) { return QStringLiteral("ROW%1").arg(i + 1, 4, 10, QLatin1Char('0')); }
+QString rowId(qsizetype i)
+{
+    return QStringLiteral("ROW%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+}
 
-const std::vector<pdf::Column> kCashbookColumns{
-    {.weight = 10}, {.weight = 8}, {.weight = 13}, {.weight = 45}, {.weight = 12}, {.weight = 8},
-    {.weight = 14, .align = Qt::AlignRight}, {.weight = 14, .align = Qt::AlignRight},
-    {.weight = 15, .align = Qt::AlignRight}};
+const std::vector<pdf::Column> kCashbookColumns{{.weight = 10},
+                                                {.weight = 8},
+                                                {.weight = 13},
+                                                {.weight = 45},
+                                                {.weight = 12},
+                                                {.weight = 8},
+                                                {.weight = 14, .align = Qt::AlignRight},
+                                                {.weight = 14, .align = Qt::AlignRight},
+                                                {.weight = 15, .align = Qt::AlignRight}};
 
 // A cashbook-like report: the firm's report header and footer, "Page n of N" under the footer,
 // nine columns.
@@ -91,12 +102,14 @@ pdf::Document cashbook(qsizetype rows, QPageLayout::Orientation orientation, boo
     pdf::Table table(kCashbookColumns);
     table.text = {.size = orientation == QPageLayout::Landscape ? 7.0 : 5.8, .maxLines = 3};
     table.repeatHeading = repeatHeading;
-    table.heading = pdf::TableRow{{"Date", "Time", "Account", "Description", "Refer", "Bank", "Payments", "Deposits", "Balance"},
-                                  {.text = {.vAlign = Qt::AlignVCenter}, .padTop = 1, .padBottom = 1}};
+    table.heading =
+        pdf::TableRow{{"Date", "Time", "Account", "Description", "Refer", "Bank", "Payments", "Deposits", "Balance"},
+                      {.text = {.vAlign = Qt::AlignVCenter}, .padTop = 1, .padBottom = 1}};
     table.setRowSource(rows, [](qsizetype i) {
-        return pdf::TableRow{{QStringLiteral("01-03-2025"), QStringLiteral("10:15:00"), QStringLiteral("ACC%1").arg(i % 97),
-                              rowId(i) + QStringLiteral(" receipt from client"), QStringLiteral("REF%1").arg(i), QStringLiteral("N2"),
-                              QStringLiteral("0.00"), QStringLiteral("%1.50").arg(i), QStringLiteral("%1.00").arg(i * 3)},
+        return pdf::TableRow{{QStringLiteral("01-03-2025"), QStringLiteral("10:15:00"),
+                              QStringLiteral("ACC%1").arg(i % 97), rowId(i) + QStringLiteral(" receipt from client"),
+                              QStringLiteral("REF%1").arg(i), QStringLiteral("N2"), QStringLiteral("0.00"),
+                              QStringLiteral("%1.50").arg(i), QStringLiteral("%1.00").arg(i * 3)},
                              {.padTop = 1, .padBottom = 1}};
     });
     doc.add(pdf::table(table)).add(pdf::gap(1)).add(pdf::rule(0.6));
@@ -104,9 +117,15 @@ pdf::Document cashbook(qsizetype rows, QPageLayout::Orientation orientation, boo
     return doc;
 }
 
-QImage renderPage(Poppler::Document &doc, int page) { return doc.page(page)->renderToImage(72, 72); }
+QImage renderPage(Poppler::Document &doc, int page)
+{
+    return doc.page(page)->renderToImage(72, 72);
+}
 
-bool dark(QRgb c) { return qGray(c) < 80; }
+bool dark(QRgb c)
+{
+    return qGray(c) < 80;
+}
 
 // Near a colour (the renderer may round a channel by one).
 bool near(QRgb c, QColor expected)
@@ -281,10 +300,12 @@ void PdfKitTest::rightAlignedColumnsEndAtTheSameEdge()
     const QList<Word> list = words(*doc, 0);
     // The column ends at the right margin; its cells end 2 points inside it.
     const qreal edge = 595 - 30 - 2;
-    for (const QString &amount : {QStringLiteral("Amount"), QStringLiteral("1.00"), QStringLiteral("12345.67"), QStringLiteral("-250.00")}) {
+    for (const QString &amount :
+         {QStringLiteral("Amount"), QStringLiteral("1.00"), QStringLiteral("12345.67"), QStringLiteral("-250.00")}) {
         const Word *w = find(list, amount);
         QVERIFY2(w, qPrintable(amount));
-        QVERIFY2(std::abs(w->box.right() - edge) < 1.0, qPrintable(QStringLiteral("%1 ends at %2").arg(amount).arg(w->box.right())));
+        QVERIFY2(std::abs(w->box.right() - edge) < 1.0,
+                 qPrintable(QStringLiteral("%1 ends at %2").arg(amount).arg(w->box.right())));
     }
     QVERIFY(find(list, QStringLiteral("Description"))->box.left() < 30 + 3);
 }
@@ -371,7 +392,8 @@ void PdfKitTest::blocksStandWhereTheyAreLaidOut()
     pdf::Document document;
     document.margins = {20, 20, 20, 20};
     document.fonts = pdf::assetFonts();
-    document.add(pdf::gap(10))                                              // 20..30
+    document
+        .add(pdf::gap(10))                                                  // 20..30
         .add(pdf::rule(2, Qt::black, 16))                                   // band 30..46, line 37..39
         .add(pdf::image(red, QSizeF(40, 20), Qt::AlignLeft | Qt::AlignTop)) // 46..66, red 20x20
         .add(pdf::box({pdf::text(QStringLiteral("boxed"))}, {.padding = {10, 10, 10, 10}, .fill = Qt::blue}))
@@ -410,7 +432,8 @@ void PdfKitTest::blocksThatDoNotFitMoveToTheNextPage()
     pdf::Document document;
     document.margins = {20, 20, 20, 20};
     document.footer = [](const pdf::PageInfo &page) { return pdf::Blocks{pdf::text(page.pageOfLabel())}; };
-    document.add(pdf::pageBreak()) // at the top of an empty page: nothing happens
+    document
+        .add(pdf::pageBreak()) // at the top of an empty page: nothing happens
         .add(pdf::text(QStringLiteral("top")))
         .add(pdf::gap(700))
         .add(pdf::box({pdf::text(QStringLiteral("moved"))}, {.padding = {0, 50, 0, 50}}))
@@ -513,17 +536,24 @@ void PdfKitTest::fontsThatCannotBeLoaded()
 
 void PdfKitTest::savePdf_data()
 {
-    QTest::addColumn<QString>("answer");       // relative to a temporary folder; "" = cancel
+    QTest::addColumn<QString>("answer"); // relative to a temporary folder; "" = cancel
     QTest::addColumn<bool>("appendExtension");
-    QTest::addColumn<QString>("written");      // relative; "" = nothing
-    QTest::addColumn<QString>("failure");      // start of the display text; "" = none
-    QTest::newRow("cancelled") << "" << false << "" << "";
-    QTest::newRow("saved") << "cashbook.pdf" << false << "cashbook.pdf" << "";
-    QTest::newRow("extension added") << "cashbook" << true << "cashbook.pdf" << "";
-    QTest::newRow("upper-case extension kept") << "CASHBOOK.PDF" << true << "CASHBOOK.PDF" << "";
-    QTest::newRow("name kept as chosen") << "cashbook" << false << "cashbook" << "";
-    QTest::newRow("missing folder") << "nowhere/cashbook.pdf" << false << "" << "FileSystemException: Cannot write file";
-    QTest::newRow("a folder of that name") << "folder" << false << "" << "FileSystemException: Cannot write file";
+    QTest::addColumn<QString>("written"); // relative; "" = nothing
+    QTest::addColumn<QString>("failure"); // start of the display text; "" = none
+    QTest::newRow("cancelled") << "" << false << ""
+                               << "";
+    QTest::newRow("saved") << "cashbook.pdf" << false << "cashbook.pdf"
+                           << "";
+    QTest::newRow("extension added") << "cashbook" << true << "cashbook.pdf"
+                                     << "";
+    QTest::newRow("upper-case extension kept") << "CASHBOOK.PDF" << true << "CASHBOOK.PDF"
+                                               << "";
+    QTest::newRow("name kept as chosen") << "cashbook" << false << "cashbook"
+                                         << "";
+    QTest::newRow("missing folder") << "nowhere/cashbook.pdf" << false << ""
+                                    << "FileSystemException: Cannot write file";
+    QTest::newRow("a folder of that name") << "folder" << false << ""
+                                           << "FileSystemException: Cannot write file";
 }
 
 void PdfKitTest::savePdf()

@@ -42,8 +42,7 @@ using Factory = std::function<UserScreenPlaceholder *()>;
 Q_DECLARE_METATYPE(Factory)
 
 namespace {
-template<typename T>
-Factory make()
+template <typename T> Factory make()
 {
     return [] { return new T(QStringLiteral("7"), QStringLiteral(" Firm A ")); };
 }

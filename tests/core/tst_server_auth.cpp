@@ -4,9 +4,9 @@
 #include "core/auth/server_auth.h"
 #include "core/auth/server_session.h"
 
+#include "core/util/settings.h"
 #include <QTest>
 #include <QTimer>
-#include "core/util/settings.h"
 
 using testing::await;
 using Reply = FixtureServer::Reply;
@@ -19,8 +19,7 @@ ordered_json sessionReply(qint64 id, char fill = 'a')
 }
 
 // Runs the task and returns the ServerFailure it raised (code "none" when it did not fail).
-template<typename T>
-ServerFailure failureOf(QCoro::Task<T> task)
+template <typename T> ServerFailure failureOf(QCoro::Task<T> task)
 {
     try {
         await(std::move(task));
@@ -62,7 +61,8 @@ void ServerAuthTest::pinVerifiedWhenTheReplyHasNoSession_data()
 {
     QTest::addColumn<QByteArray>("signInReply");
     QTest::newRow("success without token") << QByteArray(R"({"success":true,"user_id":7})");
-    QTest::newRow("success false") << QByteArray(R"({"success":false,"auth_token":"ks1aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa","user_id":7})");
+    QTest::newRow("success false") << QByteArray(
+        R"({"success":false,"auth_token":"ks1aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa","user_id":7})");
 }
 
 void ServerAuthTest::pinVerifiedWhenTheReplyHasNoSession()
@@ -111,18 +111,45 @@ void ServerAuthTest::authenticatePinFailures_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("code");
     QTest::addColumn<int>("failureStatus");
-    QTest::newRow("no user") << qint64(0) << "12345" << 200 << QByteArray() << "Your session has expired. Please sign in again." << "missing_user_id" << 0;
-    QTest::newRow("four digits and a letter") << qint64(7) << "1234a" << 200 << QByteArray() << "Enter your five-digit PIN." << "invalid_pin" << 0;
-    QTest::newRow("six digits") << qint64(7) << "123456" << 200 << QByteArray() << "Enter your five-digit PIN." << "invalid_pin" << 0;
-    QTest::newRow("404") << qint64(7) << "12345" << 404 << QByteArray("{}") << "The sign-in service could not be found. Please contact support." << "auth_endpoint_missing" << 404;
-    QTest::newRow("503 html") << qint64(7) << "12345" << 503 << QByteArray("<html>down</html>") << "The sign-in service is unavailable (HTTP 503). Please try again later." << "invalid_auth_response" << 503;
-    QTest::newRow("200 not json") << qint64(7) << "12345" << 200 << QByteArray("oops") << "The sign-in server returned an invalid response. Please contact support." << "invalid_auth_response" << 200;
-    QTest::newRow("json not object") << qint64(7) << "12345" << 200 << QByteArray("[true]") << "The sign-in server returned an invalid response. Please contact support." << "invalid_auth_response" << 200;
-    QTest::newRow("401 success false") << qint64(7) << "12345" << 401 << QByteArray(R"({"success":false})") << "Unable to verify PIN. Please try again." << "pin_rejected" << 401;
-    QTest::newRow("server message and code") << qint64(7) << "12345" << 429 << QByteArray(R"({"success":false,"message":"Too many attempts","code":"rate_limited"})") << "Too many attempts" << "rate_limited" << 429;
-    QTest::newRow("201 success true") << qint64(7) << "12345" << 201 << QByteArray(R"({"success":true})") << "Unable to verify PIN. Please try again." << "pin_rejected" << 201;
-    QTest::newRow("other account") << qint64(7) << "12345" << 200 << QByteArray(R"({"success":true,"user_id":9,"auth_token":"ks1aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"})") << "The sign-in response belongs to a different account. Please sign in again." << "auth_account_mismatch" << 0;
-    QTest::newRow("verified without a session") << qint64(7) << "12345" << 200 << QByteArray(R"({"success":true,"user_id":7})") << "Your PIN was accepted, but secure sign-in needs a server update. Please contact support." << "auth_server_update_required" << 200;
+    QTest::newRow("no user") << qint64(0) << "12345" << 200 << QByteArray()
+                             << "Your session has expired. Please sign in again."
+                             << "missing_user_id" << 0;
+    QTest::newRow("four digits and a letter")
+        << qint64(7) << "1234a" << 200 << QByteArray() << "Enter your five-digit PIN."
+        << "invalid_pin" << 0;
+    QTest::newRow("six digits") << qint64(7) << "123456" << 200 << QByteArray() << "Enter your five-digit PIN."
+                                << "invalid_pin" << 0;
+    QTest::newRow("404") << qint64(7) << "12345" << 404 << QByteArray("{}")
+                         << "The sign-in service could not be found. Please contact support."
+                         << "auth_endpoint_missing" << 404;
+    QTest::newRow("503 html") << qint64(7) << "12345" << 503 << QByteArray("<html>down</html>")
+                              << "The sign-in service is unavailable (HTTP 503). Please try again later."
+                              << "invalid_auth_response" << 503;
+    QTest::newRow("200 not json") << qint64(7) << "12345" << 200 << QByteArray("oops")
+                                  << "The sign-in server returned an invalid response. Please contact support."
+                                  << "invalid_auth_response" << 200;
+    QTest::newRow("json not object") << qint64(7) << "12345" << 200 << QByteArray("[true]")
+                                     << "The sign-in server returned an invalid response. Please contact support."
+                                     << "invalid_auth_response" << 200;
+    QTest::newRow("401 success false") << qint64(7) << "12345" << 401 << QByteArray(R"({"success":false})")
+                                       << "Unable to verify PIN. Please try again."
+                                       << "pin_rejected" << 401;
+    QTest::newRow("server message and code")
+        << qint64(7) << "12345" << 429
+        << QByteArray(R"({"success":false,"message":"Too many attempts","code":"rate_limited"})") << "Too many attempts"
+        << "rate_limited" << 429;
+    QTest::newRow("201 success true") << qint64(7) << "12345" << 201 << QByteArray(R"({"success":true})")
+                                      << "Unable to verify PIN. Please try again."
+                                      << "pin_rejected" << 201;
+    QTest::newRow("other account")
+        << qint64(7) << "12345" << 200
+        << QByteArray(R"({"success":true,"user_id":9,"auth_token":"ks1aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"})")
+        << "The sign-in response belongs to a different account. Please sign in again."
+        << "auth_account_mismatch" << 0;
+    QTest::newRow("verified without a session")
+        << qint64(7) << "12345" << 200 << QByteArray(R"({"success":true,"user_id":7})")
+        << "Your PIN was accepted, but secure sign-in needs a server update. Please contact support."
+        << "auth_server_update_required" << 200;
 }
 
 void ServerAuthTest::authenticatePinFailures()
@@ -221,7 +248,8 @@ void ServerAuthTest::logoutFailures()
     TestEnv env;
     if (signedIn)
         QVERIFY(await(ServerSession::instance().accept(sessionReply(7))));
-    Reply r = status == 302 ? Reply::redirect(302, "https://elsewhere.kestova.test/x") : Reply::text(body, status, "application/json");
+    Reply r = status == 302 ? Reply::redirect(302, "https://elsewhere.kestova.test/x")
+                            : Reply::text(body, status, "application/json");
     env.server().route("/api/billing/logout.php", r);
     const ServerFailure f = failureOf(SessionApi::logout());
     QCOMPARE(f.code(), code);

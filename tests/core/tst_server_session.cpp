@@ -3,13 +3,13 @@
 
 #include "core/auth/server_session.h"
 
-#include <QScopeGuard>
-#include <QSignalSpy>
-#include <QTimer>
+#include "core/platform/platform.h"
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
-#include "core/platform/platform.h"
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using testing::await;
 
@@ -38,10 +38,15 @@ void ServerSessionTest::load_data()
     QTest::newRow("id zero") << QByteArray(R"({"auth_token":")" + good + R"(","user_id":0})") << qint64(0);
     QTest::newRow("id missing") << QByteArray(R"({"auth_token":")" + good + R"("})") << qint64(0);
     QTest::newRow("id not a number") << QByteArray(R"({"auth_token":")" + good + R"(","user_id":"x"})") << qint64(0);
-    QTest::newRow("token 42 chars") << QByteArray(R"({"auth_token":"ks1)" + QByteArray(42, 'a') + R"(","user_id":12})") << qint64(0);
-    QTest::newRow("token 44 chars") << QByteArray(R"({"auth_token":"ks1)" + QByteArray(44, 'a') + R"(","user_id":12})") << qint64(0);
-    QTest::newRow("token bad char") << QByteArray(R"({"auth_token":"ks1)" + QByteArray(42, 'a') + R"(.","user_id":12})") << qint64(0);
-    QTest::newRow("token wrong prefix") << QByteArray(R"({"auth_token":"xx1)" + QByteArray(43, 'a') + R"(","user_id":12})") << qint64(0);
+    QTest::newRow("token 42 chars") << QByteArray(R"({"auth_token":"ks1)" + QByteArray(42, 'a') + R"(","user_id":12})")
+                                    << qint64(0);
+    QTest::newRow("token 44 chars") << QByteArray(R"({"auth_token":"ks1)" + QByteArray(44, 'a') + R"(","user_id":12})")
+                                    << qint64(0);
+    QTest::newRow("token bad char") << QByteArray(R"({"auth_token":"ks1)" + QByteArray(42, 'a') + R"(.","user_id":12})")
+                                    << qint64(0);
+    QTest::newRow("token wrong prefix") << QByteArray(R"({"auth_token":"xx1)" + QByteArray(43, 'a') +
+                                                      R"(","user_id":12})")
+                                        << qint64(0);
     QTest::newRow("token missing") << QByteArray(R"({"user_id":12})") << qint64(0);
     QTest::newRow("not json") << QByteArray("{oops") << qint64(0);
     QTest::newRow("not an object") << QByteArray("[1,2]") << qint64(0);
@@ -174,8 +179,10 @@ void ServerSessionTest::acceptIdOrder_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<qint64>("userId");
     const QByteArray t = TestEnv::token().toUtf8();
-    QTest::newRow("userId 0 decides before user_id 5") << QByteArray(R"({"auth_token":")" + t + R"(","userId":0,"user_id":5})") << false << qint64(0);
-    QTest::newRow("userId null falls to user_id") << QByteArray(R"({"auth_token":")" + t + R"(","userId":null,"user_id":5})") << true << qint64(5);
+    QTest::newRow("userId 0 decides before user_id 5")
+        << QByteArray(R"({"auth_token":")" + t + R"(","userId":0,"user_id":5})") << false << qint64(0);
+    QTest::newRow("userId null falls to user_id")
+        << QByteArray(R"({"auth_token":")" + t + R"(","userId":null,"user_id":5})") << true << qint64(5);
     QTest::newRow("id as text") << QByteArray(R"({"auth_token":")" + t + R"(","id":"9"})") << true << qint64(9);
     QTest::newRow("no token") << QByteArray(R"({"userId":5})") << false << qint64(0);
     QTest::newRow("bad token") << QByteArray(R"({"auth_token":"ks1short","userId":5})") << false << qint64(0);

@@ -75,7 +75,8 @@ struct SignedIn {
     explicit SignedIn(TestEnv &env, int width = 1280)
     {
         env.writePreferencesFile(kProfile);
-        if (!testing::await(ServerSession::instance().accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", 7}})))
+        if (!testing::await(
+                ServerSession::instance().accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", 7}})))
             qWarning("no session");
         env.server().route(QStringLiteral("/api/user_detail.php"), Reply::json({{"success", false}}));
         root.resize(width, 720);
@@ -204,7 +205,8 @@ void ShellTest::functionKeys()
         QVERIFY(screen);
     }
     if (section == 2)
-        QCOMPARE(QString::fromLatin1(h.shell->sectionPage()->metaObject()->className()), QStringLiteral("ClientsScreen"));
+        QCOMPARE(QString::fromLatin1(h.shell->sectionPage()->metaObject()->className()),
+                 QStringLiteral("ClientsScreen"));
 }
 
 void ShellTest::heldAndRepeatedKeysDoNothing()
@@ -338,9 +340,21 @@ void ShellTest::profileCard_data()
     QTest::addColumn<QString>("director");
     QTest::addColumn<QString>("avatar");
     QTest::addColumn<QString>("name");
-    QTest::newRow("nothing known") << "" << "" << "" << "K" << "Your Law Firm";
-    QTest::newRow("user name only") << " " << "jdoe" << "" << "J" << "jdoe";
-    QTest::newRow("firm and director") << "dlamini Inc" << "jdoe" << "Dana" << "D" << "dlamini Inc";
+    QTest::newRow("nothing known") << ""
+                                   << ""
+                                   << ""
+                                   << "K"
+                                   << "Your Law Firm";
+    QTest::newRow("user name only") << " "
+                                    << "jdoe"
+                                    << ""
+                                    << "J"
+                                    << "jdoe";
+    QTest::newRow("firm and director") << "dlamini Inc"
+                                       << "jdoe"
+                                       << "Dana"
+                                       << "D"
+                                       << "dlamini Inc";
 }
 
 void ShellTest::profileCard()
@@ -361,7 +375,8 @@ void ShellTest::profileCard()
     QVERIFY(card);
     QCOMPARE(labelText(card, "profileAvatar"), avatar);
     QCOMPARE(labelText(card, "profileName"), name);
-    QCOMPARE(labelText(card, "profileDirector"), director.isEmpty() ? QString() : QStringLiteral("Director: ") + director);
+    QCOMPARE(labelText(card, "profileDirector"),
+             director.isEmpty() ? QString() : QStringLiteral("Director: ") + director);
     QVERIFY(labelText(card, "profileEmail").contains(QStringLiteral("desk@firm.test")));
     QVERIFY(labelText(card, "profilePhone").isEmpty());
 }
@@ -428,8 +443,8 @@ void ShellTest::logOut()
     QFETCH(bool, serverAnswers);
     TestEnv env;
     env.writePreferencesFile(kProfile);
-    QVERIFY(testing::await(ServerSession::instance().accept(
-        {{"auth_token", TestEnv::token().toStdString()}, {"user_id", 7}})));
+    QVERIFY(testing::await(
+        ServerSession::instance().accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", 7}})));
     env.server().route(QStringLiteral("/api/user_detail.php"), Reply::json({{"success", false}}));
     Reply logout = serverAnswers ? Reply::json({{"success", true}}) : Reply::text("", 500);
     logout.closeMidReply = !serverAnswers;
@@ -448,8 +463,8 @@ void ShellTest::logOut()
     button->click();
 
     // The splash replaces every page; on a slow machine it may already have moved on to the login page.
-    QTRY_VERIFY(qobject_cast<Splashscreen *>(root.navigator()->top())
-                || qobject_cast<MyLoginPage99 *>(root.navigator()->top()));
+    QTRY_VERIFY(qobject_cast<Splashscreen *>(root.navigator()->top()) ||
+                qobject_cast<MyLoginPage99 *>(root.navigator()->top()));
     QCOMPARE(root.navigator()->depth(), 1);
     const auto requests = env.server().requestsTo(QStringLiteral("/api/billing/logout.php"));
     QCOMPARE(requests.size(), 1);
@@ -536,7 +551,8 @@ void ShellTest::menusCloseBeforeTheEditorOpens()
         else
             h.shell->_openDrawer();
         QVERIFY(ui::OverlayRoute::anyOpen(&h.window));
-        QWidget *menu = h.window.findChild<QWidget *>(round == 0 ? QStringLiteral("mobileMenu") : QStringLiteral("drawerColumn"));
+        QWidget *menu =
+            h.window.findChild<QWidget *>(round == 0 ? QStringLiteral("mobileMenu") : QStringLiteral("drawerColumn"));
         QVERIFY(menu);
         menu->findChild<QToolButton *>(QStringLiteral("editFirmDetailsButton"))->click();
         QTRY_VERIFY(qobject_cast<EditUserPage *>(h.nav->top()));

@@ -12,8 +12,8 @@
 #include "signin/pin_screen.h"
 
 #include <QCoro/QCoroTimer>
-#include <QTest>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -41,7 +41,10 @@ PinScreen *pinScreenOf(MyApp &app)
     return wrapper ? qobject_cast<PinScreen *>(wrapper->current()) : nullptr;
 }
 
-MyLoginPage99 *loginPageOf(MyApp &app) { return qobject_cast<MyLoginPage99 *>(app.navigator()->top()); }
+MyLoginPage99 *loginPageOf(MyApp &app)
+{
+    return qobject_cast<MyLoginPage99 *>(app.navigator()->top());
+}
 
 std::string sessionJson(qint64 id)
 {
@@ -67,17 +70,34 @@ void StartupTest::decision_data()
     QTest::addColumn<QByteArray>("session"); // stored server session, empty: none
     QTest::addColumn<QString>("pinUserId");  // empty: the login page must follow
     QTest::addColumn<QString>("pinEmail");
-    QTest::newRow("userId and marker") << QByteArray(R"({"userId":7,"token":1,"username":"ann@firm.test"})") << QByteArray() << "7" << "ann@firm.test";
-    QTest::newRow("userId without marker or session") << QByteArray(R"({"userId":7,"username":"ann"})") << QByteArray() << "" << "";
-    QTest::newRow("session alone") << QByteArray() << QByteArray(sessionJson(12).c_str()) << "12" << "";
-    QTest::newRow("unusable prefs and session") << QByteArray("garbage") << QByteArray(sessionJson(12).c_str()) << "12" << "";
-    QTest::newRow("userId as padded text") << QByteArray(R"({"userId":" 9 ","token":1})") << QByteArray() << "9" << "";
-    QTest::newRow("userId 0 falls to user_id") << QByteArray(R"({"userId":0,"user_id":"4","token":1})") << QByteArray() << "4" << "";
-    QTest::newRow("userId abc falls to user_id") << QByteArray(R"({"userId":"abc","user_id":5,"token":1})") << QByteArray() << "5" << "";
-    QTest::newRow("marker but no user id") << QByteArray(R"({"token":1})") << QByteArray() << "" << "";
-    QTest::newRow("marker of the wrong kind") << QByteArray(R"({"userId":7,"token":"1"})") << QByteArray() << "" << "";
-    QTest::newRow("username of the wrong kind") << QByteArray(R"({"userId":7,"token":1,"username":5})") << QByteArray() << "" << "";
-    QTest::newRow("prefs id wins over session id") << QByteArray(R"({"userId":3})") << QByteArray(sessionJson(12).c_str()) << "3" << "";
+    QTest::newRow("userId and marker") << QByteArray(R"({"userId":7,"token":1,"username":"ann@firm.test"})")
+                                       << QByteArray() << "7"
+                                       << "ann@firm.test";
+    QTest::newRow("userId without marker or session")
+        << QByteArray(R"({"userId":7,"username":"ann"})") << QByteArray() << ""
+        << "";
+    QTest::newRow("session alone") << QByteArray() << QByteArray(sessionJson(12).c_str()) << "12"
+                                   << "";
+    QTest::newRow("unusable prefs and session") << QByteArray("garbage") << QByteArray(sessionJson(12).c_str()) << "12"
+                                                << "";
+    QTest::newRow("userId as padded text") << QByteArray(R"({"userId":" 9 ","token":1})") << QByteArray() << "9"
+                                           << "";
+    QTest::newRow("userId 0 falls to user_id")
+        << QByteArray(R"({"userId":0,"user_id":"4","token":1})") << QByteArray() << "4"
+        << "";
+    QTest::newRow("userId abc falls to user_id")
+        << QByteArray(R"({"userId":"abc","user_id":5,"token":1})") << QByteArray() << "5"
+        << "";
+    QTest::newRow("marker but no user id") << QByteArray(R"({"token":1})") << QByteArray() << ""
+                                           << "";
+    QTest::newRow("marker of the wrong kind") << QByteArray(R"({"userId":7,"token":"1"})") << QByteArray() << ""
+                                              << "";
+    QTest::newRow("username of the wrong kind")
+        << QByteArray(R"({"userId":7,"token":1,"username":5})") << QByteArray() << ""
+        << "";
+    QTest::newRow("prefs id wins over session id")
+        << QByteArray(R"({"userId":3})") << QByteArray(sessionJson(12).c_str()) << "3"
+        << "";
 }
 
 void StartupTest::decision()

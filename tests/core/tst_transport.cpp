@@ -14,12 +14,16 @@ using namespace std::chrono_literals;
 using Reply = FixtureServer::Reply;
 
 namespace {
-HttpResponse run(QCoro::Task<HttpResponse> task) { return testing::await(std::move(task)); }
+HttpResponse run(QCoro::Task<HttpResponse> task)
+{
+    return testing::await(std::move(task));
+}
 
 void signIn(TestEnv &env, qint64 userId = 7)
 {
     Q_UNUSED(env);
-    QVERIFY(testing::await(ServerSession::instance().accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", userId}})));
+    QVERIFY(testing::await(
+        ServerSession::instance().accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", userId}})));
 }
 } // namespace
 
@@ -50,14 +54,22 @@ void TransportTest::secureAndOwnedApi_data()
     QTest::addColumn<QString>("uri");
     QTest::addColumn<QString>("secured");
     QTest::addColumn<bool>("owned");
-    QTest::newRow("http app host upgraded") << "http://app.kestova.test/api/x.php?a=1" << "https://app.kestova.test:443/api/x.php?a=1" << true;
-    QTest::newRow("http www firm host upgraded") << "http://www.kestova.test/api/y.php" << "https://www.kestova.test:443/api/y.php" << true;
-    QTest::newRow("http other host untouched") << "http://other.test/api/x.php" << "http://other.test/api/x.php" << false;
-    QTest::newRow("app host outside /api/") << "https://app.kestova.test/docs/x.php" << "https://app.kestova.test/docs/x.php" << false;
-    QTest::newRow("firm host under /api/") << "https://kestova.test/api/z.php" << "https://kestova.test/api/z.php" << true;
-    QTest::newRow("user info is never the api") << "https://bob:pw@app.kestova.test/api/x.php" << "https://bob:pw@app.kestova.test/api/x.php" << false;
-    QTest::newRow("other host") << "https://other.test/api/x.php" << "https://other.test/api/x.php" << false;
-    QTest::newRow("api host other port") << "https://app.kestova.test:8443/apix/x.php" << "https://app.kestova.test:8443/apix/x.php" << false;
+    QTest::newRow("http app host upgraded") << "http://app.kestova.test/api/x.php?a=1"
+                                            << "https://app.kestova.test:443/api/x.php?a=1" << true;
+    QTest::newRow("http www firm host upgraded") << "http://www.kestova.test/api/y.php"
+                                                 << "https://www.kestova.test:443/api/y.php" << true;
+    QTest::newRow("http other host untouched") << "http://other.test/api/x.php"
+                                               << "http://other.test/api/x.php" << false;
+    QTest::newRow("app host outside /api/") << "https://app.kestova.test/docs/x.php"
+                                            << "https://app.kestova.test/docs/x.php" << false;
+    QTest::newRow("firm host under /api/") << "https://kestova.test/api/z.php"
+                                           << "https://kestova.test/api/z.php" << true;
+    QTest::newRow("user info is never the api") << "https://bob:pw@app.kestova.test/api/x.php"
+                                                << "https://bob:pw@app.kestova.test/api/x.php" << false;
+    QTest::newRow("other host") << "https://other.test/api/x.php"
+                                << "https://other.test/api/x.php" << false;
+    QTest::newRow("api host other port") << "https://app.kestova.test:8443/apix/x.php"
+                                         << "https://app.kestova.test:8443/apix/x.php" << false;
 }
 
 void TransportTest::secureAndOwnedApi()
@@ -105,14 +117,16 @@ void TransportTest::callerHeadersAreLowerCasedAndReplaced()
 {
     TestEnv env;
     env.server().route("/api/a.php", Reply::json({{"success", true}}));
-    const Headers headers{{"Authorization", "Basic abc"}, {"X-Custom", "1"}, {"x-custom", "2"}, {"X-Kestova-Session", "forged"}};
+    const Headers headers{
+        {"Authorization", "Basic abc"}, {"X-Custom", "1"}, {"x-custom", "2"}, {"X-Kestova-Session", "forged"}};
     // Without a session the caller's header goes under its lower-cased name.
     run(app_http::get(QUrl(TestEnv::api("a.php")), headers));
     auto req = env.server().requests.last();
     QCOMPARE(req.header("authorization"), QByteArray("Basic abc"));
     QCOMPARE(req.header("x-custom"), QByteArray("2"));
     for (const auto &h : req.headers) {
-        if (h.first.compare("authorization", Qt::CaseInsensitive) == 0 || h.first.compare("x-custom", Qt::CaseInsensitive) == 0)
+        if (h.first.compare("authorization", Qt::CaseInsensitive) == 0 ||
+            h.first.compare("x-custom", Qt::CaseInsensitive) == 0)
             QCOMPARE(h.first, h.first.toLower());
     }
     // With a session both session headers are the session's, whatever the caller sent.
@@ -173,7 +187,9 @@ void TransportTest::fourthRedirectIsReturned()
 {
     TestEnv env;
     signIn(env);
-    env.server().setHandler([](const FixtureServer::Request &) { return Reply::redirect(301, "https://www.app.kestova.test/api/loop.php"); });
+    env.server().setHandler([](const FixtureServer::Request &) {
+        return Reply::redirect(301, "https://www.app.kestova.test/api/loop.php");
+    });
     const HttpResponse r = run(app_http::get(QUrl(TestEnv::api("loop.php"))));
     QCOMPARE(r.status, 301);
     QCOMPARE(env.server().requests.size(), 4);
@@ -227,7 +243,8 @@ void TransportTest::withoutSessionRedirectsStayOnTheOrigin()
     // A loop on the origin ends as a failure of the client after five redirects.
     env.server().reset();
     env.server().setHandler([](const FixtureServer::Request &) { return Reply::redirect(302, "/api/a.php"); });
-    QVERIFY_THROWS_EXCEPTION(failures::NetworkFailure, run(session_transport::sessionRequest("GET", QUrl(TestEnv::api("a.php")), {})));
+    QVERIFY_THROWS_EXCEPTION(failures::NetworkFailure,
+                             run(session_transport::sessionRequest("GET", QUrl(TestEnv::api("a.php")), {})));
     QCOMPARE(env.server().requests.size(), 6);
 }
 
@@ -239,8 +256,10 @@ void TransportTest::bodyKinds_data()
     QTest::newRow("text type gets charset") << "text/csv" << QByteArray("text/csv; charset=utf-8");
     QTest::newRow("xml gets charset") << "application/soap+xml" << QByteArray("application/soap+xml; charset=utf-8");
     QTest::newRow("json unchanged") << "application/json" << QByteArray("application/json");
-    QTest::newRow("json with charset unchanged") << "application/json; charset=UTF-8" << QByteArray("application/json; charset=UTF-8");
-    QTest::newRow("text with charset unchanged") << "text/html; charset=latin1" << QByteArray("text/html; charset=latin1");
+    QTest::newRow("json with charset unchanged")
+        << "application/json; charset=UTF-8" << QByteArray("application/json; charset=UTF-8");
+    QTest::newRow("text with charset unchanged")
+        << "text/html; charset=latin1" << QByteArray("text/html; charset=latin1");
 }
 
 void TransportTest::bodyKinds()
@@ -307,8 +326,8 @@ void TransportTest::timeLimitCoversAllAttempts()
     });
     session_transport::Options options;
     options.timeout = 1000ms;
-    QVERIFY_THROWS_EXCEPTION(failures::TimeoutFailure,
-                             run(session_transport::sessionRequest("GET", QUrl(TestEnv::api("slow.php")), {}, options)));
+    QVERIFY_THROWS_EXCEPTION(failures::TimeoutFailure, run(session_transport::sessionRequest(
+                                                           "GET", QUrl(TestEnv::api("slow.php")), {}, options)));
     QVERIFY(calls < 4);
 
     // A server that never answers ends with the time limit too.
@@ -316,8 +335,8 @@ void TransportTest::timeLimitCoversAllAttempts()
     silent.neverAnswer = true;
     env.server().route("/api/silent.php", silent);
     options.timeout = 300ms;
-    QVERIFY_THROWS_EXCEPTION(failures::TimeoutFailure,
-                             run(session_transport::sessionRequest("GET", QUrl(TestEnv::api("silent.php")), {}, options)));
+    QVERIFY_THROWS_EXCEPTION(failures::TimeoutFailure, run(session_transport::sessionRequest(
+                                                           "GET", QUrl(TestEnv::api("silent.php")), {}, options)));
 }
 
 void TransportTest::networkFailuresPassThrough()

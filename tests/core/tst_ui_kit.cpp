@@ -32,8 +32,7 @@ QCoro::Task<void> capture(QCoro::Task<QVariant> task, std::shared_ptr<std::optio
     *out = co_await std::move(task);
 }
 
-template<typename T>
-QCoro::Task<void> captureAny(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> out)
+template <typename T> QCoro::Task<void> captureAny(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> out)
 {
     *out = co_await std::move(task);
 }
@@ -262,11 +261,16 @@ void UiKitTest::shortcutLabels_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("label");
-    QTest::newRow("trust cashbook") << "Trust Cashbook" << "F5";
-    QTest::newRow("trust cashbook report") << "Trust Cashbook Report" << "F5";
-    QTest::newRow("diary") << "Diary" << "F12";
-    QTest::newRow("business balances") << "Business Balances" << "";
-    QTest::newRow("fees") << "Fees" << "";
+    QTest::newRow("trust cashbook") << "Trust Cashbook"
+                                    << "F5";
+    QTest::newRow("trust cashbook report") << "Trust Cashbook Report"
+                                           << "F5";
+    QTest::newRow("diary") << "Diary"
+                           << "F12";
+    QTest::newRow("business balances") << "Business Balances"
+                                       << "";
+    QTest::newRow("fees") << "Fees"
+                          << "";
 }
 
 void UiKitTest::shortcutLabels()

@@ -116,11 +116,16 @@ void UtilTest::moneyFormats_data()
     QTest::addColumn<qint64>("cents");
     QTest::addColumn<QString>("rand");
     QTest::addColumn<QString>("grouped");
-    QTest::newRow("zero") << qint64(0) << "R 0.00" << "0.00";
-    QTest::newRow("positive") << qint64(123450) << "R 1234.50" << "1,234.50";
-    QTest::newRow("negative") << qint64(-1250) << "R -12.50" << "-12.50";
-    QTest::newRow("millions") << qint64(123456789) << "R 1234567.89" << "1,234,567.89";
-    QTest::newRow("negative cents") << qint64(-5) << "R -0.05" << "-0.05";
+    QTest::newRow("zero") << qint64(0) << "R 0.00"
+                          << "0.00";
+    QTest::newRow("positive") << qint64(123450) << "R 1234.50"
+                              << "1,234.50";
+    QTest::newRow("negative") << qint64(-1250) << "R -12.50"
+                              << "-12.50";
+    QTest::newRow("millions") << qint64(123456789) << "R 1234567.89"
+                              << "1,234,567.89";
+    QTest::newRow("negative cents") << qint64(-5) << "R -0.05"
+                                    << "-0.05";
 }
 
 void UtilTest::moneyFormats()

@@ -60,9 +60,12 @@ private slots:
         QTest::newRow("empty") << QString() << QByteArray();
         QTest::newRow("ascii with space") << QStringLiteral("two words") << QByteArray("two words");
         QTest::newRow("two-byte") << QStringLiteral("Müller") << QByteArray("M\xC3\xBCller");
-        QTest::newRow("three-byte") << QStringLiteral("R\u00A01\u20AC") << QByteArray("R\xC2\xA0" "1\xE2\x82\xAC");
+        QTest::newRow("three-byte") << QStringLiteral("R\u00A01\u20AC")
+                                    << QByteArray("R\xC2\xA0"
+                                                  "1\xE2\x82\xAC");
         QTest::newRow("surrogate pair") << QString::fromUtf8("a\xF0\x9F\x98\x80z") << QByteArray("a\xF0\x9F\x98\x80z");
-        QTest::newRow("lone high surrogate") << (QStringLiteral("ab") + QChar(0xD83D) + QStringLiteral("c")) << QByteArray();
+        QTest::newRow("lone high surrogate")
+            << (QStringLiteral("ab") + QChar(0xD83D) + QStringLiteral("c")) << QByteArray();
         QTest::newRow("high surrogate at end") << (QStringLiteral("ab") + QChar(0xD83D)) << QByteArray();
         QTest::newRow("lone low surrogate") << (QChar(0xDE00) + QStringLiteral("x")) << QByteArray();
         QTest::newRow("pair reversed") << (QString(QChar(0xDE00)) + QChar(0xD83D)) << QByteArray();
@@ -71,7 +74,8 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, expected);
-        const std::string out = win32::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), text.size()));
+        const std::string out =
+            win32::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), text.size()));
         QCOMPARE(QByteArray::fromStdString(out), expected);
     }
 

@@ -10,7 +10,10 @@
 
 namespace {
 // A file the build made, given relative to this test program's folder.
-QString built(const QString &relative) { return QDir(QCoreApplication::applicationDirPath()).filePath(relative); }
+QString built(const QString &relative)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(relative);
+}
 
 const QByteArray kNoView = "Failed to create view controller.\n";
 

@@ -35,8 +35,7 @@ QString writePdf(const QString &path, int pages)
     return path;
 }
 
-template<typename T>
-T *openDialog()
+template <typename T> T *openDialog()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *d = qobject_cast<T *>(w); d && d->isVisible())
@@ -132,7 +131,8 @@ private slots:
         QVERIFY(!testing::await(std::move(job)));
 
         // An unreadable file fails before any dialog opens.
-        QVERIFY(!testing::await(printing.printPdf(m_dir.filePath(QStringLiteral("missing.pdf")), QStringLiteral("Job"))));
+        QVERIFY(
+            !testing::await(printing.printPdf(m_dir.filePath(QStringLiteral("missing.pdf")), QStringLiteral("Job"))));
         QVERIFY(!openDialog<QPrintDialog>());
     }
 

@@ -34,7 +34,9 @@ private slots:
     void withoutServicesNothingHappens()
     {
         platform::setServices(nullptr);
-        QCOMPARE(testing::await(platform::fileSelection().saveLocation(QStringLiteral("Save"), QStringLiteral("a.pdf"), {})), QString());
+        QCOMPARE(
+            testing::await(platform::fileSelection().saveLocation(QStringLiteral("Save"), QStringLiteral("a.pdf"), {})),
+            QString());
         QCOMPARE(testing::await(platform::fileSelection().openFile(QStringLiteral("Open"), {})), QString());
         QCOMPARE(testing::await(platform::pdfRendering().pageCount(QStringLiteral("a.pdf"))), -1);
         QVERIFY(testing::await(platform::pdfRendering().renderPage(QStringLiteral("a.pdf"), 0, 72)).isNull());

@@ -88,7 +88,8 @@ private slots:
         window.ShowTopLevelWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         // Closed from inside its own view, as a menu entry would.
-        QMetaObject::invokeMethod(window.view.data(), [&window] { window.close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            window.view.data(), [&window] { window.close(); }, Qt::QueuedConnection);
         QCOMPARE(QApplication::exec(), 0);
         QCOMPARE(window.released, 1);
         QVERIFY(!window.view);

@@ -13,7 +13,8 @@
 
 namespace naive_matching {
 
-inline ReconciliationResult compare(const std::vector<ReconciliationEntry> &S, const std::vector<ReconciliationEntry> &C,
+inline ReconciliationResult compare(const std::vector<ReconciliationEntry> &S,
+                                    const std::vector<ReconciliationEntry> &C,
                                     const ReconciliationConfirmations &confirmed, int T)
 {
     using E = ReconciliationEngine;
@@ -30,8 +31,8 @@ inline ReconciliationResult compare(const std::vector<ReconciliationEntry> &S, c
 
     for (const auto &[sid, cid] : confirmed.pairs()) {
         const auto *s = sById.value(sid), *c = cById.value(cid);
-        if (!s || !c || s->needsReview || c->needsReview || !E::compatible(*s, *c) || sUsed.contains(sid)
-            || cUsed.contains(cid))
+        if (!s || !c || s->needsReview || c->needsReview || !E::compatible(*s, *c) || sUsed.contains(sid) ||
+            cUsed.contains(cid))
             continue;
         result.matched.push_back({*s, *c, true});
         sUsed.insert(sid);
@@ -51,9 +52,9 @@ inline ReconciliationResult compare(const std::vector<ReconciliationEntry> &S, c
             if (it == buckets.end())
                 continue;
             for (const auto *c : it->second) {
-                if (c->needsReview || cUsed.contains(c->id) || s.amountCents <= 0
-                    || s.direction == ReconciliationDirection::unknown || s.amountCents != c->amountCents
-                    || s.direction != c->direction)
+                if (c->needsReview || cUsed.contains(c->id) || s.amountCents <= 0 ||
+                    s.direction == ReconciliationDirection::unknown || s.amountCents != c->amountCents ||
+                    s.direction != c->direction)
                     continue;
                 const qint64 days = E::daysBetween(s.date, c->date);
                 if (days > T)
@@ -106,9 +107,9 @@ inline ReconciliationResult compare(const std::vector<ReconciliationEntry> &S, c
             continue;
         std::vector<std::pair<qint64, const ReconciliationEntry *>> kept;
         for (const auto *c : it->second) {
-            if (cUsed.contains(c->id) || s.amountCents <= 0 || s.amountCents != c->amountCents
-                || s.direction == ReconciliationDirection::unknown || s.direction != c->direction
-                || E::daysBetween(s.date, c->date) > 10)
+            if (cUsed.contains(c->id) || s.amountCents <= 0 || s.amountCents != c->amountCents ||
+                s.direction == ReconciliationDirection::unknown || s.direction != c->direction ||
+                E::daysBetween(s.date, c->date) > 10)
                 continue;
             kept.push_back({E::score(s, *c), c});
         }

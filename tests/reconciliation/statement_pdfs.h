@@ -22,8 +22,8 @@ struct Row {
 };
 
 struct Page {
-    QStringList header;       // lines above the column headings
-    bool headings = true;     // Date, Description, Debit, Credit, Balance
+    QStringList header;   // lines above the column headings
+    bool headings = true; // Date, Description, Debit, Credit, Balance
     std::vector<Row> rows;
     QStringList scannedLines; // when not empty: the page is one image of these lines, no text layer
     QString plainText;        // when not empty: only this text is drawn
@@ -115,12 +115,13 @@ inline QByteArray textStatement(int pageCount, int rowsPerPage)
             const qint64 cents = 10000 + 137 * ((n * rowsPerPage + r) % 500);
             const bool out = r % 3 != 0;
             balance += out ? -cents : cents;
-            const QString amount = QString::number(cents / 100) + u'.' + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+            const QString amount =
+                QString::number(cents / 100) + u'.' + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
             page.rows.push_back({QStringLiteral("%1/03/2024").arg(1 + (n + r) % 28, 2, 10, QLatin1Char('0')),
                                  QStringLiteral("Payment ref %1").arg(n * rowsPerPage + r), out ? amount : QString(),
                                  out ? QString() : amount,
-                                 QString::number(balance / 100) + u'.'
-                                     + QStringLiteral("%1").arg(balance % 100, 2, 10, QLatin1Char('0'))});
+                                 QString::number(balance / 100) + u'.' +
+                                     QStringLiteral("%1").arg(balance % 100, 2, 10, QLatin1Char('0'))});
         }
         pages.push_back(page);
     }

@@ -44,10 +44,13 @@ Reading readPdf(const QByteArray &bytes, PdfReadOptions options, QList<std::opti
     return reading;
 }
 
-QString missingProgram() { return QStringLiteral("/nonexistent/kestova/tesseract"); }
+QString missingProgram()
+{
+    return QStringLiteral("/nonexistent/kestova/tesseract");
+}
 
-const QString kTesseractNote = QStringLiteral(
-    "Scanned PDFs need Tesseract installed on this computer for automatic OCR. Attach CSV/XLSX or enter rows beside the PDF.");
+const QString kTesseractNote = QStringLiteral("Scanned PDFs need Tesseract installed on this computer for automatic "
+                                              "OCR. Attach CSV/XLSX or enter rows beside the PDF.");
 
 } // namespace
 
@@ -75,11 +78,20 @@ private:
         o.tesseractProgram = missingProgram();
         return o;
     }
-    bool nothingLeftBehind() const { return QDir(m_root->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty(); }
+    bool nothingLeftBehind() const
+    {
+        return QDir(m_root->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty();
+    }
 };
 
-void PdfStatementReaderTest::init() { m_root = std::make_unique<QTemporaryDir>(); }
-void PdfStatementReaderTest::cleanup() { m_root.reset(); }
+void PdfStatementReaderTest::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+}
+void PdfStatementReaderTest::cleanup()
+{
+    m_root.reset();
+}
 
 void PdfStatementReaderTest::textStatement()
 {
@@ -111,7 +123,8 @@ void PdfStatementReaderTest::textStatement()
     QCOMPARE(entries[2].amountCents, 1250);
     QCOMPARE(r.import->info.type, ReconciliationCashbookType::trust);
     QCOMPARE(r.import->info.start, QDate(2024, 3, 1));
-    QCOMPARE(r.import->notes.first(), QStringLiteral("PDF rows are provisional. Review their dates, amounts and directions before approval."));
+    QCOMPARE(r.import->notes.first(),
+             QStringLiteral("PDF rows are provisional. Review their dates, amounts and directions before approval."));
     QVERIFY(nothingLeftBehind());
 }
 
@@ -119,7 +132,8 @@ void PdfStatementReaderTest::pageLimit()
 {
     const Reading over = readPdf(statement_pdfs::textStatement(101, 1), options());
     QCOMPARE(over.failure,
-             QStringLiteral("Exception: This statement has more than 100 pages. Split it into smaller PDFs before importing."));
+             QStringLiteral(
+                 "Exception: This statement has more than 100 pages. Split it into smaller PDFs before importing."));
     QCOMPARE(over.pageCount, -1);
     QVERIFY(over.statuses.isEmpty());
 
@@ -190,7 +204,8 @@ void PdfStatementReaderTest::realTesseract()
 void PdfStatementReaderTest::slowOcrIsEndedAndCancelled()
 {
     // A stand-in OCR program that never answers.
-    const QString program = m_root->path() + QStringLiteral("/../slow-ocr-") + QString::number(QCoreApplication::applicationPid());
+    const QString program =
+        m_root->path() + QStringLiteral("/../slow-ocr-") + QString::number(QCoreApplication::applicationPid());
     {
         QFile script(program);
         QVERIFY(script.open(QIODevice::WriteOnly));
@@ -250,7 +265,8 @@ void PdfStatementReaderTest::password()
     QCOMPARE(cancelled.failure, QStringLiteral("PdfException: No password supplied by PasswordProvider."));
     QCOMPARE(cancelled.prompts, 1);
 
-    const Reading wrongThenRight = readPdf(bytes, options(), {QStringLiteral("nope"), QString(), QStringLiteral("s3cret")});
+    const Reading wrongThenRight =
+        readPdf(bytes, options(), {QStringLiteral("nope"), QString(), QStringLiteral("s3cret")});
     QVERIFY2(wrongThenRight.import, qPrintable(wrongThenRight.failure));
     QCOMPARE(wrongThenRight.prompts, 3);
     QCOMPARE(wrongThenRight.import->entries.size(), 1u);

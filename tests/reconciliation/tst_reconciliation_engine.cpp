@@ -81,16 +81,46 @@ void ReconciliationEngineTest::related_data()
     QTest::addColumn<QString>("refB");
     QTest::addColumn<QString>("descB");
     QTest::addColumn<bool>("expected");
-    QTest::newRow("equal references") << "INV-204" << "" << "inv 204" << "" << true;
-    QTest::newRow("reference inside reference") << "204" << "" << "INV204" << "" << true;
-    QTest::newRow("reference in the other description") << "INV-204" << "" << "" << "Payment inv204 Acme" << true;
-    QTest::newRow("other reference in this description") << "" << "Payment inv204 Acme" << "INV-204" << "" << true;
-    QTest::newRow("descriptions contain each other") << "" << "ACME SUPPLIES" << "" << "Payment Acme Supplies Ltd" << true;
-    QTest::newRow("two-character references relate nothing") << "AB" << "" << "AB" << "" << false;
-    QTest::newRow("short descriptions relate nothing") << "" << "Acme" << "" << "Acme" << false;
-    QTest::newRow("all empty") << "" << "" << "" << "" << false;
-    QTest::newRow("different references") << "INV-204" << "Rent" << "INV-205" << "Rent" << false;
-    QTest::newRow("letter pairs present but not in a row") << "abc" << "" << "" << "cab bca" << false;
+    QTest::newRow("equal references") << "INV-204"
+                                      << ""
+                                      << "inv 204"
+                                      << "" << true;
+    QTest::newRow("reference inside reference") << "204"
+                                                << ""
+                                                << "INV204"
+                                                << "" << true;
+    QTest::newRow("reference in the other description") << "INV-204"
+                                                        << ""
+                                                        << ""
+                                                        << "Payment inv204 Acme" << true;
+    QTest::newRow("other reference in this description") << ""
+                                                         << "Payment inv204 Acme"
+                                                         << "INV-204"
+                                                         << "" << true;
+    QTest::newRow("descriptions contain each other") << ""
+                                                     << "ACME SUPPLIES"
+                                                     << ""
+                                                     << "Payment Acme Supplies Ltd" << true;
+    QTest::newRow("two-character references relate nothing") << "AB"
+                                                             << ""
+                                                             << "AB"
+                                                             << "" << false;
+    QTest::newRow("short descriptions relate nothing") << ""
+                                                       << "Acme"
+                                                       << ""
+                                                       << "Acme" << false;
+    QTest::newRow("all empty") << ""
+                               << ""
+                               << ""
+                               << "" << false;
+    QTest::newRow("different references") << "INV-204"
+                                          << "Rent"
+                                          << "INV-205"
+                                          << "Rent" << false;
+    QTest::newRow("letter pairs present but not in a row") << "abc"
+                                                           << ""
+                                                           << ""
+                                                           << "cab bca" << false;
 }
 
 void ReconciliationEngineTest::related()
@@ -129,8 +159,8 @@ void ReconciliationEngineTest::scenarios_data()
         << Entries{entry("c1", "2024-03-07", 50000, P, "", "Payment inv204 Acme")} << 1 << QStringList{}
         << QStringList{"s1>c1"};
     QTest::newRow("two days apart, unrelated")
-        << Entries{entry("s1", "2024-03-05", 50000, P, "X1")} << Entries{entry("c1", "2024-03-07", 50000, P, "Y2")}
-        << 3 << QStringList{} << QStringList{"s1>c1"};
+        << Entries{entry("s1", "2024-03-05", 50000, P, "X1")} << Entries{entry("c1", "2024-03-07", 50000, P, "Y2")} << 3
+        << QStringList{} << QStringList{"s1>c1"};
     QTest::newRow("tie on the cashbook side: suggestions in cashbook order")
         << Entries{entry("s1", "2024-03-05", 50000, P)}
         << Entries{entry("c1", "2024-03-05", 50000, P), entry("c2", "2024-03-05", 50000, P)} << 3 << QStringList{}
@@ -154,9 +184,9 @@ void ReconciliationEngineTest::scenarios_data()
         << Entries{entry("s1", "2024-03-05", 100, P, "AAA1"), entry("s2", "2024-03-05", 100, P, "BBB2")}
         << Entries{entry("c1", "2024-03-07", 100, P, "AAA1 BBB2"), entry("c2", "2024-03-07", 100, P, "BBB2")} << 3
         << QStringList{} << QStringList{"s1>c1", "s1>c2", "s2>c1", "s2>c2"};
-    QTest::newRow("directions differ")
-        << Entries{entry("s1", "2024-03-05", 100, P)} << Entries{entry("c1", "2024-03-05", 100, D)} << 3
-        << QStringList{} << QStringList{};
+    QTest::newRow("directions differ") << Entries{entry("s1", "2024-03-05", 100, P)}
+                                       << Entries{entry("c1", "2024-03-05", 100, D)} << 3 << QStringList{}
+                                       << QStringList{};
     QTest::newRow("zero amount and unknown direction never take part")
         << Entries{entry("s1", "2024-03-05", 0, P), entry("s2", "2024-03-05", 100, U)}
         << Entries{entry("c1", "2024-03-05", 0, P), entry("c2", "2024-03-05", 100, U)} << 3 << QStringList{}
@@ -217,7 +247,8 @@ void ReconciliationEngineTest::suggestionsWithinTenDaysAtMostFive()
     const Entries statement{entry("s1", "2024-03-15", 100, P, "", "", true)};
     Entries cashbook;
     for (int d = -12; d <= 12; d += 2)
-        cashbook.push_back(entry(QStringLiteral("c%1").arg(d + 12), QDate(2024, 3, 15).addDays(d).toString(Qt::ISODate), 100, P));
+        cashbook.push_back(
+            entry(QStringLiteral("c%1").arg(d + 12), QDate(2024, 3, 15).addDays(d).toString(Qt::ISODate), 100, P));
     const auto result = ReconciliationEngine::compare(statement, cashbook, {}, 3);
     QCOMPARE(ids(result.suggestions), (QStringList{"s1>c12", "s1>c10", "s1>c14", "s1>c8", "s1>c16"}));
     QCOMPARE(result, naive_matching::compare(statement, cashbook, {}, 3));
@@ -279,9 +310,11 @@ void ReconciliationEngineTest::sameResultsAsThePlainRounds()
         Entries list;
         for (int i = 0; i < n; ++i) {
             const int idNumber = random.bounded(8) == 0 ? random.bounded(std::max(1, i)) : i;
-            auto e = entry(prefix + QString::number(idNumber), QDate(2024, 3, 1).addDays(random.bounded(12 + size / 10)).toString(Qt::ISODate),
-                           qint64(random.bounded(3)) * 100, random.bounded(10) == 0 ? U : (random.bounded(4) == 0 ? D : P),
-                           refs[random.bounded(refs.size())], descs[random.bounded(descs.size())], random.bounded(10) == 0);
+            auto e =
+                entry(prefix + QString::number(idNumber),
+                      QDate(2024, 3, 1).addDays(random.bounded(12 + size / 10)).toString(Qt::ISODate),
+                      qint64(random.bounded(3)) * 100, random.bounded(10) == 0 ? U : (random.bounded(4) == 0 ? D : P),
+                      refs[random.bounded(refs.size())], descs[random.bounded(descs.size())], random.bounded(10) == 0);
             if (random.bounded(30) == 0)
                 e.date = QDate();
             list.push_back(e);
@@ -292,7 +325,8 @@ void ReconciliationEngineTest::sameResultsAsThePlainRounds()
     const Entries cashbook = make("c", 5 + random.bounded(size));
     ReconciliationConfirmations confirmed;
     for (int i = 0; i < 3; ++i)
-        confirmed.set(statement[random.bounded(int(statement.size()))].id, cashbook[random.bounded(int(cashbook.size()))].id);
+        confirmed.set(statement[random.bounded(int(statement.size()))].id,
+                      cashbook[random.bounded(int(cashbook.size()))].id);
     for (int tolerance : {-1, 0, 3, 7}) {
         const auto fast = ReconciliationEngine::compare(statement, cashbook, confirmed, tolerance);
         const auto plain = naive_matching::compare(statement, cashbook, confirmed, tolerance);

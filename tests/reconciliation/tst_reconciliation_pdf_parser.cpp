@@ -37,9 +37,12 @@ ReconciliationTextLine row(int page, double top, const QString &date, const QStr
     return l;
 }
 
-const QString kProvisional = QStringLiteral("PDF rows are provisional. Review their dates, amounts and directions before approval.");
-const QString kUnfamiliar = QStringLiteral("For an unfamiliar bank layout, attach its CSV/XLSX export or enter/correct rows alongside the PDF.");
-const QString kNoYear = QStringLiteral("No statement year was detected. Yearless rows were skipped; attach a bank export containing full dates.");
+const QString kProvisional =
+    QStringLiteral("PDF rows are provisional. Review their dates, amounts and directions before approval.");
+const QString kUnfamiliar = QStringLiteral(
+    "For an unfamiliar bank layout, attach its CSV/XLSX export or enter/correct rows alongside the PDF.");
+const QString kNoYear = QStringLiteral(
+    "No statement year was detected. Yearless rows were skipped; attach a bank export containing full dates.");
 
 } // namespace
 
@@ -85,14 +88,13 @@ void ReconciliationPdfParserTest::groupingIntoLines()
 
     // A word joins one of the last four lines by its centre, even after later lines started;
     // a line further back is not looked at. Blank words are dropped.
-    const std::vector<ReconciliationWord> words{
-        {"a", 0, 0, 5, 200},   // tall: centre 100
-        {"b", 0, 20, 5, 30},   // centre 25
-        {"z", 20, 21, 25, 61}, // centre 41: a line of its own
-        {"x", 50, 22, 55, 30}, // centre 26: joins b although z started later
-        {"c", 0, 40, 5, 50},   {"d", 0, 60, 5, 70}, {"e", 0, 80, 5, 90},
-        {"y", 50, 95, 55, 105}, // centre 100 matches only a, now too far back
-        {"  ", 60, 40, 65, 50}};
+    const std::vector<ReconciliationWord> words{{"a", 0, 0, 5, 200},   // tall: centre 100
+                                                {"b", 0, 20, 5, 30},   // centre 25
+                                                {"z", 20, 21, 25, 61}, // centre 41: a line of its own
+                                                {"x", 50, 22, 55, 30}, // centre 26: joins b although z started later
+                                                {"c", 0, 40, 5, 50},    {"d", 0, 60, 5, 70}, {"e", 0, 80, 5, 90},
+                                                {"y", 50, 95, 55, 105}, // centre 100 matches only a, now too far back
+                                                {"  ", 60, 40, 65, 50}};
     const auto lines = RP::linesFromWords(words, 1);
     QStringList texts;
     for (const auto &l : lines)
@@ -118,8 +120,9 @@ void ReconciliationPdfParserTest::tesseractTsv()
 
 void ReconciliationPdfParserTest::moneyPatternAndFurniture()
 {
-    for (const QString &amount : {QStringLiteral("R 1 234,56"), QStringLiteral("1.234,56"), QStringLiteral("(1,234.56)"),
-                                  QStringLiteral("-250.00"), QStringLiteral("1234.56CR"), QStringLiteral("99.00 DR")}) {
+    for (const QString &amount :
+         {QStringLiteral("R 1 234,56"), QStringLiteral("1.234,56"), QStringLiteral("(1,234.56)"),
+          QStringLiteral("-250.00"), QStringLiteral("1234.56CR"), QStringLiteral("99.00 DR")}) {
         const auto m = RP::_pdfMoney().match(amount);
         QVERIFY2(m.hasMatch() && m.captured(0) == amount, qPrintable(amount));
     }
@@ -136,7 +139,8 @@ void ReconciliationPdfParserTest::moneyPatternAndFurniture()
     QVERIFY(!RP::_pdfBoilerplate("Pages of history"));
 
     // Furniture is passed over in both passes: it neither closes the details nor makes a row.
-    const auto import = RP::parsePdf({line(1, 0, {{10, "Page"}, {40, "1"}}), line(1, 12, {{10, "Period:"}, {60, "March"}, {100, "2024"}}),
+    const auto import = RP::parsePdf({line(1, 0, {{10, "Page"}, {40, "1"}}),
+                                      line(1, 12, {{10, "Period:"}, {60, "March"}, {100, "2024"}}),
                                       line(1, 24, {{10, "05/03/2024,"}, {70, "10:15"}})},
                                      true);
     QCOMPARE(import.info.start, QDate(2024, 3, 1));
@@ -169,7 +173,10 @@ void ReconciliationPdfParserTest::debitCreditBalanceColumns()
     QCOMPARE(import.entries[1].direction, ReconciliationDirection::payment);
     QCOMPARE(import.entries[1].amountCents, 500);
     QCOMPARE(import.entries[1].id, QStringLiteral("statement-pdf-1"));
-    QCOMPARE(import.notes, (QStringList{kProvisional, "1 statement line(s) could not be read as transactions. Check the PDF for omissions.", kUnfamiliar}));
+    QCOMPARE(import.notes,
+             (QStringList{kProvisional,
+                          "1 statement line(s) could not be read as transactions. Check the PDF for omissions.",
+                          kUnfamiliar}));
 }
 
 void ReconciliationPdfParserTest::amountOnlyLayout_data()
@@ -216,7 +223,8 @@ void ReconciliationPdfParserTest::inferredColumns()
     QCOMPARE(import.entries[0].balanceCents, 90000);
     QCOMPARE(import.entries[0].direction, ReconciliationDirection::payment); // the balance fell by the amount
     QCOMPARE(import.entries[1].direction, ReconciliationDirection::deposit);
-    QCOMPARE(import.entries[0].note, QStringLiteral("Amount/balance columns were inferred. Verify amount and direction."));
+    QCOMPARE(import.entries[0].note,
+             QStringLiteral("Amount/balance columns were inferred. Verify amount and direction."));
     QCOMPARE(import.entries[2].amountCents, 2000);
     QCOMPARE(import.entries[2].direction, ReconciliationDirection::deposit);
 }
@@ -225,38 +233,40 @@ void ReconciliationPdfParserTest::pendingLinesAndContinuations()
 {
     const auto import = RP::parsePdf(
         {headings(1, 0),
-         line(1, 15, {{10, "02/03/2024"}, {80, "Dated"}, {120, "without"}}),        // dropped: next line is dated too
+         line(1, 15, {{10, "02/03/2024"}, {80, "Dated"}, {120, "without"}}), // dropped: next line is dated too
          line(1, 30, {{10, "03/03/2024"}, {80, "Transfer"}}),
-         row(1, 45, "", "to savings", "250.00", "", "750.00"),                          // completes 03/03
-         line(1, 58, {{80, "more"}, {110, "words"}}),                                   // continuation
-         line(1, 200, {{80, "far"}, {100, "below"}}),                                   // too far: ignored
-         line(1, 400, {{10, "04/03/2024"}, {80, "Split"}}),
-         row(2, 15, "", "over pages", "", "40.00", "790.00"),
-         line(2, 28, {{80, "next"}, {100, "page"}}),
-         line(2, 40, {{10, "05/03/2024"}, {80, "Left"}, {120, "open"}})},
+         row(1, 45, "", "to savings", "250.00", "", "750.00"), // completes 03/03
+         line(1, 58, {{80, "more"}, {110, "words"}}),          // continuation
+         line(1, 200, {{80, "far"}, {100, "below"}}),          // too far: ignored
+         line(1, 400, {{10, "04/03/2024"}, {80, "Split"}}), row(2, 15, "", "over pages", "", "40.00", "790.00"),
+         line(2, 28, {{80, "next"}, {100, "page"}}), line(2, 40, {{10, "05/03/2024"}, {80, "Left"}, {120, "open"}})},
         true);
     QCOMPARE(import.entries.size(), 2u);
     const auto &first = import.entries[0];
     QCOMPARE(first.date, QDate(2024, 3, 3));
-    QCOMPARE(first.description, QStringLiteral("Transfer to savings more  words")); // continuation lines keep their spacing
+    QCOMPARE(first.description,
+             QStringLiteral("Transfer to savings more  words")); // continuation lines keep their spacing
     QCOMPARE(first.amountCents, 25000);
-    QCOMPARE(first.note, QStringLiteral("Check the PDF extraction against the original. The transaction continues from a preceding line."));
+    QCOMPARE(first.note,
+             QStringLiteral(
+                 "Check the PDF extraction against the original. The transaction continues from a preceding line."));
     const auto &second = import.entries[1];
     QCOMPARE(second.description, QStringLiteral("Split over pages next  page"));
     QCOMPARE(second.direction, ReconciliationDirection::deposit);
     QCOMPARE(second.pdfPage, 2);
     QVERIFY(second.note.endsWith(QStringLiteral(" The transaction date continues from page 1.")));
     // The first dated line and the one left open at the end.
-    QVERIFY(import.notes.contains("2 statement line(s) could not be read as transactions. Check the PDF for omissions."));
+    QVERIFY(
+        import.notes.contains("2 statement line(s) could not be read as transactions. Check the PDF for omissions."));
 }
 
 void ReconciliationPdfParserTest::balancesGiveDirections()
 {
     // Newest first: 5 March (balance 1000.00) then 4 March (900.00): the first was a deposit.
-    const auto import = RP::parsePdf(
-        {line(1, 0, {{10, "05/03/2024"}, {80, "Later"}, {200, "100.00"}, {260, "1,000.00"}}),
-         line(1, 15, {{10, "04/03/2024"}, {80, "Earlier"}, {200, "30.00"}, {260, "900.00"}})},
-        true);
+    const auto import =
+        RP::parsePdf({line(1, 0, {{10, "05/03/2024"}, {80, "Later"}, {200, "100.00"}, {260, "1,000.00"}}),
+                      line(1, 15, {{10, "04/03/2024"}, {80, "Earlier"}, {200, "30.00"}, {260, "900.00"}})},
+                     true);
     QCOMPARE(import.entries.size(), 2u);
     QCOMPARE(import.entries[0].direction, ReconciliationDirection::deposit);
     QCOMPARE(import.entries[1].direction, ReconciliationDirection::unknown);
@@ -264,11 +274,12 @@ void ReconciliationPdfParserTest::balancesGiveDirections()
 
 void ReconciliationPdfParserTest::yearFromTheRows()
 {
-    const auto import = RP::parsePdf(
-        {line(1, 0, {{10, "Date"}, {80, "Description"}, {275, "Amount"}}),
-         line(1, 15, {{10, "30/12/2024"}, {80, "A"}, {270, "10.00"}}), line(1, 30, {{10, "02/01/2025"}, {80, "B"}, {270, "10.00"}}),
-         line(1, 45, {{10, "03/01/2025"}, {80, "C"}, {270, "10.00"}}), line(1, 60, {{10, "04/01"}, {80, "D"}, {270, "10.00"}})},
-        true);
+    const auto import = RP::parsePdf({line(1, 0, {{10, "Date"}, {80, "Description"}, {275, "Amount"}}),
+                                      line(1, 15, {{10, "30/12/2024"}, {80, "A"}, {270, "10.00"}}),
+                                      line(1, 30, {{10, "02/01/2025"}, {80, "B"}, {270, "10.00"}}),
+                                      line(1, 45, {{10, "03/01/2025"}, {80, "C"}, {270, "10.00"}}),
+                                      line(1, 60, {{10, "04/01"}, {80, "D"}, {270, "10.00"}})},
+                                     true);
     QCOMPARE(import.entries.size(), 4u);
     QCOMPARE(import.entries[3].date, QDate(2025, 1, 4));
     QVERIFY(!import.notes.contains(kNoYear));

@@ -9,7 +9,7 @@ Q_DECLARE_METATYPE(Info)
 namespace {
 constexpr auto trust = ReconciliationCashbookType::trust;
 constexpr auto business = ReconciliationCashbookType::business;
-}
+} // namespace
 
 class ReconciliationPeriodTest : public QObject {
     Q_OBJECT
@@ -36,7 +36,8 @@ void ReconciliationPeriodTest::detect_data()
     QTest::newRow("commercial cheque account") << QStringList{"COMMERCIAL  CHEQUE   ACCOUNT"} << Info{business, {}, {}};
     QTest::newRow("current account only") << QStringList{"Current Account"} << Info{};
     QTest::newRow("day range in one month") << QStringList{"Statement period 1 to 31 March 2024"} << march();
-    QTest::newRow("day range with an en dash") << QStringList{QStringLiteral("Period: 1 \u2013 31 March 2024")} << march();
+    QTest::newRow("day range with an en dash")
+        << QStringList{QStringLiteral("Period: 1 \u2013 31 March 2024")} << march();
     QTest::newRow("two dates") << QStringList{"Statement Period: 01/03/2024 - 31/03/2024"} << march();
     QTest::newRow("first date without a year moves back")
         << QStringList{"Statement period: 28 Dec to 27 Jan 2025"} << Info{{}, QDate(2024, 12, 28), QDate(2025, 1, 27)};

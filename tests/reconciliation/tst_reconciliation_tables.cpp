@@ -15,9 +15,9 @@ ReconciliationImport parseCsv(const QString &csv, bool positiveMeansDeposit = tr
     return RP::parseTable(RP::decodeCsv(csv), fallback, positiveMeansDeposit);
 }
 
-const QString kNoHeadings = QStringLiteral(
-    "FormatException: No date and amount headings were found. Use Date, Description, Payment/Debit and "
-    "Deposit/Credit, or a signed Amount column.");
+const QString kNoHeadings =
+    QStringLiteral("FormatException: No date and amount headings were found. Use Date, Description, Payment/Debit and "
+                   "Deposit/Credit, or a signed Amount column.");
 
 } // namespace
 
@@ -42,8 +42,7 @@ private slots:
 
 void ReconciliationTablesTest::splitCsv()
 {
-    QCOMPARE(RP::_splitCsv("a,\"b,c\"d,\"e\"\"f\"\r\nx\n", u','),
-             (ReconciliationTable{{"a", "b,cd", "e\"f"}, {"x"}}));
+    QCOMPARE(RP::_splitCsv("a,\"b,c\"d,\"e\"\"f\"\r\nx\n", u','), (ReconciliationTable{{"a", "b,cd", "e\"f"}, {"x"}}));
     QCOMPARE(RP::_splitCsv("\"line\nbreak\",2\r\r", u','), (ReconciliationTable{{"line\nbreak", "2"}, {""}}));
     QCOMPARE(RP::_splitCsv("", u','), ReconciliationTable{{""}});
     QCOMPARE(RP::_splitCsv("\n\n", u';'), (ReconciliationTable{{""}, {""}}));
@@ -64,8 +63,8 @@ void ReconciliationTablesTest::delimiterChoice_data()
                           << QStringList{"2024-03-01", "-5.00", "Fee"};
     QTest::newRow("bars") << "Date|Amount\n2024-03-01|5.00\n" << QStringList{"2024-03-01", "5.00"};
     QTest::newRow("comma on a tie") << "a\nb\n" << QStringList{"b"};
-    QTest::newRow("quoted amount stays one field")
-        << "Date,Description,Amount\n2024-03-01,Fees,\"1,234.56\"\n" << QStringList{"2024-03-01", "Fees", "1,234.56"};
+    QTest::newRow("quoted amount stays one field") << "Date,Description,Amount\n2024-03-01,Fees,\"1,234.56\"\n"
+                                                   << QStringList{"2024-03-01", "Fees", "1,234.56"};
 }
 
 void ReconciliationTablesTest::delimiterChoice()
@@ -168,7 +167,8 @@ void ReconciliationTablesTest::signedAmountColumn()
     QFETCH(QString, amount);
     QFETCH(bool, positiveMeansDeposit);
     QFETCH(ReconciliationDirection, direction);
-    const auto import = RP::parseTable({{"Date", "Amount"}, {"2024-03-01", amount}}, std::nullopt, positiveMeansDeposit);
+    const auto import =
+        RP::parseTable({{"Date", "Amount"}, {"2024-03-01", amount}}, std::nullopt, positiveMeansDeposit);
     QCOMPARE(import.entries.size(), 1u);
     QCOMPARE(import.entries[0].amountCents, 15000);
     QCOMPARE(import.entries[0].direction, direction);
@@ -191,7 +191,8 @@ void ReconciliationTablesTest::typeColumn()
 
 void ReconciliationTablesTest::yearlessDates()
 {
-    const auto withPeriod = parseCsv("Statement period: 1 to 31 March 2024\nDate,Amount\n05/03,1.00\n06/03/2023,1.00\n");
+    const auto withPeriod =
+        parseCsv("Statement period: 1 to 31 March 2024\nDate,Amount\n05/03,1.00\n06/03/2023,1.00\n");
     QCOMPARE(withPeriod.entries.size(), 2u);
     QCOMPARE(withPeriod.entries[0].date, QDate(2024, 3, 5));
     QCOMPARE(withPeriod.entries[1].date, QDate(2023, 3, 6));
@@ -203,9 +204,10 @@ void ReconciliationTablesTest::yearlessDates()
 
     const auto none = parseCsv("Date,Amount\n05/03,1.00\n06/03,1.00\n");
     QCOMPARE(none.entries.size(), 0u);
-    QCOMPARE(none.notes,
-             (QStringList{"No year was found in the statement header or transaction dates. Yearless dates were skipped.",
-                          "2 non-empty row(s) had no valid date/amount and were skipped."}));
+    QCOMPARE(
+        none.notes,
+        (QStringList{"No year was found in the statement header or transaction dates. Yearless dates were skipped.",
+                     "2 non-empty row(s) had no valid date/amount and were skipped."}));
 
     // Spreadsheet day numbers are dates here.
     QCOMPARE(parseCsv("Date,Amount\n45292,1.00\n").entries[0].date, QDate(2024, 1, 1));
@@ -249,9 +251,12 @@ void ReconciliationTablesTest::hostileTables()
     QByteArray noise(64 * 1024, '\0');
     for (int i = 0; i < noise.size(); ++i)
         noise[i] = char((i * 7919 + 13) % 256);
-    const QList<QString> inputs{huge, QString::fromLatin1(noise), QStringLiteral("Date,Amount\n,\n\"\"\n,,,,,,\n"),
+    const QList<QString> inputs{huge,
+                                QString::fromLatin1(noise),
+                                QStringLiteral("Date,Amount\n,\n\"\"\n,,,,,,\n"),
                                 QStringLiteral("Date,Amount\n") + QString(100000, u'9') + u',' + QString(100000, u'9'),
-                                QStringLiteral("\"") + QString(1000, u'x'), QStringLiteral("Date;Amount\r\r\r\r2024-01-01;1")};
+                                QStringLiteral("\"") + QString(1000, u'x'),
+                                QStringLiteral("Date;Amount\r\r\r\r2024-01-01;1")};
     for (const QString &input : inputs) {
         try {
             parseCsv(input);

@@ -180,11 +180,18 @@ void ReconciliationValuesTest::fullYear()
 
 void ReconciliationValuesTest::hostileTextNeverFails()
 {
-    const QStringList texts{QString(100000, QLatin1Char('9')), QString(5000, QLatin1Char('(')),
-                            QStringLiteral("\u0000\u0001\uFFFF"), QString::fromUtf8("\xF0\x9F\x92\xB0 R 12,00"),
-                            QStringLiteral("R R R R ZARZAR CRDR"), QStringLiteral("99/99/9999"),
-                            QStringLiteral("2024-13-45T"), QStringLiteral("1e308"), QStringLiteral("-1e308"),
-                            QStringLiteral("nan"), QStringLiteral("inf"), QString(20000, QLatin1Char(' '))};
+    const QStringList texts{QString(100000, QLatin1Char('9')),
+                            QString(5000, QLatin1Char('(')),
+                            QStringLiteral("\u0000\u0001\uFFFF"),
+                            QString::fromUtf8("\xF0\x9F\x92\xB0 R 12,00"),
+                            QStringLiteral("R R R R ZARZAR CRDR"),
+                            QStringLiteral("99/99/9999"),
+                            QStringLiteral("2024-13-45T"),
+                            QStringLiteral("1e308"),
+                            QStringLiteral("-1e308"),
+                            QStringLiteral("nan"),
+                            QStringLiteral("inf"),
+                            QString(20000, QLatin1Char(' '))};
     for (const QString &t : texts) {
         RP::money(t);
         RP::explicitDirection(t);

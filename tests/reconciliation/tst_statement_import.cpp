@@ -20,17 +20,24 @@ QByteArray cell(const char *ref, const QByteArray &inner, const QByteArray &attr
     return "<c r=\"" + QByteArray(ref) + "\"" + attributes + ">" + inner + "</c>";
 }
 
-const QByteArray kStatementRows =
-    "<row r=\"1\">" + cell("A1", "<v>0</v>", " t=\"s\"") + cell("B1", "<v>1</v>", " t=\"s\"") + cell("C1", "<v>2</v>", " t=\"s\"") + "</row>"
-    "<row r=\"3\">" + cell("A3", "<v>45356</v>", " s=\"1\"") + cell("B3", "<is><t>Office </t><r><t>rent</t></r></is>", " t=\"inlineStr\"")
-    + cell("C3", "<v>-1500</v>") + "</row>"
-    "<row r=\"4\">" + cell("A4", "<v>45357</v>", " s=\"1\"") + cell("C4", "<v>1234.5</v>") + "</row>";
+const QByteArray kStatementRows = "<row r=\"1\">" + cell("A1", "<v>0</v>", " t=\"s\"") +
+                                  cell("B1", "<v>1</v>", " t=\"s\"") + cell("C1", "<v>2</v>", " t=\"s\"") +
+                                  "</row>"
+                                  "<row r=\"3\">" +
+                                  cell("A3", "<v>45356</v>", " s=\"1\"") +
+                                  cell("B3", "<is><t>Office </t><r><t>rent</t></r></is>", " t=\"inlineStr\"") +
+                                  cell("C3", "<v>-1500</v>") +
+                                  "</row>"
+                                  "<row r=\"4\">" +
+                                  cell("A4", "<v>45357</v>", " s=\"1\"") + cell("C4", "<v>1234.5</v>") + "</row>";
 
 const QByteArray kDateStyles =
     "<?xml version=\"1.0\"?><styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-    "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/><numFmt numFmtId=\"165\" formatCode=\"[h]:mm:ss\"/>"
+    "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/><numFmt numFmtId=\"165\" "
+    "formatCode=\"[h]:mm:ss\"/>"
     "<numFmt numFmtId=\"166\" formatCode=\"&quot;Day &quot;0.00\"/></numFmts>"
-    "<cellXfs count=\"5\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"14\"/><xf numFmtId=\"166\"/></cellXfs></styleSheet>";
+    "<cellXfs count=\"5\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"14\"/><xf "
+    "numFmtId=\"166\"/></cellXfs></styleSheet>";
 
 class FakeFileSelection : public platform::FileSelection {
 public:
@@ -66,14 +73,16 @@ void StatementImportTest::checks_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("kind");       // -1: refused
+    QTest::addColumn<int>("kind"); // -1: refused
     QTest::addColumn<QString>("failure");
     const QString unsupported = QStringLiteral(
         "FormatException: Select a PDF, CSV or .xlsx file. Old .xls files must be saved as .xlsx first.");
-    QTest::newRow("empty") << "s.csv" << QByteArray() << -1 << "FormatException: The selected file is empty or unreadable.";
+    QTest::newRow("empty") << "s.csv" << QByteArray() << -1
+                           << "FormatException: The selected file is empty or unreadable.";
     QTest::newRow("text named pdf") << "s.pdf" << QByteArray("Date,Amount\n") << -1
                                     << "FormatException: This file does not contain a PDF document.";
-    QTest::newRow("marker after leading bytes") << "s.PDF" << QByteArray(1000, ' ') + "%PDF-1.4" << int(FileKind::pdf) << "";
+    QTest::newRow("marker after leading bytes")
+        << "s.PDF" << QByteArray(1000, ' ') + "%PDF-1.4" << int(FileKind::pdf) << "";
     QTest::newRow("marker past 1024 bytes") << "s.pdf" << QByteArray(1020, ' ') + "%PDF-1.4" << -1
                                             << "FormatException: This file does not contain a PDF document.";
     QTest::newRow("csv upper case") << "STATEMENT.CSV" << QByteArray("x") << int(FileKind::csv) << "";
@@ -96,9 +105,10 @@ void StatementImportTest::checks()
 
 void StatementImportTest::textDecoding()
 {
-    QCOMPARE(decodeText("Caf\xe9"), QStringLiteral("Café"));      // Windows-1252 / Latin-1
-    QCOMPARE(decodeText("Caf\xc3\xa9"), QStringLiteral("Café"));  // UTF-8
-    const QByteArray withBom = "\xef\xbb\xbf" "Date;Description;Amount\n2024-03-01;Caf\xc3\xa9;5,00\n";
+    QCOMPARE(decodeText("Caf\xe9"), QStringLiteral("Café"));     // Windows-1252 / Latin-1
+    QCOMPARE(decodeText("Caf\xc3\xa9"), QStringLiteral("Café")); // UTF-8
+    const QByteArray withBom = "\xef\xbb\xbf"
+                               "Date;Description;Amount\n2024-03-01;Caf\xc3\xa9;5,00\n";
     const auto utf8 = readCsv(withBom, std::nullopt, true);
     QCOMPARE(utf8.entries.size(), 1u);
     QCOMPARE(utf8.entries[0].description, QStringLiteral("Café"));
@@ -137,42 +147,47 @@ void StatementImportTest::chooseFile()
     dialog.answer = dir.filePath(QStringLiteral("gone.pdf"));
     chosen = testing::await(statement_import::chooseFile(false));
     QVERIFY(chosen);
-    QCOMPARE(testing::failureText([&] { check(*chosen); }), QStringLiteral("FormatException: The selected file is empty or unreadable."));
+    QCOMPARE(testing::failureText([&] { check(*chosen); }),
+             QStringLiteral("FormatException: The selected file is empty or unreadable."));
     platform::setServices(nullptr);
 }
 
 void StatementImportTest::workbookCells()
 {
-    const QByteArray rows =
-        "<row r=\"1\">" + cell("A1", "<v>0</v>", " t=\"s\"") + cell("C1", "<v>1500</v>") + cell("D1", "<v>1234.5</v>")
-        + cell("E1", "<v>45292</v>", " s=\"3\"") + cell("F1", "<v>45292.75</v>", " s=\"1\"") + cell("G1", "<v>0.5</v>", " s=\"2\"")
-        + cell("H1", "<v>1</v>", " t=\"b\"") + cell("I1", "<v>12.5</v>", " s=\"4\"") + cell("J1", "<f>A1</f><v>calc</v>", " t=\"str\"")
-        + cell("K1", "<v>1e-7</v>") + cell("L1", "<v>0.1</v>") + cell("M1", "<v>2024-03-05T10:00:00Z</v>", " t=\"d\"")
-        + cell("N1", "") + "</row><row r=\"3\"><c><v>7</v></c><c><v>8</v></c></row>";
+    const QByteArray rows = "<row r=\"1\">" + cell("A1", "<v>0</v>", " t=\"s\"") + cell("C1", "<v>1500</v>") +
+                            cell("D1", "<v>1234.5</v>") + cell("E1", "<v>45292</v>", " s=\"3\"") +
+                            cell("F1", "<v>45292.75</v>", " s=\"1\"") + cell("G1", "<v>0.5</v>", " s=\"2\"") +
+                            cell("H1", "<v>1</v>", " t=\"b\"") + cell("I1", "<v>12.5</v>", " s=\"4\"") +
+                            cell("J1", "<f>A1</f><v>calc</v>", " t=\"str\"") + cell("K1", "<v>1e-7</v>") +
+                            cell("L1", "<v>0.1</v>") + cell("M1", "<v>2024-03-05T10:00:00Z</v>", " t=\"d\"") +
+                            cell("N1", "") + "</row><row r=\"3\"><c><v>7</v></c><c><v>8</v></c></row>";
     const auto sheets = xlsx_workbook_reader::read(workbook({{"Data", rows}}, {"Text & more"}, kDateStyles));
     QCOMPARE(sheets.size(), 1);
     QCOMPARE(sheets[0].name, QStringLiteral("Data"));
     const auto &table = sheets[0].rows;
     QCOMPARE(table.size(), 3);
-    QCOMPARE(table[0], (QStringList{"Text & more", "", "1500", "1234.5", "2024-01-01T00:00:00.000Z",
-                                    "2024-01-01T18:00:00.000Z", "12:00:00", "true", "12.5", "calc", "1e-7", "0.1",
-                                    "2024-03-05T10:00:00.000Z", ""}));
+    QCOMPARE(table[0],
+             (QStringList{"Text & more", "", "1500", "1234.5", "2024-01-01T00:00:00.000Z", "2024-01-01T18:00:00.000Z",
+                          "12:00:00", "true", "12.5", "calc", "1e-7", "0.1", "2024-03-05T10:00:00.000Z", ""}));
     QVERIFY(table[1].isEmpty());
     QCOMPARE(table[2], (QStringList{"7", "8"}));
 
     // Whole numbers that are not integers in the sheet keep their ".0".
-    const auto floats = xlsx_workbook_reader::read(workbook({{"S", "<row r=\"1\">" + cell("A1", "<v>1500.0</v>") + "</row>"}}));
+    const auto floats =
+        xlsx_workbook_reader::read(workbook({{"S", "<row r=\"1\">" + cell("A1", "<v>1500.0</v>") + "</row>"}}));
     QCOMPARE(floats[0].rows[0], QStringList{"1500.0"});
 
     // The 1904 date system.
-    const auto mac = xlsx_workbook_reader::read(
-        workbook({{"S", "<row r=\"1\">" + cell("A1", "<v>0</v>", " s=\"3\"") + "</row>"}}, {}, kDateStyles, "<workbookPr date1904=\"1\"/>"));
+    const auto mac =
+        xlsx_workbook_reader::read(workbook({{"S", "<row r=\"1\">" + cell("A1", "<v>0</v>", " s=\"3\"") + "</row>"}},
+                                            {}, kDateStyles, "<workbookPr date1904=\"1\"/>"));
     QCOMPARE(mac[0].rows[0], QStringList{"1904-01-01T00:00:00.000Z"});
 }
 
 void StatementImportTest::workbookSheetOrder()
 {
-    const QByteArray cover = "<row r=\"1\">" + cell("A1", "<is><t>Acme Bank export</t></is>", " t=\"inlineStr\"") + "</row>";
+    const QByteArray cover =
+        "<row r=\"1\">" + cell("A1", "<is><t>Acme Bank export</t></is>", " t=\"inlineStr\"") + "</row>";
     const QByteArray bytes = workbook({{"Cover", cover}, {"Transactions", kStatementRows}, {"Again", kStatementRows}},
                                       {"Date", "Description", "Amount"}, kDateStyles);
     const auto import = readXlsx(bytes, std::nullopt, true);
@@ -185,12 +200,19 @@ void StatementImportTest::workbookSheetOrder()
     QCOMPARE(import.entries[1].amountCents, 123450);
     QCOMPARE(import.entries[1].direction, ReconciliationDirection::deposit);
 
-    QCOMPARE(testing::failureText([&] { readXlsx(workbook({{"Cover", cover}, {"Other", cover}}), std::nullopt, true); }),
-             QStringLiteral("FormatException: No worksheet contains identifiable statement rows. Save the bank export as CSV and try again."));
+    QCOMPARE(testing::failureText([&] {
+                 readXlsx(workbook({{"Cover", cover}, {"Other", cover}}), std::nullopt, true);
+             }),
+             QStringLiteral("FormatException: No worksheet contains identifiable statement rows. Save the bank export "
+                            "as CSV and try again."));
     // A sheet with headings but no rows is passed over like one without headings.
-    const QByteArray headingsOnly = "<row r=\"1\">" + cell("A1", "<v>0</v>", " t=\"s\"") + cell("C1", "<v>2</v>", " t=\"s\"") + "</row>";
-    QCOMPARE(readXlsx(workbook({{"Empty", headingsOnly}, {"Data", kStatementRows}}, {"Date", "Description", "Amount"}, kDateStyles),
-                      std::nullopt, true).entries.size(), 2u);
+    const QByteArray headingsOnly =
+        "<row r=\"1\">" + cell("A1", "<v>0</v>", " t=\"s\"") + cell("C1", "<v>2</v>", " t=\"s\"") + "</row>";
+    QCOMPARE(readXlsx(workbook({{"Empty", headingsOnly}, {"Data", kStatementRows}}, {"Date", "Description", "Amount"},
+                               kDateStyles),
+                      std::nullopt, true)
+                 .entries.size(),
+             2u);
 }
 
 void StatementImportTest::hostileWorkbooks_data()
@@ -198,7 +220,8 @@ void StatementImportTest::hostileWorkbooks_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("failure");
     const QString notWorkbook = QStringLiteral("FormatException: The file is not a readable .xlsx workbook.");
-    const QString tooLarge = QStringLiteral("FormatException: The workbook is too large to read. Save the bank export as CSV and try again.");
+    const QString tooLarge = QStringLiteral(
+        "FormatException: The workbook is too large to read. Save the bank export as CSV and try again.");
     const QByteArray good = workbook({{"Data", kStatementRows}}, {"Date", "Description", "Amount"}, kDateStyles);
     QTest::newRow("empty") << QByteArray() << notWorkbook;
     QTest::newRow("truncated") << good.left(good.size() / 2) << notWorkbook;
@@ -208,8 +231,9 @@ void StatementImportTest::hostileWorkbooks_data()
     QTest::newRow("noise") << noise << notWorkbook;
     QTest::newRow("zip without a workbook") << xlsx_fixtures::zipOf({{"hello.txt", "hi"}}) << notWorkbook;
     QTest::newRow("document type declaration")
-        << workbook({{"Data", "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY lol \"lollollol\">]><worksheet><sheetData>"
-                               "<row r=\"1\"><c t=\"inlineStr\"><is><t>&lol;</t></is></c></row></sheetData></worksheet>"}})
+        << workbook(
+               {{"Data", "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY lol \"lollollol\">]><worksheet><sheetData>"
+                         "<row r=\"1\"><c t=\"inlineStr\"><is><t>&lol;</t></is></c></row></sheetData></worksheet>"}})
         << notWorkbook;
     QTest::newRow("broken xml") << workbook({{"Data", "<row><c><v>1</c></row>"}}) << notWorkbook;
     // 80 MB of one repeated character compresses to almost nothing.
@@ -218,7 +242,8 @@ void StatementImportTest::hostileWorkbooks_data()
     bomb += "</t></is></c></row>";
     QTest::newRow("zip bomb") << workbook({{"Data", bomb}}) << tooLarge;
     QTest::newRow("row far down") << workbook({{"Data", "<row r=\"2000000\"><c><v>1</v></c></row>"}}) << tooLarge;
-    QTest::newRow("column far right") << workbook({{"Data", "<row r=\"1\"><c r=\"ZZZZ1\"><v>1</v></c></row>"}}) << tooLarge;
+    QTest::newRow("column far right") << workbook({{"Data", "<row r=\"1\"><c r=\"ZZZZ1\"><v>1</v></c></row>"}})
+                                      << tooLarge;
 }
 
 void StatementImportTest::hostileWorkbooks()
@@ -257,7 +282,8 @@ void StatementImportTest::outcome_data()
     QTest::addColumn<QDate>("selected");
     QTest::addColumn<QStringList>("notes");
     QTest::addColumn<QString>("status");
-    auto on = [](int y, int m, int d, bool review = false, ReconciliationDirection dir = ReconciliationDirection::payment) {
+    auto on = [](int y, int m, int d, bool review = false,
+                 ReconciliationDirection dir = ReconciliationDirection::payment) {
         ReconciliationEntry e;
         e.date = QDate(y, m, d);
         e.needsReview = review;
@@ -272,20 +298,27 @@ void StatementImportTest::outcome_data()
         << Info{{}, QDate(2025, 3, 1), QDate(2025, 5, 31)}
         << Entries{on(2025, 4, 1), on(2025, 4, 2), on(2025, 5, 1), on(2025, 6, 1)} << S::automatic << QDate(2025, 5, 1)
         << QStringList{"1 row(s) fall outside the detected statement months. Check their dates against the original."}
-        << "4 statement row(s) imported. May 2025. Choose Trust or Business. 0 need review. Load the cashbook to compare.";
+        << "4 statement row(s) imported. May 2025. Choose Trust or Business. 0 need review. Load the cashbook to "
+           "compare.";
     Entries twelve;
     for (int i = 0; i < 12; ++i)
-        twelve.push_back(on(2025, 3, 1 + i, i < 2, i == 2 ? ReconciliationDirection::unknown : ReconciliationDirection::payment));
-    QTest::newRow("the example status") << Info{business, {}, {}} << twelve << S::trust << QDate(2025, 3, 1)
-                                        << QStringList{"The header identifies a different cashbook type. Your manual Trust Cashbook selection is being used."}
-                                        << "12 statement row(s) imported. March 2025. Trust Cashbook. 3 need review. Load the cashbook to compare.";
+        twelve.push_back(
+            on(2025, 3, 1 + i, i < 2, i == 2 ? ReconciliationDirection::unknown : ReconciliationDirection::payment));
+    QTest::newRow("the example status")
+        << Info{business, {}, {}} << twelve << S::trust << QDate(2025, 3, 1)
+        << QStringList{"The header identifies a different cashbook type. Your manual Trust Cashbook selection is being "
+                       "used."}
+        << "12 statement row(s) imported. March 2025. Trust Cashbook. 3 need review. Load the cashbook to compare.";
     QTest::newRow("most entries, later on a tie")
-        << Info{trust, {}, {}} << Entries{on(2025, 1, 5), on(2025, 2, 5), on(2025, 2, 6), on(2025, 3, 1), on(2025, 3, 2)}
-        << S::automatic << QDate(2025, 3, 1) << QStringList{}
+        << Info{trust, {}, {}}
+        << Entries{on(2025, 1, 5), on(2025, 2, 5), on(2025, 2, 6), on(2025, 3, 1), on(2025, 3, 2)} << S::automatic
+        << QDate(2025, 3, 1) << QStringList{}
         << "5 statement row(s) imported. March 2025. Trust Cashbook. 0 need review. Load the cashbook to compare.";
-    QTest::newRow("nothing detected") << Info{} << Entries{} << S::business << QDate() << QStringList{
-        "No statement month and year could be detected. Use a statement with a dated header or full transaction dates."}
-                                      << "0 statement row(s) imported. Period not detected. Business Cashbook. 0 need review. Load the cashbook to compare.";
+    QTest::newRow("nothing detected") << Info{} << Entries{} << S::business << QDate()
+                                      << QStringList{"No statement month and year could be detected. Use a statement "
+                                                     "with a dated header or full transaction dates."}
+                                      << "0 statement row(s) imported. Period not detected. Business Cashbook. 0 need "
+                                         "review. Load the cashbook to compare.";
 }
 
 void StatementImportTest::outcome()

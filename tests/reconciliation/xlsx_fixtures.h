@@ -46,42 +46,61 @@ inline QByteArray workbook(const QList<std::pair<QString, QByteArray>> &sheets, 
                            const QByteArray &stylesXml = {}, const QByteArray &workbookPr = {})
 {
     QList<Part> parts;
-    parts.append(Part{"[Content_Types].xml", "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"});
-    parts.append(Part{"_rels/.rels",
-                  "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                  "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
-                  "</Relationships>"});
-    QByteArray book = "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-        + workbookPr + "<sheets>";
-    QByteArray rels = "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    parts.append(
+        Part{"[Content_Types].xml",
+             "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"});
+    parts.append(Part{
+        "_rels/.rels",
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "Target=\"xl/workbook.xml\"/>"
+        "</Relationships>"});
+    QByteArray book =
+        "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" +
+        workbookPr + "<sheets>";
+    QByteArray rels =
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     // Sheet files are numbered backwards so the workbook's order, not the file names, decides.
     for (int i = 0; i < sheets.size(); ++i) {
         const QByteArray n = QByteArray::number(i + 1);
         const QByteArray file = "sheet" + QByteArray::number(sheets.size() - i) + ".xml";
         book += "<sheet name=\"" + sheets[i].first.toUtf8() + "\" sheetId=\"" + n + "\" r:id=\"rIdS" + n + "\"/>";
-        rels += "<Relationship Id=\"rIdS" + n + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/" + file + "\"/>";
+        rels += "<Relationship Id=\"rIdS" + n +
+                "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+                "Target=\"worksheets/" +
+                file + "\"/>";
         // Sheet data that starts with "<?xml" is the whole worksheet document.
         parts.append(Part{"xl/worksheets/" + QString::fromUtf8(file),
                           sheets[i].second.startsWith("<?xml")
                               ? sheets[i].second
-                              : "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-                                  + sheets[i].second + "</sheetData></worksheet>"});
+                              : "<?xml version=\"1.0\"?><worksheet "
+                                "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+                                    sheets[i].second + "</sheetData></worksheet>"});
     }
     book += "</sheets></workbook>";
-    rels += "<Relationship Id=\"rIdSS\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
-            "<Relationship Id=\"rIdST\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"/xl/styles.xml\"/>"
+    rels += "<Relationship Id=\"rIdSS\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+            "Target=\"sharedStrings.xml\"/>"
+            "<Relationship Id=\"rIdST\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+            "Target=\"/xl/styles.xml\"/>"
             "</Relationships>";
     parts.append(Part{"xl/workbook.xml", book});
     parts.append(Part{"xl/_rels/workbook.xml.rels", rels});
-    QByteArray strings = "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    QByteArray strings =
+        "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
     for (const QString &s : shared)
         strings += "<si><t>" + s.toHtmlEscaped().toUtf8() + "</t></si>";
     strings += "</sst>";
     parts.append(Part{"xl/sharedStrings.xml", strings});
-    parts.append(Part{"xl/styles.xml", stylesXml.isEmpty()
-                                       ? QByteArray("<?xml version=\"1.0\"?><styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cellXfs count=\"1\"><xf numFmtId=\"0\"/></cellXfs></styleSheet>")
-                                       : stylesXml});
+    parts.append(Part{"xl/styles.xml",
+                      stylesXml.isEmpty()
+                          ? QByteArray("<?xml version=\"1.0\"?><styleSheet "
+                                       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cellXfs "
+                                       "count=\"1\"><xf numFmtId=\"0\"/></cellXfs></styleSheet>")
+                          : stylesXml});
     return zipOf(parts);
 }
 

@@ -36,8 +36,7 @@ struct Host {
             nav->push(page);
         window->show();
     }
-    template<typename T>
-    T *top() const { return qobject_cast<T *>(nav->top()); }
+    template <typename T> T *top() const { return qobject_cast<T *>(nav->top()); }
 };
 
 inline void tap(signin::PinKeypad *keypad, const QString &digits)

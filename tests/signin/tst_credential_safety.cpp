@@ -20,15 +20,14 @@
 #include <QTest>
 
 using Reply = FixtureServer::Reply;
-using signin_test::Host;
 using signin_test::FakeGoogle;
+using signin_test::Host;
 using signin_test::typeAndLogIn;
 
 namespace {
 const QString kOtherHost = QStringLiteral("other.test");
 
-template<typename T>
-std::exception_ptr failureOf(QCoro::Task<T> task)
+template <typename T> std::exception_ptr failureOf(QCoro::Task<T> task)
 {
     try {
         testing::await(std::move(task));
@@ -104,7 +103,10 @@ void CredentialSafetyTest::credentialsNeverFollowARedirectToAnotherHost()
     const QString foreignToken = TestEnv::token('z');
     env.server().setHandler([&](const FixtureServer::Request &request) {
         if (request.connectHost == kOtherHost)
-            return Reply::json({{"success", true}, {"message", "success"}, {"id", 42}, {"user_id", 42},
+            return Reply::json({{"success", true},
+                                {"message", "success"},
+                                {"id", 42},
+                                {"user_id", 42},
                                 {"auth_token", foreignToken.toStdString()}});
         return Reply::redirect(status, elsewhere);
     });
@@ -122,11 +124,12 @@ void CredentialSafetyTest::credentialsNeverFollowARedirectToAnotherHost()
         QCOMPARE(failure->code(), QStringLiteral("invalid_auth_response"));
         QCOMPARE(failure->status(), status);
     } else if (caller == QLatin1String("password update")) {
-        const auto failure = failureOf(
-            reset_api::updatePassword(QStringLiteral("jdoe@firm.test"), QStringLiteral("771904"), QStringLiteral("N3w-Secret!")));
+        const auto failure = failureOf(reset_api::updatePassword(
+            QStringLiteral("jdoe@firm.test"), QStringLiteral("771904"), QStringLiteral("N3w-Secret!")));
         QCOMPARE(displayText(failure), QStringLiteral("Exception: Server error (%1)").arg(status));
     } else {
-        QVERIFY(testing::await(ServerSession::instance().accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", 42}})));
+        QVERIFY(testing::await(
+            ServerSession::instance().accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", 42}})));
         const auto failure = serverFailure(failureOf(SessionApi::logout()));
         QVERIFY(failure);
         QCOMPARE(failure->code(), QStringLiteral("api_redirect"));
@@ -146,10 +149,10 @@ void CredentialSafetyTest::sessionTokenGoesOnlyToTheApi()
     Settings s = Settings::get();
     s.apiBaseUrl = QStringLiteral("https://app.kestova.test/v1?k=1");
     Settings::set(s);
-    env.server().setHandler([](const FixtureServer::Request &) {
-        return Reply::redirect(302, "https://other.test/capture.php");
-    });
-    QVERIFY(testing::await(ServerSession::instance().accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", 42}})));
+    env.server().setHandler(
+        [](const FixtureServer::Request &) { return Reply::redirect(302, "https://other.test/capture.php"); });
+    QVERIFY(testing::await(
+        ServerSession::instance().accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", 42}})));
 
     const auto failure = serverFailure(failureOf(SessionApi::post(QStringLiteral("logout.php"))));
     QVERIFY(failure);
@@ -175,14 +178,18 @@ void CredentialSafetyTest::signInRepliesKeepSecretsOutOfTheLog_data()
     QTest::newRow("login: token followed by a warning")
         << "login.php" << head + token + "<br />\n<b>Warning</b>:  Undefined index in <b>login.php</b>";
     QTest::newRow("login: warning after the reply") << "login.php" << head + token + "\"}<br />\n<b>Warning</b>";
-    QTest::newRow("login: raw line break in the token") << "login.php" << head + token.left(20) + '\n' + token.mid(20) + "\"}";
+    QTest::newRow("login: raw line break in the token")
+        << "login.php" << head + token.left(20) + '\n' + token.mid(20) + "\"}";
     QTest::newRow("login: control character before the token") << "login.php" << head + '\t' + token + "\"}";
     const QByteArray google = R"({"message":"Success","id":42,"auth_token":")";
     QTest::newRow("google: normal") << "google.php" << google + token + "\"}";
     QTest::newRow("google: cut before the closing quote") << "google.php" << google + token;
-    QTest::newRow("google: raw line break in the token") << "google.php" << google + token.left(30) + "\r\n" + token.mid(30);
-    QTest::newRow("getdata: cut before the closing quote") << "getdata.php" << R"({"id":42,"auth_token":")" + token;
-    QTest::newRow("getdata: token followed by a warning") << "getdata.php" << R"({"id":42,"auth_token":")" + token + "<br />Warning";
+    QTest::newRow("google: raw line break in the token")
+        << "google.php" << google + token.left(30) + "\r\n" + token.mid(30);
+    QTest::newRow("getdata: cut before the closing quote") << "getdata.php"
+                                                           << R"({"id":42,"auth_token":")" + token;
+    QTest::newRow("getdata: token followed by a warning") << "getdata.php"
+                                                          << R"({"id":42,"auth_token":")" + token + "<br />Warning";
 }
 
 void CredentialSafetyTest::signInRepliesKeepSecretsOutOfTheLog()
@@ -193,7 +200,8 @@ void CredentialSafetyTest::signInRepliesKeepSecretsOutOfTheLog()
     const QString pin = QStringLiteral("97531");
     const Reply reply = Reply::text(body, 200, "application/json");
     FakeGoogle google;
-    google.account = platform::GoogleAccount{QStringLiteral("g-8842"), QStringLiteral("g@firm.test"), QStringLiteral("Gee")};
+    google.account =
+        platform::GoogleAccount{QStringLiteral("g-8842"), QStringLiteral("g@firm.test"), QStringLiteral("Gee")};
     platform::setGoogleSignIn(&google);
     env.server().route(QStringLiteral("/api/verify_pin.php"), Reply::json({{"success", false}}, 401));
     if (endpoint == QLatin1String("login.php")) {

@@ -27,8 +27,8 @@ const QByteArray kStored = R"({"userId": 7, "fullname": "Ann Lee", "username": "
 
 ordered_json detail(ordered_json extra = ordered_json::object())
 {
-    ordered_json reply = {{"success", true}, {"id", 7}, {"law_firm", "Fetched Firm"}, {"email", "new@firm.test"},
-                          {"lpc_number", 1234}};
+    ordered_json reply = {
+        {"success", true}, {"id", 7}, {"law_firm", "Fetched Firm"}, {"email", "new@firm.test"}, {"lpc_number", 1234}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         reply[it.key()] = it.value();
     return reply;
@@ -37,7 +37,8 @@ ordered_json detail(ordered_json extra = ordered_json::object())
 QDialog *pinDialog()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && d->objectName() == QLatin1String("confirmChangesDialog"))
+        if (auto *d = qobject_cast<QDialog *>(w);
+            d && d->isVisible() && d->objectName() == QLatin1String("confirmChangesDialog"))
             return d;
     return nullptr;
 }
@@ -129,8 +130,10 @@ void EditUserPageTest::refreshFailures_data()
     QTest::addColumn<QString>("error"); // empty: accepted
     QTest::newRow("not an object") << QByteArray("[1]") << "Invalid response from server.";
     QTest::newRow("server message") << QByteArray(R"({"success":false,"message":"Denied"})") << "Denied";
-    QTest::newRow("success as text") << QByteArray(R"({"success":"true","id":7})") << "Unable to retrieve user details.";
-    QTest::newRow("another user") << QByteArray(R"({"success":true,"id":8,"userId":7})") << "Incorrect user details returned.";
+    QTest::newRow("success as text") << QByteArray(R"({"success":"true","id":7})")
+                                     << "Unable to retrieve user details.";
+    QTest::newRow("another user") << QByteArray(R"({"success":true,"id":8,"userId":7})")
+                                  << "Incorrect user details returned.";
     QTest::newRow("userId when id is absent") << QByteArray(R"({"success":true,"userId":"7"})") << "";
     QTest::newRow("no id at all") << QByteArray(R"({"success":true})") << "Incorrect user details returned.";
 }
@@ -195,10 +198,12 @@ void EditUserPageTest::saveAsksForThePinAndWritesOnlyWhatTheReplyHolds()
 
     const auto sent = env.server().requestsTo(QStringLiteral("/api/update_user_profile.php"));
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent[0].body,
-             QByteArray(R"({"userId":7,"pin":"12345","fullname":"Ann Lee","username":"ann","phone":"083","law_firm":"Saved Firm",)"
-                        R"("directors_name":"Dana","lpc_firm_name":"","lpc_member_number":"","firm_phone":"","address":"",)"
-                        R"("lpc_number":"1234","vat_number":"V1"})"));
+    QCOMPARE(
+        sent[0].body,
+        QByteArray(
+            R"({"userId":7,"pin":"12345","fullname":"Ann Lee","username":"ann","phone":"083","law_firm":"Saved Firm",)"
+            R"("directors_name":"Dana","lpc_firm_name":"","lpc_member_number":"","firm_phone":"","address":"",)"
+            R"("lpc_number":"1234","vat_number":"V1"})"));
     QVERIFY(testing::await(std::move(result)) == QVariant(true));
     QCOMPARE(host.nav->depth(), 1);
     QCOMPARE(ui::currentMessage(host.window.get()), QStringLiteral("Firm details saved successfully."));
@@ -206,7 +211,8 @@ void EditUserPageTest::saveAsksForThePinAndWritesOnlyWhatTheReplyHolds()
     Preferences *prefs = env.prefs();
     QCOMPARE(prefs->getString(QStringLiteral("law_firm")), std::optional<QString>(QStringLiteral("Server Firm")));
     QCOMPARE(prefs->getString(QStringLiteral("vat_number")), std::optional<QString>(QString()));
-    QCOMPARE(prefs->getString(QStringLiteral("phone")), std::optional<QString>(QStringLiteral("082"))); // not in the reply
+    QCOMPARE(prefs->getString(QStringLiteral("phone")),
+             std::optional<QString>(QStringLiteral("082"))); // not in the reply
     QCOMPARE(UserSession::rememberedFirmName(), QStringLiteral("Server Firm"));
     for (const QString &line : std::as_const(env.log))
         QVERIFY2(!line.contains(QStringLiteral("12345")), qPrintable(line));
@@ -240,7 +246,8 @@ void EditUserPageTest::saveFailuresKeepTheForm_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("not an object") << 200 << QByteArray(R"("ok")") << "Invalid server response.";
     QTest::newRow("no message") << 200 << QByteArray(R"({"success":1})") << "Unable to save changes.";
-    QTest::newRow("wrong PIN") << 403 << QByteArray(R"({"success":true,"message":"Incorrect PIN."})") << "Incorrect PIN.";
+    QTest::newRow("wrong PIN") << 403 << QByteArray(R"({"success":true,"message":"Incorrect PIN."})")
+                               << "Incorrect PIN.";
 }
 
 void EditUserPageTest::saveFailuresKeepTheForm()
@@ -282,7 +289,8 @@ void EditUserPageTest::saveFinishesLocallyAfterThePageClosed()
     enterPin(QStringLiteral("12345"));
     QTRY_COMPARE(env.server().requestsTo(QStringLiteral("/api/update_user_profile.php")).size(), 1);
     host.nav->pop();
-    QTRY_COMPARE(env.prefs()->getString(QStringLiteral("address")), std::optional<QString>(QStringLiteral("2 Long Street")));
+    QTRY_COMPARE(env.prefs()->getString(QStringLiteral("address")),
+                 std::optional<QString>(QStringLiteral("2 Long Street")));
     QCOMPARE(env.prefs()->getString(QStringLiteral("law_firm")), std::optional<QString>(QStringLiteral("Late Firm")));
     QCOMPARE(UserSession::rememberedFirmName(), QStringLiteral("Late Firm"));
     QCOMPARE(host.nav->depth(), 1);

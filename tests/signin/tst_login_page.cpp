@@ -1,7 +1,7 @@
 #include "await.h"
+#include "keyboard.h"
 #include "signin_test_util.h"
 #include "test_env.h"
-#include "keyboard.h"
 
 #include "core/auth/server_session.h"
 #include "core/platform/google_sign_in.h"
@@ -23,15 +23,19 @@
 #include <QTest>
 
 using Reply = FixtureServer::Reply;
-using signin_test::Host;
 using signin_test::FakeGoogle;
+using signin_test::Host;
 using signin_test::typeAndLogIn;
 
 namespace {
 ordered_json loginReply(ordered_json extra = ordered_json::object())
 {
-    ordered_json reply = {{"success", true},       {"message", "success"},   {"id", 42},
-                          {"username", "jdoe"},    {"email", "jdoe@firm.test"}, {"law_firm", "Firm A"},
+    ordered_json reply = {{"success", true},
+                          {"message", "success"},
+                          {"id", 42},
+                          {"username", "jdoe"},
+                          {"email", "jdoe@firm.test"},
+                          {"law_firm", "Firm A"},
                           {"auth_token", TestEnv::token().toStdString()}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         reply[it.key()] = it.value();
@@ -88,7 +92,8 @@ private slots:
 void LoginPageTest::signsInWithTheFormFieldsAndRewritesPreferences()
 {
     TestEnv env;
-    env.server().route("/api/login.php", Reply::json(loginReply({{"message", "SUCCESS"}, {"id", "42"}, {"email", "  Real@Firm.test "}})));
+    env.server().route("/api/login.php",
+                       Reply::json(loginReply({{"message", "SUCCESS"}, {"id", "42"}, {"email", "  Real@Firm.test "}})));
     Host host(new MyLoginPage99);
     auto *page = host.top<MyLoginPage99>();
     typeAndLogIn(page, QStringLiteral("  typed@firm.test "), QStringLiteral("12345"));
@@ -126,8 +131,9 @@ void LoginPageTest::sessionFromPinVerificationWhenTheReplyHasNone()
     ordered_json reply = loginReply();
     reply.erase("auth_token");
     env.server().route("/api/login.php", Reply::json(reply));
-    env.server().route("/api/verify_pin.php",
-                       Reply::json({{"success", true}, {"user_id", 42}, {"auth_token", TestEnv::token('b').toStdString()}}));
+    env.server().route(
+        "/api/verify_pin.php",
+        Reply::json({{"success", true}, {"user_id", 42}, {"auth_token", TestEnv::token('b').toStdString()}}));
     Host host(new MyLoginPage99);
     typeAndLogIn(host.top<MyLoginPage99>(), QStringLiteral("jdoe@firm.test"), QStringLiteral("54321"));
 
@@ -145,17 +151,22 @@ void LoginPageTest::failures_data()
     QTest::addColumn<QString>("pin");
     QTest::addColumn<QString>("toast");
     const QByteArray token = TestEnv::token().toUtf8();
-    QTest::newRow("other wording") << QByteArray(R"({"message":"Login successful","id":42,"auth_token":")" + token + "\"}")
-                                   << 200 << "12345" << "Invalid email or password.";
-    QTest::newRow("no message") << QByteArray(R"({"id":42})") << 200 << "12345" << "Invalid email or password.";
+    QTest::newRow("other wording") << QByteArray(R"({"message":"Login successful","id":42,"auth_token":")" + token +
+                                                 "\"}")
+                                   << 200 << "12345"
+                                   << "Invalid email or password.";
+    QTest::newRow("no message") << QByteArray(R"({"id":42})") << 200 << "12345"
+                                << "Invalid email or password.";
     QTest::newRow("no id") << QByteArray(R"({"message":"success","id":null})") << 200 << "12345"
                            << "Failed to retrieve user ID.";
     QTest::newRow("id not a number") << QByteArray(R"({"message":"success","id":"abc"})") << 200 << "12345"
                                      << "Login failed. Please try again.";
     QTest::newRow("status 500") << QByteArray(R"({"message":"success","id":42})") << 500 << "12345"
                                 << "Login failed. Please try again.";
-    QTest::newRow("not JSON") << QByteArray("<html>oops</html>") << 200 << "12345" << "Login failed. Please try again.";
-    QTest::newRow("JSON array") << QByteArray("[1,2]") << 200 << "12345" << "Login failed. Please try again.";
+    QTest::newRow("not JSON") << QByteArray("<html>oops</html>") << 200 << "12345"
+                              << "Login failed. Please try again.";
+    QTest::newRow("JSON array") << QByteArray("[1,2]") << 200 << "12345"
+                                << "Login failed. Please try again.";
     QTest::newRow("short PIN, no session") << QByteArray(R"({"message":"success","id":42})") << 200 << "123"
                                            << "Login failed. Please try again.";
     QTest::newRow("no token, PIN refused") << QByteArray(R"({"message":"success","id":42})") << 200 << "12345"
@@ -212,10 +223,11 @@ void LoginPageTest::firmProfileKeysGoWhenAnotherUserSignsIn()
     QFETCH(int, storedUser);
     QFETCH(bool, kept);
     TestEnv env;
-    env.writePreferencesFile(QStringLiteral(R"({"userId": %1, "law_firm": "Old Firm", "directors_name": "D", "vat_number": "V1",
+    env.writePreferencesFile(
+        QStringLiteral(R"({"userId": %1, "law_firm": "Old Firm", "directors_name": "D", "vat_number": "V1",
         "fullname": "F", "trust_accounts": [1]})")
-                                 .arg(storedUser)
-                                 .toUtf8());
+            .arg(storedUser)
+            .toUtf8());
     ordered_json reply = loginReply();
     reply.erase("law_firm");
     env.server().route("/api/login.php", Reply::json(reply));
@@ -234,7 +246,8 @@ void LoginPageTest::googleWithoutSessionOpensThePinScreen()
 {
     TestEnv env;
     FakeGoogle google;
-    google.account = platform::GoogleAccount{QStringLiteral("g-123"), QStringLiteral("g@firm.test"), QStringLiteral("Gee")};
+    google.account =
+        platform::GoogleAccount{QStringLiteral("g-123"), QStringLiteral("g@firm.test"), QStringLiteral("Gee")};
     platform::setGoogleSignIn(&google);
     env.server().route("/api/google.php", Reply::json({{"message", "Success"}, {"id", 42}}));
     env.server().route("/api/getdata.php", Reply::json({{"id", "42"}}));
@@ -316,7 +329,8 @@ void LoginPageTest::linksWaitWhileASignInRuns()
 {
     QFETCH(bool, google);
     TestEnv env;
-    QVERIFY(testing::await(ServerSession::instance().accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", 42}})));
+    QVERIFY(testing::await(
+        ServerSession::instance().accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", 42}})));
     Reply slow = Reply::json(loginReply());
     slow.delayMs = 600;
     env.server().route("/api/login.php", slow);

@@ -1,6 +1,6 @@
+#include "keyboard.h"
 #include "signin_test_util.h"
 #include "test_env.h"
-#include "keyboard.h"
 
 #include "core/auth/server_session.h"
 #include "core/platform/haptics.h"
@@ -16,11 +16,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -38,8 +38,8 @@ void storeUser(TestEnv &env, const char *id = "42")
 
 void loadSession(qint64 userId = 42)
 {
-    QVERIFY(testing::await(ServerSession::instance().accept(
-        {{"auth_token", TestEnv::token().toStdString()}, {"user_id", userId}})));
+    QVERIFY(testing::await(
+        ServerSession::instance().accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", userId}})));
 }
 } // namespace
 
@@ -112,18 +112,21 @@ void PinScreenTest::replies_data()
     QTest::newRow("1") << 200 << QByteArray(R"({"success":1})") << "";
     QTest::newRow("\"1\"") << 200 << QByteArray(R"({"success":"1"})") << "";
     QTest::newRow("\"TRUE\"") << 200 << QByteArray(R"({"success":"TRUE","user_id":42})") << "";
-    QTest::newRow("yes with message") << 200 << QByteArray(R"({"success":"yes","message":"Wrong PIN."})") << "Wrong PIN.";
+    QTest::newRow("yes with message") << 200 << QByteArray(R"({"success":"yes","message":"Wrong PIN."})")
+                                      << "Wrong PIN.";
     QTest::newRow("false") << 200 << QByteArray(R"({"success":false})") << "Incorrect PIN. Please try again.";
     QTest::newRow("missing") << 200 << QByteArray(R"({"message":""})") << "Incorrect PIN. Please try again.";
     QTest::newRow("different id") << 200 << QByteArray(R"({"success":true,"user_id":"042"})")
                                   << "User verification failed. Please log in again.";
     QTest::newRow("userId fallback differs") << 200 << QByteArray(R"({"success":true,"user_id":null,"userId":7})")
                                              << "User verification failed. Please log in again.";
-    QTest::newRow("401") << 401 << QByteArray(R"({"message":"ignored"})") << "Your session has expired. Please log in again.";
+    QTest::newRow("401") << 401 << QByteArray(R"({"message":"ignored"})")
+                         << "Your session has expired. Please log in again.";
     QTest::newRow("429") << 429 << QByteArray("slow down") << "Too many attempts. Please try again later.";
     QTest::newRow("500 with message") << 500 << QByteArray(R"({"message":"Server down"})") << "Server down";
     QTest::newRow("500 without message") << 500 << QByteArray(R"({})") << "Unable to verify PIN. Please try again.";
-    QTest::newRow("500 html") << 500 << QByteArray("<html></html>") << "Invalid response from server. Please try again.";
+    QTest::newRow("500 html") << 500 << QByteArray("<html></html>")
+                              << "Invalid response from server. Please try again.";
     QTest::newRow("array") << 200 << QByteArray("[true]") << "Unexpected server response. Please try again.";
 }
 
@@ -266,15 +269,17 @@ void PinScreenTest::establishesTheServerSessionWhenNoneIsLoaded_data()
     QTest::addColumn<int>("checks");
     QTest::addColumn<QString>("message"); // empty: unlocked with a session
     const QByteArray token = TestEnv::token('c').toUtf8();
-    QTest::newRow("the reply carries it") << QList<QByteArray>{R"({"success":true,"user_id":42,"auth_token":")" + token + "\"}"}
-                                          << 1 << "";
+    QTest::newRow("the reply carries it")
+        << QList<QByteArray>{R"({"success":true,"user_id":42,"auth_token":")" + token + "\"}"} << 1 << "";
     QTest::newRow("a second check brings it")
-        << QList<QByteArray>{R"({"success":"1"})", R"({"success":true,"user_id":42,"auth_token":")" + token + "\"}"} << 2 << "";
+        << QList<QByteArray>{R"({"success":"1"})", R"({"success":true,"user_id":42,"auth_token":")" + token + "\"}"}
+        << 2 << "";
     QTest::newRow("the server has none")
         << QList<QByteArray>{R"({"success":true})"} << 2
         << "Your PIN was accepted, but secure sign-in needs a server update. Please contact support.";
     QTest::newRow("the second check is refused")
-        << QList<QByteArray>{R"({"success":true})", R"({"success":false,"message":"PIN locked."})"} << 2 << "PIN locked.";
+        << QList<QByteArray>{R"({"success":true})", R"({"success":false,"message":"PIN locked."})"} << 2
+        << "PIN locked.";
 }
 
 void PinScreenTest::establishesTheServerSessionWhenNoneIsLoaded()
@@ -358,7 +363,8 @@ void PinScreenTest::fitsTheDefaultWindow()
     // "Forgot PIN?" is on screen in full.
     QWidget *forgot = screen->forgotPinButton();
     const QRect forgotRect(forgot->mapTo(screen, QPoint(0, 0)), forgot->size());
-    QVERIFY2(screen->rect().contains(forgotRect), qPrintable(QStringLiteral("%1,%2").arg(forgotRect.bottom()).arg(screen->height())));
+    QVERIFY2(screen->rect().contains(forgotRect),
+             qPrintable(QStringLiteral("%1,%2").arg(forgotRect.bottom()).arg(screen->height())));
     // The options button stands in the window's top right corner.
     QWidget *options = screen->optionsButton();
     const QPoint corner = options->mapTo(screen, QPoint(options->width(), 0));

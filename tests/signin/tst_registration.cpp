@@ -5,8 +5,8 @@
 #include "core/prefs/preferences.h"
 #include "core/prefs/user_session.h"
 #include "core/shell/lumora_app.h"
+#include "core/ui/form_fields.h"
 #include "core/ui/message_bar.h"
-#include "signin/form_fields.h"
 #include "signin/registration_pages.h"
 #include "signin/registration_pin.h"
 
@@ -23,8 +23,13 @@ using signin_test::Host;
 namespace {
 RegistrationDetails details()
 {
-    return {std::nullopt, QStringLiteral(" Firm A "), QStringLiteral("Dana"), QStringLiteral("Firm A Inc"),
-            QStringLiteral("L-1"), QStringLiteral("011 555"), QStringLiteral("owner@firm.test")};
+    return {std::nullopt,
+            QStringLiteral(" Firm A "),
+            QStringLiteral("Dana"),
+            QStringLiteral("Firm A Inc"),
+            QStringLiteral("L-1"),
+            QStringLiteral("011 555"),
+            QStringLiteral("owner@firm.test")};
 }
 
 QDialog *openDialog(const char *name)
@@ -42,8 +47,8 @@ QPushButton *button(QWidget *page, const char *name)
 
 ordered_json completed(ordered_json extra = ordered_json::object())
 {
-    ordered_json reply = {{"success", true}, {"userId", 42}, {"database", " firm_a_db "},
-                          {"auth_token", TestEnv::token().toStdString()}};
+    ordered_json reply = {
+        {"success", true}, {"userId", 42}, {"database", " firm_a_db "}, {"auth_token", TestEnv::token().toStdString()}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         reply[it.key()] = it.value();
     return reply;
@@ -74,13 +79,41 @@ void RegistrationTest::formValidation_data()
     QTest::addColumn<QString>("firmError");
     QTest::addColumn<QString>("emailError");
     QTest::addColumn<QString>("handedEmail");
-    QTest::newRow("blank firm") << "   " << "" << "Law Firm Name * is required." << "" << "";
-    QTest::newRow("no dot after @") << "Firm" << "a@b" << "" << "Enter a valid email address" << "";
-    QTest::newRow("space inside") << "Firm" << "a b@c.d" << "" << "Enter a valid email address" << "";
-    QTest::newRow("two @") << "Firm" << "a@b@c.d" << "" << "Enter a valid email address" << "";
-    QTest::newRow("shortest valid") << "Firm" << "a@b.c" << "" << "" << "a@b.c";
-    QTest::newRow("empty e-mail passes") << "Firm" << "" << "" << "" << "";
-    QTest::newRow("trimmed, lower case") << "  Firm  " << "  Jo@Firm.TEST " << "" << "" << "jo@firm.test";
+    QTest::newRow("blank firm") << "   "
+                                << ""
+                                << "Law Firm Name * is required."
+                                << ""
+                                << "";
+    QTest::newRow("no dot after @") << "Firm"
+                                    << "a@b"
+                                    << ""
+                                    << "Enter a valid email address"
+                                    << "";
+    QTest::newRow("space inside") << "Firm"
+                                  << "a b@c.d"
+                                  << ""
+                                  << "Enter a valid email address"
+                                  << "";
+    QTest::newRow("two @") << "Firm"
+                           << "a@b@c.d"
+                           << ""
+                           << "Enter a valid email address"
+                           << "";
+    QTest::newRow("shortest valid") << "Firm"
+                                    << "a@b.c"
+                                    << ""
+                                    << ""
+                                    << "a@b.c";
+    QTest::newRow("empty e-mail passes") << "Firm"
+                                         << ""
+                                         << ""
+                                         << ""
+                                         << "";
+    QTest::newRow("trimmed, lower case") << "  Firm  "
+                                         << "  Jo@Firm.TEST "
+                                         << ""
+                                         << ""
+                                         << "jo@firm.test";
 }
 
 void RegistrationTest::formValidation()
@@ -162,7 +195,8 @@ void RegistrationTest::emailPageFailures_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("error");
-    QTest::newRow("success as text") << 200 << QByteArray(R"({"success":"true"})") << "Unable to send verification code.";
+    QTest::newRow("success as text") << 200 << QByteArray(R"({"success":"true"})")
+                                     << "Unable to send verification code.";
     QTest::newRow("server message") << 429 << QByteArray(R"({"success":true,"message":"Slow down."})") << "Slow down.";
     QTest::newRow("not an object") << 200 << QByteArray(R"([1])") << "Invalid server response.";
 }
@@ -188,8 +222,8 @@ void RegistrationTest::emailPageFailures()
 void RegistrationTest::confirmationCode()
 {
     TestEnv env;
-    env.server().routeSequence("/api/confirm_email_code.php",
-                               {Reply::json({{"success", true}}), Reply::json({{"success", true}, {"verified", true}})});
+    env.server().routeSequence("/api/confirm_email_code.php", {Reply::json({{"success", true}}),
+                                                               Reply::json({{"success", true}, {"verified", true}})});
     env.server().route("/api/send_email_code.php", Reply::json({{"success", true}}));
     Host host(new EmailConfirmationPage(details()));
     auto *page = host.top<EmailConfirmationPage>();
@@ -253,7 +287,8 @@ void RegistrationTest::completionSignsInAndRewritesPreferences()
     TestEnv env;
     env.writePreferencesFile(R"({"userId": 7, "username": "old", "profile_auth_token": "x", "name": "n",
         "trust_accounts": [1], "fullname": "kept"})");
-    const QByteArray reply = "\xEF\xBB\xBF\n\n" + json::dumpBytes(completed({{"email", "NEW@Firm.TEST"}, {"userId", "42"}}));
+    const QByteArray reply =
+        "\xEF\xBB\xBF\n\n" + json::dumpBytes(completed({{"email", "NEW@Firm.TEST"}, {"userId", "42"}}));
     env.server().route("/api/complete_registration.php", Reply::text(reply, 201, "text/html"));
     Host host(new ConfirmPinScreen(details(), QStringLiteral("12345")));
     signin_test::tap(host.top<ConfirmPinScreen>()->keypad(), QStringLiteral("12345"));
@@ -267,8 +302,10 @@ void RegistrationTest::completionSignsInAndRewritesPreferences()
 
     const auto sent = env.server().requestsTo(QStringLiteral("/api/complete_registration.php"));
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent[0].body, QByteArray(R"({"law_firm":"Firm A","directors_name":"Dana","lpc_firm_name":"Firm A Inc",)"
-                                      R"("lpc_member_number":"L-1","firm_phone":"011 555","email":"owner@firm.test","pin":"12345"})"));
+    QCOMPARE(
+        sent[0].body,
+        QByteArray(R"({"law_firm":"Firm A","directors_name":"Dana","lpc_firm_name":"Firm A Inc",)"
+                   R"("lpc_member_number":"L-1","firm_phone":"011 555","email":"owner@firm.test","pin":"12345"})"));
     QVERIFY(env.server().requestsTo(QStringLiteral("/api/verify_pin.php")).isEmpty());
     QCOMPARE(ServerSession::instance().userId(), std::optional<qint64>(42));
     QCOMPARE(UserSession::rememberedFirmName(), QStringLiteral("Firm A"));
@@ -291,8 +328,9 @@ void RegistrationTest::completionFailures_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("error");
     const QByteArray token = TestEnv::token().toUtf8();
-    QTest::newRow("html") << 500 << QByteArray("<b>Fatal error</b>")
-                          << "The registration server returned an invalid response (HTTP 500). Check the PHP server error log.";
+    QTest::newRow("html")
+        << 500 << QByteArray("<b>Fatal error</b>")
+        << "The registration server returned an invalid response (HTTP 500). Check the PHP server error log.";
     QTest::newRow("success as text") << 200 << QByteArray(R"({"success":"true","userId":42,"database":"d"})")
                                      << "Registration failed. Please try again.";
     QTest::newRow("server message") << 409 << QByteArray(R"({"success":true,"message":"E-mail already registered."})")
@@ -301,8 +339,9 @@ void RegistrationTest::completionFailures_data()
                            << "Registration succeeded, but the server did not return a user ID.";
     QTest::newRow("id zero") << 200 << QByteArray(R"({"success":true,"userId":null,"user_id":"0","database":"d"})")
                              << "The server returned an invalid user ID.";
-    QTest::newRow("blank database") << 200 << QByteArray(R"({"success":true,"id":42,"database":"  "})")
-                                    << "Registration succeeded, but the server did not return your accounting database name.";
+    QTest::newRow("blank database")
+        << 200 << QByteArray(R"({"success":true,"id":42,"database":"  "})")
+        << "Registration succeeded, but the server did not return your accounting database name.";
     QTest::newRow("no session") << 200 << QByteArray(R"({"success":true,"id":42,"database":"d"})")
                                 << "Unable to verify PIN. Please try again.";
 }

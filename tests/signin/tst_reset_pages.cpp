@@ -25,7 +25,10 @@ using Reply = FixtureServer::Reply;
 using signin_test::Host;
 
 namespace {
-QPushButton *button(QWidget *page, const char *name) { return page->findChild<QPushButton *>(QString::fromLatin1(name)); }
+QPushButton *button(QWidget *page, const char *name)
+{
+    return page->findChild<QPushButton *>(QString::fromLatin1(name));
+}
 
 void useWwwApiBase()
 {
@@ -34,7 +37,10 @@ void useWwwApiBase()
     Settings::set(s);
 }
 
-PinResetValues resetValues() { return {QStringLiteral(" Jo@Firm.Test "), QStringLiteral("9876"), QStringLiteral("42"), QStringLiteral("Firm")}; }
+PinResetValues resetValues()
+{
+    return {QStringLiteral(" Jo@Firm.Test "), QStringLiteral("9876"), QStringLiteral("42"), QStringLiteral("Firm")};
+}
 } // namespace
 
 class ResetPagesTest : public QObject {
@@ -57,7 +63,8 @@ void ResetPagesTest::passwordResetFromTheLoginPageAndBack()
 {
     TestEnv env;
     useWwwApiBase();
-    QVERIFY(testing::await(ServerSession::instance().accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", 42}})));
+    QVERIFY(testing::await(
+        ServerSession::instance().accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", 42}})));
     env.server().route("/api/passwordreset.php", Reply::json({{"success", true}}));
     env.server().route("/api/resetconfirm.php", Reply::json({{"valid", true}}));
     env.server().route("/api/passwordupdate.php", Reply::json({{"success", true}}));
@@ -107,7 +114,8 @@ void ResetPagesTest::passwordResetFromTheLoginPageAndBack()
         QVERIFY(!req.hasHeader("x-kestova-session"));
     }
     for (const QString &line : std::as_const(env.log))
-        QVERIFY2(!line.contains(QStringLiteral("Abcdef1!")) && !line.contains(QStringLiteral("9876")), qPrintable(line));
+        QVERIFY2(!line.contains(QStringLiteral("Abcdef1!")) && !line.contains(QStringLiteral("9876")),
+                 qPrintable(line));
 }
 
 void ResetPagesTest::passwordResetFailures_data()
@@ -116,16 +124,20 @@ void ResetPagesTest::passwordResetFailures_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("message");
-    QTest::newRow("send: 201") << 0 << 201 << QByteArray(R"({"success":true})") << "Exception: Failed to connect to server (201)";
+    QTest::newRow("send: 201") << 0 << 201 << QByteArray(R"({"success":true})")
+                               << "Exception: Failed to connect to server (201)";
     QTest::newRow("send: refused") << 0 << 200 << QByteArray(R"({"success":false,"message":"No such user"})")
                                    << "Exception: No such user";
     QTest::newRow("send: no message") << 0 << 200 << QByteArray(R"({"success":"true"})") << "Exception";
     QTest::newRow("code: no valid") << 1 << 200 << QByteArray(R"({})") << "Invalid reset code";
     QTest::newRow("code: false") << 1 << 200 << QByteArray(R"({"valid":false})") << "Invalid reset code";
-    QTest::newRow("code: text") << 1 << 200 << QByteArray(R"({"valid":"true"})") << "TypeError: The reply's \"valid\" is not a boolean.";
-    QTest::newRow("code: 500") << 1 << 500 << QByteArray(R"({"valid":true})") << "Exception: Failed to connect to server (500)";
+    QTest::newRow("code: text") << 1 << 200 << QByteArray(R"({"valid":"true"})")
+                                << "TypeError: The reply's \"valid\" is not a boolean.";
+    QTest::newRow("code: 500") << 1 << 500 << QByteArray(R"({"valid":true})")
+                               << "Exception: Failed to connect to server (500)";
     QTest::newRow("update: 500") << 2 << 500 << QByteArray("") << "Exception: Server error (500)";
-    QTest::newRow("update: refused") << 2 << 200 << QByteArray(R"({"success":false,"message":"Expired"})") << "Exception: Expired";
+    QTest::newRow("update: refused") << 2 << 200 << QByteArray(R"({"success":false,"message":"Expired"})")
+                                     << "Exception: Expired";
     // Status 0: the server takes the request and never answers; the time limit ends it.
     QTest::newRow("send: no answer") << 0 << 0 << QByteArray() << "TimeoutException: ";
     QTest::newRow("code: no answer") << 1 << 0 << QByteArray() << "TimeoutException: ";
@@ -153,9 +165,9 @@ void ResetPagesTest::passwordResetFailures()
     else
         page = new NewPasswordPage(QStringLiteral("jo@firm.test"), QStringLiteral("9876"));
     Host host(page);
-    QLineEdit *field = page->findChild<QLineEdit *>(step == 0 ? QStringLiteral("emailField")
-                                                  : step == 1 ? QStringLiteral("codeField")
-                                                              : QStringLiteral("newPassword"));
+    QLineEdit *field = page->findChild<QLineEdit *>(step == 0   ? QStringLiteral("emailField")
+                                                    : step == 1 ? QStringLiteral("codeField")
+                                                                : QStringLiteral("newPassword"));
     field->setText(step == 2 ? QStringLiteral("Abcdef1!") : QStringLiteral("jo@firm.test"));
     if (step == 2)
         page->findChild<QLineEdit *>(QStringLiteral("confirmPassword"))->setText(QStringLiteral("Abcdef1!"));
@@ -175,14 +187,33 @@ void ResetPagesTest::passwordRules_data()
     QTest::addColumn<QString>("confirm");
     QTest::addColumn<QString>("strength");
     QTest::addColumn<QString>("message");
-    QTest::newRow("eight lower-case letters") << "abcdefgh" << "abcdefgh" << "Medium" << "Password does not meet all requirements";
-    QTest::newRow("strong but short") << "Ab1!x" << "Ab1!x" << "Strong" << "Password does not meet all requirements";
-    QTest::newRow("space counts as special") << "Abcdef1 x" << "Abcdef1 x" << "Strong" << "Password does not meet all requirements";
-    QTest::newRow("no-break space") << QString::fromUtf8("Abcdef1\u00A0x") << QString::fromUtf8("Abcdef1\u00A0x") << "Strong"
+    QTest::newRow("eight lower-case letters") << "abcdefgh"
+                                              << "abcdefgh"
+                                              << "Medium"
+                                              << "Password does not meet all requirements";
+    QTest::newRow("strong but short") << "Ab1!x"
+                                      << "Ab1!x"
+                                      << "Strong"
+                                      << "Password does not meet all requirements";
+    QTest::newRow("space counts as special") << "Abcdef1 x"
+                                             << "Abcdef1 x"
+                                             << "Strong"
+                                             << "Password does not meet all requirements";
+    QTest::newRow("no-break space") << QString::fromUtf8("Abcdef1\u00A0x") << QString::fromUtf8("Abcdef1\u00A0x")
+                                    << "Strong"
                                     << "Password does not meet all requirements";
-    QTest::newRow("one letter") << "a" << "a" << "Weak" << "Password does not meet all requirements";
-    QTest::newRow("confirm with trailing space") << "Abcdef1!" << "Abcdef1! " << "Strong" << "Passwords do not match";
-    QTest::newRow("empty confirmation") << "Abcdef1_" << "" << "Strong" << "Please fill all fields";
+    QTest::newRow("one letter") << "a"
+                                << "a"
+                                << "Weak"
+                                << "Password does not meet all requirements";
+    QTest::newRow("confirm with trailing space") << "Abcdef1!"
+                                                 << "Abcdef1! "
+                                                 << "Strong"
+                                                 << "Passwords do not match";
+    QTest::newRow("empty confirmation") << "Abcdef1_"
+                                        << ""
+                                        << "Strong"
+                                        << "Please fill all fields";
 }
 
 void ResetPagesTest::passwordRules()
@@ -272,14 +303,18 @@ void ResetPagesTest::pinResetFailuresKeepEverything_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("message");
-    QTest::newRow("not JSON") << 200 << QByteArray("<html/>") << "The server returned an invalid response. Please try again.";
-    QTest::newRow("success as text") << 201 << QByteArray(R"({"success":"true","id":42})") << "Registration failed. Please try again.";
-    QTest::newRow("server message") << 400 << QByteArray(R"({"success":true,"message":"Code expired."})") << "Code expired.";
+    QTest::newRow("not JSON") << 200 << QByteArray("<html/>")
+                              << "The server returned an invalid response. Please try again.";
+    QTest::newRow("success as text") << 201 << QByteArray(R"({"success":"true","id":42})")
+                                     << "Registration failed. Please try again.";
+    QTest::newRow("server message") << 400 << QByteArray(R"({"success":true,"message":"Code expired."})")
+                                    << "Code expired.";
     QTest::newRow("id not a number") << 200 << QByteArray(R"({"success":true,"id":"abc","userId":42})")
                                      << "User ID was not received from the server.";
-    QTest::newRow("id zero") << 200 << QByteArray(R"({"success":true,"id":0})") << "User ID was not received from the server.";
-    QTest::newRow("server sign-in fails") << 200 << QByteArray(R"({"success":true,"id":42})")
-                                          << "Unable to connect to the server. Please try again.";
+    QTest::newRow("id zero") << 200 << QByteArray(R"({"success":true,"id":0})")
+                             << "User ID was not received from the server.";
+    QTest::newRow("server sign-in fails")
+        << 200 << QByteArray(R"({"success":true,"id":42})") << "Unable to connect to the server. Please try again.";
 }
 
 void ResetPagesTest::pinResetFailuresKeepEverything()

@@ -18,7 +18,10 @@ using Reply = FixtureServer::Reply;
 using signin_test::Host;
 
 namespace {
-ordered_json profile(qint64 id) { return {{"success", true}, {"id", id}, {"law_firm", "Profile Firm"}}; }
+ordered_json profile(qint64 id)
+{
+    return {{"success", true}, {"id", id}, {"law_firm", "Profile Firm"}};
+}
 
 // The shell's first request carries the session of the sign-in.
 void checkProfileFetchCarriesSession(TestEnv &env, const QString &token)
@@ -44,7 +47,8 @@ void SignInStartupTest::storedSessionLeadsToThePinScreenAndTheShell()
     TestEnv env;
     env.storeSession({{"auth_token", TestEnv::token().toStdString()}, {"user_id", 42}});
     env.writePreferencesFile(R"({"userId": 42, "token": 123, "username": "jdoe"})");
-    env.server().route("/api/verify_pin.php", Reply::json({{"success", true}, {"user_id", 42}, {"law_firm", "Firm R"}}));
+    env.server().route("/api/verify_pin.php",
+                       Reply::json({{"success", true}, {"user_id", 42}, {"law_firm", "Firm R"}}));
     env.server().route("/api/user_detail.php", Reply::json(profile(42)));
     MyApp app;
     app.resize(1000, 800);
@@ -72,8 +76,9 @@ void SignInStartupTest::loginOpensTheShellWithTheNewSession()
     TestEnv env;
     Splashscreen::loginDelayMs = 10;
     const QString token = TestEnv::token('z');
-    env.server().route("/api/login.php", Reply::json({{"message", "success"}, {"id", 42}, {"username", "jdoe"},
-                                                      {"auth_token", token.toStdString()}}));
+    env.server().route(
+        "/api/login.php",
+        Reply::json({{"message", "success"}, {"id", 42}, {"username", "jdoe"}, {"auth_token", token.toStdString()}}));
     env.server().route("/api/user_detail.php", Reply::json(profile(42)));
     MyApp app;
     app.resize(1000, 800);
@@ -102,15 +107,16 @@ void SignInStartupTest::registrationAndPinResetOpenTheShellWithTheirSession()
     TestEnv env;
     const QString token = TestEnv::token('r');
     const ordered_json reply = {{"success", true}, {"id", 42}, {"database", "db"}, {"auth_token", token.toStdString()}};
-    env.server().route(registration ? QStringLiteral("/api/complete_registration.php") : QStringLiteral("/api/resetpin.php"),
+    env.server().route(registration ? QStringLiteral("/api/complete_registration.php")
+                                    : QStringLiteral("/api/resetpin.php"),
                        Reply::json(reply));
     env.server().route("/api/user_detail.php", Reply::json(profile(42)));
     QWidget *page = registration
                         ? static_cast<QWidget *>(new ConfirmPinScreen(
                               {std::nullopt, QStringLiteral("Firm"), {}, {}, {}, {}, QStringLiteral("a@firm.test")},
                               QStringLiteral("11223")))
-                        : new ConfirmPinScreen2({QStringLiteral("a@firm.test"), QStringLiteral("77"), QStringLiteral("42"),
-                                                 QStringLiteral("Firm")},
+                        : new ConfirmPinScreen2({QStringLiteral("a@firm.test"), QStringLiteral("77"),
+                                                 QStringLiteral("42"), QStringLiteral("Firm")},
                                                 QStringLiteral("11223"));
     Host host(page);
     signin_test::tap(page->findChild<signin::PinKeypad *>(), QStringLiteral("11223"));

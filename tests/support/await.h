@@ -8,8 +8,7 @@
 // failure. (QCoro::waitFor never returns when the task throws.)
 namespace testing {
 
-template<typename T>
-QCoro::Task<std::optional<T>> captured(QCoro::Task<T> task, std::exception_ptr *failure)
+template <typename T> QCoro::Task<std::optional<T>> captured(QCoro::Task<T> task, std::exception_ptr *failure)
 {
     try {
         co_return co_await std::move(task);
@@ -29,8 +28,7 @@ inline QCoro::Task<bool> capturedVoid(QCoro::Task<void> task, std::exception_ptr
     co_return true;
 }
 
-template<typename T>
-T await(QCoro::Task<T> task)
+template <typename T> T await(QCoro::Task<T> task)
 {
     std::exception_ptr failure;
     if constexpr (std::is_void_v<T>) {

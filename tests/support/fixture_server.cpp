@@ -32,19 +32,32 @@ QString certFile(const QString &name)
 QByteArray reason(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 404: return "Not Found";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 404:
+        return "Not Found";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 } // namespace
@@ -157,17 +170,27 @@ FixtureServer::~FixtureServer()
 
 void FixtureServer::install()
 {
-    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), serverPort()));
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), serverPort()));
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
     conf.addCaCertificate(certificate());
     QSslConfiguration::setDefaultConfiguration(conf);
 }
 
-void FixtureServer::route(const QString &path, const Reply &reply) { m_routes[path] = {reply}; }
+void FixtureServer::route(const QString &path, const Reply &reply)
+{
+    m_routes[path] = {reply};
+}
 
-void FixtureServer::routeSequence(const QString &path, const QList<Reply> &replies) { m_routes[path] = replies; }
+void FixtureServer::routeSequence(const QString &path, const QList<Reply> &replies)
+{
+    m_routes[path] = replies;
+}
 
-void FixtureServer::setHandler(Handler handler) { m_handler = std::move(handler); }
+void FixtureServer::setHandler(Handler handler)
+{
+    m_handler = std::move(handler);
+}
 
 QList<FixtureServer::Request> FixtureServer::requestsTo(const QString &path) const
 {

@@ -27,15 +27,15 @@ public:
         QString connectHost; // from CONNECT (the host the client meant)
         int connectPort = 0;
         QString path;
-        QByteArray rawQuery; // as sent, still percent-encoded
+        QByteArray rawQuery;                          // as sent, still percent-encoded
         QList<QPair<QByteArray, QByteArray>> headers; // names as sent
         QByteArray body;
 
         QByteArray header(const QByteArray &name) const; // case-insensitive; empty when absent
         bool hasHeader(const QByteArray &name) const;
-        QString query(const QString &name) const;         // decoded value
+        QString query(const QString &name) const;          // decoded value
         QList<QPair<QString, QString>> queryItems() const; // decoded, in order
-        ordered_json json() const;                        // null when the body is not JSON
+        ordered_json json() const;                         // null when the body is not JSON
     };
 
     struct Reply {

@@ -52,9 +52,15 @@ TestEnv::~TestEnv()
     LastAccount::resetForTests();
 }
 
-QString TestEnv::preferencesPath() const { return m_dir.filePath(QStringLiteral("preferences.json")); }
+QString TestEnv::preferencesPath() const
+{
+    return m_dir.filePath(QStringLiteral("preferences.json"));
+}
 
-Preferences *TestEnv::prefs() { return Preferences::open(); }
+Preferences *TestEnv::prefs()
+{
+    return Preferences::open();
+}
 
 void TestEnv::writePreferencesFile(const QByteArray &content)
 {
@@ -66,9 +72,15 @@ void TestEnv::writePreferencesFile(const QByteArray &content)
     Preferences::reset();
 }
 
-QString TestEnv::api(const QString &file) { return QString::fromLatin1(kApiBase) + u'/' + file; }
+QString TestEnv::api(const QString &file)
+{
+    return QString::fromLatin1(kApiBase) + u'/' + file;
+}
 
-QString TestEnv::token(char fill) { return QStringLiteral("ks1") + QString(43, QLatin1Char(fill)); }
+QString TestEnv::token(char fill)
+{
+    return QStringLiteral("ks1") + QString(43, QLatin1Char(fill));
+}
 
 void TestEnv::storeSession(const ordered_json &value)
 {

@@ -23,8 +23,8 @@ void FixtureServerTest::certificateOutlivesAnyClock()
              qPrintable(cert.expiryDate().toString(Qt::ISODate)));
     // It covers the hosts the tests talk to.
     const auto names = cert.subjectAlternativeNames();
-    for (const char *host : {"kestova.test", "*.kestova.test", "www.app.kestova.test", "other.test", "*.other.test",
-                             "localhost"})
+    for (const char *host :
+         {"kestova.test", "*.kestova.test", "www.app.kestova.test", "other.test", "*.other.test", "localhost"})
         QVERIFY2(names.values(QSsl::DnsEntry).contains(QString::fromLatin1(host)), host);
     QVERIFY(names.values(QSsl::IpAddressEntry).contains(QStringLiteral("127.0.0.1")));
 }

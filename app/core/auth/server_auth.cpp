@@ -5,6 +5,7 @@
 #include "core/net/session_transport.h"
 #include "core/util/debug_log.h"
 #include "core/util/settings.h"
+#include "core/util/wire_keys.h"
 
 #include <QRegularExpression>
 
@@ -41,7 +42,7 @@ namespace {
 // True when every id key the reply carries names userId.
 bool namesUser(const ordered_json &reply, qint64 userId)
 {
-    for (const char *key : {"userId", "user_id", "id"}) {
+    for (const char *key : {wire::userId, wire::user_id, "id"}) {
         if (!json::has(reply, key))
             continue;
         const auto id = json::toInt(json::toText(json::member(reply, key)).trimmed());
@@ -63,13 +64,13 @@ QCoro::Task<bool> _acceptForUser(ordered_json reply, qint64 userId)
     if (!namesUser(reply, userId))
         throw mismatch();
     ordered_json copy = reply.is_object() ? reply : ordered_json::object();
-    copy["userId"] = userId;
+    copy[wire::userId] = userId;
     co_return co_await ServerSession::instance().accept(copy);
 }
 
 QCoro::Task<void> establishWithPin(QString pin, ordered_json signInReply, qint64 userId)
 {
-    const ordered_json &success = json::member(signInReply, "success");
+    const ordered_json &success = json::member(signInReply, wire::success);
     if (!(success.is_boolean() && !success.get<bool>())) {
         if (co_await _acceptForUser(signInReply, userId))
             co_return;
@@ -91,7 +92,7 @@ QCoro::Task<ordered_json> authenticatePin(QString pin, qint64 userId)
 
     debug_log::line(QStringLiteral("[PIN_AUTH] endpoint=%1 userId=%2").arg(address.toString()).arg(userId));
     ordered_json body = ordered_json::object();
-    body["user_id"] = userId;
+    body[wire::user_id] = userId;
     body["pin"] = pin.toStdString();
     api::Request request = jsonRequest(address, body, pinTimeout);
     request.plain = true;
@@ -123,10 +124,11 @@ QCoro::Task<ordered_json> authenticatePin(QString pin, qint64 userId)
     if (!reply->is_object())
         throw ServerFailure(QStringLiteral("The sign-in server returned an invalid response. Please contact support."),
                             QStringLiteral("invalid_auth_response"), status);
-    if (status != 200 || !json::isTrue(json::member(*reply, "success"))) {
-        const ordered_json &message = json::member(*reply, "message");
+    if (status != 200 || !json::isTrue(json::member(*reply, wire::success))) {
+        const ordered_json &message = json::member(*reply, wire::message);
         const ordered_json &code = json::member(*reply, "code");
-        throw ServerFailure(message.is_null() ? QStringLiteral("Unable to verify PIN. Please try again.") : json::toText(message),
+        throw ServerFailure(message.is_null() ? QStringLiteral("Unable to verify PIN. Please try again.")
+                                              : json::toText(message),
                             code.is_null() ? QStringLiteral("pin_rejected") : json::toText(code), status);
     }
     if (!namesUser(*reply, userId))
@@ -153,7 +155,10 @@ QString endpoint(const QString &file)
 }
 
 namespace {
-QString logoutFile() { return QStringLiteral("logout.php"); }
+QString logoutFile()
+{
+    return QStringLiteral("logout.php");
+}
 
 QString safeCode(const ordered_json &reply)
 {
@@ -206,13 +211,16 @@ QCoro::Task<ordered_json> post(QString file, ordered_json body, std::chrono::mil
         throw ServerFailure(QStringLiteral("The session service returned an invalid response (HTTP %1).").arg(status),
                             QStringLiteral("invalid_billing_response"), status);
     debug_log::line(QStringLiteral("[SESSION_API] file=%1 status=%2 code=%3 userId=%4")
-                        .arg(file).arg(status).arg(safeCode(*reply), user));
+                        .arg(file)
+                        .arg(status)
+                        .arg(safeCode(*reply), user));
     if (status == 401 && session.token() == token)
         co_await session.clear();
-    if (reply->is_object() && json::isTrue(json::member(*reply, "success")) && status == 200)
+    if (reply->is_object() && json::isTrue(json::member(*reply, wire::success)) && status == 200)
         co_return *reply;
-    const ordered_json &message = json::member(*reply, "message");
-    throw ServerFailure(message.is_null() ? QStringLiteral("The session request was not accepted.") : json::toText(message),
+    const ordered_json &message = json::member(*reply, wire::message);
+    throw ServerFailure(message.is_null() ? QStringLiteral("The session request was not accepted.")
+                                          : json::toText(message),
                         json::toText(json::member(*reply, "code")), status);
 }
 

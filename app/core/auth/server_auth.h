@@ -11,7 +11,9 @@
 class ServerFailure : public failures::AppError {
 public:
     ServerFailure(QString message, QString code, int status)
-        : failures::AppError(std::move(message)), m_code(std::move(code)), m_status(status) {}
+        : failures::AppError(std::move(message)), m_code(std::move(code)), m_status(status)
+    {
+    }
     const QString &code() const { return m_code; }
     int status() const { return m_status; }
 

@@ -4,6 +4,7 @@
 #include "core/util/debug_log.h"
 #include "core/util/settings.h"
 #include "core/util/time_limit.h"
+#include "core/util/wire_keys.h"
 
 #include <QCoro/QCoroSignal>
 
@@ -24,8 +25,8 @@ bool ServerSession::validToken(const std::optional<QString> &token)
         return false;
     for (int i = prefix.size(); i < token->size(); ++i) {
         const QChar c = token->at(i);
-        const bool ok = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')
-                        || c == u'_' || c == u'-';
+        const bool ok =
+            (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
         if (!ok)
             return false;
     }
@@ -53,8 +54,8 @@ QCoro::Task<void> ServerSession::load()
         if (stored && generation == m_generation) {
             const auto object = json::parse(*stored);
             if (object && object->is_object()) {
-                const auto id = json::toInt(json::toText(json::member(*object, "user_id")));
-                const ordered_json &tokenValue = json::member(*object, "auth_token");
+                const auto id = json::toInt(json::toText(json::member(*object, wire::user_id)));
+                const ordered_json &tokenValue = json::member(*object, wire::auth_token);
                 std::optional<QString> token;
                 if (!tokenValue.is_null())
                     token = json::toText(tokenValue);
@@ -76,13 +77,13 @@ QCoro::Task<void> ServerSession::load()
 
 QCoro::Task<bool> ServerSession::accept(ordered_json reply)
 {
-    const ordered_json &tokenValue = json::member(reply, "auth_token");
+    const ordered_json &tokenValue = json::member(reply, wire::auth_token);
     std::optional<QString> token;
     if (!tokenValue.is_null())
         token = json::toText(tokenValue);
-    ordered_json idValue = json::member(reply, "userId");
+    ordered_json idValue = json::member(reply, wire::userId);
     if (idValue.is_null())
-        idValue = json::member(reply, "user_id");
+        idValue = json::member(reply, wire::user_id);
     if (idValue.is_null())
         idValue = json::member(reply, "id");
     const auto id = json::toInt(json::toText(idValue));
@@ -97,8 +98,8 @@ QCoro::Task<bool> ServerSession::accept(ordered_json reply)
     emit changed();
 
     ordered_json stored = ordered_json::object();
-    stored["auth_token"] = token->toStdString();
-    stored["user_id"] = *id;
+    stored[wire::auth_token] = token->toStdString();
+    stored[wire::user_id] = *id;
     try {
         co_await platform::secureStore().write(QString::fromLatin1(kStoreKey), json::dump(stored));
     } catch (...) {

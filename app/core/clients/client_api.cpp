@@ -5,6 +5,7 @@
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/settings.h"
+#include "core/util/wire_keys.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ ordered_json saveBody(const Client &client, qint64 userId, const QString &accoun
                       const std::optional<QString> &fileCategory)
 {
     ordered_json body = client.toJson();
-    body["userId"] = userId;
+    body[wire::userId] = userId;
     if (client.id == 0) {
         body["file_category"] = json::fromQString(fileCategory ? fileCategory->trimmed().toUpper() : QString());
         const bool z = accountPrefix.trimmed().toUpper() == QLatin1String("Z");
@@ -44,7 +45,10 @@ ordered_json saveBody(const Client &client, qint64 userId, const QString &accoun
     return body;
 }
 
-void logLine(const QString &text) { debug_log::line(text); }
+void logLine(const QString &text)
+{
+    debug_log::line(text);
+}
 
 } // namespace
 
@@ -75,8 +79,8 @@ QCoro::Task<qint64> ClientApi::_getUserId(QString fallbackUserId)
     co_return *id;
 }
 
-QCoro::Task<ClientPage> ClientApi::getClients(QString fallbackUserId, int limit, int page, QString search,
-                                              QString sort, QString direction)
+QCoro::Task<ClientPage> ClientApi::getClients(QString fallbackUserId, int limit, int page, QString search, QString sort,
+                                              QString direction)
 {
     const auto id = usableUserId(fallbackUserId);
     if (!id)

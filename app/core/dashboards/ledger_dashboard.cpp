@@ -12,6 +12,7 @@
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/settings.h"
+#include "core/util/wire_keys.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,7 +57,8 @@ QCoro::Task<Money> fetchFigure(DashboardFigure spec, QString fallbackUserId)
     if (!id || *id < 1)
         throw failures::Exception(QStringLiteral("User ID not found in saved preferences. Please log in again."));
     const QString userId = QString::number(*id);
-    const api::Request request = api::Request::get(spec.endpoint, {{QStringLiteral("userId"), userId}, {spec.dateKey, date}});
+    const api::Request request =
+        api::Request::get(spec.endpoint, {{QStringLiteral("userId"), userId}, {spec.dateKey, date}});
     const QUrl &address = request.address;
     debug_log::line(spec.logPrefix + QStringLiteral(" USER ID: ") + userId);
     debug_log::line(spec.logPrefix + QStringLiteral(" DATABASE: quillmark_user_") + userId);
@@ -71,7 +73,7 @@ QCoro::Task<Money> fetchFigure(DashboardFigure spec, QString fallbackUserId)
     rules.status = api::Rules::Status::Exactly200;
     rules.notJsonText = {QStringLiteral("The reply is not valid JSON."), api::Rules::Kind::Format};
     rules.notObjectText = {spec.invalidFormat};
-    rules.messageKeys = {"error", "message"}; // "error" wins over "message"
+    rules.messageKeys = {wire::error, wire::message}; // "error" wins over "message"
     rules.rejectedText = {spec.unableText};
     const ordered_json reply = api::judge(response, rules);
     const ordered_json &raw = json::member(reply, spec.replyKey.toUtf8().constData());
@@ -160,7 +162,10 @@ QString LedgerDashboard::lawFirm() const
     return UserSession::firmName(m_firmName, m_config.className, json::fromQString(m_userId));
 }
 
-QString LedgerDashboard::unavailableText() { return QStringLiteral("Unavailable"); }
+QString LedgerDashboard::unavailableText()
+{
+    return QStringLiteral("Unavailable");
+}
 
 QString LedgerDashboard::figureText(Figure figure) const
 {
@@ -177,11 +182,20 @@ OptionCard *LedgerDashboard::card(Figure figure) const
     return figure == Figure::Cashbook ? m_cashbookCard : m_balanceCard;
 }
 
-QString LedgerDashboard::_deviceDate() { return app_clock::today().toString(QStringLiteral("yyyyMMdd")); }
+QString LedgerDashboard::_deviceDate()
+{
+    return app_clock::today().toString(QStringLiteral("yyyyMMdd"));
+}
 
-QCoro::Task<void> LedgerDashboard::_loadCashbookTotal() { return loadFigure(Figure::Cashbook); }
+QCoro::Task<void> LedgerDashboard::_loadCashbookTotal()
+{
+    return loadFigure(Figure::Cashbook);
+}
 
-QCoro::Task<void> LedgerDashboard::_loadBalances() { return loadFigure(Figure::Balance); }
+QCoro::Task<void> LedgerDashboard::_loadBalances()
+{
+    return loadFigure(Figure::Balance);
+}
 
 QCoro::Task<void> LedgerDashboard::_refreshDashboard()
 {

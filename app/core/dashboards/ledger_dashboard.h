@@ -28,14 +28,14 @@ struct DashboardTile {
 
 // One figure the dashboard reads: where, under which query and reply keys, and its texts.
 struct DashboardFigure {
-    QString endpoint;       // "total_cashbook.php"
-    QString dateKey;        // "end_date" or "edate"
-    QString replyKey;       // "opening_balance" or "balance"
-    QString logPrefix;      // "CASHBOOK" or "BALANCES"
-    QString errorLine;      // "ERROR LOADING CASHBOOK TOTAL: "
-    QString invalidFormat;  // "Invalid cashbook response format."
-    QString unableText;     // "Unable to load cashbook."
-    QString cardTitle;      // "Trust Cashbook"
+    QString endpoint;      // "total_cashbook.php"
+    QString dateKey;       // "end_date" or "edate"
+    QString replyKey;      // "opening_balance" or "balance"
+    QString logPrefix;     // "CASHBOOK" or "BALANCES"
+    QString errorLine;     // "ERROR LOADING CASHBOOK TOTAL: "
+    QString invalidFormat; // "Invalid cashbook response format."
+    QString unableText;    // "Unable to load cashbook."
+    QString cardTitle;     // "Trust Cashbook"
     CardIcon cardIcon;
     ScreenFactory open;
 };
@@ -44,7 +44,7 @@ struct DashboardConfig {
     QString className;
     DashboardFigure cashbook;
     DashboardFigure balance;
-    int wideGridFrom; // from this grid width the columns stand 16 apart, else 12
+    int wideGridFrom;                 // from this grid width the columns stand 16 apart, else 12
     QList<DashboardTile> tiles;       // the grid of six, three to a row
     QList<DashboardTile> bottomTiles; // side by side below the grid, equal widths
 };

@@ -17,8 +17,8 @@ class MenuScreen;
 
 struct MenuEntry {
     QString title;
-    QString subtitle;               // empty on the option grids
-    std::optional<QString> label;   // a label box printed on the card (text only, no key bound)
+    QString subtitle;             // empty on the option grids
+    std::optional<QString> label; // a label box printed on the card (text only, no key bound)
     CardIcon icon;
     // What a tap does. Without one, an option grid tells the user the option is not connected.
     std::function<void(MenuScreen &)> action;

@@ -7,7 +7,6 @@
 #include "core/menus/trust_transactions_screen.h"
 #include "core/ui/page_registry.h"
 
-
 #include <array>
 
 namespace {
@@ -15,7 +14,10 @@ namespace {
 using Action = std::function<void(MenuScreen &)>;
 using Layout = MenuConfig::Layout;
 
-QString text(const char *s) { return QString::fromUtf8(s); }
+QString text(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 MenuEntry card(const char *title, const char *subtitle, CardIcon icon, Action action, const char *label = nullptr)
 {
@@ -31,13 +33,14 @@ MenuEntry option(const char *title, CardIcon icon, const char *label, Action act
 QList<MenuEntry> unconnectedCards()
 {
     using menu_action::nothing;
-    return {card("Maintenance", "Cashbook maintenance and utilities", CardIcon::Spanner, nothing()),
-            card("Trust Reconciliations", "Reconcile the trust bank account", CardIcon::CheckList, nothing()),
-            card("Business Reconciliations", "Reconcile the business bank account", CardIcon::CheckListOutlined, nothing()),
-            card("Electronic Reconciliation", "Process electronic bank reconciliation", CardIcon::TwoWayArrows, nothing()),
-            card("Total Banked", "View total amounts banked", CardIcon::Banknote, nothing()),
-            card("Bank Statement Dates & Recons", "Manage statement dates and reconciliations", CardIcon::DateRange,
-                 nothing())};
+    return {
+        card("Maintenance", "Cashbook maintenance and utilities", CardIcon::Spanner, nothing()),
+        card("Trust Reconciliations", "Reconcile the trust bank account", CardIcon::CheckList, nothing()),
+        card("Business Reconciliations", "Reconcile the business bank account", CardIcon::CheckListOutlined, nothing()),
+        card("Electronic Reconciliation", "Process electronic bank reconciliation", CardIcon::TwoWayArrows, nothing()),
+        card("Total Banked", "View total amounts banked", CardIcon::Banknote, nothing()),
+        card("Bank Statement Dates & Recons", "Manage statement dates and reconciliations", CardIcon::DateRange,
+             nothing())};
 }
 
 // The twelve positions of the option grids; each page gives its titles and actions for them.
@@ -76,7 +79,10 @@ void showTrustReversals(MenuScreen &page)
 MenuConfig accountingConfig()
 {
     using menu_action::open;
-    return {text("AccountingScreen"), Layout::Section, text("Accounting"), QString(),
+    return {text("AccountingScreen"),
+            Layout::Section,
+            text("Accounting"),
+            QString(),
             {card("Full Trial Balance", "Get balances of all accounts in the system", CardIcon::Receipt,
                   open(pages::factory(QStringLiteral("TrialbalanceScreen")))),
              card("Ledger Accounts", "Get all ledger accounts statements", CardIcon::Magnifier,
@@ -120,8 +126,8 @@ MenuConfig cashbooksConfig()
         card("Cash Books - Real Dates", "Cashbook transactions using actual dates", CardIcon::Calendar, nothing()),
         card("Firm Admin", "Cashbook and firm administration", CardIcon::AdminShield, nothing())};
     entries += unconnectedCards();
-    return {text("CashbooksScreen"), Layout::HeaderPage, text("Cashbooks"), text("Cashbooks, reconciliations and banking"),
-            entries};
+    return {text("CashbooksScreen"), Layout::HeaderPage, text("Cashbooks"),
+            text("Cashbooks, reconciliations and banking"), entries};
 }
 
 MenuConfig trustTransactionsConfig()
@@ -149,7 +155,8 @@ MenuConfig balancesConfig()
             optionGrid({{{"Short trial balance", open(pages::factory(QStringLiteral("TrustReceiptsScreen")))},
                          {"Balance trial balance", {}},
                          {"Full trial balances", {}},
-                         {"Balance by account", open(pages::factory(QStringLiteral("BalancesEnquiryScreen"), {.ledger = QStringLiteral("business")}))},
+                         {"Balance by account", open(pages::factory(QStringLiteral("BalancesEnquiryScreen"),
+                                                                    {.ledger = QStringLiteral("business")}))},
                          {"Trust Cheques", {}},
                          {"Receipts: Load Bank Statement", {}},
                          {"Bank Statement debits", {}},

@@ -61,10 +61,10 @@ TrustReversalsDialog::TrustReversalsDialog(QWidget *page, QString userId, QStrin
         ScreenFactory factory;
     };
     const QList<Choice> choices{
-        {QStringLiteral("Trust Receipt Reversal"), QStringLiteral("Reverse a trust receipt transaction"), CardIcon::Receipt,
-         screenFactory<TrustReceiptReversalScreen>()},
-        {QStringLiteral("Cheques Trust Reversal"), QStringLiteral("Reverse a trust cheque transaction"), CardIcon::Banknote,
-         screenFactory<TrustChequeReversalScreen>()}};
+        {QStringLiteral("Trust Receipt Reversal"), QStringLiteral("Reverse a trust receipt transaction"),
+         CardIcon::Receipt, screenFactory<TrustReceiptReversalScreen>()},
+        {QStringLiteral("Cheques Trust Reversal"), QStringLiteral("Reverse a trust cheque transaction"),
+         CardIcon::Banknote, screenFactory<TrustChequeReversalScreen>()}};
     for (const Choice &choice : choices) {
         auto *tile = new OptionCard(choice.icon, choice.title, choice.subtitle, OptionCard::Style::Row, m_panel);
         tile->setHoverStyle(0, 0, 0, 150);
@@ -99,7 +99,10 @@ void TrustReversalsDialog::layoutPanel()
     m_panel->setGeometry((width() - w) / 2, std::max(16, (height() - h) / 2), w, h);
 }
 
-QRect TrustReversalsDialog::panelGeometry() const { return m_panel->geometry(); }
+QRect TrustReversalsDialog::panelGeometry() const
+{
+    return m_panel->geometry();
+}
 
 void TrustReversalsDialog::choose(const ScreenFactory &factory)
 {

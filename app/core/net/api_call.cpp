@@ -4,6 +4,7 @@
 #include "core/net/session_transport.h"
 #include "core/util/failures.h"
 #include "core/util/settings.h"
+#include "core/util/wire_keys.h"
 
 namespace api {
 namespace {
@@ -70,7 +71,10 @@ RequestBody bodyOf(const Request &request)
 
 } // namespace
 
-QUrl endpoint(const QString &file) { return QUrl(Settings::get().endpoint(file)); }
+QUrl endpoint(const QString &file)
+{
+    return QUrl(Settings::get().endpoint(file));
+}
 
 Request Request::get(const QString &file, const Query &query)
 {
@@ -139,7 +143,7 @@ ordered_json judge(const HttpResponse &response, const Rules &rules)
     if (!reply.is_object())
         fail(rules.notObjectText, response);
 
-    const bool succeeded = !rules.requireSuccess || json::isTrue(json::member(reply, "success"));
+    const bool succeeded = !rules.requireSuccess || json::isTrue(json::member(reply, wire::success));
     if (!statusOk || !succeeded) {
         if (const auto message = firstText(reply, rules.messageKeys))
             throw failures::Exception(*message);

@@ -18,6 +18,7 @@
 
 #include "core/net/http_types.h"
 #include "core/util/json.h"
+#include "core/util/wire_keys.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -36,12 +37,12 @@ struct Request {
     QString method = QStringLiteral("GET");
     QUrl address;
     Body body = Body::None;
-    ordered_json json;      // Body::Json: sent as its compact JSON text
-    FormFields form;        // Body::Form: sent url-encoded
+    ordered_json json; // Body::Json: sent as its compact JSON text
+    FormFields form;   // Body::Form: sent url-encoded
     // "Content-Type" of a JSON body, and whether "Accept: application/json" is sent.
     QString contentType = QStringLiteral("application/json; charset=UTF-8");
     bool acceptJson = true;
-    Headers extraHeaders;   // after the ones above
+    Headers extraHeaders;                             // after the ones above
     std::optional<std::chrono::milliseconds> timeout; // none: no limit
     // A request of its own: no session headers and no address rewriting (the PIN checks and
     // the reset pages). Otherwise it goes through the session transport.
@@ -85,7 +86,7 @@ struct Rules {
     bool requireSuccess = true;
     // A reply whose "success" is not true: the first of these keys present and not null gives
     // the message, else rejectedText.
-    QList<const char *> messageKeys{"message", "error"};
+    QList<const char *> messageKeys{wire::message, wire::error};
     Text rejectedText{QStringLiteral("Request failed. HTTP %1")};
 };
 

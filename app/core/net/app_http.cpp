@@ -2,7 +2,10 @@
 
 namespace app_http {
 
-const HttpResponse &_checked(const HttpResponse &response) { return response; }
+const HttpResponse &_checked(const HttpResponse &response)
+{
+    return response;
+}
 
 QCoro::Task<HttpResponse> send(QString method, QUrl uri, Headers headers, session_transport::Options options)
 {

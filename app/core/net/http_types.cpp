@@ -16,7 +16,10 @@ RequestBody RequestBody::form(FormFields fields)
     return body;
 }
 
-RequestBody RequestBody::jsonText(const ordered_json &value) { return RequestBody(json::dump(value)); }
+RequestBody RequestBody::jsonText(const ordered_json &value)
+{
+    return RequestBody(json::dump(value));
+}
 
 RequestBody RequestBody::fromJson(const ordered_json &value)
 {

@@ -33,7 +33,9 @@ QString withoutWww(QString host)
 
 int effectivePort(const QUrl &url)
 {
-    const int defaultPort = url.scheme() == QLatin1String("https") ? 443 : url.scheme() == QLatin1String("http") ? 80 : -1;
+    const int defaultPort = url.scheme() == QLatin1String("https")  ? 443
+                            : url.scheme() == QLatin1String("http") ? 80
+                                                                    : -1;
     return url.port(defaultPort);
 }
 
@@ -104,8 +106,8 @@ QByteArray encodeBody(const RequestBody &body, Headers &headers)
             setHeader(headers, QStringLiteral("content-type"), QStringLiteral("text/plain; charset=utf-8"));
         } else {
             const QString mime = contentType.section(u';', 0, 0).trimmed().toLower();
-            const bool textual = mime.startsWith(QLatin1String("text/")) || mime == QLatin1String("application/xml")
-                                 || mime.endsWith(QLatin1String("+xml"));
+            const bool textual = mime.startsWith(QLatin1String("text/")) || mime == QLatin1String("application/xml") ||
+                                 mime.endsWith(QLatin1String("+xml"));
             if (textual && !contentType.contains(QLatin1String("charset"), Qt::CaseInsensitive))
                 setHeader(headers, QStringLiteral("content-type"), contentType + QStringLiteral("; charset=utf-8"));
         }
@@ -114,7 +116,8 @@ QByteArray encodeBody(const RequestBody &body, Headers &headers)
     case RequestBody::Kind::Form: {
         if (contentType.isEmpty()) {
             setHeader(headers, QStringLiteral("content-type"), QStringLiteral("application/x-www-form-urlencoded"));
-        } else if (contentType.section(u';', 0, 0).trimmed().toLower() != QLatin1String("application/x-www-form-urlencoded")) {
+        } else if (contentType.section(u';', 0, 0).trimmed().toLower() !=
+                   QLatin1String("application/x-www-form-urlencoded")) {
             throw failures::StateError(
                 QStringLiteral("Cannot set the body fields of a Request with content-type \"%1\".").arg(contentType));
         }
@@ -134,7 +137,8 @@ QByteArray encodeBody(const RequestBody &body, Headers &headers)
 
 // The secret values a request carries (secret form or JSON fields, credential headers), kept
 // out of the log while the request runs.
-std::vector<debug_log::SecretScope> heldSecrets(const RequestBody &body, const QByteArray &payload, const Headers &headers)
+std::vector<debug_log::SecretScope> heldSecrets(const RequestBody &body, const QByteArray &payload,
+                                                const Headers &headers)
 {
     std::vector<debug_log::SecretScope> held;
     if (body.kind() == RequestBody::Kind::Form) {
@@ -155,11 +159,15 @@ std::vector<debug_log::SecretScope> heldSecrets(const RequestBody &body, const Q
     return held;
 }
 
-bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
-    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(b);
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           effectivePort(a) == effectivePort(b);
 }
 
 void removeHeader(Headers &headers, const QString &lowerName)
@@ -198,20 +206,22 @@ bool _ownedApi(const QUrl &uri)
     QString basePath = base.path();
     while (basePath.endsWith(u'/'))
         basePath.chop(1);
-    const bool sameOrigin = uri.scheme() == base.scheme() && uri.host().compare(base.host(), Qt::CaseInsensitive) == 0
-                            && effectivePort(uri) == effectivePort(base);
+    const bool sameOrigin = uri.scheme() == base.scheme() &&
+                            uri.host().compare(base.host(), Qt::CaseInsensitive) == 0 &&
+                            effectivePort(uri) == effectivePort(base);
     return sameOrigin && uri.path().startsWith(basePath + u'/');
 }
 
 bool _canonicalRedirect(const QUrl &from, const QUrl &to)
 {
-    return _ownedApi(to) && effectivePort(from) == effectivePort(to) && withoutWww(from.host()) == withoutWww(to.host())
-           && from.path() == to.path() && from.query(QUrl::FullyEncoded) == to.query(QUrl::FullyEncoded)
-           && from.hasQuery() == to.hasQuery();
+    return _ownedApi(to) && effectivePort(from) == effectivePort(to) &&
+           withoutWww(from.host()) == withoutWww(to.host()) && from.path() == to.path() &&
+           from.query(QUrl::FullyEncoded) == to.query(QUrl::FullyEncoded) && from.hasQuery() == to.hasQuery();
 }
 
 namespace {
-QCoro::Task<HttpResponse> run(QString method, QUrl address, Headers headers, Options options, std::optional<QString> token)
+QCoro::Task<HttpResponse> run(QString method, QUrl address, Headers headers, Options options,
+                              std::optional<QString> token)
 {
     QElapsedTimer stopwatch;
     stopwatch.start();
@@ -231,7 +241,8 @@ QCoro::Task<HttpResponse> run(QString method, QUrl address, Headers headers, Opt
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
         if (options.diagnostics)
-            debug_log::line(QStringLiteral("%1 phase=connecting host=%2 file=%3").arg(kTag, address.host(), lastSegment(address)));
+            debug_log::line(
+                QStringLiteral("%1 phase=connecting host=%2 file=%3").arg(kTag, address.host(), lastSegment(address)));
 
         if (!hasBody)
             client.reply = client.manager->sendCustomRequest(request, method.toUtf8());
@@ -249,7 +260,8 @@ QCoro::Task<HttpResponse> run(QString method, QUrl address, Headers headers, Opt
 
         if (options.timeout) {
             const qint64 remaining = options.timeout->count() - stopwatch.elapsed();
-            const bool finished = remaining > 0 && co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(remaining));
+            const bool finished =
+                remaining > 0 && co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(remaining));
             if (!finished) {
                 reply->abort();
                 throw failures::TimeoutFailure(
@@ -274,7 +286,10 @@ QCoro::Task<HttpResponse> run(QString method, QUrl address, Headers headers, Opt
         response.body = reply->readAll();
         response.url = reply->url();
         if (options.diagnostics)
-            debug_log::line(QStringLiteral("%1 phase=body bytes=%2 ms=%3").arg(kTag).arg(response.body.size()).arg(stopwatch.elapsed()));
+            debug_log::line(QStringLiteral("%1 phase=body bytes=%2 ms=%3")
+                                .arg(kTag)
+                                .arg(response.body.size())
+                                .arg(stopwatch.elapsed()));
 
         // A redirect that is not followed is the response.
         const int s = response.status;

@@ -12,8 +12,8 @@
 //     doc.header = [=](const pdf::PageInfo &p) { return pdf::Blocks{pdf::text(firm + " " + p.pageOfLabel())}; };
 //     pdf::Table table({{.weight = 10}, {.weight = 45}, {.weight = 14, .align = Qt::AlignRight}});
 //     table.heading = pdf::TableRow{{"Date", "Description", "Amount"}};
-//     table.setRowSource(rows.size(), [rows](qsizetype i) { return pdf::TableRow{{rows[i].date, rows[i].text, rows[i].amount}}; });
-//     doc.add(pdf::table(table)).add(pdf::rule(0.6)).add(pdf::text("Transactions: 3"));
+//     table.setRowSource(rows.size(), [rows](qsizetype i) { return pdf::TableRow{{rows[i].date, rows[i].text,
+//     rows[i].amount}}; }); doc.add(pdf::table(table)).add(pdf::rule(0.6)).add(pdf::text("Transactions: 3"));
 //     QByteArray bytes = co_await pdf::renderAsync(doc);           // off the UI thread
 //     QString path = co_await pdf::savePdf(bytes, pdf::SaveRequest("cashbook.pdf"));  // pdf_save.h
 //
@@ -31,13 +31,13 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QCoro/QCoroTask>
 #include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QSizeF>
 #include <QString>
-#include <QCoro/QCoroTask>
 #include <functional>
 #include <initializer_list>
 #include <memory>

@@ -57,8 +57,8 @@ QByteArray withDocumentInfo(const QByteArray &pdf, const Metadata &info, const Q
     out += "/Producer " + pdfTextString(QStringLiteral("Kestova (Qt %1)").arg(QString::fromLatin1(qVersion()))) + '\n';
     out += "/CreationDate " + dateString(created) + "\n>>\nendobj\n";
     const qsizetype xrefAt = out.size();
-    out += "xref\n" + QByteArray::number(object) + " 1\n" +
-           QByteArray::number(objectAt).rightJustified(10, '0') + " 00000 n \n";
+    out += "xref\n" + QByteArray::number(object) + " 1\n" + QByteArray::number(objectAt).rightJustified(10, '0') +
+           " 00000 n \n";
     out += "trailer\n<<\n/Size " + QByteArray::number(object + 1) + "\n/Root " + root.captured(1).toLatin1() +
            "\n/Info " + QByteArray::number(object) + " 0 R\n/Prev " + previous.captured(1).toLatin1() + "\n>>\n";
     out += "startxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";

@@ -6,6 +6,12 @@
 #include <QColor>
 
 namespace pdf::ink {
-inline QColor text() { return QColor(Qt::black); }
-inline QColor paper() { return QColor(Qt::white); }
+inline QColor text()
+{
+    return QColor(Qt::black);
+}
+inline QColor paper()
+{
+    return QColor(Qt::white);
+}
 } // namespace pdf::ink

@@ -293,9 +293,15 @@ public:
 } // namespace
 } // namespace detail
 
-Block text(QString text, TextStyle style) { return Block(std::make_shared<detail::TextNode>(std::move(text), style)); }
+Block text(QString text, TextStyle style)
+{
+    return Block(std::make_shared<detail::TextNode>(std::move(text), style));
+}
 
-Block gap(qreal points) { return Block(std::make_shared<detail::GapNode>(points)); }
+Block gap(qreal points)
+{
+    return Block(std::make_shared<detail::GapNode>(points));
+}
 
 Block rule(qreal thickness, QColor color, qreal band)
 {
@@ -317,12 +323,24 @@ Block box(Blocks content, BoxStyle style)
     return Block(std::make_shared<detail::BoxNode>(std::move(content), std::move(style)));
 }
 
-Block pageBreak() { return Block(std::make_shared<detail::PageBreakNode>()); }
+Block pageBreak()
+{
+    return Block(std::make_shared<detail::PageBreakNode>());
+}
 
-Block table(Table table) { return Block(std::make_shared<detail::TableNode>(std::move(table))); }
+Block table(Table table)
+{
+    return Block(std::make_shared<detail::TableNode>(std::move(table)));
+}
 
-QString PageInfo::pageLabel() const { return QStringLiteral("Page %1").arg(number); }
+QString PageInfo::pageLabel() const
+{
+    return QStringLiteral("Page %1").arg(number);
+}
 
-QString PageInfo::pageOfLabel() const { return QStringLiteral("Page %1 of %2").arg(number).arg(count); }
+QString PageInfo::pageOfLabel() const
+{
+    return QStringLiteral("Page %1 of %2").arg(number).arg(count);
+}
 
 } // namespace pdf

@@ -86,8 +86,8 @@ public:
 private:
     std::vector<qreal> columnWidths(Context &ctx, qreal width) const;
     qreal rowHeight(Context &ctx, const std::vector<qreal> &widths, const TableRow &row, bool heading) const;
-    void paintRow(Context &ctx, const std::vector<qreal> &widths, const TableRow &row, QPointF topLeft,
-                  qreal height, bool heading, qsizetype index) const;
+    void paintRow(Context &ctx, const std::vector<qreal> &widths, const TableRow &row, QPointF topLeft, qreal height,
+                  bool heading, qsizetype index) const;
     TextStyle cellStyle(const TableRow &row, size_t column, bool heading) const;
 
     Table m_table;

@@ -15,7 +15,7 @@ struct SaveRequest {
     explicit SaveRequest(QString suggestedName = QString()) : suggestedName(std::move(suggestedName)) {}
 
     QString title = QStringLiteral("Save PDF");
-    QString suggestedName{};                       // "trust_cashbook_20250301_20250331.pdf"
+    QString suggestedName{};                           // "trust_cashbook_20250301_20250331.pdf"
     QString filterLabel = QStringLiteral("PDF files"); // offered as "PDF files (*.pdf)"
     // Append ".pdf" when the chosen path does not end in it (in any letter case).
     bool appendPdfExtension = false;

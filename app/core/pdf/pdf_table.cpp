@@ -75,7 +75,8 @@ qreal TableNode::rowHeight(Context &ctx, const std::vector<qreal> &widths, const
     qreal tallest = 0;
     for (size_t c = 0; c < widths.size(); ++c) {
         const QString text = c < row.cells.size() ? row.cells[c].text : QString();
-        tallest = std::max(tallest, setText(ctx, text, cellStyle(row, c, heading), std::max<qreal>(0, widths[c] - inner)));
+        tallest =
+            std::max(tallest, setText(ctx, text, cellStyle(row, c, heading), std::max<qreal>(0, widths[c] - inner)));
     }
     return tallest + ctx.px(pad.top() + pad.bottom() + row.style.padTop + row.style.padBottom);
 }

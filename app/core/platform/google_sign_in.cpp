@@ -23,6 +23,9 @@ GoogleSignIn &googleSignIn()
     return g_service ? *g_service : unavailable;
 }
 
-void setGoogleSignIn(GoogleSignIn *service) { g_service = service; }
+void setGoogleSignIn(GoogleSignIn *service)
+{
+    g_service = service;
+}
 
 } // namespace platform

@@ -15,9 +15,21 @@ void emitPulse(Pulse pulse)
 }
 } // namespace
 
-void selectionClick() { emitPulse(Pulse::SelectionClick); }
-void mediumImpact() { emitPulse(Pulse::MediumImpact); }
-void heavyImpact() { emitPulse(Pulse::HeavyImpact); }
-void setHandler(std::function<void(Pulse)> handler) { handlerRef() = std::move(handler); }
+void selectionClick()
+{
+    emitPulse(Pulse::SelectionClick);
+}
+void mediumImpact()
+{
+    emitPulse(Pulse::MediumImpact);
+}
+void heavyImpact()
+{
+    emitPulse(Pulse::HeavyImpact);
+}
+void setHandler(std::function<void(Pulse)> handler)
+{
+    handlerRef() = std::move(handler);
+}
 
 } // namespace haptics

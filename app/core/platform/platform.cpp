@@ -54,8 +54,7 @@ public:
 };
 
 // The registered service, or the fallback that reports "unavailable".
-template<typename Fallback, typename Service>
-Service &registeredOr(Service *ServiceRegistry::*member)
+template <typename Fallback, typename Service> Service &registeredOr(Service *ServiceRegistry::*member)
 {
     static Fallback unavailable;
     if (g_registry && g_registry->*member)
@@ -63,11 +62,20 @@ Service &registeredOr(Service *ServiceRegistry::*member)
     return unavailable;
 }
 
-QString printFileTemplate() { return QDir::temp().filePath(QStringLiteral("kestova-print-XXXXXX.pdf")); }
+QString printFileTemplate()
+{
+    return QDir::temp().filePath(QStringLiteral("kestova-print-XXXXXX.pdf"));
+}
 } // namespace
 
-void setServices(ServiceRegistry *registry) { g_registry = registry; }
-ServiceRegistry *services() { return g_registry; }
+void setServices(ServiceRegistry *registry)
+{
+    g_registry = registry;
+}
+ServiceRegistry *services()
+{
+    return g_registry;
+}
 
 SecureStore &secureStore()
 {
@@ -85,15 +93,30 @@ BiometricAuthentication &biometric()
     return unavailable;
 }
 
-FileSelection &fileSelection() { return registeredOr<UnavailableFileSelection>(&ServiceRegistry::fileSelection); }
+FileSelection &fileSelection()
+{
+    return registeredOr<UnavailableFileSelection>(&ServiceRegistry::fileSelection);
+}
 
-PdfRendering &pdfRendering() { return registeredOr<UnavailablePdfRendering>(&ServiceRegistry::pdfRendering); }
+PdfRendering &pdfRendering()
+{
+    return registeredOr<UnavailablePdfRendering>(&ServiceRegistry::pdfRendering);
+}
 
-Printing &printing() { return registeredOr<UnavailablePrinting>(&ServiceRegistry::printing); }
+Printing &printing()
+{
+    return registeredOr<UnavailablePrinting>(&ServiceRegistry::printing);
+}
 
-Sharing &sharing() { return registeredOr<UnavailableSharing>(&ServiceRegistry::sharing); }
+Sharing &sharing()
+{
+    return registeredOr<UnavailableSharing>(&ServiceRegistry::sharing);
+}
 
-UrlLaunching &urlLaunching() { return registeredOr<UnavailableUrlLaunching>(&ServiceRegistry::urlLaunching); }
+UrlLaunching &urlLaunching()
+{
+    return registeredOr<UnavailableUrlLaunching>(&ServiceRegistry::urlLaunching);
+}
 
 QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName)
 {

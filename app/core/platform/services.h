@@ -96,13 +96,41 @@ struct ServiceRegistry {
     Sharing *sharing = nullptr;
     UrlLaunching *urlLaunching = nullptr;
 
-    void add(FileSelection *s) { fileSelection = s; registrationOrder.push_back(ServiceKind::FileSelection); }
-    void add(SecureStore *s) { secureStorage = s; registrationOrder.push_back(ServiceKind::SecureStorage); }
-    void add(BiometricAuthentication *s) { biometric = s; registrationOrder.push_back(ServiceKind::BiometricAuthentication); }
-    void add(PdfRendering *s) { pdfRendering = s; registrationOrder.push_back(ServiceKind::PdfRendering); }
-    void add(Printing *s) { printing = s; registrationOrder.push_back(ServiceKind::Printing); }
-    void add(Sharing *s) { sharing = s; registrationOrder.push_back(ServiceKind::Sharing); }
-    void add(UrlLaunching *s) { urlLaunching = s; registrationOrder.push_back(ServiceKind::UrlLaunching); }
+    void add(FileSelection *s)
+    {
+        fileSelection = s;
+        registrationOrder.push_back(ServiceKind::FileSelection);
+    }
+    void add(SecureStore *s)
+    {
+        secureStorage = s;
+        registrationOrder.push_back(ServiceKind::SecureStorage);
+    }
+    void add(BiometricAuthentication *s)
+    {
+        biometric = s;
+        registrationOrder.push_back(ServiceKind::BiometricAuthentication);
+    }
+    void add(PdfRendering *s)
+    {
+        pdfRendering = s;
+        registrationOrder.push_back(ServiceKind::PdfRendering);
+    }
+    void add(Printing *s)
+    {
+        printing = s;
+        registrationOrder.push_back(ServiceKind::Printing);
+    }
+    void add(Sharing *s)
+    {
+        sharing = s;
+        registrationOrder.push_back(ServiceKind::Sharing);
+    }
+    void add(UrlLaunching *s)
+    {
+        urlLaunching = s;
+        registrationOrder.push_back(ServiceKind::UrlLaunching);
+    }
 };
 
 } // namespace platform

@@ -1,26 +1,26 @@
 #include "core/prefs/firm_profile.h"
+#include "core/util/wire_keys.h"
 
 const QList<const char *> &FirmProfile::firmKeys()
 {
-    static const QList<const char *> keys{"law_firm", "directors_name", "lpc_firm_name", "lpc_member_number",
+    static const QList<const char *> keys{wire::law_firm, "directors_name", "lpc_firm_name", "lpc_member_number",
                                           "firm_phone"};
     return keys;
 }
 
 const QList<const char *> &FirmProfile::editorKeys()
 {
-    static const QList<const char *> keys{"fullname",      "username",       "email",
-                                          "phone",         "law_firm",       "directors_name",
-                                          "lpc_firm_name", "lpc_member_number", "firm_phone",
-                                          "address",       "lpc_number",     "vat_number"};
+    static const QList<const char *> keys{"fullname",     "username",       wire::email,     "phone",
+                                          wire::law_firm, "directors_name", "lpc_firm_name", "lpc_member_number",
+                                          "firm_phone",   "address",        "lpc_number",    "vat_number"};
     return keys;
 }
 
 const QList<const char *> &FirmProfile::storedKeys()
 {
-    static const QList<const char *> keys{"law_firm",  "directors_name", "lpc_firm_name", "lpc_member_number",
-                                          "firm_phone", "fullname",      "phone",         "address",
-                                          "lpc_number", "vat_number"};
+    static const QList<const char *> keys{wire::law_firm, "directors_name", "lpc_firm_name", "lpc_member_number",
+                                          "firm_phone",   "fullname",       "phone",         "address",
+                                          "lpc_number",   "vat_number"};
     return keys;
 }
 
@@ -45,7 +45,8 @@ void FirmProfile::applyFirmValues(const std::function<QString(const char *)> &va
 
 api::Request FirmProfile::detailsRequest(qint64 userId, std::chrono::milliseconds limit)
 {
-    api::Request request = api::Request::postJson(QStringLiteral("user_detail.php"), ordered_json{{"userId", userId}});
+    api::Request request =
+        api::Request::postJson(QStringLiteral("user_detail.php"), ordered_json{{wire::userId, userId}});
     request.timeout = limit;
     return request;
 }

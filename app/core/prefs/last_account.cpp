@@ -74,7 +74,10 @@ QString LastAccount::current(const QString &userId)
     return key.isEmpty() ? QString() : cache().value(key);
 }
 
-QCoro::Task<void> LastAccount::clear(QString userId) { co_await remember(userId, QString()); }
+QCoro::Task<void> LastAccount::clear(QString userId)
+{
+    co_await remember(userId, QString());
+}
 
 void LastAccount::resetForTests()
 {

@@ -50,7 +50,10 @@ std::optional<ordered_json> asObject(const DiskState &disk)
     return parsed;
 }
 
-QString lockPath(const QString &path) { return path + QStringLiteral(".lock"); }
+QString lockPath(const QString &path)
+{
+    return path + QStringLiteral(".lock");
+}
 
 // Moves a file that is not a JSON object out of the way; it is kept for whoever wants to look.
 void setAside(const QString &path)
@@ -60,8 +63,9 @@ void setAside(const QString &path)
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = base + u'-' + QString::number(n);
     if (QFile::rename(path, target))
-        debug_log::line(QStringLiteral("Preferences file is not a JSON object; moved aside to %1; starting from an empty store.")
-                            .arg(target));
+        debug_log::line(
+            QStringLiteral("Preferences file is not a JSON object; moved aside to %1; starting from an empty store.")
+                .arg(target));
     else
         debug_log::line(QStringLiteral("Preferences file is not a JSON object and cannot be moved aside: %1; "
                                        "starting from an empty store.")
@@ -115,7 +119,10 @@ Preferences *Preferences::open()
     return instance().get();
 }
 
-void Preferences::reset() { instance().reset(); }
+void Preferences::reset()
+{
+    instance().reset();
+}
 
 bool Preferences::refresh() const
 {
@@ -163,9 +170,10 @@ bool Preferences::update(const std::function<void(ordered_json &)> &change)
         return inMemoryOnly();
     QLockFile lock(lockPath(m_path));
     if (!lock.tryLock(lockWaitMs)) {
-        debug_log::line(lock.error() == QLockFile::LockFailedError
-                            ? QStringLiteral("Preferences are locked by another copy of the program; the change is not saved.")
-                            : QStringLiteral("Preferences cannot be locked for writing: %1").arg(lockPath(m_path)));
+        debug_log::line(
+            lock.error() == QLockFile::LockFailedError
+                ? QStringLiteral("Preferences are locked by another copy of the program; the change is not saved.")
+                : QStringLiteral("Preferences cannot be locked for writing: %1").arg(lockPath(m_path)));
         return inMemoryOnly();
     }
     std::optional<Snapshot> current = readLocked(m_path);
@@ -234,9 +242,18 @@ std::optional<bool> Preferences::getBool(const QString &key) const
     return v.get<bool>();
 }
 
-bool Preferences::setInt(const QString &key, qint64 value) { return setValue(key, ordered_json(value)); }
-bool Preferences::setString(const QString &key, const QString &value) { return setValue(key, json::fromQString(value)); }
-bool Preferences::setBool(const QString &key, bool value) { return setValue(key, ordered_json(value)); }
+bool Preferences::setInt(const QString &key, qint64 value)
+{
+    return setValue(key, ordered_json(value));
+}
+bool Preferences::setString(const QString &key, const QString &value)
+{
+    return setValue(key, json::fromQString(value));
+}
+bool Preferences::setBool(const QString &key, bool value)
+{
+    return setValue(key, ordered_json(value));
+}
 
 bool Preferences::setValue(const QString &key, const ordered_json &value)
 {

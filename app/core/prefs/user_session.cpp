@@ -3,6 +3,7 @@
 #include "core/prefs/preferences.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
+#include "core/util/wire_keys.h"
 
 namespace UserSession {
 
@@ -20,7 +21,10 @@ std::optional<qint64> atLeastOne(std::optional<qint64> id)
 }
 } // namespace
 
-Preferences *preferences() { return Preferences::open(); }
+Preferences *preferences()
+{
+    return Preferences::open();
+}
 
 std::optional<qint64> parseUserId(const ordered_json &value)
 {
@@ -30,7 +34,7 @@ std::optional<qint64> parseUserId(const ordered_json &value)
 std::optional<qint64> readUserId(Preferences *store, const ordered_json &fallbackUserId)
 {
     if (store) {
-        for (const char *key : {"userId", "user_id"}) {
+        for (const char *key : {wire::userId, wire::user_id}) {
             if (auto id = parseUserId(store->value(QString::fromLatin1(key))))
                 return id;
         }
@@ -88,7 +92,13 @@ void clear()
     g_firmName.clear();
 }
 
-std::optional<qint64> rememberedUserId() { return g_userId; }
-QString rememberedFirmName() { return g_firmName; }
+std::optional<qint64> rememberedUserId()
+{
+    return g_userId;
+}
+QString rememberedFirmName()
+{
+    return g_firmName;
+}
 
 } // namespace UserSession

@@ -1,7 +1,7 @@
 #include "core/search/global_search.h"
 #include "core/ui/launch.h"
 
-#include "core/clients/client_api.h"
+#include "core/clients/account_search.h"
 #include "core/prefs/last_account.h"
 #include "core/ui/icons.h"
 #include "core/ui/search_overlay.h"
@@ -24,8 +24,6 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
-
-int GlobalSearch::debounceMs = 300;
 
 namespace {
 enum RowKind { Heading = 1, PageRow, MessageRow, ClientRow, ProgressRow, DividerRow };
@@ -77,7 +75,10 @@ public:
     }
 };
 
-QString unavailableText() { return QStringLiteral("Client search unavailable. Try again."); }
+QString unavailableText()
+{
+    return QStringLiteral("Client search unavailable. Try again.");
+}
 
 } // namespace
 
@@ -91,7 +92,8 @@ QStringList searchWords(const QString &text)
 
 bool pageMatches(const PageTarget &target, const QStringList &words)
 {
-    const QString haystack = (target.title + QLatin1Char(' ') + target.keywords + QLatin1Char(' ') + target.keyLabel()).toLower();
+    const QString haystack =
+        (target.title + QLatin1Char(' ') + target.keywords + QLatin1Char(' ') + target.keyLabel()).toLower();
     for (const QString &w : words)
         if (!haystack.contains(w))
             return false;
@@ -101,19 +103,19 @@ bool pageMatches(const PageTarget &target, const QStringList &words)
 // The state of the bar: the text, its search view, the client search and its generation.
 class GlobalSearchState : public QObject {
 public:
-    explicit GlobalSearchState(GlobalSearch *bar) : QObject(bar), q(bar)
+    explicit GlobalSearchState(GlobalSearch *bar)
+        : QObject(bar), q(bar), m_search(new AccountSearch(bar->m_userId,
+                                                           {.limit = 20,
+                                                            .sort = QStringLiteral("acno"),
+                                                            .direction = QStringLiteral("asc"),
+                                                            .logLabel = QStringLiteral("Global client search")},
+                                                           this))
     {
-        m_debounce.setSingleShot(true);
-        connect(&m_debounce, &QTimer::timeout, this, [this] { ui::launch(_search(m_pendingQuery, m_pendingGeneration)); });
+        connect(m_search, &AccountSearch::changed, this, &GlobalSearchState::_notify);
         connect(&LastAccount::changes(), &LastAccount::changed, this, [this] {
             if (!isViewOpen())
                 setText(LastAccount::current(q->m_userId));
         });
-    }
-    ~GlobalSearchState() override
-    {
-        m_debounce.stop();
-        ++m_generation; // a late answer is dropped
     }
 
     bool isViewOpen() const { return m_view && m_view->isOpen(); }
@@ -128,51 +130,17 @@ public:
 
     void _changed(const QString &text, bool clearSaved = true)
     {
-        m_debounce.stop();
-        const quint64 noted = ++m_generation;
-        const QString query = text.trimmed();
-        m_clients.clear();
-        m_error.reset();
-        m_loading = !query.isEmpty();
-        _notify();
-        if (!query.isEmpty()) {
-            m_pendingQuery = query;
-            m_pendingGeneration = noted;
-            m_debounce.start(GlobalSearch::debounceMs);
-        } else if (clearSaved) {
+        m_search->setText(text);
+        if (m_search->query().isEmpty() && clearSaved)
             ui::launch(LastAccount::clear(q->m_userId));
-        }
     }
 
-    QCoro::Task<void> _search(QString query, quint64 noted)
+    const QList<Client> &clients() const { return m_search->results(); }
+    bool loading() const { return m_search->isLoading(); }
+    // The bar shows its own short text for any failure; the reason is in the debug log.
+    std::optional<QString> error() const
     {
-        QPointer<GlobalSearchState> self(this);
-        const QString userId = q->m_userId;
-        const QString sort = QStringLiteral("acno");
-        const QString direction = QStringLiteral("asc");
-        std::optional<ClientPage> page;
-        std::exception_ptr failure;
-        try {
-            page = co_await ClientApi::getClients(userId, 20, 1, query, sort, direction);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self || noted != m_generation)
-            co_return; // the text changed, a result was opened or the bar has gone
-        m_loading = false;
-        if (failure || !page) {
-            try {
-                if (failure)
-                    std::rethrow_exception(failure);
-            } catch (const std::exception &e) {
-                debug_log::line(QStringLiteral("Global client search failed: ") + QString::fromUtf8(e.what()));
-            } catch (...) {
-            }
-            m_error = unavailableText();
-        } else {
-            m_clients = page->data;
-        }
-        _notify();
+        return m_search->errorText() ? std::optional<QString>(unavailableText()) : std::nullopt;
     }
 
     void openView(bool withRemembered)
@@ -270,7 +238,7 @@ public:
             ui::setRole(line, "divider");
             list->setItemWidget(divider, line);
             add(QStringLiteral("Clients"), Heading)->setFont(headingFont);
-            if (m_loading) {
+            if (loading()) {
                 QListWidgetItem *progress = add(QString(), ProgressRow);
                 auto *bar = new QProgressBar;
                 bar->setObjectName(QStringLiteral("clientSearchProgress"));
@@ -280,13 +248,13 @@ public:
                 progress->setSizeHint(QSize(10, 10));
                 list->setItemWidget(progress, bar);
             }
-            if (m_error)
-                add(*m_error, MessageRow)->setForeground(theme::danger());
-            if (!m_loading && !m_error && m_clients.isEmpty())
+            if (error())
+                add(*error(), MessageRow)->setForeground(theme::danger());
+            if (!loading() && !error() && clients().isEmpty())
                 add(QStringLiteral("No matching clients"), MessageRow);
             const QIcon person = ui::icon("person");
-            for (int i = 0; i < m_clients.size(); ++i) {
-                const Client &c = m_clients[i];
+            for (int i = 0; i < clients().size(); ++i) {
+                const Client &c = clients()[i];
                 QListWidgetItem *item = add(c.name, ClientRow, i);
                 item->setSizeHint(QSize(10, 48));
                 auto *row = new QWidget;
@@ -320,7 +288,8 @@ public:
             }
         }
         for (int i = 0; i < list->count(); ++i) {
-            if (list->item(i)->data(KindRole).toInt() == PageRow || list->item(i)->data(KindRole).toInt() == ClientRow) {
+            if (list->item(i)->data(KindRole).toInt() == PageRow ||
+                list->item(i)->data(KindRole).toInt() == ClientRow) {
                 list->setCurrentRow(i);
                 break;
             }
@@ -363,16 +332,12 @@ public:
         if (account)
             LastAccount::remember(q->m_userId, *account);
         const QString current = LastAccount::current(q->m_userId);
-        m_debounce.stop();
-        ++m_generation;
+        m_search->reset();
         if (isViewOpen()) {
             setText(current);
             closeView();
         }
         setText(current);
-        m_clients.clear();
-        m_loading = false;
-        m_error.reset();
         ++m_changeCounter;
         // After the view has gone from the screen, and only while the bar is still there.
         QTimer::singleShot(0, q, [bar = q, target = std::move(target)] {
@@ -394,11 +359,8 @@ public:
 
     void resetForUser()
     {
-        m_debounce.stop();
-        ++m_generation;
-        m_clients.clear();
-        m_loading = false;
-        m_error.reset();
+        m_search->setUserId(q->m_userId);
+        m_search->reset();
         setText(QString());
         ++m_changeCounter;
         _rebuild();
@@ -408,13 +370,7 @@ public:
     GlobalSearch *q;
     QString m_text;
     qint64 m_changeCounter = 0;
-    QTimer m_debounce;
-    QString m_pendingQuery;
-    quint64 m_pendingGeneration = 0;
-    quint64 m_generation = 0;
-    QList<Client> m_clients;
-    bool m_loading = false;
-    std::optional<QString> m_error;
+    AccountSearch *m_search;
     QPointer<ui::SearchOverlay> m_view;
     QPointer<QListWidget> m_list;
     QList<PageTarget> m_rowTargets;
@@ -422,9 +378,9 @@ public:
 
 void GlobalSearchState::_openClient(int index, bool edit)
 {
-    if (index < 0 || index >= m_clients.size())
+    if (index < 0 || index >= clients().size())
         return;
-    const Client client = m_clients[index];
+    const Client client = clients()[index];
     const QString userId = q->m_userId;
     const QString lawFirm = q->m_lawFirm;
     PageTarget target;
@@ -485,7 +441,10 @@ void GlobalSearch::setPreferredWidth(int width)
     updateGeometry();
 }
 
-QSize GlobalSearch::sizeHint() const { return QSize(m_preferredWidth, QFrame::sizeHint().height()); }
+QSize GlobalSearch::sizeHint() const
+{
+    return QSize(m_preferredWidth, QFrame::sizeHint().height());
+}
 
 void GlobalSearch::showText()
 {
@@ -505,16 +464,46 @@ void GlobalSearch::setUser(QString userId, QString lawFirm)
     d->resetForUser();
 }
 
-void GlobalSearch::openSearch() { d->openView(true); }
-void GlobalSearch::closeSearch() { d->closeView(); }
-bool GlobalSearch::isViewOpen() const { return d->isViewOpen(); }
-QString GlobalSearch::text() const { return d->m_text; }
-ui::SearchOverlay *GlobalSearch::view() const { return d->m_view; }
-QListWidget *GlobalSearch::resultList() const { return d->m_list; }
-const QList<Client> &GlobalSearch::clientResults() const { return d->m_clients; }
-bool GlobalSearch::isLoading() const { return d->m_loading; }
-std::optional<QString> GlobalSearch::errorText() const { return d->m_error; }
-QList<PageTarget> GlobalSearch::matchingPages() const { return d->matchingPages(); }
+void GlobalSearch::openSearch()
+{
+    d->openView(true);
+}
+void GlobalSearch::closeSearch()
+{
+    d->closeView();
+}
+bool GlobalSearch::isViewOpen() const
+{
+    return d->isViewOpen();
+}
+QString GlobalSearch::text() const
+{
+    return d->m_text;
+}
+ui::SearchOverlay *GlobalSearch::view() const
+{
+    return d->m_view;
+}
+QListWidget *GlobalSearch::resultList() const
+{
+    return d->m_list;
+}
+const QList<Client> &GlobalSearch::clientResults() const
+{
+    return d->clients();
+}
+bool GlobalSearch::isLoading() const
+{
+    return d->loading();
+}
+std::optional<QString> GlobalSearch::errorText() const
+{
+    return d->error();
+}
+QList<PageTarget> GlobalSearch::matchingPages() const
+{
+    return d->matchingPages();
+}
 
 QStringList GlobalSearch::resultRows() const
 {
@@ -531,8 +520,9 @@ QStringList GlobalSearch::resultRows() const
             rows << QStringLiteral("(loading)");
             break;
         case ClientRow: {
-            const Client &c = d->m_clients.value(item->data(IndexRole).toInt());
-            rows << c.name + QStringLiteral(" | ") + c.acno + QStringLiteral(" • ") + c.par1 + QLatin1Char(' ') + c.par2;
+            const Client &c = d->clients().value(item->data(IndexRole).toInt());
+            rows << c.name + QStringLiteral(" | ") + c.acno + QStringLiteral(" • ") + c.par1 + QLatin1Char(' ') +
+                        c.par2;
             break;
         }
         default:
@@ -566,8 +556,8 @@ bool GlobalSearch::chooseRow(const QString &title)
 
 bool GlobalSearch::chooseClient(const QString &acno, bool edit)
 {
-    for (int i = 0; i < d->m_clients.size(); ++i) {
-        if (d->m_clients[i].acno == acno) {
+    for (int i = 0; i < d->clients().size(); ++i) {
+        if (d->clients()[i].acno == acno) {
             d->_openClient(i, edit);
             return true;
         }

@@ -3,7 +3,7 @@
 // GlobalSearch: the search bar of the main shell. Tapping it (or F1 through openSearch()) opens
 // its search view, which lists the pages of the page table whose title, keywords and key label
 // contain every typed word, and, 300 ms after typing pauses, the client accounts the server finds
-// (ClientApi::getClients, 20 at most). A chosen client becomes the user's last account
+// (AccountSearch, 20 at most). A chosen client becomes the user's last account
 // (LastAccount), which the bar shows and keeps in step with the other screens.
 //
 //   auto *search = new GlobalSearch(userId, lawFirm, [this](PageTarget t) { _openTarget(t); });
@@ -68,9 +68,6 @@ public:
     // window leaves no room.
     void setPreferredWidth(int width);
     QSize sizeHint() const override;
-
-    // The wait after the last keystroke before the client search runs.
-    static int debounceMs;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

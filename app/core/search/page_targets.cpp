@@ -1,6 +1,5 @@
 #include "core/search/page_targets.h"
 
-
 #include "core/shell/section_pages.h"
 #include "core/ui/page_registry.h"
 
@@ -11,7 +10,10 @@ QString functionKeyLabel(int key)
     return {};
 }
 
-QString PageTarget::keyLabel() const { return key ? functionKeyLabel(*key) : QString(); }
+QString PageTarget::keyLabel() const
+{
+    return key ? functionKeyLabel(*key) : QString();
+}
 
 const QStringList &sectionTargetTitles()
 {
@@ -44,7 +46,8 @@ QList<PageTarget> pageTargets(QString userId, QString lawFirm)
         target("Account Enquiry", "account enquiry screen ledger client account lookup", Qt::Key_F3,
                page(u, f, "AccountEnquiryScreen")),
         target("Clients", "clients screen client search matters files", Qt::Key_F4, page(u, f, "ClientsScreen")),
-        target("Trust Cashbook", "trust cashbook screen trust cash book", Qt::Key_F5, page(u, f, "TrustCashbookScreen")),
+        target("Trust Cashbook", "trust cashbook screen trust cash book", Qt::Key_F5,
+               page(u, f, "TrustCashbookScreen")),
         target("Business Cashbook", "business cashbook screen business cash book", Qt::Key_F6,
                page(u, f, "BusinessCashbookScreen")),
         target("Trust Receipts", "trust receipts screen deposit bank account details", Qt::Key_F7,
@@ -55,16 +58,19 @@ QList<PageTarget> pageTargets(QString userId, QString lawFirm)
         target("Business Cheques", "business cheques screen business payments", Qt::Key_F10,
                page(u, f, "BusinessChequesScreen")),
         target("All Postings", "all postings screen transactions ledger", Qt::Key_F11, page(u, f, "AllPostingsScreen")),
-        target("Diary", "diary screen calendar reminders court dates follow up", Qt::Key_F12, page(u, f, "DiaryScreen")),
+        target("Diary", "diary screen calendar reminders court dates follow up", Qt::Key_F12,
+               page(u, f, "DiaryScreen")),
         target("Business Balances", "balance enquiry business balance enquiry", std::nullopt,
                page(u, f, "BalancesEnquiryScreen", {.ledger = QStringLiteral("business")})),
-        target("Trust Dashboard", "dashboard screen home trust account", std::nullopt, section_pages::trustDashboard(u, f)),
+        target("Trust Dashboard", "dashboard screen home trust account", std::nullopt,
+               section_pages::trustDashboard(u, f)),
         target("Business Dashboard", "bus dash home business account", std::nullopt,
                section_pages::businessDashboard(u, f)),
         target("Accounting", "accounting screen other accounting tools", std::nullopt, section_pages::accounting(u, f)),
         target("Balances Menu", "balances balances menu", std::nullopt, section_pages::balancesMenu(u, f)),
         target("Cashbooks", "cashbooks screen cash book", std::nullopt, section_pages::cashbooksMenu(u, f)),
-        target("Transactions", "transaction page transaction menu", std::nullopt, section_pages::transactionsMenu(u, f)),
+        target("Transactions", "transaction page transaction menu", std::nullopt,
+               section_pages::transactionsMenu(u, f)),
         target("Trust Transactions", "trust transactions screen trust transaction menu", std::nullopt,
                section_pages::trustTransactionsMenu(u, f)),
         target("Business Transactions", "business transactions screen business transaction menu", std::nullopt,
@@ -88,8 +94,8 @@ QList<PageTarget> pageTargets(QString userId, QString lawFirm)
         target("Trial Balance", "trial balance full trial balance", std::nullopt, page(u, f, "TrialbalanceScreen")),
         target("Ledger Accounts", "ledger accounts screen ledger statements", std::nullopt,
                page(u, f, "LedgerAccountsScreen")),
-        target("Bank Reconciliation", "business bank reconciliation screen bank reconciliation statement",
-               std::nullopt, page(u, f, "BusinessBankReconciliationScreen")),
+        target("Bank Reconciliation", "business bank reconciliation screen bank reconciliation statement", std::nullopt,
+               page(u, f, "BusinessBankReconciliationScreen")),
         target("Statement of Account", "statement invoice debtor statement preview", std::nullopt,
                page(u, f, "InvoiceScreen")),
         target("Payment Reminders", "payment reminders screen debtors arrears", std::nullopt,

@@ -12,6 +12,7 @@
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/settings.h"
+#include "core/util/wire_keys.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -23,7 +24,10 @@ std::chrono::milliseconds LumoraApp::refreshInterval = 300s;
 std::chrono::milliseconds LumoraApp::fetchTimeout = 20s;
 
 namespace {
-QString banner() { return QString(60, QLatin1Char('=')); }
+QString banner()
+{
+    return QString(60, QLatin1Char('='));
+}
 
 std::optional<QString> storedText(Preferences *store, const char *key)
 {
@@ -79,7 +83,10 @@ LumoraApp::LumoraApp(QString lawFirm, QString userId, QString email, QWidget *pa
     m_refreshTimer->start();
 }
 
-LumoraApp::~LumoraApp() { m_refreshTimer->stop(); }
+LumoraApp::~LumoraApp()
+{
+    m_refreshTimer->stop();
+}
 
 QString LumoraApp::lawFirm() const
 {
@@ -110,12 +117,13 @@ void LumoraApp::_loadSavedFirmDetails()
         const std::optional<qint64> pageId = json::toInt(m_userId.trimmed());
         if (pageId && *pageId > 0 && pageId != id)
             return; // the saved profile belongs to another account
-        const QString firm = UserSession::firstLawFirm({lawFirm(), storedText(store, "law_firm"), m_profile.lawFirm});
+        const QString firm =
+            UserSession::firstLawFirm({lawFirm(), storedText(store, wire::law_firm), m_profile.lawFirm});
         UserSession::rememberApiUser(id ? ordered_json(*id) : ordered_json(nullptr), firm);
         FirmProfile p = m_profile;
         p.userId = id ? QString::number(*id) : m_userId;
         p.userName = storedText(store, "username").value_or(QString());
-        p.email = storedText(store, "email").value_or(m_email);
+        p.email = storedText(store, wire::email).value_or(m_email);
         p.directorsName = p.lpcFirmName = p.lpcMemberNumber = p.firmPhone = QString();
         p.applyFirmValues([store](const char *key) { return storedText(store, key).value_or(QString()); });
         p.lawFirm = firm;
@@ -159,13 +167,13 @@ QCoro::Task<void> LumoraApp::fetchUserDetails()
         if (response.status != 200) {
             debug_log::line(QStringLiteral("Unable to fetch user details."));
         } else if (const std::optional<ordered_json> reply = json::parse(response.body);
-                   !reply || !reply->is_object() || !json::isTrue(json::member(*reply, "success"))) {
+                   !reply || !reply->is_object() || !json::isTrue(json::member(*reply, wire::success))) {
             debug_log::line(QStringLiteral("Invalid user details response."));
         } else {
-            const QString firm = UserSession::firstLawFirm({json::toText(json::member(*reply, "law_firm")),
-                                                            json::toText(json::member(*reply, "lawFirm"))});
+            const QString firm = UserSession::firstLawFirm(
+                {json::toText(json::member(*reply, wire::law_firm)), json::toText(json::member(*reply, "lawFirm"))});
             std::optional<qint64> returnedId;
-            for (const char *key : {"id", "userId", "user_id"}) {
+            for (const char *key : {"id", wire::userId, wire::user_id}) {
                 const ordered_json &v = json::member(*reply, key);
                 if (!v.is_null()) {
                     returnedId = UserSession::parseUserId(v);
@@ -173,7 +181,7 @@ QCoro::Task<void> LumoraApp::fetchUserDetails()
                 }
             }
             const QString userName = memberText(*reply, "username");
-            const QString email = memberText(*reply, "email");
+            const QString email = memberText(*reply, wire::email);
             if (returnedId != id) {
                 debug_log::line(QStringLiteral("User ID mismatch. Requested: %1, Received: %2")
                                     .arg(*id)

@@ -1,4 +1,5 @@
 #include "core/shell/lumora_shell.h"
+#include "core/auth/sign_out.h"
 #include "core/ui/launch.h"
 
 #include "core/auth/server_auth.h"
@@ -29,9 +30,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
-#include <QShortcut>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,7 +60,10 @@ private:
     QPointer<LumoraShell> m_shell;
 };
 
-QString editFirmDetailsTitle() { return QStringLiteral("Edit Firm Details"); }
+QString editFirmDetailsTitle()
+{
+    return QStringLiteral("Edit Firm Details");
+}
 
 // The app bar's title: cut with an ellipsis when the bar leaves it little room.
 class ElidedTitle : public QLabel {
@@ -168,8 +172,8 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_title->setMinimumWidth(24);
     bar->addWidget(m_title, 1);
-    m_search = new GlobalSearch(m_profile.userId, m_profile.lawFirm, [this](PageTarget t) { _openTarget(std::move(t)); },
-                                m_appBar);
+    m_search = new GlobalSearch(
+        m_profile.userId, m_profile.lawFirm, [this](PageTarget t) { _openTarget(std::move(t)); }, m_appBar);
     bar->addWidget(m_search);
     m_enquiry = new QPushButton(m_appBar);
     m_enquiry->setObjectName(QStringLiteral("accountEnquiryButton"));
@@ -289,7 +293,10 @@ void LumoraShell::setProfile(const FirmProfile &profile)
     _traceLawFirm();
 }
 
-QString LumoraShell::title() const { return sectionLabels().value(m_selected); }
+QString LumoraShell::title() const
+{
+    return sectionLabels().value(m_selected);
+}
 
 void LumoraShell::setSelectedSection(int index)
 {
@@ -313,11 +320,21 @@ void LumoraShell::_showSection()
     const QString &f = m_profile.lawFirm;
     section_pages::Builder build;
     switch (m_selected) {
-    case 0: build = section_pages::trustDashboard(u, f); break;
-    case 1: build = section_pages::businessDashboard(u, f); break;
-    case 2: build = section_pages::clients(u, f); break;
-    case 3: build = section_pages::diary(u, f); break;
-    default: build = section_pages::accounting(u, f); break;
+    case 0:
+        build = section_pages::trustDashboard(u, f);
+        break;
+    case 1:
+        build = section_pages::businessDashboard(u, f);
+        break;
+    case 2:
+        build = section_pages::clients(u, f);
+        break;
+    case 3:
+        build = section_pages::diary(u, f);
+        break;
+    default:
+        build = section_pages::accounting(u, f);
+        break;
     }
     m_page = build();
     m_pageSlot->addWidget(m_page);
@@ -351,9 +368,9 @@ void LumoraShell::_showSigningOut(bool signingOut)
         layout->addStretch(1);
     }
     // Everything beneath stays visible but takes no clicks, keys or focus.
-    for (QWidget *part : {static_cast<QWidget *>(m_sidebar), static_cast<QWidget *>(m_appBar),
-                          findChild<QWidget *>(QStringLiteral("sectionScroll")), static_cast<QWidget *>(m_bottomBar),
-                          m_drawerEdge})
+    for (QWidget *part :
+         {static_cast<QWidget *>(m_sidebar), static_cast<QWidget *>(m_appBar),
+          findChild<QWidget *>(QStringLiteral("sectionScroll")), static_cast<QWidget *>(m_bottomBar), m_drawerEdge})
         if (part)
             part->setEnabled(!signingOut);
     if (!m_signingOutCover)
@@ -452,8 +469,8 @@ bool LumoraShell::_handleFunctionKey(QObject *receiver, QKeyEvent *event)
         return true; // signing out: the keys do nothing
     if (!isOnTop())
         return false;
-    const Qt::KeyboardModifiers held = event->modifiers() &
-                                       (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers held =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
     if (held != Qt::NoModifier)
         return false;
     if (key == Qt::Key_F1) {
@@ -564,20 +581,16 @@ QCoro::Task<void> LumoraShell::_logOut()
         if (auto *nav = qobject_cast<Navigator *>(const_cast<QWidget *>(w)); nav && !Navigator::of(nav->parentWidget()))
             outer = nav;
 
-    bool revoked = true;
     try {
-        co_await SessionApi::logout(logoutTimeout);
+        auto signingOut =
+            sign_out::run({.wait = logoutTimeout,
+                           .revokeFailed = QStringLiteral("Sign-out could not revoke the session: "),
+                           .withReason = true,
+                           .preferencesFailed = QStringLiteral(
+                               "Could not clear saved preferences: the preferences file could not be written")});
+        co_await std::move(signingOut);
     } catch (const std::exception &e) {
-        revoked = false;
-        debug_log::line(QStringLiteral("Sign-out could not revoke the session: ") + failures::displayText(e));
-    }
-    if (!revoked)
-        co_await ServerSession::instance().clear();
-    UserSession::clear();
-    if (Preferences *store = UserSession::preferences()) {
-        if (!store->clear())
-            debug_log::line(QStringLiteral("Could not clear saved preferences: the preferences file could not be "
-                                           "written"));
+        debug_log::line(QStringLiteral("Sign-out could not forget the session: ") + failures::displayText(e));
     }
     if (!self) // the clearing above always runs; what is shown is the shell's business only
         co_return;

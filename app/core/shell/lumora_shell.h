@@ -8,8 +8,8 @@
 // While it is the topmost route and no modifier is held, F1 opens the search and F2-F12 open
 // the page table's entries.
 
-#include "core/search/page_targets.h"
 #include "core/prefs/firm_profile.h"
+#include "core/search/page_targets.h"
 
 #include <QCoro/QCoroTask>
 #include <QFrame>

@@ -7,7 +7,10 @@
 
 SelectedDateController::SelectedDateController(QObject *parent) : QObject(parent), m_date(app_clock::now()) {}
 
-void SelectedDateController::setDate(const QDateTime &date) { setDate(date.date()); }
+void SelectedDateController::setDate(const QDateTime &date)
+{
+    setDate(date.date());
+}
 
 void SelectedDateController::setDate(QDate date)
 {

@@ -75,7 +75,8 @@ QPushButton *sectionEntry(int index, bool selected, bool withBadge, bool withChe
     auto *row = new QHBoxLayout(entry);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(12);
-    row->addWidget(iconLabel(shell_icons::section(index, selected ? ui::IconTone::Primary : ui::IconTone::Muted), 20, entry));
+    row->addWidget(
+        iconLabel(shell_icons::section(index, selected ? ui::IconTone::Primary : ui::IconTone::Muted), 20, entry));
     auto *label = textLabel(LumoraShell::sectionLabels()[index], entry, "navLabel");
     label->setProperty("selected", selected);
     label->setObjectName(QStringLiteral("sectionLabel"));
@@ -202,7 +203,8 @@ QWidget *LumoraShell::_buildProfileCard()
     top->addWidget(settings, 0, Qt::AlignTop);
     layout->addLayout(top);
 
-    auto detail = [&](const QString &value, const QString &text, const QString &objectName, const char *icon = nullptr) {
+    auto detail = [&](const QString &value, const QString &text, const QString &objectName,
+                      const char *icon = nullptr) {
         if (value.trimmed().isEmpty())
             return;
         auto *line = textLabel(text, card, "detail");
@@ -221,7 +223,8 @@ QWidget *LumoraShell::_buildProfileCard()
     detail(m_profile.email, m_profile.email, QStringLiteral("profileEmail"), "mail");
     detail(m_profile.directorsName, QStringLiteral("Director: ") + m_profile.directorsName,
            QStringLiteral("profileDirector"));
-    detail(m_profile.lpcFirmName, QStringLiteral("LPC firm: ") + m_profile.lpcFirmName, QStringLiteral("profileLpcFirm"));
+    detail(m_profile.lpcFirmName, QStringLiteral("LPC firm: ") + m_profile.lpcFirmName,
+           QStringLiteral("profileLpcFirm"));
     detail(m_profile.lpcMemberNumber, QStringLiteral("LPC no.: ") + m_profile.lpcMemberNumber,
            QStringLiteral("profileLpcNumber"));
     detail(m_profile.firmPhone, m_profile.firmPhone, QStringLiteral("profilePhone"), "phone");

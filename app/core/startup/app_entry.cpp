@@ -48,7 +48,10 @@ QWidget *main(const QStringList &arguments)
     return root;
 }
 
-QStringList arguments() { return g_arguments; }
+QStringList arguments()
+{
+    return g_arguments;
+}
 
 void stop()
 {
@@ -58,7 +61,10 @@ void stop()
 
 } // namespace app_main
 
-int kestova_app_abi_version() { return platform::kAbiVersion; }
+int kestova_app_abi_version()
+{
+    return platform::kAbiVersion;
+}
 
 QWidget *kestova_app_start(int argc, const char *const *argv, platform::ServiceRegistry *services)
 {
@@ -75,4 +81,7 @@ QWidget *kestova_app_start(int argc, const char *const *argv, platform::ServiceR
     }
 }
 
-void kestova_app_stop() { app_main::stop(); }
+void kestova_app_stop()
+{
+    app_main::stop();
+}

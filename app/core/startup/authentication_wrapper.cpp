@@ -20,9 +20,15 @@ AuthenticationWrapper::AuthenticationWrapper(QWidget *parent) : QWidget(parent),
     start();
 }
 
-QWidget *AuthenticationWrapper::current() const { return m_layout->currentWidget(); }
+QWidget *AuthenticationWrapper::current() const
+{
+    return m_layout->currentWidget();
+}
 
-void AuthenticationWrapper::start() { ui::launch(_decide()); }
+void AuthenticationWrapper::start()
+{
+    ui::launch(_decide());
+}
 
 QCoro::Task<void> AuthenticationWrapper::_decide()
 {
@@ -40,8 +46,8 @@ QCoro::Task<void> AuthenticationWrapper::_decide()
     debug_log::line(QStringLiteral("USER ID: %1").arg(*result->userId));
     debug_log::line(QStringLiteral("USERNAME: %1").arg(result->userName.value_or(QStringLiteral("null"))));
     QWidget *pin = pages::build(QStringLiteral("PinScreen"), {.userId = QString::number(*result->userId),
-                                                            .lawFirm = UserSession::rememberedFirmName(),
-                                                            .email = result->userName.value_or(QString())});
+                                                              .lawFirm = UserSession::rememberedFirmName(),
+                                                              .email = result->userName.value_or(QString())});
     m_layout->addWidget(pin);
     m_layout->setCurrentWidget(pin);
     m_layout->removeWidget(m_splash);

@@ -91,7 +91,8 @@ std::optional<QString> Splashscreen::userId() const
 QString Splashscreen::lawFirm() const
 {
     const auto id = userId();
-    return UserSession::firmName(m_lawFirm, QStringLiteral("Splashscreen"), id ? json::fromQString(*id) : ordered_json());
+    return UserSession::firmName(m_lawFirm, QStringLiteral("Splashscreen"),
+                                 id ? json::fromQString(*id) : ordered_json());
 }
 
 double Splashscreen::fade() const
@@ -106,10 +107,15 @@ double Splashscreen::scale() const
 
 double Splashscreen::slide() const
 {
-    return 30.0 * (1.0 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(SplashscreenState::interval(d->t(), 0.15, 0.8)));
+    return 30.0 *
+           (1.0 -
+            QEasingCurve(QEasingCurve::OutCubic).valueForProgress(SplashscreenState::interval(d->t(), 0.15, 0.8)));
 }
 
-bool Splashscreen::logoLoaded() const { return !d->logo.isNull(); }
+bool Splashscreen::logoLoaded() const
+{
+    return !d->logo.isNull();
+}
 
 void Splashscreen::_goToLogin()
 {
@@ -150,7 +156,8 @@ void Splashscreen::paintEvent(QPaintEvent *)
     if (!d->logo.isNull()) {
         d->logo.paint(&p, inner.toRect());
     } else {
-        ui::icon("bank", ui::IconTone::Brand).paint(&p, QRectF(card.center() - QPointF(42.5, 42.5), QSizeF(85, 85)).toRect());
+        ui::icon("bank", ui::IconTone::Brand)
+            .paint(&p, QRectF(card.center() - QPointF(42.5, 42.5), QSizeF(85, 85)).toRect());
     }
     y += 185 + 24;
 

@@ -4,6 +4,12 @@ namespace system_ui {
 namespace {
 Mode g_mode = Mode::Normal;
 }
-void setMode(Mode mode) { g_mode = mode; }
-Mode mode() { return g_mode; }
+void setMode(Mode mode)
+{
+    g_mode = mode;
+}
+Mode mode()
+{
+    return g_mode;
+}
 } // namespace system_ui

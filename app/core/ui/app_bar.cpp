@@ -46,8 +46,17 @@ AppBar::AppBar(const QString &title, QWidget *parent, bool showBack) : QFrame(pa
     layout->addLayout(m_actions);
 }
 
-void AppBar::setTitle(const QString &title) { m_title->setText(title); }
-QString AppBar::title() const { return m_title->text(); }
-void AppBar::addAction(QWidget *action) { m_actions->addWidget(action); }
+void AppBar::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+QString AppBar::title() const
+{
+    return m_title->text();
+}
+void AppBar::addAction(QWidget *action)
+{
+    m_actions->addWidget(action);
+}
 
 } // namespace ui

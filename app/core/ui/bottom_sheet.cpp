@@ -44,6 +44,9 @@ void BottomSheet::layoutPanel()
         m_content->setFocus();
 }
 
-QRect BottomSheet::panelGeometry() const { return m_panel->geometry(); }
+QRect BottomSheet::panelGeometry() const
+{
+    return m_panel->geometry();
+}
 
 } // namespace ui

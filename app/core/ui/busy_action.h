@@ -63,8 +63,7 @@ private:
 };
 
 // A task's value, or its failure.
-template<typename T>
-struct Outcome {
+template <typename T> struct Outcome {
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
     std::exception_ptr failure;
 
@@ -80,21 +79,18 @@ QString failureText(const std::exception_ptr &failure);
 // The same with one leading "Exception: " removed, as several pages show it.
 QString shortFailureText(const std::exception_ptr &failure);
 
-template<typename T>
-QString Outcome<T>::failureText() const
+template <typename T> QString Outcome<T>::failureText() const
 {
     return failure ? ui::failureText(failure) : QString();
 }
 
-template<typename T>
-QString Outcome<T>::shortFailureText() const
+template <typename T> QString Outcome<T>::shortFailureText() const
 {
     return failure ? ui::shortFailureText(failure) : QString();
 }
 
 // Awaits the task and keeps what it gave: its value or its failure, never a throw.
-template<typename T>
-QCoro::Task<Outcome<T>> attempt(QCoro::Task<T> task)
+template <typename T> QCoro::Task<Outcome<T>> attempt(QCoro::Task<T> task)
 {
     Outcome<T> outcome;
     try {

@@ -20,8 +20,7 @@
 
 namespace ui {
 
-template<typename T>
-class Completion : public std::enable_shared_from_this<Completion<T>> {
+template <typename T> class Completion : public std::enable_shared_from_this<Completion<T>> {
 public:
     bool isDone() const { return m_value.has_value(); }
 

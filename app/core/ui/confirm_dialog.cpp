@@ -1,7 +1,6 @@
 #include "core/ui/confirm_dialog.h"
 #include "core/ui/dialog_await.h"
 
-
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -23,8 +23,7 @@
 #include <memory>
 
 namespace ui {
-template<typename T>
-class Completion;
+template <typename T> class Completion;
 
 // A route that decides itself what the back action does (for example asks first).
 class BackHandler {

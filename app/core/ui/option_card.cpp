@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStyle>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 
@@ -44,33 +44,58 @@ void elideToTwoLines(QLabel *label, const QString &text)
 QString cardIconName(CardIcon icon)
 {
     switch (icon) {
-    case CardIcon::Receipt: return QStringLiteral("receipt");
-    case CardIcon::Banknote: return QStringLiteral("banknote");
-    case CardIcon::CrossedBanknote: return QStringLiteral("banknote-off");
-    case CardIcon::Document: return QStringLiteral("document");
-    case CardIcon::SplitArrows: return QStringLiteral("split-arrows");
-    case CardIcon::Computer: return QStringLiteral("computer");
-    case CardIcon::TwoWayArrows: return QStringLiteral("swap");
-    case CardIcon::Bank: return QStringLiteral("bank");
-    case CardIcon::Wallet: return QStringLiteral("wallet");
-    case CardIcon::Magnifier: return QStringLiteral("search");
-    case CardIcon::OpenBook: return QStringLiteral("open-book");
-    case CardIcon::OfficeBuilding: return QStringLiteral("office-building");
-    case CardIcon::Spanner: return QStringLiteral("spanner");
-    case CardIcon::Calendar: return QStringLiteral("calendar");
-    case CardIcon::AdminShield: return QStringLiteral("admin-shield");
-    case CardIcon::CheckList: return QStringLiteral("check-list");
-    case CardIcon::CheckListOutlined: return QStringLiteral("check-list-outlined");
-    case CardIcon::DateRange: return QStringLiteral("date-range");
-    case CardIcon::BranchingTree: return QStringLiteral("branching-tree");
-    case CardIcon::FileUpload: return QStringLiteral("file-upload");
-    case CardIcon::Outbox: return QStringLiteral("outbox");
-    case CardIcon::Undo: return QStringLiteral("undo");
+    case CardIcon::Receipt:
+        return QStringLiteral("receipt");
+    case CardIcon::Banknote:
+        return QStringLiteral("banknote");
+    case CardIcon::CrossedBanknote:
+        return QStringLiteral("banknote-off");
+    case CardIcon::Document:
+        return QStringLiteral("document");
+    case CardIcon::SplitArrows:
+        return QStringLiteral("split-arrows");
+    case CardIcon::Computer:
+        return QStringLiteral("computer");
+    case CardIcon::TwoWayArrows:
+        return QStringLiteral("swap");
+    case CardIcon::Bank:
+        return QStringLiteral("bank");
+    case CardIcon::Wallet:
+        return QStringLiteral("wallet");
+    case CardIcon::Magnifier:
+        return QStringLiteral("search");
+    case CardIcon::OpenBook:
+        return QStringLiteral("open-book");
+    case CardIcon::OfficeBuilding:
+        return QStringLiteral("office-building");
+    case CardIcon::Spanner:
+        return QStringLiteral("spanner");
+    case CardIcon::Calendar:
+        return QStringLiteral("calendar");
+    case CardIcon::AdminShield:
+        return QStringLiteral("admin-shield");
+    case CardIcon::CheckList:
+        return QStringLiteral("check-list");
+    case CardIcon::CheckListOutlined:
+        return QStringLiteral("check-list-outlined");
+    case CardIcon::DateRange:
+        return QStringLiteral("date-range");
+    case CardIcon::BranchingTree:
+        return QStringLiteral("branching-tree");
+    case CardIcon::FileUpload:
+        return QStringLiteral("file-upload");
+    case CardIcon::Outbox:
+        return QStringLiteral("outbox");
+    case CardIcon::Undo:
+        return QStringLiteral("undo");
     }
     return QString();
 }
 
-QIcon cardIcon(CardIcon icon) { return ui::icon(cardIconName(icon), ui::IconTone::Brand); }
+QIcon cardIcon(CardIcon icon)
+{
+    return ui::icon(cardIconName(icon), ui::IconTone::Brand);
+}
 
 QLabel *cardIconBox(CardIcon icon, int size, QWidget *parent)
 {
@@ -147,7 +172,8 @@ OptionCard::OptionCard(CardIcon icon, QString title, QString subtitle, Style sty
     m_hoverAnimation->setStartValue(0.0);
     m_hoverAnimation->setEndValue(1.0);
     m_hoverAnimation->setDuration(150);
-    connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { applyHover(v.toReal()); });
+    connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { applyHover(v.toReal()); });
 }
 
 void OptionCard::setSubtitle(const QString &text, const QString &toolTip)
@@ -252,7 +278,6 @@ void OptionCard::resizeEvent(QResizeEvent *event)
     elideTitle();
 }
 
-
 void OptionCard::elideTitle()
 {
     elideToTwoLines(m_titleLabel, m_title);
@@ -275,9 +300,15 @@ void CardGrid::addCard(QWidget *card)
     relayout();
 }
 
-int CardGrid::menuColumns(int width) { return width >= 1200 ? 3 : width >= 700 ? 2 : 1; }
+int CardGrid::menuColumns(int width)
+{
+    return width >= 1200 ? 3 : width >= 700 ? 2 : 1;
+}
 
-int CardGrid::optionColumns(int width) { return width >= 1200 ? 4 : width >= 850 ? 3 : width >= 550 ? 2 : 1; }
+int CardGrid::optionColumns(int width)
+{
+    return width >= 1200 ? 4 : width >= 850 ? 3 : width >= 550 ? 2 : 1;
+}
 
 int CardGrid::layoutFor(int fullWidth, bool place) const
 {
@@ -292,8 +323,9 @@ int CardGrid::layoutFor(int fullWidth, bool place) const
         const int end = std::min<int>(start + n, m_cards.size());
         for (int i = start; i < end; ++i) {
             QWidget *card = m_cards[i];
-            const int h = m_ratio ? static_cast<int>(std::lround(cardWidth / m_ratio(width)))
-                                  : (card->hasHeightForWidth() ? card->heightForWidth(cardWidth) : card->sizeHint().height());
+            const int h =
+                m_ratio ? static_cast<int>(std::lround(cardWidth / m_ratio(width)))
+                        : (card->hasHeightForWidth() ? card->heightForWidth(cardWidth) : card->sizeHint().height());
             rowHeight = std::max(rowHeight, h);
         }
         if (place)
@@ -304,7 +336,10 @@ int CardGrid::layoutFor(int fullWidth, bool place) const
     return y;
 }
 
-int CardGrid::heightForWidth(int width) const { return layoutFor(width, false); }
+int CardGrid::heightForWidth(int width) const
+{
+    return layoutFor(width, false);
+}
 
 QSize CardGrid::sizeHint() const
 {

@@ -20,9 +20,28 @@ class QVariantAnimation;
 class QGraphicsDropShadowEffect;
 
 enum class CardIcon {
-    Receipt, Banknote, CrossedBanknote, Document, SplitArrows, Computer, TwoWayArrows, Bank, Wallet,
-    Magnifier, OpenBook, OfficeBuilding, Spanner, Calendar, AdminShield, CheckList, CheckListOutlined,
-    DateRange, BranchingTree, FileUpload, Outbox, Undo
+    Receipt,
+    Banknote,
+    CrossedBanknote,
+    Document,
+    SplitArrows,
+    Computer,
+    TwoWayArrows,
+    Bank,
+    Wallet,
+    Magnifier,
+    OpenBook,
+    OfficeBuilding,
+    Spanner,
+    Calendar,
+    AdminShield,
+    CheckList,
+    CheckListOutlined,
+    DateRange,
+    BranchingTree,
+    FileUpload,
+    Outbox,
+    Undo
 };
 
 // The name of the icon word's drawing in assets/icons/ (the icons are indicative, not exact).
@@ -103,12 +122,24 @@ public:
 
     void addCard(QWidget *card);
     // Width-to-height ratio of every card (none: the cards' own heights).
-    void setAspectRatio(RatioRule ratio) { m_ratio = std::move(ratio); relayout(); }
+    void setAspectRatio(RatioRule ratio)
+    {
+        m_ratio = std::move(ratio);
+        relayout();
+    }
     // Column spacing that depends on the width; the row spacing stays as constructed.
-    void setColumnSpacing(SpacingRule spacing) { m_columnSpacing = std::move(spacing); relayout(); }
+    void setColumnSpacing(SpacingRule spacing)
+    {
+        m_columnSpacing = std::move(spacing);
+        relayout();
+    }
 
     // The cards stand in at most this width, centred (0: the full width).
-    void setMaxContentWidth(int width) { m_maxContentWidth = width; relayout(); }
+    void setMaxContentWidth(int width)
+    {
+        m_maxContentWidth = width;
+        relayout();
+    }
     // The width available to the cards.
     int availableWidth() const { return contentWidth(width()); }
 

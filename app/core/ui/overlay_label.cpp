@@ -74,7 +74,10 @@ void showToast(QWidget *anchor, const QString &text, ToastLength length)
     arm(label, length == ToastLength::Long ? 3500 : 2000);
 }
 
-QString currentToast(const QWidget *anchor) { return visibleText(anchor, "toast"); }
+QString currentToast(const QWidget *anchor)
+{
+    return visibleText(anchor, "toast");
+}
 
 void showMessage(QWidget *anchor, const QString &text, int durationMs, MessageTone tone)
 {
@@ -89,6 +92,9 @@ void showMessage(QWidget *anchor, const QString &text, int durationMs, MessageTo
     arm(label, durationMs);
 }
 
-QString currentMessage(const QWidget *anchor) { return visibleText(anchor, "messageBar"); }
+QString currentMessage(const QWidget *anchor)
+{
+    return visibleText(anchor, "messageBar");
+}
 
 } // namespace ui

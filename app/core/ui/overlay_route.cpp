@@ -51,7 +51,10 @@ void OverlayRoute::open()
         setFocus();
 }
 
-void OverlayRoute::close() { finish(true); }
+void OverlayRoute::close()
+{
+    finish(true);
+}
 
 void OverlayRoute::finish(bool restoreFocus)
 {

@@ -35,7 +35,11 @@ public:
     static bool anyOpen(const QWidget *anyWidgetOfWindow);
 
     // The scrim's colour; transparent for a drop-down that keeps the page visible.
-    void setScrimOpacity(int alpha) { m_scrimAlpha = alpha; update(); }
+    void setScrimOpacity(int alpha)
+    {
+        m_scrimAlpha = alpha;
+        update();
+    }
 
 public slots:
     void close();

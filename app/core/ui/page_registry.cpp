@@ -14,9 +14,15 @@ QHash<QString, Builder> &registry()
 }
 } // namespace
 
-void add(const QString &name, Builder builder) { registry().insert(name, std::move(builder)); }
+void add(const QString &name, Builder builder)
+{
+    registry().insert(name, std::move(builder));
+}
 
-bool contains(const QString &name) { return registry().contains(name); }
+bool contains(const QString &name)
+{
+    return registry().contains(name);
+}
 
 QStringList names()
 {

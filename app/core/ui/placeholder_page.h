@@ -46,8 +46,8 @@ private:
 class UserScreenPlaceholder : public PlaceholderPage {
     Q_OBJECT
 public:
-    UserScreenPlaceholder(QString className, QString title, QString userId, QString firmName,
-                          Values extra = {}, QWidget *parent = nullptr);
+    UserScreenPlaceholder(QString className, QString title, QString userId, QString firmName, Values extra = {},
+                          QWidget *parent = nullptr);
 
     const QString &userId() const { return m_userId; }
     // The firm name the screen was opened with.

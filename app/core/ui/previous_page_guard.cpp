@@ -10,10 +10,22 @@
 #include <QVBoxLayout>
 
 namespace {
-QString unfinishedTitle() { return QStringLiteral("Unfinished work"); }
-QString unfinishedText() { return QStringLiteral("Unposted entries will be discarded. Return to the previous page?"); }
-QString stayLabel() { return QStringLiteral("Stay on Page"); }
-QString discardLabel() { return QStringLiteral("Discard and Leave"); }
+QString unfinishedTitle()
+{
+    return QStringLiteral("Unfinished work");
+}
+QString unfinishedText()
+{
+    return QStringLiteral("Unposted entries will be discarded. Return to the previous page?");
+}
+QString stayLabel()
+{
+    return QStringLiteral("Stay on Page");
+}
+QString discardLabel()
+{
+    return QStringLiteral("Discard and Leave");
+}
 } // namespace
 
 PreviousPageGuard::PreviousPageGuard(QWidget *screen, std::function<bool()> isPosting,

@@ -79,7 +79,10 @@ void SearchOverlay::layoutPanel()
     m_field->setFocus();
 }
 
-QRect SearchOverlay::panelGeometry() const { return m_panel->geometry(); }
+QRect SearchOverlay::panelGeometry() const
+{
+    return m_panel->geometry();
+}
 
 bool SearchOverlay::eventFilter(QObject *watched, QEvent *event)
 {

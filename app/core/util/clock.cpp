@@ -9,8 +9,17 @@ std::function<QDateTime()> &nowFn()
 }
 } // namespace
 
-QDateTime now() { return nowFn() ? nowFn()() : QDateTime::currentDateTime(); }
-QDate today() { return now().date(); }
-void setNowFunction(std::function<QDateTime()> fn) { nowFn() = std::move(fn); }
+QDateTime now()
+{
+    return nowFn() ? nowFn()() : QDateTime::currentDateTime();
+}
+QDate today()
+{
+    return now().date();
+}
+void setNowFunction(std::function<QDateTime()> fn)
+{
+    nowFn() = std::move(fn);
+}
 
 } // namespace app_clock

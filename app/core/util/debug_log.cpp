@@ -131,7 +131,10 @@ void line(const QString &text)
     qCDebug(lcKestova).noquote() << scrubbed;
 }
 
-void setSink(std::function<void(const QString &)> sink) { sinkRef() = std::move(sink); }
+void setSink(std::function<void(const QString &)> sink)
+{
+    sinkRef() = std::move(sink);
+}
 
 QString redactJson(const QByteArray &body)
 {
@@ -144,13 +147,13 @@ QString redactJson(const QByteArray &body)
 
 bool isSecretKey(const QString &name)
 {
-    static const QStringList keys{QStringLiteral("pin"),          QStringLiteral("password"),
-                                  QStringLiteral("new_password"), QStringLiteral("confirm_password"),
-                                  QStringLiteral("token"),        QStringLiteral("auth_token"),
-                                  QStringLiteral("code"),         QStringLiteral("reset_code"),
+    static const QStringList keys{QStringLiteral("pin"),           QStringLiteral("password"),
+                                  QStringLiteral("new_password"),  QStringLiteral("confirm_password"),
+                                  QStringLiteral("token"),         QStringLiteral("auth_token"),
+                                  QStringLiteral("code"),          QStringLiteral("reset_code"),
                                   QStringLiteral("authorization"), QStringLiteral("x-kestova-session"),
-                                  QStringLiteral("old_pin"),      QStringLiteral("new_pin"),
-                                  QStringLiteral("confirm_pin"),  QStringLiteral("otp")};
+                                  QStringLiteral("old_pin"),       QStringLiteral("new_pin"),
+                                  QStringLiteral("confirm_pin"),   QStringLiteral("otp")};
     return keys.contains(name.toLower());
 }
 

@@ -28,7 +28,10 @@ std::optional<ordered_json> parse(const QByteArray &bytes)
     return value;
 }
 
-std::optional<ordered_json> parse(const QString &text) { return parse(text.toUtf8()); }
+std::optional<ordered_json> parse(const QString &text)
+{
+    return parse(text.toUtf8());
+}
 
 ordered_json decode(const QByteArray &bytes)
 {
@@ -41,9 +44,15 @@ ordered_json decode(const QByteArray &bytes)
     }
 }
 
-QString dump(const ordered_json &value) { return QString::fromStdString(value.dump()); }
+QString dump(const ordered_json &value)
+{
+    return QString::fromStdString(value.dump());
+}
 
-QByteArray dumpBytes(const ordered_json &value) { return QByteArray::fromStdString(value.dump()); }
+QByteArray dumpBytes(const ordered_json &value)
+{
+    return QByteArray::fromStdString(value.dump());
+}
 
 QString toText(const ordered_json &value)
 {
@@ -96,6 +105,9 @@ bool has(const ordered_json &object, const char *key)
     return object.is_object() && object.contains(key);
 }
 
-bool isTrue(const ordered_json &value) { return value.is_boolean() && value.get<bool>(); }
+bool isTrue(const ordered_json &value)
+{
+    return value.is_boolean() && value.get<bool>();
+}
 
 } // namespace json

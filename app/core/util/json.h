@@ -36,7 +36,13 @@ bool has(const ordered_json &object, const char *key);
 // "success" is exactly the JSON value true.
 bool isTrue(const ordered_json &value);
 
-inline ordered_json fromQString(const QString &s) { return ordered_json(s.toStdString()); }
-inline QString qstr(const std::string &s) { return QString::fromStdString(s); }
+inline ordered_json fromQString(const QString &s)
+{
+    return ordered_json(s.toStdString());
+}
+inline QString qstr(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
 
 } // namespace json

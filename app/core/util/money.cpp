@@ -5,7 +5,10 @@
 
 namespace {
 // Only ASCII digits are figures: other scripts' digits (fullwidth, Arabic-Indic ...) are refused.
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 } // namespace
 
 std::optional<Money> Money::parse(const QString &input)
@@ -73,7 +76,10 @@ std::optional<Money> Money::fromJson(const ordered_json &value)
     return std::nullopt;
 }
 
-ordered_json Money::toJson() const { return ordered_json(toDouble()); }
+ordered_json Money::toJson() const
+{
+    return ordered_json(toDouble());
+}
 
 QString Money::plain() const
 {
@@ -84,7 +90,10 @@ QString Money::plain() const
         .arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
-QString Money::rand() const { return QStringLiteral("R ") + plain(); }
+QString Money::rand() const
+{
+    return QStringLiteral("R ") + plain();
+}
 
 QString Money::grouped() const
 {

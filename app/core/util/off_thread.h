@@ -21,14 +21,12 @@
 namespace off_thread {
 
 namespace detail {
-template<typename Result>
-struct Outcome {
+template <typename Result> struct Outcome {
     std::conditional_t<std::is_void_v<Result>, bool, std::optional<Result>> value{};
     std::exception_ptr failure;
 };
 
-template<typename Result>
-QCoro::Task<Result> finish(QFuture<Outcome<Result>> future)
+template <typename Result> QCoro::Task<Result> finish(QFuture<Outcome<Result>> future)
 {
     Outcome<Result> outcome = co_await future;
     if (outcome.failure)
@@ -38,8 +36,7 @@ QCoro::Task<Result> finish(QFuture<Outcome<Result>> future)
 }
 } // namespace detail
 
-template<typename Work, typename Result = std::invoke_result_t<Work &>>
-QCoro::Task<Result> run(Work work)
+template <typename Work, typename Result = std::invoke_result_t<Work &>> QCoro::Task<Result> run(Work work)
 {
     QFuture<detail::Outcome<Result>> future = QtConcurrent::run([work = std::move(work)]() mutable {
         detail::Outcome<Result> o;

@@ -41,8 +41,8 @@ Settings Settings::fromEnvironment()
     s.signatory = env("KESTOVA_SIGNATORY", KESTOVA_DEFAULT_SIGNATORY);
     s.preferencesFile = env("KESTOVA_PREFERENCES_FILE", "");
     if (s.preferencesFile.isEmpty())
-        s.preferencesFile = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                            + QStringLiteral("/Kestova/preferences.json");
+        s.preferencesFile = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                            QStringLiteral("/Kestova/preferences.json");
     return s;
 }
 
@@ -53,7 +53,10 @@ const Settings &Settings::get()
     return *current();
 }
 
-void Settings::set(const Settings &settings) { current() = settings; }
+void Settings::set(const Settings &settings)
+{
+    current() = settings;
+}
 
 QString Settings::endpoint(const QString &file) const
 {

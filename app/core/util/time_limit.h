@@ -28,8 +28,7 @@ signals:
     void done();
 };
 
-template<typename T>
-QCoro::Task<T> within(QCoro::Task<T> task, std::chrono::milliseconds limit, QString message)
+template <typename T> QCoro::Task<T> within(QCoro::Task<T> task, std::chrono::milliseconds limit, QString message)
 {
     static_assert(!std::is_void_v<T>, "within() awaits a task with a result");
     struct Outcome {

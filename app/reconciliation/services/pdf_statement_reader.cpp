@@ -143,7 +143,7 @@ QCoro::Task<bool> waitForEnd(QProcess *process, ProcessEnd *relay, int ms)
 // The OCR program's output, or none when it cannot be started, fails, or takes too long. The
 // program is started directly (no shell); the image path is one argument whatever it holds.
 QCoro::Task<std::optional<QString>> runOcr(QString program, QString image, int timeoutMs,
-                                          std::shared_ptr<PdfReadControl> control)
+                                           std::shared_ptr<PdfReadControl> control)
 {
     QProcess process;
     ProcessEnd relay;
@@ -154,14 +154,13 @@ QCoro::Task<std::optional<QString>> runOcr(QString program, QString image, int t
     });
     // A bare name is looked up on the search path only (never the current folder, where Windows
     // would look first); a program that is not there is unavailable at once.
-    const QString resolved = program.contains(u'/') || program.contains(u'\\')
-        ? program
-        : QStandardPaths::findExecutable(program);
+    const QString resolved =
+        program.contains(u'/') || program.contains(u'\\') ? program : QStandardPaths::findExecutable(program);
     if (resolved.isEmpty())
         co_return std::nullopt;
     process.setProgram(resolved);
-    process.setArguments({image, QStringLiteral("stdout"), QStringLiteral("--psm"), QStringLiteral("6"),
-                          QStringLiteral("tsv")});
+    process.setArguments(
+        {image, QStringLiteral("stdout"), QStringLiteral("--psm"), QStringLiteral("6"), QStringLiteral("tsv")});
     process.setStandardErrorFile(QProcess::nullDevice());
     control->setRunning(&process);
     process.start(QIODevice::ReadOnly);
@@ -177,8 +176,8 @@ QCoro::Task<std::optional<QString>> runOcr(QString program, QString image, int t
         co_await std::move(killing);
         co_return std::nullopt;
     }
-    if (process.error() == QProcess::FailedToStart || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0)
+    if (process.error() == QProcess::FailedToStart || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
         co_return std::nullopt;
     co_return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
@@ -213,8 +212,9 @@ QCoro::Task<ReconciliationImport> read(QByteArray bytes, PdfReadOptions options,
 
     const int pages = doc->numPages();
     if (pages > options.maxPages)
-        throw failures::Exception(QStringLiteral("This statement has more than %1 pages. Split it into smaller PDFs before importing.")
-                                      .arg(options.maxPages));
+        throw failures::Exception(
+            QStringLiteral("This statement has more than %1 pages. Split it into smaller PDFs before importing.")
+                .arg(options.maxPages));
     if (!control->cancelled() && hooks.pageCount)
         hooks.pageCount(pages);
 
@@ -231,10 +231,13 @@ QCoro::Task<ReconciliationImport> read(QByteArray bytes, PdfReadOptions options,
             QCoro::Task<PageText> loading = off_thread::run([doc, index] { return pageText(doc, index); });
             PageText text = co_await std::move(loading);
             if (text.textLength >= kMinTextLayerChars) {
-                QCoro::Task<std::vector<ReconciliationTextLine>> grouping = off_thread::run(
-                    [words = std::move(text.characters), number] { return ReconciliationParser::linesFromWords(words, number); });
+                QCoro::Task<std::vector<ReconciliationTextLine>> grouping =
+                    off_thread::run([words = std::move(text.characters), number] {
+                        return ReconciliationParser::linesFromWords(words, number);
+                    });
                 std::vector<ReconciliationTextLine> pageLines = co_await std::move(grouping);
-                lines.insert(lines.end(), std::make_move_iterator(pageLines.begin()), std::make_move_iterator(pageLines.end()));
+                lines.insert(lines.end(), std::make_move_iterator(pageLines.begin()),
+                             std::make_move_iterator(pageLines.end()));
                 continue;
             }
             if (ocrUnavailable) {
@@ -245,7 +248,8 @@ QCoro::Task<ReconciliationImport> read(QByteArray bytes, PdfReadOptions options,
                 const QString root = options.temporaryRoot.isEmpty() ? QDir::tempPath() : options.temporaryRoot;
                 QTemporaryDir dir(root + QStringLiteral("/kestova_recon_XXXXXX"));
                 if (!dir.isValid())
-                    throw failures::Exception(QStringLiteral("The temporary folder could not be created: ") + dir.errorString());
+                    throw failures::Exception(QStringLiteral("The temporary folder could not be created: ") +
+                                              dir.errorString());
                 dir.setAutoRemove(false);
                 folder = dir.path();
             }
@@ -263,7 +267,8 @@ QCoro::Task<ReconciliationImport> read(QByteArray bytes, PdfReadOptions options,
             const QString path = *folder + QStringLiteral("/page_%1.png").arg(number);
             QCoro::Task<void> writing = off_thread::run([path, png = image.png] { writeFile(path, png); });
             co_await std::move(writing);
-            QCoro::Task<std::optional<QString>> ocr = runOcr(options.tesseractProgram, path, options.ocrTimeoutMs, control);
+            QCoro::Task<std::optional<QString>> ocr =
+                runOcr(options.tesseractProgram, path, options.ocrTimeoutMs, control);
             const std::optional<QString> tsv = co_await std::move(ocr);
             QFile::remove(path);
             if (control->cancelled())
@@ -274,8 +279,10 @@ QCoro::Task<ReconciliationImport> read(QByteArray bytes, PdfReadOptions options,
                 ocrUnavailable = true;
                 continue;
             }
-            auto pageLines = ReconciliationParser::linesFromWords(ReconciliationParser::wordsFromTesseractTsv(*tsv), number);
-            lines.insert(lines.end(), std::make_move_iterator(pageLines.begin()), std::make_move_iterator(pageLines.end()));
+            auto pageLines =
+                ReconciliationParser::linesFromWords(ReconciliationParser::wordsFromTesseractTsv(*tsv), number);
+            lines.insert(lines.end(), std::make_move_iterator(pageLines.begin()),
+                         std::make_move_iterator(pageLines.end()));
         }
     } catch (...) {
         failure = std::current_exception();
@@ -290,8 +297,10 @@ QCoro::Task<ReconciliationImport> read(QByteArray bytes, PdfReadOptions options,
     if (folderLeft)
         throw failures::Exception(QStringLiteral("The temporary folder of page images could not be deleted."));
 
-    QCoro::Task<ReconciliationImport> parsing = off_thread::run(
-        [lines = std::move(lines), flag = options.positiveMeansDeposit] { return ReconciliationParser::parsePdf(lines, flag); });
+    QCoro::Task<ReconciliationImport> parsing =
+        off_thread::run([lines = std::move(lines), flag = options.positiveMeansDeposit] {
+            return ReconciliationParser::parsePdf(lines, flag);
+        });
     ReconciliationImport result = co_await std::move(parsing);
     result.notes = notes + result.notes;
     co_return result;

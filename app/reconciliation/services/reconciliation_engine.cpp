@@ -23,7 +23,10 @@ struct Text {
     quint64 pairs = 0;
 };
 
-int code(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
+int code(char c)
+{
+    return c <= '9' ? c - '0' : c - 'a' + 10;
+}
 
 Text prepare(const QString &text)
 {
@@ -48,7 +51,10 @@ struct Texts {
     Text description;
 };
 
-Texts prepare(const ReconciliationEntry &entry) { return {prepare(entry.reference), prepare(entry.description)}; }
+Texts prepare(const ReconciliationEntry &entry)
+{
+    return {prepare(entry.reference), prepare(entry.description)};
+}
 
 bool related(const Texts &a, const Texts &b)
 {
@@ -84,17 +90,17 @@ bool mayContain(quint64 hay, quint32 hayLength, quint64 needle, quint32 needleLe
 // False when `related` is certainly false; true when it may hold.
 bool mayRelate(const Signature &a, const Signature &b)
 {
-    if (a.referenceLength >= 3 && b.referenceLength >= 3
-        && (mayContain(a.reference, a.referenceLength, b.reference, b.referenceLength)
-            || mayContain(b.reference, b.referenceLength, a.reference, a.referenceLength)))
+    if (a.referenceLength >= 3 && b.referenceLength >= 3 &&
+        (mayContain(a.reference, a.referenceLength, b.reference, b.referenceLength) ||
+         mayContain(b.reference, b.referenceLength, a.reference, a.referenceLength)))
         return true;
     if (a.referenceLength >= 3 && mayContain(b.description, b.descriptionLength, a.reference, a.referenceLength))
         return true;
     if (b.referenceLength >= 3 && mayContain(a.description, a.descriptionLength, b.reference, b.referenceLength))
         return true;
-    return a.descriptionLength >= 6 && b.descriptionLength >= 6
-        && (mayContain(a.description, a.descriptionLength, b.description, b.descriptionLength)
-            || mayContain(b.description, b.descriptionLength, a.description, a.descriptionLength));
+    return a.descriptionLength >= 6 && b.descriptionLength >= 6 &&
+           (mayContain(a.description, a.descriptionLength, b.description, b.descriptionLength) ||
+            mayContain(b.description, b.descriptionLength, a.description, a.descriptionLength));
 }
 
 bool eligible(const ReconciliationEntry &e)
@@ -106,8 +112,8 @@ bool eligible(const ReconciliationEntry &e)
 // later entry stands for the key.
 struct Keys {
     QHash<QString, int> byId;
-    std::vector<int> keyOf;              // entry -> key
-    std::vector<int> last;               // key -> last entry with that id
+    std::vector<int> keyOf;                // entry -> key
+    std::vector<int> last;                 // key -> last entry with that id
     std::vector<std::vector<int>> entries; // key -> its entries
 
     explicit Keys(const std::vector<ReconciliationEntry> &list)
@@ -145,7 +151,7 @@ struct Buckets {
     std::vector<Item> items;
 
     // The cashbook entries with a date that `take` admits.
-    template<typename Take>
+    template <typename Take>
     Buckets(const std::vector<ReconciliationEntry> &cashbook, const std::vector<Texts> &texts, Take take)
     {
         items.reserve(cashbook.size());
@@ -246,8 +252,9 @@ struct Suggestion {
 // The best few rows of `rows` for one statement entry, best first: related rows (100 minus the
 // days between) before unrelated ones (minus the days), equal scores in cashbook order. A
 // function of its own: the loop is the hottest of the comparison.
-Q_NEVER_INLINE void bestRows(const Buckets::Item *first, const Buckets::Item *last, qint64 day, const Signature &signature,
-                             const Texts &texts, const std::vector<Texts> &cTexts, int limit, std::vector<Suggestion> &top)
+Q_NEVER_INLINE void bestRows(const Buckets::Item *first, const Buckets::Item *last, qint64 day,
+                             const Signature &signature, const Texts &texts, const std::vector<Texts> &cTexts,
+                             int limit, std::vector<Suggestion> &top)
 {
     top.clear();
     top.reserve(limit);
@@ -286,8 +293,8 @@ bool ReconciliationEngine::related(const ReconciliationEntry &a, const Reconcili
 
 bool ReconciliationEngine::compatible(const ReconciliationEntry &a, const ReconciliationEntry &b)
 {
-    return a.amountCents > 0 && a.amountCents == b.amountCents && a.direction != ReconciliationDirection::unknown
-        && a.direction == b.direction;
+    return a.amountCents > 0 && a.amountCents == b.amountCents && a.direction != ReconciliationDirection::unknown &&
+           a.direction == b.direction;
 }
 
 qint64 ReconciliationEngine::score(const ReconciliationEntry &statement, const ReconciliationEntry &cashbook)
@@ -375,8 +382,18 @@ ReconciliationResult ReconciliationEngine::compare(const std::vector<Reconciliat
     std::vector<char> alive(candidates.size(), 1);
     std::vector<char> sDirtyMark(sKeys.size(), 0), cDirtyMark(cKeys.size(), 0);
     std::vector<int> sDirty, cDirty;
-    auto markS = [&](int k) { if (!sDirtyMark[k]) { sDirtyMark[k] = 1; sDirty.push_back(k); } };
-    auto markC = [&](int k) { if (!cDirtyMark[k]) { cDirtyMark[k] = 1; cDirty.push_back(k); } };
+    auto markS = [&](int k) {
+        if (!sDirtyMark[k]) {
+            sDirtyMark[k] = 1;
+            sDirty.push_back(k);
+        }
+    };
+    auto markC = [&](int k) {
+        if (!cDirtyMark[k]) {
+            cDirtyMark[k] = 1;
+            cDirty.push_back(k);
+        }
+    };
     auto drop = [&](int n) {
         if (!alive[n])
             return;

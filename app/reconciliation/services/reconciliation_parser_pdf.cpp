@@ -1,3 +1,5 @@
+#include "core/util/text.h"
+#include "reconciliation/services/reconciliation_aliases.h"
 #include "reconciliation/services/reconciliation_parser.h"
 
 #include <QRegularExpression>
@@ -37,7 +39,8 @@ const RE &openingBalance()
 }
 const RE &closingBalance()
 {
-    static const RE re(QStringLiteral("\\b(?:closing balance|carried forward|total debits|total credits|statement total)\\b"));
+    static const RE re(
+        QStringLiteral("\\b(?:closing balance|carried forward|total debits|total credits|statement total)\\b"));
     return re;
 }
 const RE &anyDigit()
@@ -46,7 +49,10 @@ const RE &anyDigit()
     return re;
 }
 
-QString lowerText(const QString &text) { return text.toLower().simplified(); }
+QString lowerText(const QString &text)
+{
+    return text.toLower().simplified();
+}
 
 struct Match {
     qsizetype start;
@@ -75,13 +81,14 @@ std::optional<Match> leadingDate(const QString &text)
 // Column keys of a heading word; the description word only marks where descriptions start.
 QString columnKey(const QString &word)
 {
+    using namespace reconciliation_aliases;
     static const std::vector<std::pair<QString, QStringList>> keys{
-        {"payment", {"payment", "payments", "debit", "debits", "debitamount", "withdrawal", "withdrawals", "paidout", "moneyout"}},
-        {"deposit", {"deposit", "deposits", "credit", "credits", "creditamount", "paidin", "moneyin"}},
-        {"amount", {"transactionamount", "amount", "value"}},
-        {"balance", {"balance", "runningbalance", "availablebalance"}},
+        {QStringLiteral("payment"), paymentAliases()},
+        {QStringLiteral("deposit"), depositAliases()},
+        {QStringLiteral("amount"), amountAliases()},
+        {QStringLiteral("balance"), balanceAliases()},
     };
-    static const QStringList fees{"servicefee", "servicefees", "bankcharges", "fees", "fee", "charges"};
+    static const QStringList fees = text::words({"servicefee", "servicefees", "bankcharges", "fees", "fee", "charges"});
     const QString n = ReconciliationParser::normalise(word);
     for (const auto &[key, aliases] : keys) {
         for (const QString &alias : aliases) {
@@ -94,7 +101,7 @@ QString columnKey(const QString &word)
 
 bool isDescriptionWord(const QString &word)
 {
-    static const QStringList words{"description", "details", "transactiondetails", "narrative"};
+    static const QStringList words = text::words({"description", "details", "transactiondetails", "narrative"});
     return words.contains(ReconciliationParser::normalise(word));
 }
 
@@ -132,11 +139,12 @@ const QRegularExpression &ReconciliationParser::_pdfMoney()
 
 bool ReconciliationParser::_pdfBoilerplate(const QString &input)
 {
-    static const RE furniture(QStringLiteral("^(?:https?://|www\\.|page\\b|online banking\\s*$|\\d+\\s*/\\s*\\d+\\s*$)"),
-                              caseless);
-    static const RE printStamp(QStringLiteral("^\\d{1,2}[/.-]\\d{1,2}[/.-](?:\\d{4}|\\d{2})(?:,\\s*|\\s+)\\d{1,2}:\\d{2}"
-                                              "(?:\\s*[AP]M)?\\b"),
-                               caseless);
+    static const RE furniture(
+        QStringLiteral("^(?:https?://|www\\.|page\\b|online banking\\s*$|\\d+\\s*/\\s*\\d+\\s*$)"), caseless);
+    static const RE printStamp(
+        QStringLiteral("^\\d{1,2}[/.-]\\d{1,2}[/.-](?:\\d{4}|\\d{2})(?:,\\s*|\\s+)\\d{1,2}:\\d{2}"
+                       "(?:\\s*[AP]M)?\\b"),
+        caseless);
     const QString text = input.trimmed();
     if (furniture.match(text).hasMatch())
         return true;
@@ -238,7 +246,8 @@ ReconciliationImport ReconciliationParser::parsePdf(const std::vector<Reconcilia
             for (const auto &w : line.words) {
                 const QString key = columnKey(w.text);
                 if (!key.isEmpty()) {
-                    auto it = std::find_if(found.keys.begin(), found.keys.end(), [&](const auto &k) { return k.first == key; });
+                    auto it = std::find_if(found.keys.begin(), found.keys.end(),
+                                           [&](const auto &k) { return k.first == key; });
                     if (it == found.keys.end())
                         found.keys.emplace_back(key, w.right);
                     else
@@ -318,15 +327,16 @@ ReconciliationImport ReconciliationParser::parsePdf(const std::vector<Reconcilia
 
         // Amounts to columns.
         std::map<QString, Assigned> assigned;
-        const bool amountOnly = columns.has(QStringLiteral("amount")) && !columns.has(QStringLiteral("payment"))
-            && !columns.has(QStringLiteral("deposit"));
+        const bool amountOnly = columns.has(QStringLiteral("amount")) && !columns.has(QStringLiteral("payment")) &&
+                                !columns.has(QStringLiteral("deposit"));
         auto assign = [&](const QString &key, const Match &m) {
             if (const auto cents = ReconciliationParser::money(m.text))
                 assigned[key] = {*cents, m.text};
         };
         if (amountOnly && !columns.empty() && amounts.size() >= columns.keys.size()) {
             auto ordered = columns.keys;
-            std::stable_sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+            std::stable_sort(ordered.begin(), ordered.end(),
+                             [](const auto &a, const auto &b) { return a.second < b.second; });
             const std::size_t first = amounts.size() - ordered.size();
             for (std::size_t i = 0; i < ordered.size(); ++i)
                 assign(ordered[i].first, amounts[first + i]);
@@ -376,8 +386,8 @@ ReconciliationImport ReconciliationParser::parsePdf(const std::vector<Reconcilia
             note = QStringLiteral("Amount/balance columns were inferred. Verify amount and direction.");
         } else if (A) {
             direction = explicitDirection(A->text);
-            if (amountOnly && !A->text.contains(QStringLiteral("CR"), Qt::CaseInsensitive)
-                && !A->text.contains(QStringLiteral("DR"), Qt::CaseInsensitive))
+            if (amountOnly && !A->text.contains(QStringLiteral("CR"), Qt::CaseInsensitive) &&
+                !A->text.contains(QStringLiteral("DR"), Qt::CaseInsensitive))
                 direction = (A->cents >= 0) == positiveMeansDeposit ? ReconciliationDirection::deposit
                                                                     : ReconciliationDirection::payment;
             amount = std::abs(A->cents);
@@ -391,14 +401,14 @@ ReconciliationImport ReconciliationParser::parsePdf(const std::vector<Reconcilia
             continue;
         }
         const bool notBeforeLast = !lastDate.isValid() || !(*date < lastDate);
-        if (direction == ReconciliationDirection::unknown && lastBalance && balance && notBeforeLast
-            && std::abs(*balance - *lastBalance) == *amount)
+        if (direction == ReconciliationDirection::unknown && lastBalance && balance && notBeforeLast &&
+            std::abs(*balance - *lastBalance) == *amount)
             direction = *balance < *lastBalance ? ReconciliationDirection::payment : ReconciliationDirection::deposit;
         if (continuedFromPage) {
             note += *continuedFromPage == line.page
-                ? QStringLiteral(" The transaction continues from a preceding line.")
-                : QStringLiteral(" The transaction date continues from page ") + QString::number(*continuedFromPage)
-                    + u'.';
+                        ? QStringLiteral(" The transaction continues from a preceding line.")
+                        : QStringLiteral(" The transaction date continues from page ") +
+                              QString::number(*continuedFromPage) + u'.';
         }
 
         QString rest = text.mid(dateMatch ? dateMatch->end : 0);
@@ -430,8 +440,8 @@ ReconciliationImport ReconciliationParser::parsePdf(const std::vector<Reconcilia
     for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
         auto &e = entries[i];
         const auto &next = entries[i + 1];
-        if (e.direction == ReconciliationDirection::unknown && next.date < e.date && e.balanceCents
-            && next.balanceCents && std::abs(*e.balanceCents - *next.balanceCents) == e.amountCents)
+        if (e.direction == ReconciliationDirection::unknown && next.date < e.date && e.balanceCents &&
+            next.balanceCents && std::abs(*e.balanceCents - *next.balanceCents) == e.amountCents)
             e.direction = *e.balanceCents < *next.balanceCents ? ReconciliationDirection::payment
                                                                : ReconciliationDirection::deposit;
     }
@@ -439,14 +449,16 @@ ReconciliationImport ReconciliationParser::parsePdf(const std::vector<Reconcilia
     if (!year)
         result.notes.append(QStringLiteral(
             "No statement year was detected. Yearless rows were skipped; attach a bank export containing full dates."));
-    result.notes.append(QStringLiteral("PDF rows are provisional. Review their dates, amounts and directions before approval."));
+    result.notes.append(
+        QStringLiteral("PDF rows are provisional. Review their dates, amounts and directions before approval."));
     if (amountColumn)
         result.notes.append(QStringLiteral(
             "Comparison uses the Amount column. Service Fee and Balance are not added to transaction amounts."));
     const int n = unreadable + (pending ? 1 : 0);
     if (n > 0)
-        result.notes.append(QString::number(n)
-                            + QStringLiteral(" statement line(s) could not be read as transactions. Check the PDF for omissions."));
+        result.notes.append(
+            QString::number(n) +
+            QStringLiteral(" statement line(s) could not be read as transactions. Check the PDF for omissions."));
     result.notes.append(QStringLiteral(
         "For an unfamiliar bank layout, attach its CSV/XLSX export or enter/correct rows alongside the PDF."));
     result.info = info;

@@ -1,3 +1,4 @@
+#include "core/util/text.h"
 #include "reconciliation/services/reconciliation_parser.h"
 
 #include <QRegularExpression>
@@ -16,7 +17,8 @@ ReconciliationStatementInfo monthly(std::optional<ReconciliationCashbookType> ty
 
 std::optional<int> monthOfWord(const QString &word)
 {
-    static const QStringList names{"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
+    static const QStringList names =
+        text::words({"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"});
     const qsizetype i = names.indexOf(word.left(3).toLower());
     return i < 0 ? std::nullopt : std::optional<int>(int(i) + 1);
 }
@@ -57,7 +59,8 @@ std::optional<ReconciliationStatementInfo> readCandidate(const QString &text, bo
                                                          std::optional<ReconciliationCashbookType> type)
 {
     static const RE dayRange(
-        QStringLiteral("\\b(\\d{1,2})\\s*(?:to|[\\-\\x{2013}\\x{2014}])\\s*(\\d{1,2})\\s+([A-Za-z]{3,9})\\s+(\\d{4})\\b"),
+        QStringLiteral(
+            "\\b(\\d{1,2})\\s*(?:to|[\\-\\x{2013}\\x{2014}])\\s*(\\d{1,2})\\s+([A-Za-z]{3,9})\\s+(\\d{4})\\b"),
         caseless);
     static const RE monthAndYear(QStringLiteral("\\b([A-Za-z]{3,9})\\s+(\\d{4})\\b"));
     static const RE yearMonth(QStringLiteral("\\b(20\\d{2}|19\\d{2})[-/](\\d{1,2})\\b"));
@@ -125,16 +128,15 @@ std::optional<ReconciliationStatementInfo> readCandidate(const QString &text, bo
 
 const QRegularExpression &ReconciliationParser::_pdfDate()
 {
-    static const RE re(QStringLiteral(
-        "\\b(?:\\d{4}[-/]\\d{1,2}[-/]\\d{1,2}|\\d{8}|\\d{1,2}[/.-]\\d{1,2}[/.-](?:\\d{4}|\\d{2})|"
-        "\\d{1,2}[ -]+[A-Za-z]{3,9}(?:[ ,-]+(?:\\d{4}|\\d{2}))?|\\d{1,2}[/.-]\\d{1,2})\\b"));
+    static const RE re(
+        QStringLiteral("\\b(?:\\d{4}[-/]\\d{1,2}[-/]\\d{1,2}|\\d{8}|\\d{1,2}[/.-]\\d{1,2}[/.-](?:\\d{4}|\\d{2})|"
+                       "\\d{1,2}[ -]+[A-Za-z]{3,9}(?:[ ,-]+(?:\\d{4}|\\d{2}))?|\\d{1,2}[/.-]\\d{1,2})\\b"));
     return re;
 }
 
 bool ReconciliationParser::_hasYear(const QString &text)
 {
-    static const RE re(QStringLiteral(
-        "^\\d{8}$|\\b\\d{4}\\b|^\\d{1,2}[/.-]\\d{1,2}[/.-]\\d{2}$|[A-Za-z][ -]+\\d{2}$"));
+    static const RE re(QStringLiteral("^\\d{8}$|\\b\\d{4}\\b|^\\d{1,2}[/.-]\\d{1,2}[/.-]\\d{2}$|[A-Za-z][ -]+\\d{2}$"));
     return re.match(text.trimmed()).hasMatch();
 }
 
@@ -187,10 +189,9 @@ ReconciliationStatementInfo ReconciliationParser::detectStatementInfo(const QStr
             lines.append(clean);
     }
 
-    static const RE trust(QStringLiteral(
-        "\\btrust\\s+(?:(?:current|cheque|bank|business)\\s+)?(?:account|cashbook)\\b|"
-        "\\baccount(?:\\s+(?:type|name|holder))?\\s*[:\\-]\\s*[^\\n]*\\btrust\\b|"
-        "\\battorneys?[^\\n]*\\btrust\\b"));
+    static const RE trust(QStringLiteral("\\btrust\\s+(?:(?:current|cheque|bank|business)\\s+)?(?:account|cashbook)\\b|"
+                                         "\\baccount(?:\\s+(?:type|name|holder))?\\s*[:\\-]\\s*[^\\n]*\\btrust\\b|"
+                                         "\\battorneys?[^\\n]*\\btrust\\b"));
     static const RE business(QStringLiteral(
         "\\b(?:business|commercial)\\s+(?:current\\s+|cheque\\s+|bank\\s+)?(?:account|cashbook|statement)\\b|"
         "\\baccount\\s+type\\s*[:\\-]\\s*business\\b"));
@@ -201,8 +202,8 @@ ReconciliationStatementInfo ReconciliationParser::detectStatementInfo(const QStr
     else if (business.match(joined).hasMatch())
         type = ReconciliationCashbookType::business;
 
-    static const RE periodLabel(QStringLiteral(
-        "\\b(?:statement\\s+(?:period|for|month|from)|period|date\\s+range|from\\s+date)\\b"));
+    static const RE periodLabel(
+        QStringLiteral("\\b(?:statement\\s+(?:period|for|month|from)|period|date\\s+range|from\\s+date)\\b"));
     static const RE dateLabel(QStringLiteral("\\bstatement\\s+date\\b|^date\\s*[:\\-]|\\bmonth\\s*[:\\-]"));
     QStringList rangeTexts, dateTexts;
     for (int i = 0; i < lines.size(); ++i) {

@@ -1,30 +1,34 @@
 #include "reconciliation/services/reconciliation_parser.h"
 
 #include "core/util/failures.h"
+#include "core/util/text.h"
+#include "reconciliation/services/reconciliation_aliases.h"
 
 #include <QRegularExpression>
 
-namespace {
+namespace reconciliation_aliases {
 
 const QStringList &dateAliases()
 {
-    static const QStringList a{"transactiondate", "transdate", "postingdate", "date", "datum", "valuedate"};
+    static const QStringList a =
+        text::words({"transactiondate", "transdate", "postingdate", "date", "datum", "valuedate"});
     return a;
 }
 const QStringList &paymentAliases()
 {
-    static const QStringList a{"payment", "payments", "debit", "debits", "debitamount",
-                               "withdrawal", "withdrawals", "paidout", "moneyout"};
+    static const QStringList a = text::words(
+        {"payment", "payments", "debit", "debits", "debitamount", "withdrawal", "withdrawals", "paidout", "moneyout"});
     return a;
 }
 const QStringList &depositAliases()
 {
-    static const QStringList a{"deposit", "deposits", "credit", "credits", "creditamount", "paidin", "moneyin"};
+    static const QStringList a =
+        text::words({"deposit", "deposits", "credit", "credits", "creditamount", "paidin", "moneyin"});
     return a;
 }
 const QStringList &amountAliases()
 {
-    static const QStringList a{"transactionamount", "amount", "value"};
+    static const QStringList a = text::words({"transactionamount", "amount", "value"});
     return a;
 }
 const QStringList &moneyAliases()
@@ -34,24 +38,32 @@ const QStringList &moneyAliases()
 }
 const QStringList &descriptionAliases()
 {
-    static const QStringList a{"description", "narrative", "details", "transactiondetails", "payee", "beneficiary"};
+    static const QStringList a =
+        text::words({"description", "narrative", "details", "transactiondetails", "payee", "beneficiary"});
     return a;
 }
 const QStringList &referenceAliases()
 {
-    static const QStringList a{"reference", "ref", "refno", "referencenumber", "chequenumber", "transactionreference"};
+    static const QStringList a =
+        text::words({"reference", "ref", "refno", "referencenumber", "chequenumber", "transactionreference"});
     return a;
 }
 const QStringList &balanceAliases()
 {
-    static const QStringList a{"runningbalance", "balance", "availablebalance"};
+    static const QStringList a = text::words({"runningbalance", "balance", "availablebalance"});
     return a;
 }
 const QStringList &typeAliases()
 {
-    static const QStringList a{"type", "transactiontype", "drcr", "debitcredit", "dc"};
+    static const QStringList a = text::words({"type", "transactiontype", "drcr", "debitcredit", "dc"});
     return a;
 }
+
+} // namespace reconciliation_aliases
+
+using namespace reconciliation_aliases;
+
+namespace {
 
 QStringList normalisedCells(const QStringList &row)
 {
@@ -64,8 +76,8 @@ QStringList normalisedCells(const QStringList &row)
 
 bool isHeading(const QStringList &normalised)
 {
-    return ReconciliationParser::_column(normalised, dateAliases()) >= 0
-        && ReconciliationParser::_column(normalised, moneyAliases()) >= 0;
+    return ReconciliationParser::_column(normalised, dateAliases()) >= 0 &&
+           ReconciliationParser::_column(normalised, moneyAliases()) >= 0;
 }
 
 ReconciliationDirection typeDirection(const QString &cell)
@@ -309,8 +321,8 @@ ReconciliationImport ReconciliationParser::parseTable(const ReconciliationTable 
                     const bool positive = amount.value_or(0) >= 0;
                     const bool deposit = positive == positiveMeansDeposit;
                     direction = deposit ? ReconciliationDirection::deposit : ReconciliationDirection::payment;
-                } else if (!positiveMeansDeposit && !amountText.contains(QStringLiteral("CR"), Qt::CaseInsensitive)
-                           && !amountText.contains(QStringLiteral("DR"), Qt::CaseInsensitive)) {
+                } else if (!positiveMeansDeposit && !amountText.contains(QStringLiteral("CR"), Qt::CaseInsensitive) &&
+                           !amountText.contains(QStringLiteral("DR"), Qt::CaseInsensitive)) {
                     direction = direction == ReconciliationDirection::payment ? ReconciliationDirection::deposit
                                                                               : ReconciliationDirection::payment;
                 }
@@ -338,8 +350,8 @@ ReconciliationImport ReconciliationParser::parseTable(const ReconciliationTable 
         result.notes.append(QStringLiteral(
             "No year was found in the statement header or transaction dates. Yearless dates were skipped."));
     if (skipped > 0)
-        result.notes.append(QString::number(skipped)
-                            + QStringLiteral(" non-empty row(s) had no valid date/amount and were skipped."));
+        result.notes.append(QString::number(skipped) +
+                            QStringLiteral(" non-empty row(s) had no valid date/amount and were skipped."));
     result.info = info;
     return result;
 }

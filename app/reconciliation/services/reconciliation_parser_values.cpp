@@ -13,17 +13,23 @@ namespace {
 bool isSpace(QChar c)
 {
     const char16_t u = c.unicode();
-    return u == u' ' || (u >= 0x09 && u <= 0x0d) || u == 0xa0 || u == 0x1680 || (u >= 0x2000 && u <= 0x200a)
-        || u == 0x2028 || u == 0x2029 || u == 0x202f || u == 0x205f || u == 0x3000 || u == 0xfeff;
+    return u == u' ' || (u >= 0x09 && u <= 0x0d) || u == 0xa0 || u == 0x1680 || (u >= 0x2000 && u <= 0x200a) ||
+           u == 0x2028 || u == 0x2029 || u == 0x202f || u == 0x205f || u == 0x3000 || u == 0xfeff;
 }
 
-bool isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+bool isDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
 bool isAsciiLetter(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
 }
-bool isWordChar(QChar c) { return isDigit(c) || isAsciiLetter(c) || c == u'_'; }
+bool isWordChar(QChar c)
+{
+    return isDigit(c) || isAsciiLetter(c) || c == u'_';
+}
 
 QString trimmed(const QString &text)
 {
@@ -111,8 +117,8 @@ std::optional<qint64> ReconciliationParser::money(const QString &value)
     bool negative = text.contains(u'-') || (text.contains(u'(') && text.contains(u')'));
     const qsizetype n = text.size();
     for (qsizetype i = 0; !negative && i + 1 < n; ++i) {
-        if (text[i] == u'D' && text[i + 1] == u'R' && (i == 0 || !isWordChar(text[i - 1]))
-            && (i + 2 == n || !isWordChar(text[i + 2])))
+        if (text[i] == u'D' && text[i + 1] == u'R' && (i == 0 || !isWordChar(text[i - 1])) &&
+            (i + 2 == n || !isWordChar(text[i + 2])))
             negative = true;
     }
     if (!negative && n >= 3 && text.endsWith(u"DR") && isDigit(text[n - 3]))
@@ -127,8 +133,8 @@ std::optional<qint64> ReconciliationParser::money(const QString &value)
             i += 3;
         else if (at.startsWith(u"CR") || at.startsWith(u"DR"))
             i += 2;
-        else if (text[i] == u'R' || text[i] == u'+' || text[i] == u'-' || text[i] == u'(' || text[i] == u')'
-                 || isSpace(text[i]))
+        else if (text[i] == u'R' || text[i] == u'+' || text[i] == u'-' || text[i] == u'(' || text[i] == u')' ||
+                 isSpace(text[i]))
             i += 1;
         else
             rest.append(text[i++]);

@@ -7,9 +7,12 @@
 QString enumName(ReconciliationDirection value)
 {
     switch (value) {
-    case ReconciliationDirection::payment: return QStringLiteral("payment");
-    case ReconciliationDirection::deposit: return QStringLiteral("deposit");
-    case ReconciliationDirection::unknown: break;
+    case ReconciliationDirection::payment:
+        return QStringLiteral("payment");
+    case ReconciliationDirection::deposit:
+        return QStringLiteral("deposit");
+    case ReconciliationDirection::unknown:
+        break;
     }
     return QStringLiteral("unknown");
 }
@@ -22,9 +25,12 @@ QString enumName(ReconciliationCashbookType value)
 QString enumName(ReconciliationCashbookSelection value)
 {
     switch (value) {
-    case ReconciliationCashbookSelection::business: return QStringLiteral("business");
-    case ReconciliationCashbookSelection::trust: return QStringLiteral("trust");
-    case ReconciliationCashbookSelection::automatic: break;
+    case ReconciliationCashbookSelection::business:
+        return QStringLiteral("business");
+    case ReconciliationCashbookSelection::trust:
+        return QStringLiteral("trust");
+    case ReconciliationCashbookSelection::automatic:
+        break;
     }
     return QStringLiteral("automatic");
 }
@@ -32,17 +38,32 @@ QString enumName(ReconciliationCashbookSelection value)
 QString enumName(ReconciliationReportFormat value)
 {
     switch (value) {
-    case ReconciliationReportFormat::word: return QStringLiteral("word");
-    case ReconciliationReportFormat::excel: return QStringLiteral("excel");
-    case ReconciliationReportFormat::pdf: break;
+    case ReconciliationReportFormat::word:
+        return QStringLiteral("word");
+    case ReconciliationReportFormat::excel:
+        return QStringLiteral("excel");
+    case ReconciliationReportFormat::pdf:
+        break;
     }
     return QStringLiteral("pdf");
 }
 
-QString enumText(ReconciliationDirection value) { return QStringLiteral("ReconciliationDirection.") + enumName(value); }
-QString enumText(ReconciliationCashbookType value) { return QStringLiteral("ReconciliationCashbookType.") + enumName(value); }
-QString enumText(ReconciliationCashbookSelection value) { return QStringLiteral("ReconciliationCashbookSelection.") + enumName(value); }
-QString enumText(ReconciliationReportFormat value) { return QStringLiteral("ReconciliationReportFormat.") + enumName(value); }
+QString enumText(ReconciliationDirection value)
+{
+    return QStringLiteral("ReconciliationDirection.") + enumName(value);
+}
+QString enumText(ReconciliationCashbookType value)
+{
+    return QStringLiteral("ReconciliationCashbookType.") + enumName(value);
+}
+QString enumText(ReconciliationCashbookSelection value)
+{
+    return QStringLiteral("ReconciliationCashbookSelection.") + enumName(value);
+}
+QString enumText(ReconciliationReportFormat value)
+{
+    return QStringLiteral("ReconciliationReportFormat.") + enumName(value);
+}
 
 ReconciliationEntry ReconciliationEntry::copyWith(const ReconciliationEntryChanges &changes) const
 {
@@ -112,7 +133,8 @@ QList<QDate> ReconciliationStatementInfo::months() const
     return result;
 }
 
-ReconciliationStatementInfo ReconciliationStatementInfo::withFallback(const std::optional<ReconciliationStatementInfo> &other) const
+ReconciliationStatementInfo
+ReconciliationStatementInfo::withFallback(const std::optional<ReconciliationStatementInfo> &other) const
 {
     if (!other)
         return *this;

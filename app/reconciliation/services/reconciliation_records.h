@@ -141,7 +141,7 @@ struct ReconciliationTextLine {
 // ReconciliationEntry (id "cashbook-<type>-<page>-<index>", the account in `account`).
 struct ReconciliationCashbookRow {
     QString account;
-    QString date;     // "yyyyMMdd"
+    QString date; // "yyyyMMdd"
     double deposit = 0;
     QString description;
     double payment = 0;

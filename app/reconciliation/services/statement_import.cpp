@@ -114,9 +114,12 @@ std::optional<ReconciliationCashbookType> cashbookType(ReconciliationCashbookSel
                                                        const ReconciliationStatementInfo &info)
 {
     switch (selection) {
-    case ReconciliationCashbookSelection::trust: return ReconciliationCashbookType::trust;
-    case ReconciliationCashbookSelection::business: return ReconciliationCashbookType::business;
-    case ReconciliationCashbookSelection::automatic: break;
+    case ReconciliationCashbookSelection::trust:
+        return ReconciliationCashbookType::trust;
+    case ReconciliationCashbookSelection::business:
+        return ReconciliationCashbookType::business;
+    case ReconciliationCashbookSelection::automatic:
+        break;
     }
     return info.type;
 }
@@ -160,31 +163,32 @@ Outcome outcome(const ReconciliationImport &import, ReconciliationCashbookSelect
                 outside += count;
         }
         if (outside > 0)
-            result.notes.append(QString::number(outside)
-                                + QStringLiteral(" row(s) fall outside the detected statement months. Check their "
-                                                 "dates against the original."));
+            result.notes.append(QString::number(outside) +
+                                QStringLiteral(" row(s) fall outside the detected statement months. Check their "
+                                               "dates against the original."));
     } else {
-        result.notes.append(QStringLiteral(
-            "No statement month and year could be detected. Use a statement with a dated header or full transaction dates."));
+        result.notes.append(QStringLiteral("No statement month and year could be detected. Use a statement with a "
+                                           "dated header or full transaction dates."));
     }
 
     const auto type = cashbookType(selection, info);
     if (selection != ReconciliationCashbookSelection::automatic && info.type && info.type != type)
-        result.notes.append(QStringLiteral("The header identifies a different cashbook type. Your manual ")
-                            + cashbookTitle(type) + QStringLiteral(" selection is being used."));
+        result.notes.append(QStringLiteral("The header identifies a different cashbook type. Your manual ") +
+                            cashbookTitle(type) + QStringLiteral(" selection is being used."));
 
     for (const auto &e : import.entries) {
         if (e.needsReview || e.direction == ReconciliationDirection::unknown)
             ++result.needReview;
     }
     const QString period = result.selectedMonth
-        ? result.selectedMonth->toString(QStringLiteral("MMMM yyyy")) + QStringLiteral(". ")
-        : QStringLiteral("Period not detected. ");
+                               ? result.selectedMonth->toString(QStringLiteral("MMMM yyyy")) + QStringLiteral(". ")
+                               : QStringLiteral("Period not detected. ");
     const QString cashbook = selection != ReconciliationCashbookSelection::automatic || info.type
-        ? cashbookTitle(type) + QStringLiteral(". ")
-        : QStringLiteral("Choose Trust or Business. ");
-    result.status = QString::number(import.entries.size()) + QStringLiteral(" statement row(s) imported. ") + period
-        + cashbook + QString::number(result.needReview) + QStringLiteral(" need review. Load the cashbook to compare.");
+                                 ? cashbookTitle(type) + QStringLiteral(". ")
+                                 : QStringLiteral("Choose Trust or Business. ");
+    result.status = QString::number(import.entries.size()) + QStringLiteral(" statement row(s) imported. ") + period +
+                    cashbook + QString::number(result.needReview) +
+                    QStringLiteral(" need review. Load the cashbook to compare.");
     return result;
 }
 

@@ -52,11 +52,11 @@ QCoro::Task<ReconciliationImport> readTable(FileKind kind, QByteArray bytes,
 // the month chosen and its period, the notes to add and the status line.
 struct Outcome {
     QList<QDate> months;
-    std::optional<QDate> selectedMonth;   // first day of the chosen month
-    std::optional<QDate> periodStart;     // none: the period stays as it was
+    std::optional<QDate> selectedMonth; // first day of the chosen month
+    std::optional<QDate> periodStart;   // none: the period stays as it was
     std::optional<QDate> periodEnd;
-    QStringList notes;                    // the import's notes followed by those added here
-    int needReview = 0;                   // entries that need review or have no direction
+    QStringList notes;  // the import's notes followed by those added here
+    int needReview = 0; // entries that need review or have no direction
     QString status;
 };
 

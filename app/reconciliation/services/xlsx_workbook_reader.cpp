@@ -12,10 +12,14 @@
 namespace xlsx_workbook_reader {
 namespace {
 
-[[noreturn]] void refuse(const QString &message) { throw failures::FormatError(message); }
+[[noreturn]] void refuse(const QString &message)
+{
+    throw failures::FormatError(message);
+}
 
 const QString kNotAWorkbook = QStringLiteral("The file is not a readable .xlsx workbook.");
-const QString kTooLarge = QStringLiteral("The workbook is too large to read. Save the bank export as CSV and try again.");
+const QString kTooLarge =
+    QStringLiteral("The workbook is too large to read. Save the bank export as CSV and try again.");
 
 // The ZIP container, read from memory; every entry is read up to the limits.
 class Archive {
@@ -355,13 +359,13 @@ QList<QStringList> readSheet(Archive &zip, const QString &path, const QStringLis
                     text = value.trimmed() == u"1" ? QStringLiteral("true") : QStringLiteral("false");
                 } else if (type == u"d") {
                     const QDateTime when = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
-                    text = when.isValid()
-                        ? when.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + u'Z'
-                        : value;
+                    text = when.isValid() ? when.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + u'Z'
+                                          : value;
                 } else if (type == u"str" || type == u"inlineStr" || type == u"e") {
                     text = value;
                 } else {
-                    const NumberKind kind = style >= 0 && std::size_t(style) < styles.size() ? styles[style] : NumberKind::number;
+                    const NumberKind kind =
+                        style >= 0 && std::size_t(style) < styles.size() ? styles[style] : NumberKind::number;
                     text = numberText(value, kind, date1904);
                 }
             }
@@ -389,8 +393,8 @@ QList<Sheet> read(const QByteArray &bytes, const Limits &limits)
         refuse(kNotAWorkbook);
     const qsizetype slash = workbookPath.lastIndexOf(u'/');
     const QString baseDir = slash < 0 ? QString() : workbookPath.left(slash);
-    const QString relsPath = (baseDir.isEmpty() ? QString() : baseDir + u'/') + QStringLiteral("_rels/")
-        + workbookPath.mid(slash + 1) + QStringLiteral(".rels");
+    const QString relsPath = (baseDir.isEmpty() ? QString() : baseDir + u'/') + QStringLiteral("_rels/") +
+                             workbookPath.mid(slash + 1) + QStringLiteral(".rels");
     const QHash<QString, QString> rels = relationships(zip, relsPath, baseDir);
 
     QList<std::pair<QString, QString>> sheets; // name, path
@@ -410,7 +414,8 @@ QList<Sheet> read(const QByteArray &bytes, const Limits &limits)
                         id = a.value().toString();
                 }
                 if (rels.contains(id))
-                    sheets.append(std::make_pair(xml.attributes().value(QLatin1String("name")).toString(), rels.value(id)));
+                    sheets.append(
+                        std::make_pair(xml.attributes().value(QLatin1String("name")).toString(), rels.value(id)));
             }
         }
     }

@@ -22,9 +22,9 @@ struct Sheet {
 };
 
 struct Limits {
-    qint64 maxEntryBytes = 64 * 1024 * 1024;   // one XML part, uncompressed
-    qint64 maxTotalBytes = 256 * 1024 * 1024;  // all parts read, uncompressed
-    qint64 maxCells = 4'000'000;               // cells in one sheet
+    qint64 maxEntryBytes = 64 * 1024 * 1024;  // one XML part, uncompressed
+    qint64 maxTotalBytes = 256 * 1024 * 1024; // all parts read, uncompressed
+    qint64 maxCells = 4'000'000;              // cells in one sheet
     int maxRows = 1'048'576;
     int maxColumns = 16'384;
 };

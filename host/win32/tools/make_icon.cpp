@@ -34,8 +34,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
-    const QImage image = logo.convertToFormat(QImage::Format_ARGB32)
-                             .scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage image =
+        logo.convertToFormat(QImage::Format_ARGB32).scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QImage square(256, 256, QImage::Format_ARGB32);
     square.fill(Qt::transparent);
     {
@@ -48,15 +48,15 @@ int main(int argc, char **argv)
     square.save(&buffer, "PNG");
 
     QByteArray ico;
-    put16(ico, 0); // reserved
-    put16(ico, 1); // icon
-    put16(ico, 1); // one image
+    put16(ico, 0);       // reserved
+    put16(ico, 1);       // icon
+    put16(ico, 1);       // one image
     ico.append(char(0)); // width 256
     ico.append(char(0)); // height 256
     ico.append(char(0)); // no palette
     ico.append(char(0)); // reserved
-    put16(ico, 1);  // planes
-    put16(ico, 32); // bits per pixel
+    put16(ico, 1);       // planes
+    put16(ico, 32);      // bits per pixel
     put32(ico, quint32(png.size()));
     put32(ico, 6 + 16); // data follows the directory
     ico.append(png);

@@ -84,4 +84,7 @@ QWidget *kestova_app_start(int argc, const char *const *argv, platform::ServiceR
 }
 #endif
 
-void kestova_app_stop() { report("stop"); }
+void kestova_app_stop()
+{
+    report("stop");
+}

@@ -1,4 +1,4 @@
-#include "signin/form_fields.h"
+#include "core/ui/form_fields.h"
 
 #include "core/ui/icons.h"
 #include "core/ui/style.h"
@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace signin {
+namespace ui {
 
 LabeledField::LabeledField(const QString &name, const QString &label, const QString &icon, QWidget *parent)
     : QWidget(parent), m_labelText(label)
@@ -43,8 +43,14 @@ LabeledField::LabeledField(const QString &name, const QString &label, const QStr
     layout->addWidget(m_error);
 }
 
-QString LabeledField::text() const { return m_edit->text(); }
-void LabeledField::setText(const QString &text) { m_edit->setText(text); }
+QString LabeledField::text() const
+{
+    return m_edit->text();
+}
+void LabeledField::setText(const QString &text)
+{
+    m_edit->setText(text);
+}
 
 void LabeledField::setError(const QString &error)
 {
@@ -52,7 +58,10 @@ void LabeledField::setError(const QString &error)
     m_error->setVisible(!error.isEmpty());
 }
 
-QString LabeledField::error() const { return m_error->isHidden() ? QString() : m_error->text(); }
+QString LabeledField::error() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
 
 ResponsiveFields::ResponsiveFields(QWidget *parent) : QWidget(parent)
 {
@@ -97,9 +106,18 @@ int ResponsiveFields::place(int width, bool apply) const
     return y;
 }
 
-int ResponsiveFields::heightForWidth(int width) const { return place(width, false); }
-QSize ResponsiveFields::sizeHint() const { return {400, place(std::max(width(), 400), false)}; }
-QSize ResponsiveFields::minimumSizeHint() const { return {200, 0}; }
+int ResponsiveFields::heightForWidth(int width) const
+{
+    return place(width, false);
+}
+QSize ResponsiveFields::sizeHint() const
+{
+    return {400, place(std::max(width(), 400), false)};
+}
+QSize ResponsiveFields::minimumSizeHint() const
+{
+    return {200, 0};
+}
 
 void ResponsiveFields::resizeEvent(QResizeEvent *)
 {
@@ -119,4 +137,4 @@ bool ResponsiveFields::event(QEvent *event)
     return QWidget::event(event);
 }
 
-} // namespace signin
+} // namespace ui

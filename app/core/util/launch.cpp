@@ -1,11 +1,11 @@
-#include "core/ui/launch.h"
+#include "core/util/launch.h"
 
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 
 #include <exception>
 
-namespace ui {
+namespace tasks {
 namespace {
 QCoro::Task<void> logged(QCoro::Task<void> task)
 {
@@ -25,4 +25,4 @@ void launch(QCoro::Task<void> task)
     [[maybe_unused]] auto running = logged(std::move(task));
 }
 
-} // namespace ui
+} // namespace tasks

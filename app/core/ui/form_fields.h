@@ -1,6 +1,6 @@
 #pragma once
 
-// Form pieces of the registration and profile pages: a labelled one-line field with an error
+// Form pieces shared by every form: a labelled one-line field with an error
 // line under it, and a group of fields laid out two to a row when there is room.
 
 #include <QList>
@@ -9,7 +9,7 @@
 class QLabel;
 class QLineEdit;
 
-namespace signin {
+namespace ui {
 
 class LabeledField : public QWidget {
     Q_OBJECT
@@ -53,4 +53,4 @@ private:
     QList<QWidget *> m_fields;
 };
 
-} // namespace signin
+} // namespace ui

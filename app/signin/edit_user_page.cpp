@@ -146,8 +146,8 @@ QCoro::Task<std::optional<QString>> askForPin(QPointer<QWidget> parent)
 class EditUserPageState {
 public:
     QHash<QString, ui::LabeledField *> fields;
-    bool loading = false;
-    bool saving = false;
+    ui::BusyAction *loading = nullptr;
+    ui::BusyAction *saving = nullptr;
     bool hasDetails = false;
     std::optional<qint64> userId;
     std::optional<QString> error;
@@ -167,17 +167,18 @@ public:
 
     QString text(const char *k) const { return fields.value(QString::fromLatin1(k))->text(); }
 
+    bool busy() const { return loading->isBusy() || saving->isBusy(); }
+
     void update()
     {
-        refresh->setEnabled(!loading && !saving);
-        if (loading && !hasDetails)
+        if (loading->isBusy() && !hasDetails)
             views->setCurrentWidget(progressView);
         else if (error && !hasDetails)
             views->setCurrentWidget(errorView);
         else
             views->setCurrentWidget(formView);
         errorViewText->setText(error.value_or(QString()));
-        thinBar->setVisible(loading);
+        thinBar->setVisible(loading->isBusy());
         refreshError->setVisible(error.has_value());
         refreshError->setText(QStringLiteral("Could not refresh details: ") + error.value_or(QString()));
         QString title = text("law_firm").trimmed();
@@ -187,10 +188,6 @@ public:
             title = QStringLiteral("Kestova User Profile");
         headerTitle->setText(title);
         headerUserId->setText(QStringLiteral("User ID: ") + (userId ? QString::number(*userId) : QString()));
-        save->setBusy(saving, saving ? QStringLiteral("Saving...") : QString());
-        save->button()->setEnabled(!saving && !loading);
-        for (auto *f : std::as_const(fields))
-            f->setEnabled(!saving);
     }
 };
 
@@ -316,11 +313,24 @@ EditUserPage::EditUserPage(QString userId, QString lawFirm, QWidget *parent)
     for (const char *k : {wire::law_firm, "fullname"})
         connect(d->fields.value(QString::fromLatin1(k))->edit(), &QLineEdit::textChanged, this,
                 [this] { d->update(); });
-    connect(d->refresh, &QToolButton::clicked, this, [this] { ui::launch(_loadUser()); });
-    connect(retry, &QPushButton::clicked, this, [this] { ui::launch(_loadUser()); });
+    // A load and a save never run together: each holds the other's button.
+    d->save->setBusyText(QStringLiteral("Saving..."));
+    d->loading = new ui::BusyAction(this);
+    d->loading->addControl(d->refresh);
+    d->loading->addControl(d->save->button());
+    d->saving = new ui::BusyAction(this);
+    d->saving->addControl(d->save);
+    d->saving->addControl(d->refresh);
+    for (auto *f : std::as_const(d->fields))
+        d->saving->addControl(f);
+    for (ui::BusyAction *work : {d->loading, d->saving})
+        connect(work, &ui::BusyAction::busyChanged, this, [this] { d->update(); });
+
+    connect(d->refresh, &QToolButton::clicked, this, &EditUserPage::_loadUser);
+    connect(retry, &QPushButton::clicked, this, &EditUserPage::_loadUser);
     connect(d->save, &ui::BusyButton::clicked, this, [this] { ui::launch(_saveUser()); });
     d->update();
-    ui::launch(_loadUser());
+    _loadUser();
 }
 
 EditUserPage::~EditUserPage()
@@ -340,11 +350,11 @@ QLineEdit *EditUserPage::field(const QString &k) const
 }
 bool EditUserPage::isLoading() const
 {
-    return d->loading;
+    return d->loading->isBusy();
 }
 bool EditUserPage::isSaving() const
 {
-    return d->saving;
+    return d->saving->isBusy();
 }
 bool EditUserPage::hasDetails() const
 {
@@ -378,12 +388,16 @@ QPushButton *EditUserPage::saveButton() const
     return d->save->button();
 }
 
-QCoro::Task<void> EditUserPage::_loadUser()
+void EditUserPage::_loadUser()
 {
-    if (d->loading || d->saving)
-        co_return;
+    if (d->busy())
+        return;
+    d->loading->start([this] { return loadUser(); });
+}
+
+QCoro::Task<void> EditUserPage::loadUser()
+{
     QPointer<EditUserPage> self(this);
-    d->loading = true;
     d->error.reset();
     d->update();
     std::exception_ptr failure;
@@ -435,13 +449,11 @@ QCoro::Task<void> EditUserPage::_loadUser()
         debug_log::line(QStringLiteral("Firm details load failed: ") + ui::failureText(failure));
         d->error = text;
     }
-    d->loading = false;
-    d->update();
 }
 
 QCoro::Task<void> EditUserPage::_saveUser()
 {
-    if (d->loading || d->saving)
+    if (d->busy())
         co_return;
     QPointer<EditUserPage> self(this);
     if (!d->userId || *d->userId < 1) {
@@ -454,17 +466,20 @@ QCoro::Task<void> EditUserPage::_saveUser()
         co_return;
     }
     const auto pin = co_await askForPin(QPointer<QWidget>(this));
-    if (!pin || !self)
+    if (!pin || !self || d->busy())
         co_return;
-    if (d->loading || d->saving)
-        co_return;
+    d->saving->start([this, lawFirmSent, code = *pin] { return saveUser(lawFirmSent, code); });
+}
+
+QCoro::Task<void> EditUserPage::saveUser(QString lawFirmSent, QString pin)
+{
+    QPointer<EditUserPage> self(this);
     const qint64 userId = *d->userId;
-    d->saving = true;
     d->error.reset();
     d->update();
     ordered_json body = ordered_json::object();
     body[wire::userId] = userId;
-    body["pin"] = pin->toStdString();
+    body["pin"] = pin.toStdString();
     for (const ProfileField &f : profileFields())
         if (f.sent)
             body[f.key] = d->text(f.key).trimmed().toStdString();
@@ -491,8 +506,6 @@ QCoro::Task<void> EditUserPage::_saveUser()
     }
     if (!self)
         co_return;
-    d->saving = false;
-    d->update();
     if (failure) {
         debug_log::line(QStringLiteral("Firm details save failed: ") + ui::failureText(failure));
         ui::showMessage(this, ui::shortFailureText(failure));

@@ -38,7 +38,9 @@ public:
     QToolButton *refreshButton() const;
     QPushButton *saveButton() const;
 
-    QCoro::Task<void> _loadUser();
+    // Loads the profile unless a load or a save runs.
+    void _loadUser();
+    // Asks for the PIN and saves the edited fields unless a load or a save runs.
     QCoro::Task<void> _saveUser();
 
 signals:
@@ -46,6 +48,9 @@ signals:
     void saved();
 
 private:
+    QCoro::Task<void> loadUser();
+    QCoro::Task<void> saveUser(QString lawFirmSent, QString pin);
+
     friend class EditUserPageState;
     QString m_userId;
     QString m_lawFirm;

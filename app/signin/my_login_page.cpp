@@ -62,6 +62,41 @@ std::optional<qint64> idOf(const ordered_json &value)
     return json::toInt(json::toText(value));
 }
 
+// One request of the Google sign-in with the Google account's id (kept for the requests that
+// follow) and more fields, within the sign-in's time limit: the decoded reply, or none for a status other than 200.
+// With a log name, the status and the reply (secrets redacted) go to the debug log as "<name> STATUS: ..." and "<name>
+// RESPONSE: ...".
+QCoro::Task<std::optional<ordered_json>> googlePost(QString file, QString token, FormFields more, QString logName)
+{
+    UserManager::instance().setUserToken(token);
+    FormFields fields{{QStringLiteral("token"), token}};
+    fields += more;
+    const QUrl address(Settings::get().endpoint(file));
+    const HttpResponse response = co_await signin::postForm(address, fields, signin::limits().signIn);
+    if (!logName.isEmpty()) {
+        debug_log::line(logName + QStringLiteral(" STATUS: %1").arg(response.status));
+        debug_log::line(logName + QStringLiteral(" RESPONSE: ") + debug_log::redactJson(response.body));
+    }
+    if (response.status != 200)
+        co_return std::nullopt;
+    co_return signin::decodeJson(signin::bodyText(response));
+}
+
+// Called in a catch block: a failed Google step is logged and counts as no answer, except a
+// time-out, which is logged and thrown on (a server that does not answer ends the sign-in as a
+// connection failure).
+void noteGoogleFailure(const QString &errorLine)
+{
+    try {
+        throw;
+    } catch (const failures::TimeoutFailure &e) {
+        debug_log::line(errorLine + failures::displayText(e));
+        throw;
+    } catch (const std::exception &e) {
+        debug_log::line(errorLine + failures::displayText(e));
+    }
+}
+
 FormFields loginFields(const QString &email, const QString &pin)
 {
     return {{QStringLiteral("email"), email}, {QStringLiteral("password"), pin}};
@@ -176,6 +211,21 @@ MyLoginPage99::MyLoginPage99(std::optional<QString> userId, QString lawFirm, QWi
     ui::setRole(caption, "wordmark");
     column->addWidget(caption);
     column->addStretch(1);
+
+    // While a sign-in runs, its button shows the ring, and the links and the Google button rest.
+    m_google->setBusyText(QStringLiteral("Log in with Google"));
+    m_biometric->setBusyText(QStringLiteral("Log in with Biometrics"));
+    m_loginRunning = new ui::BusyAction(this);
+    m_googleRunning = new ui::BusyAction(this);
+    m_biometricRunning = new ui::BusyAction(this);
+    for (ui::BusyAction *signIn : {m_loginRunning, m_googleRunning}) {
+        signIn->addControl(m_forgot);
+        signIn->addControl(m_signUp);
+    }
+    m_loginRunning->addControl(m_login);
+    m_loginRunning->addControl(m_google->button());
+    m_googleRunning->addControl(m_google);
+    m_biometricRunning->addControl(m_biometric);
     refresh();
     // The cursor starts in the e-mail field whenever the page is shown.
     setFocusProxy(m_email);
@@ -200,18 +250,20 @@ QString MyLoginPage99::lawFirm() const
     return signin::pageFirmName(m_lawFirm, QStringLiteral("MyLoginPage99"), userId());
 }
 
+bool MyLoginPage99::isLoginRunning() const
+{
+    return m_loginRunning->isBusy();
+}
+
+bool MyLoginPage99::isSigningIn() const
+{
+    return m_loginRunning->isBusy() || m_googleRunning->isBusy();
+}
+
 void MyLoginPage99::refresh()
 {
-    m_login->setBusy(m_loginRunning);
-    // While busy the ring stands alone in the button, without the icon.
-    m_login->button()->setIcon(m_loginRunning ? QIcon() : ui::icon("log-in", ui::IconTone::OnPrimary));
-    m_google->setBusy(m_googleRunning, m_googleRunning ? QStringLiteral("Log in with Google") : QString());
-    m_google->button()->setEnabled(!m_loginRunning && !m_googleRunning);
     m_biometric->setVisible(!m_promptShowing);
-    m_biometric->setBusy(m_biometricRunning, m_biometricRunning ? QStringLiteral("Log in with Biometrics") : QString());
     m_cancelPrompt->setVisible(m_promptShowing);
-    m_forgot->setEnabled(!isSigningIn());
-    m_signUp->setEnabled(!isSigningIn());
 }
 
 ordered_json MyLoginPage99::keptReply(const ordered_json &reply)
@@ -230,11 +282,7 @@ ordered_json MyLoginPage99::keptReply(const ordered_json &reply)
 
 void MyLoginPage99::login()
 {
-    if (m_loginRunning)
-        return;
-    m_loginRunning = true;
-    refresh();
-    ui::launch(runLogin());
+    m_loginRunning->start([this] { return runLogin(); });
 }
 
 QCoro::Task<ordered_json> MyLoginPage99::performLogin(QString email, QString pin)
@@ -314,10 +362,6 @@ QCoro::Task<void> MyLoginPage99::runLogin()
                 toast(this, QStringLiteral("Login failed. Please try again."));
         }
     }
-    if (self) {
-        m_loginRunning = false;
-        refresh();
-    }
 }
 
 QCoro::Task<void> MyLoginPage99::PageRoute(QString email, qint64 userId, QString username)
@@ -383,11 +427,7 @@ QCoro::Task<void> MyLoginPage99::navigateToLumora(QString email, qint64 userId, 
 
 void MyLoginPage99::googleSignIn()
 {
-    if (m_googleRunning)
-        return;
-    m_googleRunning = true;
-    refresh();
-    ui::launch(runGoogleSignIn());
+    m_googleRunning->start([this] { return runGoogleSignIn(); });
 }
 
 QCoro::Task<void> MyLoginPage99::runGoogleSignIn()
@@ -440,34 +480,21 @@ QCoro::Task<void> MyLoginPage99::runGoogleSignIn()
         if (self)
             toast(this, QStringLiteral("Please check your internet connection and try again."));
     }
-    if (self) {
-        m_googleRunning = false;
-        refresh();
-    }
 }
 
 QCoro::Task<bool> MyLoginPage99::doesUserExist(QString token, QString email, QString displayName)
 {
     try {
-        UserManager::instance().setUserToken(token);
-        const FormFields fields{{QStringLiteral("token"), token},
-                                {QStringLiteral("email"), email},
-                                {QStringLiteral("displayName"), displayName}};
-        const HttpResponse response =
-            co_await signin::postForm(endpoint("google.php"), fields, signin::limits().signIn);
-        debug_log::line(QStringLiteral("GOOGLE USER CHECK STATUS: %1").arg(response.status));
-        debug_log::line(QStringLiteral("GOOGLE USER CHECK RESPONSE: ") + debug_log::redactJson(response.body));
-        if (response.status != 200)
+        const FormFields more{{QStringLiteral("email"), email}, {QStringLiteral("displayName"), displayName}};
+        auto posting = googlePost(QStringLiteral("google.php"), token, more, QStringLiteral("GOOGLE USER CHECK"));
+        const auto reply = co_await std::move(posting);
+        if (!reply)
             co_return false;
-        const ordered_json reply = signin::decodeJson(signin::bodyText(response));
-        const ordered_json &message = json::member(reply, wire::message);
+        const ordered_json &message = json::member(*reply, wire::message);
         co_return message.is_string() && message.get<std::string>() == "Success" &&
-            !json::member(reply, "id").is_null();
-    } catch (const failures::TimeoutFailure &e) {
-        debug_log::line(QStringLiteral("GOOGLE USER CHECK ERROR: ") + failures::displayText(e));
-        throw; // a server that does not answer ends the sign-in as a connection failure
-    } catch (const std::exception &e) {
-        debug_log::line(QStringLiteral("GOOGLE USER CHECK ERROR: ") + failures::displayText(e));
+            !json::member(*reply, "id").is_null();
+    } catch (...) {
+        noteGoogleFailure(QStringLiteral("GOOGLE USER CHECK ERROR: "));
     }
     co_return false;
 }
@@ -475,21 +502,13 @@ QCoro::Task<bool> MyLoginPage99::doesUserExist(QString token, QString email, QSt
 QCoro::Task<std::optional<qint64>> MyLoginPage99::getUserId3(QString token)
 {
     try {
-        UserManager::instance().setUserToken(token);
-        const FormFields fields{{QStringLiteral("token"), token}};
-        const HttpResponse response =
-            co_await signin::postForm(endpoint("getdata.php"), fields, signin::limits().signIn);
-        if (response.status != 200)
+        auto posting = googlePost(QStringLiteral("getdata.php"), token, {}, QString());
+        const auto reply = co_await std::move(posting);
+        if (!reply || !reply->is_object() || json::member(*reply, "id").is_null())
             co_return std::nullopt;
-        const ordered_json reply = signin::decodeJson(signin::bodyText(response));
-        if (!reply.is_object() || json::member(reply, "id").is_null())
-            co_return std::nullopt;
-        co_return idOf(json::member(reply, "id"));
-    } catch (const failures::TimeoutFailure &e) {
-        debug_log::line(QStringLiteral("GET GOOGLE USER ID ERROR: ") + failures::displayText(e));
-        throw;
-    } catch (const std::exception &e) {
-        debug_log::line(QStringLiteral("GET GOOGLE USER ID ERROR: ") + failures::displayText(e));
+        co_return idOf(json::member(*reply, "id"));
+    } catch (...) {
+        noteGoogleFailure(QStringLiteral("GET GOOGLE USER ID ERROR: "));
     }
     co_return std::nullopt;
 }
@@ -497,33 +516,23 @@ QCoro::Task<std::optional<qint64>> MyLoginPage99::getUserId3(QString token)
 QCoro::Task<std::optional<ordered_json>> MyLoginPage99::getUserId(QString token)
 {
     try {
-        UserManager::instance().setUserToken(token);
-        const FormFields fields{{QStringLiteral("token"), token}};
-        const HttpResponse response =
-            co_await signin::postForm(endpoint("getdata.php"), fields, signin::limits().signIn);
-        debug_log::line(QStringLiteral("GET USER DATA STATUS: %1").arg(response.status));
-        debug_log::line(QStringLiteral("GET USER DATA RESPONSE: ") + debug_log::redactJson(response.body));
-        if (response.status != 200)
-            co_return std::nullopt;
-        const ordered_json reply = signin::decodeJson(signin::bodyText(response));
-        if (!reply.is_object())
+        auto posting = googlePost(QStringLiteral("getdata.php"), token, {}, QStringLiteral("GET USER DATA"));
+        const auto reply = co_await std::move(posting);
+        if (!reply || !reply->is_object())
             co_return std::nullopt;
         for (const char *key : {"id", "countrycode", "phonecode", "country", "icon"})
-            if (!reply.contains(key))
+            if (!reply->contains(key))
                 co_return std::nullopt;
-        const auto id = idOf(json::member(reply, "id"));
+        const auto id = idOf(json::member(*reply, "id"));
         if (!id)
-            throw failures::FormatError(QStringLiteral("Invalid user id: ") + json::toText(json::member(reply, "id")));
+            throw failures::FormatError(QStringLiteral("Invalid user id: ") + json::toText(json::member(*reply, "id")));
         ordered_json data = ordered_json::object();
         data["id"] = *id;
         for (const char *key : {"countrycode", "phonecode", "country", "icon"})
-            data[key] = reply[key];
+            data[key] = (*reply)[key];
         co_return data;
-    } catch (const failures::TimeoutFailure &e) {
-        debug_log::line(QStringLiteral("GET USER DATA ERROR: ") + failures::displayText(e));
-        throw;
-    } catch (const std::exception &e) {
-        debug_log::line(QStringLiteral("GET USER DATA ERROR: ") + failures::displayText(e));
+    } catch (...) {
+        noteGoogleFailure(QStringLiteral("GET USER DATA ERROR: "));
     }
     co_return std::nullopt;
 }
@@ -541,21 +550,7 @@ QCoro::Task<void> MyLoginPage99::_checkBiometrics()
 
 void MyLoginPage99::biometricLogin()
 {
-    if (m_biometricRunning)
-        return;
-    m_biometricRunning = true;
-    refresh();
-    ui::launch(runBiometric());
-}
-
-QCoro::Task<void> MyLoginPage99::runBiometric()
-{
-    QPointer<MyLoginPage99> self(this);
-    co_await _authenticate();
-    if (self) {
-        m_biometricRunning = false;
-        refresh();
-    }
+    m_biometricRunning->start([this] { return _authenticate(); });
 }
 
 QCoro::Task<void> MyLoginPage99::_authenticate()

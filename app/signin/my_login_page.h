@@ -10,8 +10,9 @@ class QLineEdit;
 class QPushButton;
 
 namespace ui {
+class BusyAction;
 class BusyButton;
-}
+} // namespace ui
 
 // Remembers the Google account id of the running sign-in for the Google requests.
 class UserManager {
@@ -40,7 +41,7 @@ public:
 
     QLineEdit *emailField() const { return m_email; }
     QLineEdit *pinField() const { return m_pin; }
-    bool isLoginRunning() const { return m_loginRunning; }
+    bool isLoginRunning() const;
     bool isPromptShowing() const { return m_promptShowing; }
 
     // The kept login reply: message, id, username, email, law_firm, auth_token, auth_expires_at.
@@ -62,11 +63,8 @@ private:
     QCoro::Task<std::optional<ordered_json>> getUserId(QString token);
     QCoro::Task<void> _checkBiometrics();
     QCoro::Task<void> _authenticate();
-    QCoro::Task<void> runBiometric();
     void refresh();
-    // A sign-in (e-mail and PIN, or Google) is running: its answer replaces this page, so
-    // nothing else may leave it meanwhile.
-    bool isSigningIn() const { return m_loginRunning || m_googleRunning; }
+    bool isSigningIn() const;
 
     std::optional<QString> m_userId;
     QString m_lawFirm;
@@ -80,9 +78,12 @@ private:
     QPushButton *m_forgot;
     QPushButton *m_signUp;
 
+    // A sign-in (e-mail and PIN, or Google) replaces this page with its answer, so nothing else
+    // may leave it meanwhile.
+    ui::BusyAction *m_loginRunning;
+    ui::BusyAction *m_googleRunning;
+    ui::BusyAction *m_biometricRunning;
+
     bool m_pinHidden = true;
-    bool m_loginRunning = false;
     bool m_promptShowing = false;
-    bool m_biometricRunning = false;
-    bool m_googleRunning = false;
 };

@@ -1,5 +1,5 @@
 #include "signin/pin_entry_page.h"
-#include "core/ui/launch.h"
+#include "core/ui/busy_action.h"
 
 #include "core/platform/haptics.h"
 #include "core/ui/navigator.h"
@@ -7,12 +7,11 @@
 #include "signin/pin_pad.h"
 #include "signin/signin_common.h"
 
+#include <QCoro/QCoroTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <functional>
 
 namespace signin {
 
@@ -86,13 +85,18 @@ void PinEntryPage::showStatus(const std::optional<QString> &message, bool busy)
 }
 
 CreatePinPage::CreatePinPage(const PinPageLook &look, bool deleteHaptic, QWidget *parent)
-    : PinEntryPage(look, parent), m_deleteHaptic(deleteHaptic)
+    : PinEntryPage(look, parent), m_deleteHaptic(deleteHaptic), m_navigating(new ui::BusyAction(this))
 {
+}
+
+bool CreatePinPage::isNavigating() const
+{
+    return m_navigating->isBusy();
 }
 
 void CreatePinPage::_enterDigit(const QString &digit)
 {
-    if (pin().size() >= 5 || m_navigating)
+    if (pin().size() >= 5 || isNavigating())
         return;
     haptics::selectionClick();
     setPin(pin() + digit);
@@ -102,7 +106,7 @@ void CreatePinPage::_enterDigit(const QString &digit)
 
 void CreatePinPage::_deleteDigit()
 {
-    if (pin().isEmpty() || m_navigating)
+    if (pin().isEmpty() || isNavigating())
         return;
     if (m_deleteHaptic)
         haptics::selectionClick();
@@ -110,54 +114,53 @@ void CreatePinPage::_deleteDigit()
 }
 
 namespace {
-QCoro::Task<void> awaitConfirmation(QPointer<CreatePinPage> page, QPointer<Navigator> nav, QWidget *confirm,
-                                    std::function<void()> done)
+// Ends when the confirmation page leaves.
+QCoro::Task<void> awaitConfirmation(Navigator *nav, QWidget *confirm)
 {
-    co_await nav->pushForResult(confirm);
-    if (page)
-        done();
+    auto confirming = nav->pushForResult(confirm);
+    co_await std::move(confirming);
 }
 } // namespace
 
 void CreatePinPage::_continue()
 {
-    if (pin().size() != 5 || m_navigating)
+    if (pin().size() != 5 || isNavigating())
         return;
     Navigator *nav = Navigator::of(this);
     if (!nav)
         return;
-    m_navigating = true;
-    QPointer<CreatePinPage> self(this);
-    ui::launch(awaitConfirmation(self, nav, makeConfirmPage(pin()), [self] {
-        if (self)
-            self->m_navigating = false;
-    }));
+    m_navigating->start([this, nav] { return awaitConfirmation(nav, makeConfirmPage(pin())); });
 }
 
 ConfirmPinPage::ConfirmPinPage(const PinPageLook &look, QString chosenPin, bool deleteHaptic, int compareDelayMs,
                                QWidget *parent)
     : PinEntryPage(look, parent), m_chosenPin(std::move(chosenPin)), m_deleteHaptic(deleteHaptic),
-      m_compareDelayMs(compareDelayMs)
+      m_compareDelayMs(compareDelayMs), m_confirming(new ui::BusyAction(this))
 {
+    connect(m_confirming, &ui::BusyAction::busyChanged, this, &ConfirmPinPage::showBusy);
 }
 
-void ConfirmPinPage::setBusy(bool busy)
+bool ConfirmPinPage::isBusy() const
 {
-    m_busy = busy;
+    return m_confirming->isBusy();
+}
+
+void ConfirmPinPage::showBusy(bool busy)
+{
     keypad()->setDigitsEnabled(!busy);
     keypad()->setBackspaceEnabled(!busy);
-    showStatus(m_message, m_busy);
+    showStatus(m_message, busy);
 }
 
 void ConfirmPinPage::setMessage(const std::optional<QString> &message)
 {
     m_message = message;
-    showStatus(m_message, m_busy);
+    showStatus(m_message, isBusy());
 }
 
 void ConfirmPinPage::_enterDigit(const QString &digit)
 {
-    if (pin().size() >= 5 || m_busy)
+    if (pin().size() >= 5 || isBusy())
         return;
     haptics::selectionClick();
     setPin(pin() + digit);
@@ -168,7 +171,7 @@ void ConfirmPinPage::_enterDigit(const QString &digit)
 
 void ConfirmPinPage::_deleteDigit()
 {
-    if (pin().isEmpty() || m_busy)
+    if (pin().isEmpty() || isBusy())
         return;
     if (m_deleteHaptic)
         haptics::selectionClick();
@@ -178,32 +181,35 @@ void ConfirmPinPage::_deleteDigit()
 
 void ConfirmPinPage::_confirmPin()
 {
-    if (pin().size() != 5 || m_busy)
+    if (pin().size() != 5 || isBusy())
         return;
     m_message.reset();
-    setBusy(true);
-    auto compare = [this] {
-        if (pin() == m_chosenPin) {
-            complete(pin());
-            return;
-        }
-        haptics::heavyImpact();
-        setPin(QString());
-        m_message = QStringLiteral("PINs do not match. Please try again.");
-        setBusy(false);
-    };
-    if (m_compareDelayMs > 0)
-        QTimer::singleShot(m_compareDelayMs, this, compare); // dropped when the page closes
-    else
-        compare();
+    m_confirming->start([this] { return compare(); });
+}
+
+QCoro::Task<void> ConfirmPinPage::compare()
+{
+    QPointer<ConfirmPinPage> self(this);
+    if (m_compareDelayMs > 0) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(m_compareDelayMs));
+        if (!self)
+            co_return; // the page closed meanwhile
+    }
+    if (pin() == m_chosenPin) {
+        auto completing = complete(pin());
+        co_await std::move(completing);
+        co_return;
+    }
+    haptics::heavyImpact();
+    setPin(QString());
+    setMessage(QStringLiteral("PINs do not match. Please try again."));
 }
 
 void ConfirmPinPage::finishFailed(const QString &message, bool emptyEntry)
 {
     if (emptyEntry)
         setPin(QString());
-    m_message = message;
-    setBusy(false);
+    setMessage(message);
 }
 
 } // namespace signin

@@ -6,6 +6,7 @@
 // ConfirmPinPage takes it again and, when both agree, completes the work of the flow.
 
 #include <QColor>
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -13,8 +14,9 @@
 class QLabel;
 
 namespace ui {
+class BusyAction;
 class ProgressRing;
-}
+} // namespace ui
 
 namespace signin {
 
@@ -62,7 +64,7 @@ private:
 class CreatePinPage : public PinEntryPage {
     Q_OBJECT
 public:
-    bool isNavigating() const { return m_navigating; }
+    bool isNavigating() const;
 
 protected:
     CreatePinPage(const PinPageLook &look, bool deleteHaptic, QWidget *parent);
@@ -74,7 +76,7 @@ protected:
 
 private:
     bool m_deleteHaptic;
-    bool m_navigating = false;
+    ui::BusyAction *m_navigating; // the confirmation page is open above this one
 };
 
 // Entering the PIN again. A mismatch empties the entry with "PINs do not match. Please try
@@ -82,30 +84,29 @@ private:
 class ConfirmPinPage : public PinEntryPage {
     Q_OBJECT
 public:
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const;
     const QString &chosenPin() const { return m_chosenPin; }
 
 protected:
     ConfirmPinPage(const PinPageLook &look, QString chosenPin, bool deleteHaptic, int compareDelayMs, QWidget *parent);
-    // Starts the completion with the confirmed PIN; the page is busy until it ends.
-    virtual void complete(QString pin) = 0;
-    // The completion failed: the message shows, the page is no longer busy.
+    // The completion with the confirmed PIN; the page is busy until it ends.
+    virtual QCoro::Task<void> complete(QString pin) = 0;
+    // The completion failed: the message shows (the page is no longer busy once it ends).
     void finishFailed(const QString &message, bool emptyEntry);
-    // The completion succeeded: the page is no longer busy.
-    void clearBusy() { setBusy(false); }
 
     void _enterDigit(const QString &digit) override;
     void _deleteDigit() override;
     void _confirmPin();
 
 private:
-    void setBusy(bool busy);
+    QCoro::Task<void> compare();
+    void showBusy(bool busy);
     void setMessage(const std::optional<QString> &message);
 
     QString m_chosenPin;
     bool m_deleteHaptic;
     int m_compareDelayMs;
-    bool m_busy = false;
+    ui::BusyAction *m_confirming;
     std::optional<QString> m_message;
 };
 

@@ -1,6 +1,5 @@
 #include "signin/pin_reset.h"
 #include "core/ui/busy_action.h"
-#include "core/ui/launch.h"
 
 #include "core/auth/server_auth.h"
 #include "core/platform/haptics.h"
@@ -122,9 +121,9 @@ QString ConfirmPinScreen2::lawFirm() const
     return signin::pageFirmName(m_values.lawFirm, QStringLiteral("ConfirmPinScreen2"), m_values.userId);
 }
 
-void ConfirmPinScreen2::complete(QString pin)
+QCoro::Task<void> ConfirmPinScreen2::complete(QString pin)
 {
-    ui::launch(_saveRegistration(std::move(pin)));
+    return _saveRegistration(std::move(pin));
 }
 
 QCoro::Task<void> ConfirmPinScreen2::_saveRegistration(QString pin)
@@ -214,6 +213,5 @@ QCoro::Task<void> ConfirmPinScreen2::_saveRegistration(QString pin)
     if (!self)
         co_return;
     haptics::mediumImpact();
-    clearBusy();
     signin::openLumora(this, lawFirm(), QString::number(userId), email);
 }

@@ -61,7 +61,7 @@ public:
     const PinResetValues &values() const { return m_values; }
 
 protected:
-    void complete(QString pin) override;
+    QCoro::Task<void> complete(QString pin) override;
 
 private:
     QCoro::Task<void> _saveRegistration(QString pin);

@@ -1,7 +1,7 @@
 #include "signin/pin_screen.h"
 #include "core/auth/sign_out.h"
 #include "core/net/api_call.h"
-#include "core/ui/launch.h"
+#include "core/ui/busy_action.h"
 
 #include "core/auth/server_auth.h"
 #include "core/auth/server_session.h"
@@ -155,6 +155,10 @@ PinScreen::PinScreen(QString lawFirm, QString userId, QString email, QWidget *pa
     column->addWidget(m_forgot, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
+    m_verifying = new ui::BusyAction(this);
+    m_signingOut = new ui::BusyAction(this);
+    for (ui::BusyAction *work : {m_verifying, m_signingOut})
+        connect(work, &ui::BusyAction::busyChanged, this, &PinScreen::refresh);
     connect(m_keypad, &signin::PinKeypad::digitPressed, this, &PinScreen::_enterDigit);
     connect(m_keypad, &signin::PinKeypad::backspacePressed, this, &PinScreen::_deleteDigit);
     connect(m_forgot, &QPushButton::clicked, this, &PinScreen::_forgotPin);
@@ -173,6 +177,11 @@ QString PinScreen::lawFirm() const
     return UserSession::firmName(m_lawFirm, QStringLiteral("PinScreen"), json::fromQString(m_userId));
 }
 
+bool PinScreen::isBusy() const
+{
+    return m_verifying->isBusy() || m_signingOut->isBusy() || m_finished;
+}
+
 QString PinScreen::statusText() const
 {
     return m_status.value_or(QString());
@@ -188,7 +197,8 @@ void PinScreen::refresh()
     const bool showBusy = !m_status && busy && !m_finished;
     m_ring->setVisible(showBusy);
     m_busyLabel->setVisible(showBusy);
-    m_busyLabel->setText(m_signingOut ? QStringLiteral("Signing out...") : QStringLiteral("Verifying PIN..."));
+    m_busyLabel->setText(m_signingOut->isBusy() ? QStringLiteral("Signing out...")
+                                                : QStringLiteral("Verifying PIN..."));
     m_keypad->setDimmed(busy);
     m_keypad->setBackspaceEnabled(!busy);
     m_forgot->setEnabled(!busy);
@@ -207,7 +217,7 @@ void PinScreen::_enterDigit(const QString &digit)
     m_status.reset();
     refresh();
     if (m_pin.size() == 5)
-        ui::launch(_verifyPin());
+        m_verifying->start([this] { return _verifyPin(); });
 }
 
 void PinScreen::_deleteDigit()
@@ -230,11 +240,8 @@ void PinScreen::_showError(const QString &message)
 
 QCoro::Task<void> PinScreen::_verifyPin()
 {
-    if (m_pin.size() != 5 || isBusy())
-        co_return;
     QPointer<PinScreen> self(this);
     const QString pin = m_pin;
-    m_verifying = true;
     m_status.reset();
     refresh();
 
@@ -331,10 +338,6 @@ QCoro::Task<void> PinScreen::_verifyPin()
             }
         }
     }
-    if (self && !m_finished) {
-        m_verifying = false;
-        refresh();
-    }
 }
 
 void PinScreen::_forgotPin()
@@ -357,11 +360,9 @@ void PinScreen::_logout()
 {
     if (isBusy())
         return;
-    m_signingOut = true;
     m_pin.clear();
     m_status.reset();
-    refresh();
-    ui::launch(runLogout());
+    m_signingOut->start([this] { return runLogout(); });
 }
 
 QCoro::Task<void> PinScreen::runLogout()
@@ -380,7 +381,6 @@ QCoro::Task<void> PinScreen::runLogout()
         co_return;
     if (failure) {
         debug_log::line(QStringLiteral("Logout failed: ") + typeName(failure));
-        m_signingOut = false;
         m_status = QStringLiteral("Unable to finish signing out. Please try again.");
         refresh();
         co_return;

@@ -13,6 +13,7 @@ class PinDots;
 class PinKeypad;
 } // namespace signin
 namespace ui {
+class BusyAction;
 class ProgressRing;
 } // namespace ui
 
@@ -30,7 +31,7 @@ public:
 
     const QString &pin() const { return m_pin; }
     QString statusText() const;
-    bool isBusy() const { return m_verifying || m_signingOut || m_finished; }
+    bool isBusy() const;
     signin::PinKeypad *keypad() const { return m_keypad; }
     signin::PinDots *dots() const { return m_dots; }
     QPushButton *forgotPinButton() const { return m_forgot; }
@@ -56,9 +57,9 @@ private:
 
     QString m_pin;
     std::optional<QString> m_status;
-    bool m_verifying = false;
-    bool m_signingOut = false;
-    bool m_finished = false;
+    ui::BusyAction *m_verifying;
+    ui::BusyAction *m_signingOut;
+    bool m_finished = false; // the PIN opened the application, or the user signed out
 
     signin::PinDots *m_dots;
     signin::PinKeypad *m_keypad;

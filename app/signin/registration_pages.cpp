@@ -95,6 +95,20 @@ QCoro::Task<void> requestCode(QString address, QString fallback)
         throw failures::Exception(messageOr(reply, fallback));
 }
 
+// The request to check a code; throws with the reply's message or its own text when the address
+// is not verified.
+QCoro::Task<void> confirmCode(QString address, QString code)
+{
+    ordered_json body = emailBody(address);
+    body["code"] = code.toStdString();
+    const HttpResponse response = co_await signin::postJson(confirmCodeFile(), body, signin::limits().emailCode);
+    const ordered_json reply = replyObject(response);
+    logReply(QStringLiteral("Confirm e-mail code:"), response, reply);
+    if (response.status != 200 || !json::isTrue(json::member(reply, wire::success)) ||
+        !json::isTrue(json::member(reply, "verified")))
+        throw failures::Exception(messageOr(reply, QStringLiteral("Invalid or expired confirmation code.")));
+}
+
 void logFailure(const QString &what, const QString &text)
 {
     debug_log::line(what + text);
@@ -218,15 +232,21 @@ EmailPage::EmailPage(RegistrationDetails details, QWidget *parent) : QWidget(par
     column->addWidget(signin::bodyLine(QStringLiteral("Your email address will be verified securely."), this));
     column->addStretch(1);
 
+    m_sending = new ui::BusyAction(this);
+    m_button->setBusyText(QStringLiteral("Sending Verification Code..."));
+    m_sending->addControl(m_button);
+    m_sending->addControl(m_email);
     connect(m_button, &ui::BusyButton::clicked, this, &EmailPage::_confirmEmail);
-    connect(m_email, &QLineEdit::returnPressed, this, [this] {
-        if (!m_sending)
-            _confirmEmail();
-    });
+    connect(m_email, &QLineEdit::returnPressed, this, &EmailPage::_confirmEmail);
     connect(m_email, &QLineEdit::textEdited, this, [this] {
         if (!m_error->isHidden())
             setError(QString());
     });
+}
+
+bool EmailPage::isSending() const
+{
+    return m_sending->isBusy();
 }
 
 QString EmailPage::errorText() const
@@ -242,7 +262,7 @@ void EmailPage::setError(const QString &error)
 
 void EmailPage::_confirmEmail()
 {
-    if (m_sending)
+    if (isSending())
         return;
     const QString address = m_email->text().trimmed().toLower();
     if (address.isEmpty()) {
@@ -303,42 +323,28 @@ QCoro::Task<void> EmailPage::confirmAndSend(QString address)
     const bool yes = co_await askToConfirm(QPointer<QWidget>(this), address);
     if (!self || !yes)
         co_return;
-    co_await _sendEmailCode(address);
+    m_sending->start([this, address] { return _sendEmailCode(address); });
 }
 
 QCoro::Task<void> EmailPage::_sendEmailCode(QString address)
 {
-    if (m_sending)
-        co_return;
     QPointer<EmailPage> self(this);
-    m_sending = true;
     setError(QString());
-    m_email->setEnabled(false);
-    m_button->setBusy(true, QStringLiteral("Sending Verification Code..."));
-    std::exception_ptr failure;
-    try {
-        const QString fallback = QStringLiteral("Unable to send verification code.");
-        co_await requestCode(address, fallback);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto requesting = requestCode(address, QStringLiteral("Unable to send verification code."));
+    const ui::Outcome<void> outcome = co_await ui::attempt(std::move(requesting));
     if (!self)
         co_return;
-    if (!failure) {
+    if (outcome) {
         RegistrationDetails next = m_details;
         next.email = address;
-        m_sending = false;
         if (Navigator *nav = Navigator::of(this))
             nav->pushReplacement(new EmailConfirmationPage(next));
         co_return;
     }
-    const QString text = ui::shortFailureText(failure);
-    logFailure(QStringLiteral("Send e-mail code failed: "), ui::failureText(failure));
+    const QString text = outcome.shortFailureText();
+    logFailure(QStringLiteral("Send e-mail code failed: "), outcome.failureText());
     setError(text);
     ui::showMessage(this, text, 4000, ui::MessageTone::Strong);
-    m_sending = false;
-    m_email->setEnabled(true);
-    m_button->setBusy(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -375,9 +381,16 @@ EmailConfirmationPage::EmailConfirmationPage(RegistrationDetails details, QWidge
     column->addWidget(m_resend);
     column->addStretch(1);
 
-    connect(m_confirm, &ui::BusyButton::clicked, this, [this] { ui::launch(_verifyCode()); });
-    connect(m_code, &QLineEdit::returnPressed, this, [this] { ui::launch(_verifyCode()); });
-    connect(m_resend, &ui::BusyButton::clicked, this, [this] { ui::launch(_resendCode()); });
+    // No resend while the code is being checked.
+    m_verifying = new ui::BusyAction(this);
+    m_verifying->addControl(m_confirm);
+    m_verifying->addControl(m_resend->button());
+    m_resending = new ui::BusyAction(this);
+    m_resending->addControl(m_resend);
+
+    connect(m_confirm, &ui::BusyButton::clicked, this, &EmailConfirmationPage::_verifyCode);
+    connect(m_code, &QLineEdit::returnPressed, this, &EmailConfirmationPage::_verifyCode);
+    connect(m_resend, &ui::BusyButton::clicked, this, &EmailConfirmationPage::_resendCode);
 }
 
 QString EmailConfirmationPage::errorText() const
@@ -391,80 +404,58 @@ void EmailConfirmationPage::setError(const QString &error)
     m_error->setVisible(!error.isEmpty());
 }
 
-void EmailConfirmationPage::refreshButtons()
+void EmailConfirmationPage::_verifyCode()
 {
-    m_confirm->setBusy(m_verifying);
-    m_resend->setBusy(m_resending);
-    m_resend->button()->setEnabled(!m_verifying && !m_resending);
-}
-
-QCoro::Task<void> EmailConfirmationPage::_verifyCode()
-{
-    if (m_verifying)
-        co_return;
+    if (m_verifying->isBusy())
+        return;
     const QString code = m_code->text().trimmed();
     static const QRegularExpression sixDigits(QStringLiteral("^\\d{6}$"));
     if (!sixDigits.match(code).hasMatch()) {
         setError(QStringLiteral("Please enter the six-digit confirmation code."));
-        co_return;
+        return;
     }
-    QPointer<EmailConfirmationPage> self(this);
     m_code->clearFocus();
-    m_verifying = true;
+    m_verifying->start([this, code] { return verify(code); });
+}
+
+QCoro::Task<void> EmailConfirmationPage::verify(QString code)
+{
+    QPointer<EmailConfirmationPage> self(this);
     setError(QString());
-    refreshButtons();
     const RegistrationDetails details = m_details;
-    ordered_json body = emailBody(details.email);
-    body["code"] = code.toStdString();
-    std::exception_ptr failure;
-    try {
-        const HttpResponse response = co_await signin::postJson(confirmCodeFile(), body, signin::limits().emailCode);
-        const ordered_json reply = replyObject(response);
-        logReply(QStringLiteral("Confirm e-mail code:"), response, reply);
-        if (response.status != 200 || !json::isTrue(json::member(reply, wire::success)) ||
-            !json::isTrue(json::member(reply, "verified")))
-            throw failures::Exception(messageOr(reply, QStringLiteral("Invalid or expired confirmation code.")));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto confirming = confirmCode(details.email, code);
+    const ui::Outcome<void> outcome = co_await ui::attempt(std::move(confirming));
     if (!self)
         co_return;
-    m_verifying = false;
-    if (!failure) {
-        refreshButtons();
+    if (outcome) {
         if (Navigator *nav = Navigator::of(this))
             nav->pushReplacement(new CreatePinScreen(details));
         co_return;
     }
-    logFailure(QStringLiteral("Confirm e-mail code failed: "), ui::failureText(failure));
-    setError(ui::shortFailureText(failure));
-    refreshButtons();
+    logFailure(QStringLiteral("Confirm e-mail code failed: "), outcome.failureText());
+    setError(outcome.shortFailureText());
 }
 
-QCoro::Task<void> EmailConfirmationPage::_resendCode()
+void EmailConfirmationPage::_resendCode()
 {
-    if (m_resending || m_verifying)
-        co_return;
+    if (m_verifying->isBusy())
+        return;
+    m_resending->start([this] { return resend(); });
+}
+
+QCoro::Task<void> EmailConfirmationPage::resend()
+{
     QPointer<EmailConfirmationPage> self(this);
-    m_resending = true;
     setError(QString());
-    refreshButtons();
-    std::exception_ptr failure;
-    try {
-        const QString fallback = QStringLiteral("Unable to resend confirmation code.");
-        co_await requestCode(m_details.email, fallback);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto requesting = requestCode(m_details.email, QStringLiteral("Unable to resend confirmation code."));
+    const ui::Outcome<void> outcome = co_await ui::attempt(std::move(requesting));
     if (!self)
         co_return;
-    m_resending = false;
-    refreshButtons();
-    if (!failure) {
+    if (outcome) {
         m_code->clear();
         ui::showMessage(this, QStringLiteral("A new confirmation code has been sent."), 4000, ui::MessageTone::Info);
         co_return;
     }
-    logFailure(QStringLiteral("Resend e-mail code failed: "), ui::failureText(failure));
-    setError(ui::shortFailureText(failure));
+    logFailure(QStringLiteral("Resend e-mail code failed: "), outcome.failureText());
+    setError(outcome.shortFailureText());
 }

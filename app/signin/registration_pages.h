@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 
 namespace ui {
+class BusyAction;
 class BusyButton;
 class LabeledField;
 class ResponsiveFields;
@@ -45,7 +46,7 @@ public:
     explicit EmailPage(RegistrationDetails details, QWidget *parent = nullptr);
 
     const RegistrationDetails &details() const { return m_details; }
-    bool isSending() const { return m_sending; }
+    bool isSending() const;
     QString errorText() const;
 
 private:
@@ -58,7 +59,7 @@ private:
     QLineEdit *m_email;
     QLabel *m_error;
     ui::BusyButton *m_button;
-    bool m_sending = false;
+    ui::BusyAction *m_sending;
 };
 
 class EmailConfirmationPage : public QWidget {
@@ -70,16 +71,17 @@ public:
     QString errorText() const;
 
 private:
-    QCoro::Task<void> _verifyCode();
-    QCoro::Task<void> _resendCode();
+    void _verifyCode();
+    void _resendCode();
+    QCoro::Task<void> verify(QString code);
+    QCoro::Task<void> resend();
     void setError(const QString &error);
-    void refreshButtons();
 
     RegistrationDetails m_details;
     QLineEdit *m_code;
     QLabel *m_error;
     ui::BusyButton *m_confirm;
     ui::BusyButton *m_resend;
-    bool m_verifying = false;
-    bool m_resending = false;
+    ui::BusyAction *m_verifying;
+    ui::BusyAction *m_resending;
 };

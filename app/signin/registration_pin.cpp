@@ -1,7 +1,6 @@
 #include "signin/registration_pin.h"
 #include "core/prefs/firm_profile.h"
 #include "core/ui/busy_action.h"
-#include "core/ui/launch.h"
 
 #include "core/auth/server_auth.h"
 #include "core/platform/haptics.h"
@@ -103,9 +102,9 @@ ConfirmPinScreen::ConfirmPinScreen(RegistrationDetails details, QString pin, QWi
     m_details.userId = signin::derivedUserId(m_details.userId);
 }
 
-void ConfirmPinScreen::complete(QString pin)
+QCoro::Task<void> ConfirmPinScreen::complete(QString pin)
 {
-    ui::launch(_saveRegistration(std::move(pin)));
+    return _saveRegistration(std::move(pin));
 }
 
 QCoro::Task<void> ConfirmPinScreen::_saveRegistration(QString pin)

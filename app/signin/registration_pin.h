@@ -28,7 +28,7 @@ public:
     const RegistrationDetails &details() const { return m_details; }
 
 protected:
-    void complete(QString pin) override;
+    QCoro::Task<void> complete(QString pin) override;
 
 private:
     QCoro::Task<void> _saveRegistration(QString pin);

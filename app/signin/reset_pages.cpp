@@ -1,7 +1,6 @@
 #include "signin/reset_pages.h"
 #include "core/net/api_call.h"
 #include "core/ui/busy_action.h"
-#include "core/ui/launch.h"
 
 #include "core/net/session_transport.h"
 #include "core/ui/message_bar.h"
@@ -154,36 +153,39 @@ ResetFieldPage::ResetFieldPage(const Look &look, QWidget *parent) : QWidget(pare
     m_button->button()->setObjectName(QStringLiteral("continueButton"));
     column->addWidget(m_button);
     column->addStretch(1);
-    connect(m_button, &ui::BusyButton::clicked, this, [this] { ui::launch(_continue()); });
+    m_sending = new ui::BusyAction(this);
+    m_sending->addControl(m_button);
+    connect(m_button, &ui::BusyButton::clicked, this, &ResetFieldPage::_continue);
 }
 
-QCoro::Task<void> ResetFieldPage::_continue()
+bool ResetFieldPage::isBusy() const
 {
-    if (m_busy)
-        co_return;
+    return m_sending->isBusy();
+}
+
+void ResetFieldPage::_continue()
+{
+    if (isBusy())
+        return;
     const QString value = m_field->text().trimmed();
     if (value.isEmpty()) {
         ui::showMessage(this, m_emptyMessage);
-        co_return;
+        return;
     }
+    m_sending->start([this, value] { return send(value); });
+}
+
+QCoro::Task<void> ResetFieldPage::send(QString value)
+{
     QPointer<ResetFieldPage> self(this);
-    m_busy = true;
-    m_button->setBusy(true);
-    std::exception_ptr failure;
-    std::optional<QString> refusal;
-    try {
-        refusal = co_await submit(value);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto submitting = submit(value);
+    const ui::Outcome<std::optional<QString>> outcome = co_await ui::attempt(std::move(submitting));
     if (!self)
         co_return;
-    m_busy = false;
-    m_button->setBusy(false);
-    if (failure)
-        ui::showMessage(this, ui::failureText(failure));
-    else if (refusal)
-        ui::showMessage(this, *refusal);
+    if (!outcome)
+        ui::showMessage(this, outcome.failureText());
+    else if (*outcome.value)
+        ui::showMessage(this, **outcome.value);
     else
         succeeded(value);
 }
@@ -433,7 +435,9 @@ NewPasswordPage::NewPasswordPage(QString email, QString code, QWidget *parent)
         m_copy = text;
         refresh();
     });
-    connect(m_button, &ui::BusyButton::clicked, this, [this] { ui::launch(_resetPassword()); });
+    m_updating = new ui::BusyAction(this);
+    m_updating->addControl(m_button);
+    connect(m_button, &ui::BusyButton::clicked, this, &NewPasswordPage::_resetPassword);
     refresh();
 }
 
@@ -461,7 +465,7 @@ void NewPasswordPage::refresh()
     }
     // Dimmed until every rule holds; the button still answers with the checks.
     const bool valid = _allValid(m_copy);
-    if (!m_busy) {
+    if (!m_updating->isBusy()) {
         if (valid) {
             auto *shadow = new QGraphicsDropShadowEffect(m_button);
             shadow->setBlurRadius(12);
@@ -476,39 +480,36 @@ void NewPasswordPage::refresh()
     }
 }
 
-QCoro::Task<void> NewPasswordPage::_resetPassword()
+void NewPasswordPage::_resetPassword()
 {
-    if (m_busy)
-        co_return;
+    if (m_updating->isBusy())
+        return;
     const QString password = m_password->text();
     const QString confirm = m_confirm->text();
     if (password.isEmpty() || confirm.isEmpty()) {
         ui::showMessage(this, QStringLiteral("Please fill all fields"));
-        co_return;
+        return;
     }
     if (!_allValid(m_copy)) {
         ui::showMessage(this, QStringLiteral("Password does not meet all requirements"));
-        co_return;
+        return;
     }
     if (password != confirm) {
         ui::showMessage(this, QStringLiteral("Passwords do not match"));
-        co_return;
+        return;
     }
+    m_updating->start([this, password] { return sendPassword(password); });
+}
+
+QCoro::Task<void> NewPasswordPage::sendPassword(QString password)
+{
     QPointer<NewPasswordPage> self(this);
-    m_busy = true;
-    m_button->setBusy(true);
-    std::exception_ptr failure;
-    try {
-        co_await reset_api::updatePassword(m_email, m_code, password);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto updating = reset_api::updatePassword(m_email, m_code, password);
+    const ui::Outcome<void> outcome = co_await ui::attempt(std::move(updating));
     if (!self)
         co_return;
-    m_busy = false;
-    m_button->setBusy(false);
-    if (failure) {
-        ui::showMessage(this, ui::failureText(failure));
+    if (!outcome) {
+        ui::showMessage(this, outcome.failureText());
         co_return;
     }
     Navigator *nav = Navigator::of(this);

@@ -18,8 +18,9 @@ class QProgressBar;
 class QToolButton;
 
 namespace ui {
+class BusyAction;
 class BusyButton;
-}
+} // namespace ui
 
 namespace reset_api {
 
@@ -39,7 +40,7 @@ class ResetFieldPage : public QWidget {
     Q_OBJECT
 public:
     QLineEdit *field() const { return m_field; }
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const;
 
 protected:
     struct Look {
@@ -56,12 +57,13 @@ protected:
     virtual void succeeded(const QString &value) = 0;
 
 private:
-    QCoro::Task<void> _continue();
+    void _continue();
+    QCoro::Task<void> send(QString value);
 
     QString m_emptyMessage;
     QLineEdit *m_field;
     ui::BusyButton *m_button;
-    bool m_busy = false;
+    ui::BusyAction *m_sending;
 };
 
 // "Forgot Password": the address to send a reset code to.
@@ -155,7 +157,8 @@ public:
     QString strengthText() const;
 
 private:
-    QCoro::Task<void> _resetPassword();
+    void _resetPassword();
+    QCoro::Task<void> sendPassword(QString password);
     void refresh();
 
     QString m_email;
@@ -168,5 +171,5 @@ private:
     QLabel *m_strength;
     QList<QLabel *> m_rules;
     ui::BusyButton *m_button;
-    bool m_busy = false;
+    ui::BusyAction *m_updating;
 };

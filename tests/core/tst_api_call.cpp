@@ -46,7 +46,8 @@ void ApiCallTest::judgeFollowsItsRules_data()
 
     const QByteArray ok = R"({"success":true,"v":"yes"})";
     QTest::newRow("2xx success") << 201 << ok << 0 << "yes";
-    QTest::newRow("exactly 200 refuses 201") << 201 << ok << 2 << "Exception: HTTP 201: " + QString::fromLatin1(ok);
+    QTest::newRow("exactly 200 refuses 201")
+        << 201 << ok << 2 << QStringLiteral("Exception: HTTP 201: ") + QString::fromLatin1(ok);
     QTest::newRow("status first") << 500 << QByteArray(R"({"message":"m"})") << 0
                                   << "Exception: HTTP 500: {\"message\":\"m\"}";
     QTest::newRow("body first: server message wins") << 500 << QByteArray(R"({"message":"m"})") << 1 << "Exception: m";

@@ -12,8 +12,8 @@ using Reply = FixtureServer::Reply;
 
 namespace {
 
-const char *kClients = "/api/clients.php";
-const char *kSave = "/api/client_save.php";
+const QString kClients = QStringLiteral("/api/clients.php");
+const QString kSave = QStringLiteral("/api/client_save.php");
 
 // The message of the failure the task ends with; empty when it succeeds.
 template <typename T> QString failureOf(QCoro::Task<T> task)
@@ -42,9 +42,13 @@ QStringList keysOf(const ordered_json &object)
     return keys;
 }
 
-const QStringList kClientKeys{"id",   "acno",  "name",  "par1",  "par2",   "tel",   "epos", "judgementcost",
-                              "cref", "ouref", "opref", "ad1",   "ad2",    "ad3",   "bus",  "tst",
-                              "amnt", "opdat", "idate", "irate", "aktief", "debtor"};
+const QStringList kClientKeys{
+    QStringLiteral("id"),     QStringLiteral("acno"),  QStringLiteral("name"),  QStringLiteral("par1"),
+    QStringLiteral("par2"),   QStringLiteral("tel"),   QStringLiteral("epos"),  QStringLiteral("judgementcost"),
+    QStringLiteral("cref"),   QStringLiteral("ouref"), QStringLiteral("opref"), QStringLiteral("ad1"),
+    QStringLiteral("ad2"),    QStringLiteral("ad3"),   QStringLiteral("bus"),   QStringLiteral("tst"),
+    QStringLiteral("amnt"),   QStringLiteral("opdat"), QStringLiteral("idate"), QStringLiteral("irate"),
+    QStringLiteral("aktief"), QStringLiteral("debtor")};
 
 } // namespace
 
@@ -93,20 +97,20 @@ void ClientApiTest::searchQuery()
     QFETCH(QString, sort);
     QFETCH(QString, direction);
     QFETCH(QByteArray, rawQuery);
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
     env.server().route(kClients, Reply::json(page(ordered_json::array())));
 
-    testing::await(ClientApi::getClients("99", 20, 1, search, sort, direction));
+    testing::await(ClientApi::getClients(QStringLiteral("99"), 20, 1, search, sort, direction));
 
     QCOMPARE(env.server().requests.size(), 1);
     const auto &req = env.server().requests.first();
     QCOMPARE(req.method, QByteArray("GET"));
     QCOMPARE(req.rawQuery, rawQuery);
     QCOMPARE(req.header("accept"), QByteArray("application/json"));
-    QVERIFY(env.log.contains("CLIENT API: GET CLIENTS"));
-    QVERIFY(env.log.contains("SAVED USER ID: 7"));
-    QVERIFY(env.log.contains("DATABASE: quillmark_user_7"));
-    QVERIFY(env.log.contains("GET CLIENTS HTTP STATUS: 200"));
+    QVERIFY(env.log.contains(QStringLiteral("CLIENT API: GET CLIENTS")));
+    QVERIFY(env.log.contains(QStringLiteral("SAVED USER ID: 7")));
+    QVERIFY(env.log.contains(QStringLiteral("DATABASE: quillmark_user_7")));
+    QVERIFY(env.log.contains(QStringLiteral("GET CLIENTS HTTP STATUS: 200")));
 }
 
 void ClientApiTest::userIdSources()
@@ -115,17 +119,17 @@ void ClientApiTest::userIdSources()
     env.server().route(kClients, Reply::json(page(ordered_json::array())));
 
     // No stored id: the caller's fallback is used; the default sort is newest first.
-    testing::await(ClientApi::getClients(" 15 ", 10, 2, "x"));
+    testing::await(ClientApi::getClients(QStringLiteral(" 15 "), 10, 2, QStringLiteral("x")));
     QCOMPARE(env.server().requests.last().rawQuery,
              QByteArray("userId=15&page=2&limit=10&search=x&sort=id&direction=desc"));
 
     // Nothing usable anywhere: fails before any request.
     env.server().requests.clear();
-    QCOMPARE(failureOf(ClientApi::getClients("0", 10, 1, "x")),
+    QCOMPARE(failureOf(ClientApi::getClients(QStringLiteral("0"), 10, 1, QStringLiteral("x"))),
              QStringLiteral("User ID not found in saved preferences. Please log in again."));
-    QCOMPARE(failureOf(ClientApi::getClients("abc", 10, 1, "x")),
+    QCOMPARE(failureOf(ClientApi::getClients(QStringLiteral("abc"), 10, 1, QStringLiteral("x"))),
              QStringLiteral("User ID not found in saved preferences. Please log in again."));
-    QCOMPARE(failureOf(ClientApi::saveClient(Client{}, "", "P")),
+    QCOMPARE(failureOf(ClientApi::saveClient(Client{}, QStringLiteral(""), QStringLiteral("P"))),
              QStringLiteral("User ID not found. Please log in again."));
     QVERIFY(env.server().requests.isEmpty());
 }
@@ -133,7 +137,7 @@ void ClientApiTest::userIdSources()
 void ClientApiTest::readsRepliesTolerantly()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
     const ordered_json first = {{"id", "17"},      {"acno", "P0001"},    {"name", "Smit"}, {"par1", "A"},
                                 {"par2", nullptr}, {"tel", 123456},      {"bus", 1500.0},  {"tst", -2.5},
                                 {"aktief", true},  {"extra", "kept out"}};
@@ -141,7 +145,7 @@ void ClientApiTest::readsRepliesTolerantly()
     env.server().route(kClients,
                        Reply::json(page({first, second}, {{"total", "42"}, {"total_pages", 3}, {"page", 1}})));
 
-    const ClientPage result = testing::await(ClientApi::getClients("7", 20, 1, "s"));
+    const ClientPage result = testing::await(ClientApi::getClients(QStringLiteral("7"), 20, 1, QStringLiteral("s")));
 
     QCOMPARE(result.total, 42);
     QCOMPARE(result.totalPages, 3);
@@ -173,7 +177,7 @@ void ClientApiTest::readsRepliesTolerantly()
 
     // A pagination without figures reads zeros.
     env.server().route(kClients, Reply::json(page(ordered_json::array(), ordered_json::object())));
-    const ClientPage empty = testing::await(ClientApi::getClients("7", 20, 1, "s"));
+    const ClientPage empty = testing::await(ClientApi::getClients(QStringLiteral("7"), 20, 1, QStringLiteral("s")));
     QCOMPARE(empty.total, 0);
     QCOMPARE(empty.totalPages, 0);
     QVERIFY(empty.data.isEmpty());
@@ -220,20 +224,20 @@ void ClientApiTest::hostileReplies()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(QString, message);
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
     env.server().route(kClients, Reply::text(body, status, "application/json"));
-    QCOMPARE(failureOf(ClientApi::getClients("7", 20, 1, "smit")), message);
+    QCOMPARE(failureOf(ClientApi::getClients(QStringLiteral("7"), 20, 1, QStringLiteral("smit"))), message);
 }
 
 void ClientApiTest::transportFailurePassesThrough()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
     Reply broken = Reply::json(page(ordered_json::array()));
     broken.closeMidReply = true;
     env.server().route(kClients, broken);
     try {
-        testing::await(ClientApi::getClients("7", 20, 1, "smit"));
+        testing::await(ClientApi::getClients(QStringLiteral("7"), 20, 1, QStringLiteral("smit")));
         QFAIL("expected a failure");
     } catch (const failures::NetworkFailure &) {
     }
@@ -290,14 +294,14 @@ void ClientApiTest::saveNewClient()
     QFETCH(QVariant, category);
     QFETCH(QString, sentPrefix);
     QFETCH(QString, sentCategory);
-    env.prefs()->setString("userId", "7");
+    env.prefs()->setString(QStringLiteral("userId"), QStringLiteral("7"));
     env.server().route(kSave, Reply::json({{"success", true}, {"id", "31"}, {"acno", "Z0031"}}));
 
     Client c;
-    c.acno = "draft";
-    c.name = "Mokoena";
+    c.acno = QStringLiteral("draft");
+    c.name = QStringLiteral("Mokoena");
     const std::optional<QString> fileCategory = category.isValid() ? std::optional(category.toString()) : std::nullopt;
-    const Client saved = testing::await(ClientApi::saveClient(c, "1", prefix, fileCategory));
+    const Client saved = testing::await(ClientApi::saveClient(c, QStringLiteral("1"), prefix, fileCategory));
 
     QCOMPARE(saved.id, 31);
     QCOMPARE(saved.acno, QStringLiteral("Z0031"));
@@ -309,36 +313,35 @@ void ClientApiTest::saveNewClient()
     QCOMPARE(req.header("accept"), QByteArray("application/json"));
     const ordered_json body = req.json();
     QStringList expectedKeys = kClientKeys;
-    expectedKeys << "userId"
-                 << "file_category"
-                 << "account_prefix";
+    expectedKeys << QStringLiteral("userId") << QStringLiteral("file_category") << QStringLiteral("account_prefix");
     QCOMPARE(keysOf(body), expectedKeys);
     QVERIFY(body["id"] == ordered_json(0));
     QVERIFY(body["acno"] == ordered_json("")); // the server assigns the number
     QVERIFY(body["userId"] == ordered_json(7));
     QCOMPARE(json::toText(body["account_prefix"]), sentPrefix);
     QCOMPARE(json::toText(body["file_category"]), sentCategory);
-    QVERIFY(env.log.contains("CLIENT SAVED SUCCESSFULLY"));
-    QVERIFY(env.log.contains("CLIENT ID: 31"));
-    QVERIFY(env.log.contains("ACCOUNT NUMBER: Z0031"));
+    QVERIFY(env.log.contains(QStringLiteral("CLIENT SAVED SUCCESSFULLY")));
+    QVERIFY(env.log.contains(QStringLiteral("CLIENT ID: 31")));
+    QVERIFY(env.log.contains(QStringLiteral("ACCOUNT NUMBER: Z0031")));
 }
 
 void ClientApiTest::saveExistingClientAndReplyFallbacks()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
     env.server().route(kSave, Reply::json({{"success", true}, {"acno", nullptr}, {"id", "n/a"}}));
 
     Client c;
     c.id = 12;
-    c.acno = "P0012";
-    c.tel = "011";
-    const Client saved = testing::await(ClientApi::saveClient(c, "7", "Z", QStringLiteral("LIT")));
+    c.acno = QStringLiteral("P0012");
+    c.tel = QStringLiteral("011");
+    const Client saved =
+        testing::await(ClientApi::saveClient(c, QStringLiteral("7"), QStringLiteral("Z"), QStringLiteral("LIT")));
     QCOMPARE(saved, c); // neither "id" nor "acno" usable: the client comes back unchanged
 
     const ordered_json body = env.server().requests.first().json();
     QStringList expectedKeys = kClientKeys;
-    expectedKeys << "userId";
+    expectedKeys << QStringLiteral("userId");
     QCOMPARE(keysOf(body), expectedKeys); // no prefix or category for an existing client
     QVERIFY(body["acno"] == ordered_json("P0012"));
     QVERIFY(body["id"] == ordered_json(12));
@@ -346,8 +349,8 @@ void ClientApiTest::saveExistingClientAndReplyFallbacks()
     // A new client whose reply names no number keeps the number it held.
     env.server().route(kSave, Reply::json({{"success", true}}));
     Client fresh;
-    fresh.acno = "draft";
-    const Client freshSaved = testing::await(ClientApi::saveClient(fresh, "7"));
+    fresh.acno = QStringLiteral("draft");
+    const Client freshSaved = testing::await(ClientApi::saveClient(fresh, QStringLiteral("7")));
     QCOMPARE(freshSaved.acno, QStringLiteral("draft"));
     QCOMPARE(freshSaved.id, 0);
 }
@@ -371,9 +374,9 @@ void ClientApiTest::saveFailures()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(QString, message);
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
     env.server().route(kSave, Reply::text(body, status, "application/json"));
-    QCOMPARE(failureOf(ClientApi::saveClient(Client{}, "7")), message);
+    QCOMPARE(failureOf(ClientApi::saveClient(Client{}, QStringLiteral("7"))), message);
 }
 
 QTEST_GUILESS_MAIN(ClientApiTest)

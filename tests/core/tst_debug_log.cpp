@@ -90,12 +90,13 @@ void DebugLogTest::requestSecretsAreScrubbedWhileTheRequestRuns()
                                        {"password", password.toStdString()},
                                        {"email", "a@firm.test"}});
     testing::await(
-        session_transport::plainRequest(QStringLiteral("POST"), QUrl(TestEnv::api("verify_pin.php")),
+        session_transport::plainRequest(QStringLiteral("POST"), QUrl(TestEnv::api(QStringLiteral("verify_pin.php"))),
                                         {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}}, json));
     session_transport::Options form;
     form.body = RequestBody::form(
         {{QStringLiteral("email"), QStringLiteral("a@firm.test")}, {QStringLiteral("password"), password}});
-    testing::await(session_transport::plainRequest(QStringLiteral("POST"), QUrl(TestEnv::api("login.php")), {}, form));
+    testing::await(session_transport::plainRequest(QStringLiteral("POST"),
+                                                   QUrl(TestEnv::api(QStringLiteral("login.php"))), {}, form));
 
     QCOMPARE(env.log.size(), 2);
     QVERIFY(env.log.first().contains(QStringLiteral("a@firm.test")));

@@ -89,9 +89,12 @@ void GlobalSearchTest::pageTableHasItsKeys()
     for (const PageTarget &t : table)
         if (t.key)
             keyed << t.keyLabel() + QLatin1Char(' ') + t.title;
-    QCOMPARE(keyed, QStringList({"F2 Trust Balances", "F3 Account Enquiry", "F4 Clients", "F5 Trust Cashbook",
-                                 "F6 Business Cashbook", "F7 Trust Receipts", "F8 Trust Cheques",
-                                 "F9 Business Receipts", "F10 Business Cheques", "F11 All Postings", "F12 Diary"}));
+    QCOMPARE(keyed, QStringList({QStringLiteral("F2 Trust Balances"), QStringLiteral("F3 Account Enquiry"),
+                                 QStringLiteral("F4 Clients"), QStringLiteral("F5 Trust Cashbook"),
+                                 QStringLiteral("F6 Business Cashbook"), QStringLiteral("F7 Trust Receipts"),
+                                 QStringLiteral("F8 Trust Cheques"), QStringLiteral("F9 Business Receipts"),
+                                 QStringLiteral("F10 Business Cheques"), QStringLiteral("F11 All Postings"),
+                                 QStringLiteral("F12 Diary")}));
     QCOMPARE(table.last().title, QStringLiteral("Edit Firm Details"));
     // Every builder makes a page.
     for (const PageTarget &t : table) {
@@ -104,11 +107,16 @@ void GlobalSearchTest::wordsMatchPages_data()
 {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("f1") << "f1" << QStringList{"Business Cheques", "All Postings", "Diary"};
-    QTest::newRow("f12") << "F12" << QStringList{"Diary"};
-    QTest::newRow("two words") << "trust rec" << QStringList{"Trust Receipts", "Trust Receipt Reversal"};
-    QTest::newRow("class name keyword") << "businesstrusttransferscreen" << QStringList{"Business to Trust Transfer"};
-    QTest::newRow("blanks around") << "  ledger   accounts " << QStringList{"Ledger Accounts"};
+    QTest::newRow("f1") << "f1"
+                        << QStringList{QStringLiteral("Business Cheques"), QStringLiteral("All Postings"),
+                                       QStringLiteral("Diary")};
+    QTest::newRow("f12") << "F12" << QStringList{QStringLiteral("Diary")};
+    QTest::newRow("two words") << "trust rec"
+                               << QStringList{QStringLiteral("Trust Receipts"),
+                                              QStringLiteral("Trust Receipt Reversal")};
+    QTest::newRow("class name keyword") << "businesstrusttransferscreen"
+                                        << QStringList{QStringLiteral("Business to Trust Transfer")};
+    QTest::newRow("blanks around") << "  ledger   accounts " << QStringList{QStringLiteral("Ledger Accounts")};
     QTest::newRow("nothing") << "zzz" << QStringList{};
 }
 
@@ -176,12 +184,12 @@ void GlobalSearchTest::onePausedSearchPerBurstOfTyping()
     const auto all = f.searches();
     const auto &req = all.first();
     QCOMPARE(req.method, QByteArray("GET"));
-    QCOMPARE(req.queryItems(), (QList<QPair<QString, QString>>{{"userId", "7"},
-                                                               {"page", "1"},
-                                                               {"limit", "20"},
-                                                               {"search", "smit"},
-                                                               {"sort", "acno"},
-                                                               {"direction", "asc"}}));
+    QCOMPARE(req.queryItems(), (QList<QPair<QString, QString>>{{QStringLiteral("userId"), QStringLiteral("7")},
+                                                               {QStringLiteral("page"), QStringLiteral("1")},
+                                                               {QStringLiteral("limit"), QStringLiteral("20")},
+                                                               {QStringLiteral("search"), QStringLiteral("smit")},
+                                                               {QStringLiteral("sort"), QStringLiteral("acno")},
+                                                               {QStringLiteral("direction"), QStringLiteral("asc")}}));
     QVERIFY(f.search->resultRows().contains(QStringLiteral("Smith Holdings | P0003 • Smith J vs Jones")));
     QVERIFY(!f.search->isLoading());
 }
@@ -190,9 +198,9 @@ void GlobalSearchTest::staleAnswersAreDropped()
 {
     TestEnv env;
     env.server().setHandler([](const FixtureServer::Request &r) {
-        Reply reply =
-            Reply::json(page({clientJson(1, r.query("search") == QLatin1String("smi") ? "OLD1" : "NEW1", "Result")}));
-        reply.delayMs = r.query("search") == QLatin1String("smi") ? 500 : 100;
+        Reply reply = Reply::json(page(
+            {clientJson(1, r.query(QStringLiteral("search")) == QLatin1String("smi") ? "OLD1" : "NEW1", "Result")}));
+        reply.delayMs = r.query(QStringLiteral("search")) == QLatin1String("smi") ? 500 : 100;
         return reply;
     });
     AccountSearch::pauseMs = 100;

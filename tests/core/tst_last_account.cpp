@@ -24,48 +24,48 @@ void LastAccountTest::rememberTrimsCachesAndStores()
 {
     TestEnv env;
     QSignalSpy spy(&LastAccount::changes(), &LastAccount::changed);
-    await(LastAccount::remember("7", " 1001 "));
-    QCOMPARE(LastAccount::current("7"), QString("1001"));
+    await(LastAccount::remember(QStringLiteral("7"), QStringLiteral(" 1001 ")));
+    QCOMPARE(LastAccount::current(QStringLiteral("7")), QStringLiteral("1001"));
     QCOMPARE(LastAccount::changes().value(), qint64(1));
-    QVERIFY(env.prefs()->value("last_client_account_7") == ordered_json("1001"));
+    QVERIFY(env.prefs()->value(QStringLiteral("last_client_account_7")) == ordered_json("1001"));
     // The same account again: no change counted, but still written.
-    env.prefs()->remove("last_client_account_7");
-    await(LastAccount::remember(" 7 ", "1001"));
+    env.prefs()->remove(QStringLiteral("last_client_account_7"));
+    await(LastAccount::remember(QStringLiteral(" 7 "), QStringLiteral("1001")));
     QCOMPARE(LastAccount::changes().value(), qint64(1));
     QCOMPARE(spy.count(), 1);
-    QVERIFY(env.prefs()->value("last_client_account_7") == ordered_json("1001"));
+    QVERIFY(env.prefs()->value(QStringLiteral("last_client_account_7")) == ordered_json("1001"));
 }
 
 void LastAccountTest::writesReachTheStoreInOrder()
 {
     TestEnv env;
-    auto first = LastAccount::remember("7", "1001");
-    auto second = LastAccount::remember("7", "1002");
+    auto first = LastAccount::remember(QStringLiteral("7"), QStringLiteral("1001"));
+    auto second = LastAccount::remember(QStringLiteral("7"), QStringLiteral("1002"));
     await(std::move(first));
     await(std::move(second));
     Preferences::reset();
-    QVERIFY(Preferences::open()->value("last_client_account_7") == ordered_json("1002"));
-    QCOMPARE(LastAccount::current("7"), QString("1002"));
+    QVERIFY(Preferences::open()->value(QStringLiteral("last_client_account_7")) == ordered_json("1002"));
+    QCOMPARE(LastAccount::current(QStringLiteral("7")), QStringLiteral("1002"));
 }
 
 void LastAccountTest::clearRemovesTheEntry()
 {
     TestEnv env;
-    await(LastAccount::remember("7", "1001"));
-    await(LastAccount::clear("7"));
-    QCOMPARE(LastAccount::current("7"), QString());
+    await(LastAccount::remember(QStringLiteral("7"), QStringLiteral("1001")));
+    await(LastAccount::clear(QStringLiteral("7")));
+    QCOMPARE(LastAccount::current(QStringLiteral("7")), QString());
     QCOMPARE(LastAccount::changes().value(), qint64(2));
-    QVERIFY(!env.prefs()->contains("last_client_account_7"));
-    await(LastAccount::clear("7")); // already empty: no change counted
+    QVERIFY(!env.prefs()->contains(QStringLiteral("last_client_account_7")));
+    await(LastAccount::clear(QStringLiteral("7"))); // already empty: no change counted
     QCOMPARE(LastAccount::changes().value(), qint64(2));
 }
 
 void LastAccountTest::blankUserIdsHaveNoKey()
 {
     TestEnv env;
-    await(LastAccount::remember("   ", "1001"));
-    QCOMPARE(LastAccount::current("   "), QString());
-    QCOMPARE(await(LastAccount::read("  ")), QString());
+    await(LastAccount::remember(QStringLiteral("   "), QStringLiteral("1001")));
+    QCOMPARE(LastAccount::current(QStringLiteral("   ")), QString());
+    QCOMPARE(await(LastAccount::read(QStringLiteral("  "))), QString());
     QCOMPARE(LastAccount::changes().value(), qint64(0));
     QVERIFY(env.prefs()->keys().isEmpty());
 }
@@ -74,24 +74,24 @@ void LastAccountTest::readCachesTheStoredValue()
 {
     TestEnv env;
     env.writePreferencesFile(R"({"last_client_account_7":"1003"})");
-    QCOMPARE(LastAccount::current("7"), QString());
-    QCOMPARE(await(LastAccount::read("7")), QString("1003"));
-    QCOMPARE(LastAccount::current("7"), QString("1003"));
+    QCOMPARE(LastAccount::current(QStringLiteral("7")), QString());
+    QCOMPARE(await(LastAccount::read(QStringLiteral("7"))), QStringLiteral("1003"));
+    QCOMPARE(LastAccount::current(QStringLiteral("7")), QStringLiteral("1003"));
     // A second read answers from memory, not from the file.
     env.writePreferencesFile(R"({"last_client_account_7":"9999"})");
-    QCOMPARE(await(LastAccount::read("7")), QString("1003"));
+    QCOMPARE(await(LastAccount::read(QStringLiteral("7"))), QStringLiteral("1003"));
     // Another user's key is separate.
-    QCOMPARE(await(LastAccount::read("8")), QString());
+    QCOMPARE(await(LastAccount::read(QStringLiteral("8"))), QString());
 }
 
 void LastAccountTest::storeThatCannotOpenIsIgnored()
 {
     TestEnv env;
     env.writePreferencesFile("not json");
-    await(LastAccount::remember("7", "1001"));
-    QCOMPARE(LastAccount::current("7"), QString("1001"));
-    QCOMPARE(await(LastAccount::read("7")), QString("1001"));
-    QCOMPARE(await(LastAccount::read("9")), QString());
+    await(LastAccount::remember(QStringLiteral("7"), QStringLiteral("1001")));
+    QCOMPARE(LastAccount::current(QStringLiteral("7")), QStringLiteral("1001"));
+    QCOMPARE(await(LastAccount::read(QStringLiteral("7"))), QStringLiteral("1001"));
+    QCOMPARE(await(LastAccount::read(QStringLiteral("9"))), QString());
 }
 
 QTEST_GUILESS_MAIN(LastAccountTest)

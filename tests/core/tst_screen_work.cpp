@@ -1,12 +1,15 @@
 #include "test_env.h"
 
 #include "core/ui/busy_action.h"
+#include "core/ui/busy_button.h"
 #include "core/ui/dialog_await.h"
 #include "core/ui/launch.h"
 #include "core/util/failures.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDialog>
+#include <QIcon>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -52,6 +55,11 @@ private slots:
     void busyActionRunsOneAtATime_data();
     void busyActionRunsOneAtATime();
     void busyActionOfAClosedPageTouchesNothing();
+    void sharedControlWaitsForEveryAction_data();
+    void sharedControlWaitsForEveryAction();
+    void busyButtonLook_data();
+    void busyButtonLook();
+    void runIsAwaitedAndRefusedWhileBusy();
     void launchedFailuresReachTheLog();
     void attemptKeepsValueOrFailure();
     void dialogAnswerOrRejectedWhenDestroyed_data();
@@ -108,6 +116,126 @@ void ScreenWorkTest::busyActionOfAClosedPageTouchesNothing()
     gate.open = true;
     QTRY_COMPARE(gate.finished, 1);
     QTest::qWait(20); // the work's end runs without its action (ASan reports any touch)
+}
+
+void ScreenWorkTest::sharedControlWaitsForEveryAction_data()
+{
+    QTest::addColumn<bool>("buttonsWorkEndsFirst");
+    QTest::newRow("the button's own work ends first") << true;
+    QTest::newRow("the other work ends first") << false;
+}
+
+// Two pieces of work on one page: each holds a link, and the second also holds the first one's
+// busy button (a sign-in that no other sign-in may start during). Nothing comes back to life
+// before both have ended, whichever ends first.
+void ScreenWorkTest::sharedControlWaitsForEveryAction()
+{
+    QFETCH(bool, buttonsWorkEndsFirst);
+    TestEnv env;
+    QWidget page;
+    auto *own = new ui::BusyButton(QStringLiteral("Google"), &page);
+    auto *link = new QPushButton(QStringLiteral("Sign up"), &page);
+    auto *ownWork = new ui::BusyAction(&page);
+    auto *otherWork = new ui::BusyAction(&page);
+    ownWork->addControl(own);
+    ownWork->addControl(link);
+    otherWork->addControl(own->button());
+    otherWork->addControl(link);
+    Gate first;
+    Gate second;
+
+    QVERIFY(ownWork->start([&first] { return first.work(); }));
+    QVERIFY(otherWork->start([&second] { return second.work(); }));
+    QVERIFY(!own->button()->isEnabled());
+    QVERIFY(!link->isEnabled());
+
+    (buttonsWorkEndsFirst ? first : second).open = true;
+    QTRY_VERIFY(!(buttonsWorkEndsFirst ? ownWork : otherWork)->isBusy());
+    QVERIFY(!own->button()->isEnabled());
+    QVERIFY(!link->isEnabled());
+    QCOMPARE(own->isBusy(), !buttonsWorkEndsFirst);
+
+    (buttonsWorkEndsFirst ? second : first).open = true;
+    QTRY_VERIFY(!ownWork->isBusy() && !otherWork->isBusy());
+    QVERIFY(own->button()->isEnabled());
+    QVERIFY(link->isEnabled());
+    QVERIFY(!own->isBusy());
+}
+
+void ScreenWorkTest::busyButtonLook_data()
+{
+    QTest::addColumn<QString>("busyText");
+    QTest::addColumn<QString>("shownWhileBusy");
+    QTest::addColumn<bool>("ringAndNoIcon");
+    QTest::newRow("the ring alone") << QString() << QString() << true;
+    QTest::newRow("a busy text") << QStringLiteral("Saving...") << QStringLiteral("◌  Saving...") << false;
+}
+
+void ScreenWorkTest::busyButtonLook()
+{
+    QFETCH(QString, busyText);
+    QFETCH(QString, shownWhileBusy);
+    QFETCH(bool, ringAndNoIcon);
+    TestEnv env;
+    QWidget page;
+    auto *button = new ui::BusyButton(QStringLiteral("Save Changes"), &page);
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    button->button()->setIcon(QIcon(picture));
+    button->setBusyText(busyText);
+    auto *saving = new ui::BusyAction(&page);
+    saving->addControl(button);
+    auto *ring = button->findChild<ui::ProgressRing *>();
+    QVERIFY(ring);
+    Gate gate;
+
+    QVERIFY(saving->start([&gate] { return gate.work(); }));
+    QCOMPARE(button->button()->text(), shownWhileBusy);
+    QCOMPARE(button->button()->icon().isNull(), ringAndNoIcon);
+    QCOMPARE(!ring->isHidden(), ringAndNoIcon);
+    QVERIFY(!button->button()->isEnabled());
+
+    gate.open = true;
+    QTRY_VERIFY(!saving->isBusy());
+    QCOMPARE(button->button()->text(), QStringLiteral("Save Changes"));
+    QVERIFY(!button->button()->icon().isNull());
+    QVERIFY(ring->isHidden());
+    QVERIFY(button->button()->isEnabled());
+}
+
+void ScreenWorkTest::runIsAwaitedAndRefusedWhileBusy()
+{
+    TestEnv env;
+    QWidget page;
+    auto *busy = new ui::BusyAction(&page);
+    Gate gate;
+    gate.fail = true;
+    struct Seen {
+        std::optional<bool> first;
+        std::optional<bool> second;
+        QString failure;
+    };
+    auto seen = std::make_shared<Seen>();
+    ui::launch([](ui::BusyAction *action, Gate *g, std::shared_ptr<Seen> out) -> QCoro::Task<void> {
+        auto running = action->run([g] { return g->work(); });
+        try {
+            out->first = co_await std::move(running);
+        } catch (const std::exception &e) {
+            out->failure = failures::displayText(e);
+        }
+    }(busy, &gate, seen));
+    QVERIFY(busy->isBusy()); // busy before the work's first wait
+    ui::launch([](ui::BusyAction *action, Gate *g, std::shared_ptr<Seen> out) -> QCoro::Task<void> {
+        auto refused = action->run([g] { return g->work(); });
+        out->second = co_await std::move(refused);
+    }(busy, &gate, seen));
+    QCOMPARE(seen->second, std::optional<bool>(false)); // refused at once
+    QCOMPARE(gate.started, 1);
+    QVERIFY(!seen->first && seen->failure.isEmpty()); // still waiting for the work
+
+    gate.open = true;
+    QTRY_COMPARE(seen->failure, QStringLiteral("Exception: it broke")); // the failure reaches the caller
+    QVERIFY(!busy->isBusy());
 }
 
 void ScreenWorkTest::launchedFailuresReachTheLog()

@@ -77,7 +77,7 @@ void UtilTest::moneyFromJson()
     for (int i = 0; i < 10; ++i)
         total += *Money::fromJson(ordered_json(0.1));
     QCOMPARE(total.cents(), qint64(100));
-    QCOMPARE(json::dump({{"amount", Money::fromCents(150000).toJson()}}), QString(R"({"amount":1500.0})"));
+    QCOMPARE(json::dump({{"amount", Money::fromCents(150000).toJson()}}), QStringLiteral(R"({"amount":1500.0})"));
 }
 
 void UtilTest::moneyRoundsAlikeWhateverThePath_data()
@@ -177,11 +177,11 @@ void UtilTest::jsonToIntAndHostileText()
 
 void UtilTest::displayTexts()
 {
-    QCOMPARE(failures::displayText(failures::Exception("boom")), QString("Exception: boom"));
-    QCOMPARE(failures::displayText(failures::StateError("late")), QString("Bad state: late"));
-    QCOMPARE(failures::displayText(std::runtime_error("raw")), QString("Exception: raw"));
-    QCOMPARE(failures::withoutExceptionPrefix("Exception: boom"), QString("boom"));
-    QCOMPARE(failures::withoutExceptionPrefix("Bad state: x"), QString("Bad state: x"));
+    QCOMPARE(failures::displayText(failures::Exception(QStringLiteral("boom"))), QStringLiteral("Exception: boom"));
+    QCOMPARE(failures::displayText(failures::StateError(QStringLiteral("late"))), QStringLiteral("Bad state: late"));
+    QCOMPARE(failures::displayText(std::runtime_error("raw")), QStringLiteral("Exception: raw"));
+    QCOMPARE(failures::withoutExceptionPrefix(QStringLiteral("Exception: boom")), QStringLiteral("boom"));
+    QCOMPARE(failures::withoutExceptionPrefix(QStringLiteral("Bad state: x")), QStringLiteral("Bad state: x"));
 }
 
 QTEST_GUILESS_MAIN(UtilTest)

@@ -27,8 +27,8 @@ void KeychainStoreTest::writeReadRemove()
     const QString value = QStringLiteral(R"({"auth_token":"ks1abc","user_id":12})");
     await(store.write(key, value));
     QCOMPARE(await(store.read(key)), std::optional<QString>(value));
-    await(store.write(key, value + "x")); // replaces
-    QCOMPARE(await(store.read(key)), std::optional<QString>(value + "x"));
+    await(store.write(key, value + QStringLiteral("x"))); // replaces
+    QCOMPARE(await(store.read(key)), std::optional<QString>(value + QStringLiteral("x")));
     await(store.remove(key));
     QCOMPARE(await(store.read(key)), std::optional<QString>());
     await(store.remove(key)); // removing a missing entry is no failure

@@ -72,7 +72,7 @@ void EditUserPageTest::storedProfileAtOnceThenRefreshed()
     env.writePreferencesFile(kStored);
     Reply slow = Reply::json(detail());
     slow.delayMs = 300;
-    env.server().route("/api/user_detail.php", slow);
+    env.server().route(QStringLiteral("/api/user_detail.php"), slow);
     Host host(new EditUserPage(QStringLiteral("7"), QStringLiteral("Firm")));
     auto *page = host.top<EditUserPage>();
     QCOMPARE(page->currentView(), QStringLiteral("form"));
@@ -112,7 +112,7 @@ void EditUserPageTest::withoutStoredProfileShowsProgressThenErrorWithRetry()
     TestEnv env;
     Reply failed = Reply::json({{"success", false}}, 500);
     failed.delayMs = 200;
-    env.server().routeSequence("/api/user_detail.php", {failed, Reply::json(detail())});
+    env.server().routeSequence(QStringLiteral("/api/user_detail.php"), {failed, Reply::json(detail())});
     Host host(new EditUserPage(QStringLiteral("7"), QString()));
     auto *page = host.top<EditUserPage>();
     QCOMPARE(page->currentView(), QStringLiteral("progress"));
@@ -144,7 +144,7 @@ void EditUserPageTest::refreshFailures()
     QFETCH(QString, error);
     TestEnv env;
     env.writePreferencesFile(kStored);
-    env.server().route("/api/user_detail.php", Reply::text(reply, 200, "application/json"));
+    env.server().route(QStringLiteral("/api/user_detail.php"), Reply::text(reply, 200, "application/json"));
     Host host(new EditUserPage(QStringLiteral("7"), QString()));
     auto *page = host.top<EditUserPage>();
     QTRY_VERIFY(!page->isLoading());
@@ -163,7 +163,7 @@ void EditUserPageTest::headerFallsBack()
     env.writePreferencesFile(R"({"userId": 7, "fullname": "  Ann Lee "})");
     Reply never;
     never.neverAnswer = true;
-    env.server().route("/api/user_detail.php", never);
+    env.server().route(QStringLiteral("/api/user_detail.php"), never);
     Host host(new EditUserPage(QStringLiteral("7"), QString()));
     auto *page = host.top<EditUserPage>();
     QCOMPARE(page->headerTitle(), QStringLiteral("Ann Lee"));
@@ -177,8 +177,8 @@ void EditUserPageTest::saveAsksForThePinAndWritesOnlyWhatTheReplyHolds()
 {
     TestEnv env;
     env.writePreferencesFile(kStored);
-    env.server().route("/api/user_detail.php", Reply::json(detail({{"law_firm", "Saved Firm"}})));
-    env.server().route("/api/update_user_profile.php",
+    env.server().route(QStringLiteral("/api/user_detail.php"), Reply::json(detail({{"law_firm", "Saved Firm"}})));
+    env.server().route(QStringLiteral("/api/update_user_profile.php"),
                        Reply::json({{"success", true}, {"law_firm", "Server Firm"}, {"vat_number", nullptr}}));
     auto *page = new EditUserPage(QStringLiteral("7"), QString());
     Host host;
@@ -222,7 +222,7 @@ void EditUserPageTest::saveRefusals()
 {
     TestEnv env;
     env.writePreferencesFile(kStored);
-    env.server().route("/api/user_detail.php", Reply::json(detail({{"law_firm", "  "}})));
+    env.server().route(QStringLiteral("/api/user_detail.php"), Reply::json(detail({{"law_firm", "  "}})));
     Host host(new EditUserPage(QStringLiteral("7"), QString()));
     auto *page = host.top<EditUserPage>();
     QTRY_VERIFY(!page->isLoading());
@@ -257,8 +257,8 @@ void EditUserPageTest::saveFailuresKeepTheForm()
     QFETCH(QString, message);
     TestEnv env;
     env.writePreferencesFile(kStored);
-    env.server().route("/api/user_detail.php", Reply::json(detail()));
-    env.server().route("/api/update_user_profile.php", Reply::text(reply, status, "application/json"));
+    env.server().route(QStringLiteral("/api/user_detail.php"), Reply::json(detail()));
+    env.server().route(QStringLiteral("/api/update_user_profile.php"), Reply::text(reply, status, "application/json"));
     Host host(new EditUserPage(QStringLiteral("7"), QString()));
     auto *page = host.top<EditUserPage>();
     QTRY_VERIFY(!page->isLoading());
@@ -277,10 +277,10 @@ void EditUserPageTest::saveFinishesLocallyAfterThePageClosed()
 {
     TestEnv env;
     env.writePreferencesFile(kStored);
-    env.server().route("/api/user_detail.php", Reply::json(detail({{"law_firm", "Saved Firm"}})));
+    env.server().route(QStringLiteral("/api/user_detail.php"), Reply::json(detail({{"law_firm", "Saved Firm"}})));
     Reply slow = Reply::json({{"success", true}, {"law_firm", "Late Firm"}, {"address", "2 Long Street"}});
     slow.delayMs = 300;
-    env.server().route("/api/update_user_profile.php", slow);
+    env.server().route(QStringLiteral("/api/update_user_profile.php"), slow);
     Host host(new EditUserPage(QStringLiteral("7"), QString()));
     auto *page = host.top<EditUserPage>();
     QTRY_VERIFY(!page->isLoading());

@@ -92,7 +92,7 @@ private slots:
 void LoginPageTest::signsInWithTheFormFieldsAndRewritesPreferences()
 {
     TestEnv env;
-    env.server().route("/api/login.php",
+    env.server().route(QStringLiteral("/api/login.php"),
                        Reply::json(loginReply({{"message", "SUCCESS"}, {"id", "42"}, {"email", "  Real@Firm.test "}})));
     Host host(new MyLoginPage99);
     auto *page = host.top<MyLoginPage99>();
@@ -130,9 +130,9 @@ void LoginPageTest::sessionFromPinVerificationWhenTheReplyHasNone()
     TestEnv env;
     ordered_json reply = loginReply();
     reply.erase("auth_token");
-    env.server().route("/api/login.php", Reply::json(reply));
+    env.server().route(QStringLiteral("/api/login.php"), Reply::json(reply));
     env.server().route(
-        "/api/verify_pin.php",
+        QStringLiteral("/api/verify_pin.php"),
         Reply::json({{"success", true}, {"user_id", 42}, {"auth_token", TestEnv::token('b').toStdString()}}));
     Host host(new MyLoginPage99);
     typeAndLogIn(host.top<MyLoginPage99>(), QStringLiteral("jdoe@firm.test"), QStringLiteral("54321"));
@@ -180,8 +180,8 @@ void LoginPageTest::failures()
     QFETCH(QString, pin);
     QFETCH(QString, toast);
     TestEnv env;
-    env.server().route("/api/login.php", Reply::text(body, status, "application/json"));
-    env.server().route("/api/verify_pin.php", Reply::json({{"success", false}}, 401));
+    env.server().route(QStringLiteral("/api/login.php"), Reply::text(body, status, "application/json"));
+    env.server().route(QStringLiteral("/api/verify_pin.php"), Reply::json({{"success", false}}, 401));
     Host host(new MyLoginPage99);
     QPointer<MyLoginPage99> page = host.top<MyLoginPage99>();
     typeAndLogIn(page, QStringLiteral("jdoe@firm.test"), pin);
@@ -230,7 +230,7 @@ void LoginPageTest::firmProfileKeysGoWhenAnotherUserSignsIn()
             .toUtf8());
     ordered_json reply = loginReply();
     reply.erase("law_firm");
-    env.server().route("/api/login.php", Reply::json(reply));
+    env.server().route(QStringLiteral("/api/login.php"), Reply::json(reply));
     Host host(new MyLoginPage99);
     typeAndLogIn(host.top<MyLoginPage99>(), QStringLiteral("jdoe@firm.test"), QStringLiteral("12345"));
     QTRY_VERIFY(host.top<LumoraApp>());
@@ -249,8 +249,8 @@ void LoginPageTest::googleWithoutSessionOpensThePinScreen()
     google.account =
         platform::GoogleAccount{QStringLiteral("g-123"), QStringLiteral("g@firm.test"), QStringLiteral("Gee")};
     platform::setGoogleSignIn(&google);
-    env.server().route("/api/google.php", Reply::json({{"message", "Success"}, {"id", 42}}));
-    env.server().route("/api/getdata.php", Reply::json({{"id", "42"}}));
+    env.server().route(QStringLiteral("/api/google.php"), Reply::json({{"message", "Success"}, {"id", 42}}));
+    env.server().route(QStringLiteral("/api/getdata.php"), Reply::json({{"id", "42"}}));
     Host host(new MyLoginPage99(std::nullopt, QStringLiteral("Given Firm")));
     host.top<MyLoginPage99>()->findChild<QPushButton *>(QStringLiteral("googleButton"))->click();
 
@@ -333,11 +333,11 @@ void LoginPageTest::linksWaitWhileASignInRuns()
         ServerSession::instance().accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", 42}})));
     Reply slow = Reply::json(loginReply());
     slow.delayMs = 600;
-    env.server().route("/api/login.php", slow);
+    env.server().route(QStringLiteral("/api/login.php"), slow);
     Reply slowCheck = Reply::json({{"message", "Success"}, {"id", 42}});
     slowCheck.delayMs = 600;
-    env.server().route("/api/google.php", slowCheck);
-    env.server().route("/api/getdata.php", Reply::json({{"id", 42}}));
+    env.server().route(QStringLiteral("/api/google.php"), slowCheck);
+    env.server().route(QStringLiteral("/api/getdata.php"), Reply::json({{"id", 42}}));
     SignInRunning running(google);
     Host &host = running.host;
     MyLoginPage99 *page = running.page;
@@ -374,9 +374,9 @@ void LoginPageTest::hungServerEndsInTheFailureText()
     signin::limits().signIn = std::chrono::milliseconds(400);
     Reply never;
     never.neverAnswer = true;
-    env.server().route("/api/login.php", never);
-    env.server().route("/api/google.php", never);
-    env.server().route("/api/getdata.php", never);
+    env.server().route(QStringLiteral("/api/login.php"), never);
+    env.server().route(QStringLiteral("/api/google.php"), never);
+    env.server().route(QStringLiteral("/api/getdata.php"), never);
     SignInRunning running(google);
     MyLoginPage99 *page = running.page;
 
@@ -391,8 +391,8 @@ void LoginPageTest::hungServerEndsInTheFailureText()
 void LoginPageTest::googleAnswerAfterThePageClosedIsIgnored()
 {
     TestEnv env;
-    env.server().route("/api/google.php", Reply::json({{"message", "Success"}, {"id", 42}}));
-    env.server().route("/api/getdata.php", Reply::json({{"id", 42}}));
+    env.server().route(QStringLiteral("/api/google.php"), Reply::json({{"message", "Success"}, {"id", 42}}));
+    env.server().route(QStringLiteral("/api/getdata.php"), Reply::json({{"id", 42}}));
     FakeGoogle fake;
     fake.account = jdoeAccount();
     fake.chooserTime = std::chrono::milliseconds(300);

@@ -69,7 +69,7 @@ void PinScreenTest::fifthDigitSendsThePlainRequestAndOpensTheShell()
     loadSession();
     Reply slow = Reply::json({{"success", true}, {"user_id", 42}, {"law_firm", "Reply Firm"}});
     slow.delayMs = 300;
-    env.server().route("/api/verify_pin.php", slow);
+    env.server().route(QStringLiteral("/api/verify_pin.php"), slow);
     QList<haptics::Pulse> pulses;
     haptics::setHandler([&pulses](haptics::Pulse p) { pulses << p; });
     Host host(new PinScreen(QString(), QStringLiteral("42"), QStringLiteral("jdoe")));
@@ -138,7 +138,7 @@ void PinScreenTest::replies()
     TestEnv env;
     storeUser(env);
     loadSession();
-    env.server().route("/api/verify_pin.php", Reply::text(body, status, "application/json"));
+    env.server().route(QStringLiteral("/api/verify_pin.php"), Reply::text(body, status, "application/json"));
     Host host(new PinScreen(QString(), QStringLiteral("42"), QString()));
     QPointer<PinScreen> screen = host.top<PinScreen>();
     signin_test::tap(screen->keypad(), QStringLiteral("11111"));
@@ -192,7 +192,7 @@ void PinScreenTest::timeLimit()
     signin::limits().pinCheck = 300ms;
     Reply never;
     never.neverAnswer = true;
-    env.server().route("/api/verify_pin.php", never);
+    env.server().route(QStringLiteral("/api/verify_pin.php"), never);
     Host host(new PinScreen(QString(), QStringLiteral("42"), QString()));
     auto *screen = host.top<PinScreen>();
     signin_test::tap(screen->keypad(), QStringLiteral("12345"));
@@ -206,7 +206,7 @@ void PinScreenTest::lateReplyAfterTheScreenClosedDoesNothing()
     storeUser(env);
     Reply late = Reply::json({{"success", true}, {"law_firm", "Late Firm"}});
     late.delayMs = 400;
-    env.server().route("/api/verify_pin.php", late);
+    env.server().route(QStringLiteral("/api/verify_pin.php"), late);
     Host host(new PinScreen(QString(), QStringLiteral("42"), QString()));
     auto *screen = host.top<PinScreen>();
     signin_test::tap(screen->keypad(), QStringLiteral("12345"));
@@ -227,7 +227,7 @@ void PinScreenTest::logoutClearsEverythingEvenWithoutTheServer()
     signin::limits().logoutWait = 1500ms; // room for the request to reach the server on a busy machine
     Reply never;
     never.neverAnswer = true;
-    env.server().route("/api/billing/logout.php", never);
+    env.server().route(QStringLiteral("/api/billing/logout.php"), never);
     Host host(new PinScreen(QString(), QStringLiteral("42"), QString()));
     auto *screen = host.top<PinScreen>();
     signin_test::tap(screen->keypad(), QStringLiteral("12"));
@@ -292,7 +292,7 @@ void PinScreenTest::establishesTheServerSessionWhenNoneIsLoaded()
     QList<Reply> sequence;
     for (const QByteArray &body : replies)
         sequence << Reply::text(body, 200, "application/json");
-    env.server().routeSequence("/api/verify_pin.php", sequence);
+    env.server().routeSequence(QStringLiteral("/api/verify_pin.php"), sequence);
     Host host(new PinScreen(QString(), QStringLiteral("42"), QString()));
     QPointer<PinScreen> screen = host.top<PinScreen>();
     signin_test::tap(screen->keypad(), QStringLiteral("24680"));

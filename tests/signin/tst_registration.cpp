@@ -158,7 +158,7 @@ void RegistrationTest::fieldsStandTwoToARowFrom650()
 void RegistrationTest::emailIsConfirmedThenSent()
 {
     TestEnv env;
-    env.server().route("/api/send_email_code.php", Reply::json({{"success", true}}));
+    env.server().route(QStringLiteral("/api/send_email_code.php"), Reply::json({{"success", true}}));
     RegistrationDetails d = details();
     d.email = QString();
     Host host(new EmailPage(d));
@@ -207,7 +207,7 @@ void RegistrationTest::emailPageFailures()
     QFETCH(QByteArray, body);
     QFETCH(QString, error);
     TestEnv env;
-    env.server().route("/api/send_email_code.php", Reply::text(body, status, "application/json"));
+    env.server().route(QStringLiteral("/api/send_email_code.php"), Reply::text(body, status, "application/json"));
     Host host(new EmailPage(details()));
     auto *page = host.top<EmailPage>();
     button(page, "sendCodeButton")->click();
@@ -222,9 +222,10 @@ void RegistrationTest::emailPageFailures()
 void RegistrationTest::confirmationCode()
 {
     TestEnv env;
-    env.server().routeSequence("/api/confirm_email_code.php", {Reply::json({{"success", true}}),
-                                                               Reply::json({{"success", true}, {"verified", true}})});
-    env.server().route("/api/send_email_code.php", Reply::json({{"success", true}}));
+    env.server().routeSequence(
+        QStringLiteral("/api/confirm_email_code.php"),
+        {Reply::json({{"success", true}}), Reply::json({{"success", true}, {"verified", true}})});
+    env.server().route(QStringLiteral("/api/send_email_code.php"), Reply::json({{"success", true}}));
     Host host(new EmailConfirmationPage(details()));
     auto *page = host.top<EmailConfirmationPage>();
     auto *code = page->findChild<QLineEdit *>(QStringLiteral("codeField"));
@@ -289,7 +290,7 @@ void RegistrationTest::completionSignsInAndRewritesPreferences()
         "trust_accounts": [1], "fullname": "kept"})");
     const QByteArray reply =
         "\xEF\xBB\xBF\n\n" + json::dumpBytes(completed({{"email", "NEW@Firm.TEST"}, {"userId", "42"}}));
-    env.server().route("/api/complete_registration.php", Reply::text(reply, 201, "text/html"));
+    env.server().route(QStringLiteral("/api/complete_registration.php"), Reply::text(reply, 201, "text/html"));
     Host host(new ConfirmPinScreen(details(), QStringLiteral("12345")));
     signin_test::tap(host.top<ConfirmPinScreen>()->keypad(), QStringLiteral("12345"));
 
@@ -353,8 +354,8 @@ void RegistrationTest::completionFailures()
     QFETCH(QString, error);
     TestEnv env;
     env.writePreferencesFile(R"({"username": "old"})");
-    env.server().route("/api/complete_registration.php", Reply::text(body, status, "application/json"));
-    env.server().route("/api/verify_pin.php", Reply::json({{"success", false}}, 401));
+    env.server().route(QStringLiteral("/api/complete_registration.php"), Reply::text(body, status, "application/json"));
+    env.server().route(QStringLiteral("/api/verify_pin.php"), Reply::json({{"success", false}}, 401));
     Host host(new ConfirmPinScreen(details(), QStringLiteral("12345")));
     auto *page = host.top<ConfirmPinScreen>();
     signin_test::tap(page->keypad(), QStringLiteral("12345"));
@@ -370,7 +371,7 @@ void RegistrationTest::completionFinishesLocallyAfterThePageClosed()
     TestEnv env;
     Reply slow = Reply::json(completed());
     slow.delayMs = 300;
-    env.server().route("/api/complete_registration.php", slow);
+    env.server().route(QStringLiteral("/api/complete_registration.php"), slow);
     Host host(new ConfirmPinScreen(details(), QStringLiteral("12345")));
     signin_test::tap(host.top<ConfirmPinScreen>()->keypad(), QStringLiteral("12345"));
     QTRY_COMPARE(env.server().requests.size(), 1);

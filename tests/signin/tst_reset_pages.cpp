@@ -65,9 +65,9 @@ void ResetPagesTest::passwordResetFromTheLoginPageAndBack()
     useWwwApiBase();
     QVERIFY(testing::await(
         ServerSession::instance().accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", 42}})));
-    env.server().route("/api/passwordreset.php", Reply::json({{"success", true}}));
-    env.server().route("/api/resetconfirm.php", Reply::json({{"valid", true}}));
-    env.server().route("/api/passwordupdate.php", Reply::json({{"success", true}}));
+    env.server().route(QStringLiteral("/api/passwordreset.php"), Reply::json({{"success", true}}));
+    env.server().route(QStringLiteral("/api/resetconfirm.php"), Reply::json({{"valid", true}}));
+    env.server().route(QStringLiteral("/api/passwordupdate.php"), Reply::json({{"success", true}}));
     Host host(new MyLoginPage99, true);
     button(host.top<MyLoginPage99>(), "forgotPinButton")->click();
     auto *email = host.top<EmailPage2>();
@@ -256,9 +256,9 @@ void ResetPagesTest::pinResetReplacesTheStoreAndOpensTheShell()
     ordered_json reply = {{"success", true}, {"id", "42"}, {"auth_token", TestEnv::token().toStdString()}};
     if (!replyEmail.isEmpty())
         reply["email"] = ordered_json::parse(replyEmail.constData());
-    env.server().route("/api/passwordreset.php", Reply::json({{"success", true}}));
-    env.server().route("/api/resetconfirm.php", Reply::json({{"valid", true}}));
-    env.server().route("/api/resetpin.php", Reply::json(reply, 201));
+    env.server().route(QStringLiteral("/api/passwordreset.php"), Reply::json({{"success", true}}));
+    env.server().route(QStringLiteral("/api/resetconfirm.php"), Reply::json({{"valid", true}}));
+    env.server().route(QStringLiteral("/api/resetpin.php"), Reply::json(reply, 201));
     Host host(new EmailPage3(QStringLiteral("42"), QStringLiteral("Firm")));
     auto *email = host.top<EmailPage3>();
     email->emailField()->setText(QStringLiteral(" Jo@Firm.Test "));
@@ -324,8 +324,9 @@ void ResetPagesTest::pinResetFailuresKeepEverything()
     QFETCH(QString, message);
     TestEnv env;
     env.writePreferencesFile(R"({"userId": 42, "username": "jdoe"})");
-    env.server().route("/api/resetpin.php", Reply::text(body, status, "application/json"));
-    env.server().route("/api/verify_pin.php", Reply::json({{"success", false}, {"message", "Wrong PIN"}}, 401));
+    env.server().route(QStringLiteral("/api/resetpin.php"), Reply::text(body, status, "application/json"));
+    env.server().route(QStringLiteral("/api/verify_pin.php"),
+                       Reply::json({{"success", false}, {"message", "Wrong PIN"}}, 401));
     Host host(new ConfirmPinScreen2(resetValues(), QStringLiteral("12345")));
     auto *page = host.top<ConfirmPinScreen2>();
     signin_test::tap(page->keypad(), QStringLiteral("12345"));
@@ -345,7 +346,7 @@ void ResetPagesTest::pinResetClosedWhileRunningDoesNothing()
     env.writePreferencesFile(R"({"userId": 42, "username": "jdoe"})");
     Reply slow = Reply::json({{"success", true}, {"id", 42}, {"auth_token", TestEnv::token().toStdString()}});
     slow.delayMs = 300;
-    env.server().route("/api/resetpin.php", slow);
+    env.server().route(QStringLiteral("/api/resetpin.php"), slow);
     Host host(new ConfirmPinScreen2(resetValues(), QStringLiteral("12345")));
     signin_test::tap(host.top<ConfirmPinScreen2>()->keypad(), QStringLiteral("12345"));
     QTRY_COMPARE(env.server().requests.size(), 1);

@@ -47,9 +47,9 @@ void SignInStartupTest::storedSessionLeadsToThePinScreenAndTheShell()
     TestEnv env;
     env.storeSession({{"auth_token", TestEnv::token().toStdString()}, {"user_id", 42}});
     env.writePreferencesFile(R"({"userId": 42, "token": 123, "username": "jdoe"})");
-    env.server().route("/api/verify_pin.php",
+    env.server().route(QStringLiteral("/api/verify_pin.php"),
                        Reply::json({{"success", true}, {"user_id", 42}, {"law_firm", "Firm R"}}));
-    env.server().route("/api/user_detail.php", Reply::json(profile(42)));
+    env.server().route(QStringLiteral("/api/user_detail.php"), Reply::json(profile(42)));
     MyApp app;
     app.resize(1000, 800);
     app.show();
@@ -77,9 +77,9 @@ void SignInStartupTest::loginOpensTheShellWithTheNewSession()
     Splashscreen::loginDelayMs = 10;
     const QString token = TestEnv::token('z');
     env.server().route(
-        "/api/login.php",
+        QStringLiteral("/api/login.php"),
         Reply::json({{"message", "success"}, {"id", 42}, {"username", "jdoe"}, {"auth_token", token.toStdString()}}));
-    env.server().route("/api/user_detail.php", Reply::json(profile(42)));
+    env.server().route(QStringLiteral("/api/user_detail.php"), Reply::json(profile(42)));
     MyApp app;
     app.resize(1000, 800);
     app.show();
@@ -110,7 +110,7 @@ void SignInStartupTest::registrationAndPinResetOpenTheShellWithTheirSession()
     env.server().route(registration ? QStringLiteral("/api/complete_registration.php")
                                     : QStringLiteral("/api/resetpin.php"),
                        Reply::json(reply));
-    env.server().route("/api/user_detail.php", Reply::json(profile(42)));
+    env.server().route(QStringLiteral("/api/user_detail.php"), Reply::json(profile(42)));
     QWidget *page = registration
                         ? static_cast<QWidget *>(new ConfirmPinScreen(
                               {std::nullopt, QStringLiteral("Firm"), {}, {}, {}, {}, QStringLiteral("a@firm.test")},

@@ -330,7 +330,7 @@ public:
     void _open(PageTarget target, std::optional<QString> account = std::nullopt)
     {
         if (account)
-            LastAccount::remember(q->m_userId, *account);
+            ui::launch(LastAccount::remember(q->m_userId, *account));
         const QString current = LastAccount::current(q->m_userId);
         m_search->reset();
         if (isViewOpen()) {
@@ -364,7 +364,7 @@ public:
         setText(QString());
         ++m_changeCounter;
         _rebuild();
-        _readLastAccount(q->m_userId, false);
+        ui::launch(_readLastAccount(q->m_userId, false));
     }
 
     GlobalSearch *q;
@@ -421,7 +421,7 @@ GlobalSearch::GlobalSearch(QString userId, QString lawFirm, OpenCallback open, Q
     layout->addWidget(m_clear);
     d = new GlobalSearchState(this);
     // The remembered account fills the empty bar (and is searched for after the pause).
-    d->_readLastAccount(m_userId, true);
+    ui::launch(d->_readLastAccount(m_userId, true));
     connect(m_clear, &QToolButton::clicked, this, [this] {
         d->setText(QString());
         d->_changed(QString(), true);

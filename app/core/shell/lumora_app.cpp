@@ -1,4 +1,5 @@
 #include "core/shell/lumora_app.h"
+#include "core/ui/busy_action.h"
 #include "core/ui/launch.h"
 
 #include "core/net/api_call.h"
@@ -60,6 +61,7 @@ LumoraApp::LumoraApp(QString lawFirm, QString userId, QString email, QWidget *pa
     m_profile.lawFirm = this->lawFirm();
     UserSession::rememberApiUser(json::fromQString(m_userId), m_profile.lawFirm);
 
+    m_fetching = new ui::BusyAction(this);
     m_selectedDate = new SelectedDateController(this);
     m_shell = new LumoraShell(m_profile, [self = QPointer<LumoraApp>(this)]() -> QCoro::Task<void> {
         return self ? self->fetchUserDetails() : []() -> QCoro::Task<void> { co_return; }();
@@ -75,7 +77,7 @@ LumoraApp::LumoraApp(QString lawFirm, QString userId, QString email, QWidget *pa
 
     // The saved profile is on screen before anything is fetched.
     _loadSavedFirmDetails();
-    _initProfile();
+    ui::launch(_initProfile());
 
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setInterval(refreshInterval);
@@ -133,11 +135,19 @@ void LumoraApp::_loadSavedFirmDetails()
     }
 }
 
+bool LumoraApp::isFetching() const
+{
+    return m_fetching->isBusy();
+}
+
 QCoro::Task<void> LumoraApp::fetchUserDetails()
 {
-    if (m_fetching)
-        co_return;
-    m_fetching = true;
+    auto fetching = m_fetching->run([this] { return fetchOnce(); });
+    co_await std::move(fetching);
+}
+
+QCoro::Task<void> LumoraApp::fetchOnce()
+{
     QPointer<LumoraApp> self(this);
     const QString pageUserId = m_userId;
     const QString pageEmail = m_email.trimmed();
@@ -151,7 +161,6 @@ QCoro::Task<void> LumoraApp::fetchUserDetails()
         const std::optional<qint64> id = UserSession::readUserId(store, json::fromQString(pageUserId));
         if (!id || *id < 1) {
             debug_log::line(QStringLiteral("ERROR: No valid userId available."));
-            m_fetching = false;
             co_return;
         }
         {
@@ -233,6 +242,4 @@ QCoro::Task<void> LumoraApp::fetchUserDetails()
             debug_log::line(QStringLiteral("FETCH USER DETAILS ERROR: unknown failure"));
         }
     }
-    if (self)
-        m_fetching = false;
 }

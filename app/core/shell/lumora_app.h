@@ -16,6 +16,9 @@
 
 class LumoraShell;
 class Navigator;
+namespace ui {
+class BusyAction;
+}
 class QTimer;
 class SelectedDateController;
 
@@ -35,9 +38,9 @@ public:
     Navigator *navigator() const { return m_navigator; }
     LumoraShell *shell() const { return m_shell; }
     SelectedDateController *selectedDate() const { return m_selectedDate; }
-    bool isFetching() const { return m_fetching; }
+    bool isFetching() const;
 
-    // The profile refresh: never fails; does nothing while a fetch runs.
+    // The profile refresh: never fails; ends at once while a fetch runs.
     QCoro::Task<void> fetchUserDetails();
 
     // The refresh period and the limit of one fetch (tests shorten them).
@@ -49,6 +52,7 @@ signals:
 
 private:
     QCoro::Task<void> _initProfile();
+    QCoro::Task<void> fetchOnce();
     void _loadSavedFirmDetails();
     void _setProfile(const FirmProfile &profile);
 
@@ -60,5 +64,5 @@ private:
     Navigator *m_navigator;
     LumoraShell *m_shell;
     QTimer *m_refreshTimer;
-    bool m_fetching = false;
+    ui::BusyAction *m_fetching;
 };

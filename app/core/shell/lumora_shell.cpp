@@ -1,5 +1,6 @@
 #include "core/shell/lumora_shell.h"
 #include "core/auth/sign_out.h"
+#include "core/ui/busy_action.h"
 #include "core/ui/launch.h"
 
 #include "core/auth/server_auth.h"
@@ -129,7 +130,8 @@ const QStringList &LumoraShell::bottomLabels()
 }
 
 LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
-    : QWidget(parent), m_profile(std::move(profile)), m_refresh(std::move(refresh))
+    : QWidget(parent), m_profile(std::move(profile)), m_refresh(std::move(refresh)),
+      m_loggingOut(new ui::BusyAction(this))
 {
     setObjectName(QStringLiteral("lumoraShell"));
     setAutoFillBackground(true);
@@ -465,7 +467,7 @@ bool LumoraShell::_handleFunctionKey(QObject *receiver, QKeyEvent *event)
         return false; // cheap exit for ordinary typing
     if (auto *w = qobject_cast<QWidget *>(receiver); w && w->window() != window())
         return false;
-    if (m_loggingOut && isVisible())
+    if (isSigningOut() && isVisible())
         return true; // signing out: the keys do nothing
     if (!isOnTop())
         return false;
@@ -489,7 +491,7 @@ bool LumoraShell::_handleFunctionKey(QObject *receiver, QKeyEvent *event)
 
 void LumoraShell::_openTarget(PageTarget target)
 {
-    if (m_loggingOut)
+    if (isSigningOut())
         return;
     const qsizetype section = sectionTargetTitles().indexOf(target.title);
     if (section >= 0) {
@@ -505,11 +507,11 @@ void LumoraShell::_openTarget(PageTarget target)
         return;
     }
     // The firm profile editor: when it closes, the profile is fetched again (not awaited).
-    [](QPointer<LumoraShell> self, QPointer<Navigator> nav, QWidget *page) -> QCoro::Task<void> {
+    ui::launch([](QPointer<LumoraShell> self, QPointer<Navigator> nav, QWidget *page) -> QCoro::Task<void> {
         co_await nav->pushForResult(page);
         if (self && self->m_refresh)
-            self->m_refresh();
-    }(this, nav, page);
+            ui::launch(self->m_refresh());
+    }(this, nav, page));
 }
 
 QMenu *LumoraShell::_buildShortcutsMenu()
@@ -548,7 +550,7 @@ QCoro::Task<void> LumoraShell::_pickWorkingDate()
 
 QCoro::Task<void> LumoraShell::_editFirmDetails()
 {
-    if (m_loggingOut)
+    if (isSigningOut())
         co_return;
     QPointer<LumoraShell> self(this);
     QPointer<Navigator> nav = Navigator::of(this);
@@ -566,11 +568,18 @@ QCoro::Task<void> LumoraShell::_editFirmDetails()
     co_await m_refresh();
 }
 
-QCoro::Task<void> LumoraShell::_logOut()
+bool LumoraShell::isSigningOut() const
 {
-    if (m_loggingOut)
-        co_return;
-    m_loggingOut = true;
+    return m_loggingOut->isBusy();
+}
+
+void LumoraShell::_logOut()
+{
+    m_loggingOut->start([this] { return signOut(); });
+}
+
+QCoro::Task<void> LumoraShell::signOut()
+{
     _showSigningOut(true);
     QPointer<LumoraShell> self(this);
     // The outermost stack: the application's first root.
@@ -594,7 +603,6 @@ QCoro::Task<void> LumoraShell::_logOut()
     }
     if (!self) // the clearing above always runs; what is shown is the shell's business only
         co_return;
-    m_loggingOut = false;
     if (outer)
         outer->pushAndRemoveAll(new Splashscreen());
     else

@@ -19,6 +19,9 @@
 
 class GlobalSearch;
 class QBoxLayout;
+namespace ui {
+class BusyAction;
+}
 
 class QKeyEvent;
 class QLabel;
@@ -62,14 +65,15 @@ public:
     // Whether the shell is the topmost route with nothing open above it.
     bool isOnTop() const;
     // Log Out is running: the shell shows "Signing out..." and takes no other action.
-    bool isSigningOut() const { return m_loggingOut; }
+    bool isSigningOut() const;
 
     // The shortcuts menu as it is built when opened (one entry per target with a key).
     QMenu *_buildShortcutsMenu();
     void _openShortcutsMenu();
     QCoro::Task<void> _pickWorkingDate();
     QCoro::Task<void> _editFirmDetails();
-    QCoro::Task<void> _logOut();
+    // Signs out (once, however often it is asked) and returns to the splash screen.
+    void _logOut();
     void _openMobileMenu();
     void _openDrawer();
 
@@ -93,6 +97,7 @@ private:
     void _showSection();
     void _refreshChrome();
     void _showSigningOut(bool signingOut);
+    QCoro::Task<void> signOut();
     // The firm-name diagnostic (UserSession::debugLawFirmEnabled); writes nothing when off.
     void _traceLawFirm() const;
 
@@ -101,7 +106,7 @@ private:
     int m_selected = 0;
     bool m_wide = true;
     bool m_layoutKnown = false;
-    bool m_loggingOut = false;
+    ui::BusyAction *m_loggingOut = nullptr;
 
     QObject *m_keyFilter = nullptr;
     QFrame *m_sidebar = nullptr;

@@ -154,7 +154,7 @@ QWidget *LumoraShell::_buildNavColumn(bool inDrawer, std::function<void()> after
     connect(logOut, &QPushButton::clicked, this, [this, afterTap] {
         if (afterTap)
             afterTap(); // the drawer makes way for the shell's "Signing out..."
-        ui::launch(_logOut());
+        _logOut();
     });
     layout->addWidget(logOut);
 
@@ -255,7 +255,7 @@ QWidget *LumoraShell::_buildMobileMenu(std::function<void()> close)
 
 void LumoraShell::_openMobileMenu()
 {
-    if (m_loggingOut)
+    if (isSigningOut())
         return;
     auto *sheet = new ui::BottomSheet(this);
     QPointer<ui::BottomSheet> guard(sheet);
@@ -268,7 +268,7 @@ void LumoraShell::_openMobileMenu()
 
 void LumoraShell::_openDrawer()
 {
-    if (m_loggingOut)
+    if (isSigningOut())
         return;
     auto *drawer = new SideDrawer(this);
     QPointer<SideDrawer> guard(drawer);

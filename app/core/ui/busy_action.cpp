@@ -1,5 +1,6 @@
 #include "core/ui/busy_action.h"
 
+#include "core/ui/busy_button.h"
 #include "core/ui/launch.h"
 #include "core/util/failures.h"
 
@@ -13,7 +14,7 @@ void BusyAction::addControl(QWidget *control)
 {
     m_controls.append(control);
     if (m_busy)
-        setBusy(true);
+        apply(control, true);
 }
 
 bool BusyAction::start(std::function<QCoro::Task<void>()> work)
@@ -21,11 +22,21 @@ bool BusyAction::start(std::function<QCoro::Task<void>()> work)
     if (m_busy)
         return false;
     setBusy(true);
-    ui::launch(run(work()));
+    ui::launch(finish(work()));
     return true;
 }
 
-QCoro::Task<void> BusyAction::run(QCoro::Task<void> work)
+QCoro::Task<bool> BusyAction::run(std::function<QCoro::Task<void>()> work)
+{
+    if (m_busy)
+        co_return false;
+    setBusy(true);
+    auto running = finish(work());
+    co_await std::move(running); // this action may be gone now: nothing of it is touched
+    co_return true;
+}
+
+QCoro::Task<void> BusyAction::finish(QCoro::Task<void> work)
 {
     QPointer<BusyAction> self(this);
     std::exception_ptr failure;
@@ -45,14 +56,18 @@ void BusyAction::setBusy(bool busy)
     const bool changed = m_busy != busy;
     m_busy = busy;
     m_controls.removeAll(nullptr);
-    for (QWidget *control : std::as_const(m_controls)) {
-        if (control->metaObject()->indexOfSlot("setBusy(bool)") >= 0)
-            QMetaObject::invokeMethod(control, "setBusy", Q_ARG(bool, busy));
-        else
-            control->setEnabled(!busy);
-    }
+    for (QWidget *control : std::as_const(m_controls))
+        apply(control, busy);
     if (changed)
         emit busyChanged(busy);
+}
+
+void BusyAction::apply(QWidget *control, bool busy)
+{
+    if (control->metaObject()->indexOfSlot("setBusy(bool)") >= 0)
+        QMetaObject::invokeMethod(control, "setBusy", Q_ARG(bool, busy));
+    else
+        ui::holdDisabled(control, this, busy);
 }
 
 QString failureText(const std::exception_ptr &failure)

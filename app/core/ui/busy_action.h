@@ -4,11 +4,14 @@
 // while work runs, so a double click or a second Enter starts nothing; the busy state goes up
 // before the work starts (before its first co_await) and comes down when it ends, also when it
 // fails. While busy, the controls added are disabled; a control with a setBusy(bool) slot (the
-// BusyButton) shows its busy look instead. The action belongs to its page: when the page closes
-// mid-work, nothing is touched afterwards.
+// BusyButton, with its busy text if it has one) shows its busy look instead. A control added to
+// several actions (a link no sign-in may leave by) stays disabled until all of them have ended
+// (ui::holdDisabled). busyChanged() is for what else the page redraws (a status line, a view).
+// The action belongs to its page: when the page closes mid-work, nothing is touched afterwards.
 //
 // The work guards itself as every coroutine does: QPointer self(this) before the first co_await,
-// return when !self after each one. ui::attempt collects a task's value or failure:
+// return when !self after each one. Checks that need no waiting (an empty field) come before
+// start(), so a refused click shows no busy state. ui::attempt collects a task's value or failure:
 //
 //   m_save = new ui::BusyAction(this);
 //   m_save->addControl(m_saveButton);
@@ -24,6 +27,11 @@
 //       if (!outcome)
 //           ui::showMessage(this, outcome.failureText());
 //   }
+//
+// run() is start() for a caller that awaits the end (a refresh that others wait for):
+//
+//   auto fetching = m_fetch->run([this] { return _fetch(); });   // a local: see the g++ 12 rule
+//   const bool ran = co_await std::move(fetching);               // false: one was running
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -50,13 +58,18 @@ public:
     // Starts the work unless work is running; false when it refused. A failure the work does not
     // handle goes to the debug log.
     bool start(std::function<QCoro::Task<void>()> work);
+    // The same, awaited: ends when the work has ended (at once, false, when it refused). A failure
+    // the work does not handle reaches the caller.
+    QCoro::Task<bool> run(std::function<QCoro::Task<void>()> work);
 
 signals:
+    // After the controls have changed.
     void busyChanged(bool busy);
 
 private:
-    QCoro::Task<void> run(QCoro::Task<void> work);
+    QCoro::Task<void> finish(QCoro::Task<void> work);
     void setBusy(bool busy);
+    void apply(QWidget *control, bool busy);
 
     bool m_busy = false;
     QList<QPointer<QWidget>> m_controls;

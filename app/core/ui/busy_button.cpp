@@ -3,11 +3,39 @@
 #include "core/ui/style.h"
 
 #include <QHBoxLayout>
+#include <QList>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace ui {
+
+// The holders of one control, kept as a child of the control so that they go with it.
+class BusyHolds : public QObject {
+    Q_OBJECT
+public:
+    explicit BusyHolds(QObject *control) : QObject(control) {}
+    QList<QPointer<const QObject>> holders;
+};
+
+void holdDisabled(QWidget *control, const QObject *holder, bool hold)
+{
+    if (!control)
+        return;
+    auto *holds = control->findChild<BusyHolds *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!holds)
+        holds = new BusyHolds(control);
+    holds->holders.removeAll(nullptr);
+    const bool holding = std::any_of(holds->holders.cbegin(), holds->holders.cend(),
+                                     [holder](const QPointer<const QObject> &h) { return h == holder; });
+    if (hold && !holding)
+        holds->holders.append(holder);
+    else if (!hold)
+        holds->holders.removeIf([holder](const QPointer<const QObject> &h) { return h == holder; });
+    control->setEnabled(holds->holders.isEmpty());
+}
 
 QPushButton *primaryButton(const QString &text, QWidget *parent)
 {
@@ -74,8 +102,17 @@ BusyButton::BusyButton(const QString &text, QWidget *parent, bool primary) : QWi
 void BusyButton::setBusy(bool busy, const QString &busyText)
 {
     m_busy = busy;
-    m_button->setEnabled(!busy);
-    m_ring->setVisible(busy && busyText.isEmpty());
+    holdDisabled(m_button, this, busy);
+    const bool ringAlone = busy && busyText.isEmpty();
+    m_ring->setVisible(ringAlone);
+    if (ringAlone && !m_iconHidden) {
+        m_icon = m_button->icon();
+        m_iconHidden = true;
+        m_button->setIcon(QIcon());
+    } else if (!ringAlone && m_iconHidden) {
+        m_iconHidden = false;
+        m_button->setIcon(m_icon);
+    }
     if (busy)
         m_button->setText(busyText.isEmpty() ? QString() : QStringLiteral("◌  ") + busyText);
     else
@@ -83,3 +120,5 @@ void BusyButton::setBusy(bool busy, const QString &busyText)
 }
 
 } // namespace ui
+
+#include "busy_button.moc"

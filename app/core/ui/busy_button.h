@@ -2,16 +2,25 @@
 
 // Busy controls: ProgressRing, a small spinning ring, and BusyButton, a button that shows it
 // while its work runs and ignores clicks meanwhile. primaryButton is the page's main action.
+// holdDisabled keeps a control disabled while any of several pieces of work holds it.
 //
 //   m_save = new ui::BusyButton(QStringLiteral("SAVE"), this);
-//   busyAction->addControl(m_save);          // ui::BusyAction shows the ring while saving
+//   m_save->setBusyText(QStringLiteral("Saving..."));  // optional: a label instead of the ring alone
+//   busyAction->addControl(m_save);          // ui::BusyAction shows the busy look while saving
 
+#include <QIcon>
 #include <QWidget>
 
 class QPushButton;
 class QTimer;
 
 namespace ui {
+
+// Disables control while holder holds it, for each holder on its own: the control is enabled
+// again only when no holder is left (a holder destroyed meanwhile counts as gone). Holding twice
+// or releasing twice changes nothing. ui::BusyAction and BusyButton hold their controls this
+// way, so a control that two pieces of work share stays disabled until both have ended.
+void holdDisabled(QWidget *control, const QObject *holder, bool hold);
 
 // The page's main action: tall, a pointing hand, the "primary" role of the style sheet.
 QPushButton *primaryButton(const QString &text, QWidget *parent);
@@ -41,10 +50,13 @@ class BusyButton : public QWidget {
 public:
     BusyButton(const QString &text, QWidget *parent = nullptr, bool primary = true);
     QPushButton *button() const { return m_button; }
-    // While busy the button is disabled and shows the ring with busyText (none: the ring only).
+    // What setBusy(true) shows: "◌  " and this label; none (the default): the ring alone, which
+    // also takes the place of the button's icon until the work ends.
+    void setBusyText(const QString &busyText) { m_busyText = busyText; }
+    // While busy the button is disabled and shows busyText as above.
     void setBusy(bool busy, const QString &busyText);
 public slots:
-    void setBusy(bool busy) { setBusy(busy, QString()); }
+    void setBusy(bool busy) { setBusy(busy, m_busyText); }
 
 public:
     bool isBusy() const { return m_busy; }
@@ -56,6 +68,9 @@ private:
     QPushButton *m_button;
     ProgressRing *m_ring;
     QString m_text;
+    QString m_busyText;
+    QIcon m_icon; // the button's icon while the ring stands in its place
+    bool m_iconHidden = false;
     bool m_busy = false;
 };
 

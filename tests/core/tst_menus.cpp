@@ -13,6 +13,7 @@
 #include "core/ui/shortcut_hint.h"
 
 #include "enquiries/balances_enquiry_screen.h"
+#include "posting/posting_screen.h"
 #include "statements/invoice_screen.h"
 
 #include <QLabel>
@@ -171,6 +172,9 @@ void MenusTest::cardsOpenTheirScreens()
     if (auto *placeholder = qobject_cast<UserScreenPlaceholder *>(top)) {
         QCOMPARE(placeholder->userId(), QStringLiteral("7"));
         QCOMPARE(placeholder->firmNameGiven(), QStringLiteral("Remembered Firm"));
+    } else if (auto *posting = qobject_cast<PostingScreen *>(top)) {
+        QCOMPARE(posting->userId(), QStringLiteral("7"));
+        QCOMPARE(posting->firmNameGiven(), QStringLiteral("Remembered Firm"));
     } else {
         auto *menu = qobject_cast<MenuScreen *>(top);
         QVERIFY(menu);

@@ -65,7 +65,8 @@ void FormInputsTest::dateFieldPicksWithinItsRange()
 void FormInputsTest::dropDownKeepsAnUnlistedValue()
 {
     ui::DropDown box(QStringLiteral("bank"));
-    box.setChoices({{QStringLiteral("N2"), QStringLiteral("Drevanti Bus")}, {QStringLiteral("Y1"), QStringLiteral("Y1")}});
+    box.setChoices(
+        {{QStringLiteral("N2"), QStringLiteral("Drevanti Bus")}, {QStringLiteral("Y1"), QStringLiteral("Y1")}});
     QSignalSpy chosen(&box, &ui::DropDown::valueChosen);
     box.setValue(QStringLiteral("B3"));
     QCOMPARE(box.currentIndex(), -1);

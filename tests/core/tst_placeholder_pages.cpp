@@ -21,10 +21,6 @@
 #include "fees/transfer_journal_screen.h"
 #include "fees/trust_business_transfer_screen.h"
 #include "reconciliation/business_bank_reconciliation_screen.h"
-#include "reversals/business_cheque_reversal_screen.h"
-#include "reversals/business_receipt_reversal_screen.h"
-#include "reversals/trust_cheque_reversal_screen.h"
-#include "reversals/trust_receipt_reversal_screen.h"
 #include "statements/invoice_screen.h"
 #include "statements/payment_reminders_screen.h"
 
@@ -73,10 +69,6 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
     };
     row("TrustCashbookScreen", make<TrustCashbookScreen>(), "Trust Cashbook");
     row("BusinessCashbookScreen", make<BusinessCashbookScreen>(), "Business Cashbook");
-    row("TrustReceiptReversalScreen", make<TrustReceiptReversalScreen>(), "Trust Receipt Reversal");
-    row("TrustChequeReversalScreen", make<TrustChequeReversalScreen>(), "Trust Cheque Reversal");
-    row("BusinessReceiptReversalScreen", make<BusinessReceiptReversalScreen>(), "Business Receipt Reversal");
-    row("BusinessChequeReversalScreen", make<BusinessChequeReversalScreen>(), "Business Cheque Reversal");
     row("FeesScreen", make<FeesScreen>(), "Trust Fees");
     row("FeesBScreen", make<FeesBScreen>(), "Business Fees");
     row("TrustBusinessTransferScreen", make<TrustBusinessTransferScreen>(), "Transfer Fees");

@@ -18,6 +18,7 @@
 #include "fees/trust_business_transfer_screen.h"
 #include "posting/business_cheques_screen.h"
 #include "posting/business_receipts_screen.h"
+#include "posting/posting_screen.h"
 #include "posting/trust_cheques_screen.h"
 #include "posting/trust_receipts_screen.h"
 #include "reversals/business_cheque_reversal_screen.h"
@@ -347,9 +348,14 @@ void DashboardsTest::tilesOpenTheirScreens()
     QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
 
     QCOMPARE(nav.depth(), 2);
+    QCOMPARE(QString::fromLatin1(nav.top()->metaObject()->className()), className);
+    if (auto *posting = qobject_cast<PostingScreen *>(nav.top())) {
+        QCOMPARE(posting->userId(), QStringLiteral("7"));
+        QCOMPARE(posting->firmNameGiven(), QStringLiteral("Remembered Firm"));
+        return;
+    }
     auto *screen = qobject_cast<UserScreenPlaceholder *>(nav.top());
     QVERIFY(screen);
-    QCOMPARE(QString::fromLatin1(screen->metaObject()->className()), className);
     QCOMPARE(screen->userId(), QStringLiteral("7"));
     QCOMPARE(screen->firmNameGiven(), QStringLiteral("Remembered Firm"));
     if (auto *balances = qobject_cast<BalancesEnquiryScreen *>(screen))

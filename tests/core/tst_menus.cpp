@@ -13,6 +13,7 @@
 #include "core/ui/shortcut_hint.h"
 
 #include "enquiries/balances_enquiry_screen.h"
+#include "posting/posting_screen.h"
 #include "statements/invoice_screen.h"
 
 #include <QLabel>
@@ -171,6 +172,9 @@ void MenusTest::cardsOpenTheirScreens()
     if (auto *placeholder = qobject_cast<UserScreenPlaceholder *>(top)) {
         QCOMPARE(placeholder->userId(), QStringLiteral("7"));
         QCOMPARE(placeholder->firmNameGiven(), QStringLiteral("Remembered Firm"));
+    } else if (auto *posting = qobject_cast<PostingScreen *>(top)) {
+        QCOMPARE(posting->userId(), QStringLiteral("7"));
+        QCOMPARE(posting->firmNameGiven(), QStringLiteral("Remembered Firm"));
     } else {
         auto *menu = qobject_cast<MenuScreen *>(top);
         QVERIFY(menu);
@@ -316,7 +320,7 @@ void MenusTest::trustReversalsDialog()
     QTest::mouseClick(cheques, Qt::LeftButton, {}, cheques->rect().center());
     QVERIFY(!TrustReversalsDialog::current(host.menu));
     QCOMPARE(host.nav->depth(), 3);
-    auto *screen = qobject_cast<UserScreenPlaceholder *>(host.nav->top());
+    auto *screen = qobject_cast<PostingScreen *>(host.nav->top());
     QVERIFY(screen);
     QCOMPARE(QString::fromLatin1(screen->metaObject()->className()), QStringLiteral("TrustChequeReversalScreen"));
     QCOMPARE(screen->userId(), QStringLiteral("7"));

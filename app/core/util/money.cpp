@@ -13,6 +13,16 @@ bool isAsciiDigit(QChar c)
 
 std::optional<Money> Money::parse(const QString &input)
 {
+    return read(input, false);
+}
+
+std::optional<Money> Money::parseExact(const QString &input)
+{
+    return read(input, true);
+}
+
+std::optional<Money> Money::read(const QString &input, bool exact)
+{
     QString text = input.trimmed();
     text.remove(u',');
     if (text.isEmpty())
@@ -45,7 +55,7 @@ std::optional<Money> Money::parse(const QString &input)
             ++fractionDigits;
         }
     }
-    if (i != text.size() || (wholeDigits == 0 && fractionDigits == 0))
+    if (i != text.size() || (wholeDigits == 0 && fractionDigits == 0) || (exact && fractionDigits > 2))
         return std::nullopt;
     if (fractionDigits == 1)
         fraction *= 10;

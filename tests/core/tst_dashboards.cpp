@@ -9,6 +9,7 @@
 #include "core/util/clock.h"
 
 #include "cashbooks/business_cashbook_screen.h"
+#include "cashbooks/cashbook_screen.h"
 #include "cashbooks/trust_cashbook_screen.h"
 #include "enquiries/balances_enquiry_screen.h"
 #include "fees/business_trust_transfer_screen.h"
@@ -347,9 +348,14 @@ void DashboardsTest::tilesOpenTheirScreens()
     QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
 
     QCOMPARE(nav.depth(), 2);
+    QCOMPARE(QString::fromLatin1(nav.top()->metaObject()->className()), className);
+    if (auto *cashbook = qobject_cast<CashbookScreen *>(nav.top())) {
+        QCOMPARE(cashbook->userId(), QStringLiteral("7"));
+        QCOMPARE(cashbook->lawFirm(), QStringLiteral("Remembered Firm"));
+        return;
+    }
     auto *screen = qobject_cast<UserScreenPlaceholder *>(nav.top());
     QVERIFY(screen);
-    QCOMPARE(QString::fromLatin1(screen->metaObject()->className()), className);
     QCOMPARE(screen->userId(), QStringLiteral("7"));
     QCOMPARE(screen->firmNameGiven(), QStringLiteral("Remembered Firm"));
     if (auto *balances = qobject_cast<BalancesEnquiryScreen *>(screen))

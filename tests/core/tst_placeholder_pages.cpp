@@ -4,8 +4,6 @@
 #include "core/ui/navigator.h"
 #include "core/ui/placeholder_page.h"
 
-#include "cashbooks/business_cashbook_screen.h"
-#include "cashbooks/trust_cashbook_screen.h"
 #include "clients/clients_screen.h"
 #include "clients/diary_screen.h"
 #include "clients/edit_client_screen.h"
@@ -79,8 +77,6 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
     row("TrustChequesScreen", make<TrustChequesScreen>(), "Posting of Trust Cheques");
     row("BusinessReceiptsScreen", make<BusinessReceiptsScreen>(), "Posting of Business Receipts");
     row("BusinessChequesScreen", make<BusinessChequesScreen>(), "Posting of Business Cheques");
-    row("TrustCashbookScreen", make<TrustCashbookScreen>(), "Trust Cashbook");
-    row("BusinessCashbookScreen", make<BusinessCashbookScreen>(), "Business Cashbook");
     row("TrustReceiptReversalScreen", make<TrustReceiptReversalScreen>(), "Trust Receipt Reversal");
     row("TrustChequeReversalScreen", make<TrustChequeReversalScreen>(), "Trust Cheque Reversal");
     row("BusinessReceiptReversalScreen", make<BusinessReceiptReversalScreen>(), "Business Receipt Reversal");
@@ -131,8 +127,8 @@ void PlaceholderPagesTest::lawFirmPrefersTheRememberedFirm()
 {
     TestEnv env;
     UserSession::rememberApiUser(7, QStringLiteral("Remembered Firm"));
-    TrustCashbookScreen mine("7", "Firm A");
-    TrustCashbookScreen other("8", "Firm B");
+    FeesScreen mine("7", "Firm A");
+    FeesScreen other("8", "Firm B");
     QCOMPARE(mine.lawFirm(), QStringLiteral("Remembered Firm"));
     QCOMPARE(other.lawFirm(), QStringLiteral("Firm B"));
     BalancesEnquiryScreen business("7", "Firm A", "anything else");

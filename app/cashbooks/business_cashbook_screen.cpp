@@ -1,7 +1,6 @@
 #include "cashbooks/business_cashbook_screen.h"
 
 BusinessCashbookScreen::BusinessCashbookScreen(QString userId, QString lawFirm, QWidget *parent)
-    : UserScreenPlaceholder(QStringLiteral("BusinessCashbookScreen"), QStringLiteral("Business Cashbook"),
-                            std::move(userId), std::move(lawFirm), {}, parent)
+    : CashbookScreen(CashbookScreenConfig::business(), std::move(userId), std::move(lawFirm), parent)
 {
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/ui/placeholder_page.h"
+#include "cashbooks/cashbook_screen.h"
 
-// The business cashbook. Stands in as a placeholder page until the screen itself is built.
-class BusinessCashbookScreen : public UserScreenPlaceholder {
+// The business cashbook: the cashbook screen configured for the business book.
+class BusinessCashbookScreen : public CashbookScreen {
     Q_OBJECT
 public:
     BusinessCashbookScreen(QString userId, QString lawFirm, QWidget *parent = nullptr);

@@ -1,7 +1,6 @@
 #include "cashbooks/trust_cashbook_screen.h"
 
 TrustCashbookScreen::TrustCashbookScreen(QString userId, QString lawFirm, QWidget *parent)
-    : UserScreenPlaceholder(QStringLiteral("TrustCashbookScreen"), QStringLiteral("Trust Cashbook"), std::move(userId),
-                            std::move(lawFirm), {}, parent)
+    : CashbookScreen(CashbookScreenConfig::trust(), std::move(userId), std::move(lawFirm), parent)
 {
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/ui/placeholder_page.h"
+#include "cashbooks/cashbook_screen.h"
 
-// The trust cashbook. Stands in as a placeholder page until the screen itself is built.
-class TrustCashbookScreen : public UserScreenPlaceholder {
+// The trust cashbook: the cashbook screen configured for the trust book.
+class TrustCashbookScreen : public CashbookScreen {
     Q_OBJECT
 public:
     TrustCashbookScreen(QString userId, QString lawFirm, QWidget *parent = nullptr);

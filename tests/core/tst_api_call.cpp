@@ -41,7 +41,8 @@ void ApiCallTest::judgeFollowsItsRules_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<int>("variant"); // 0 defaults, 1 body first + own texts, 2 exactly 200 + error first
+    // 0 defaults, 1 body first + own texts, 2 exactly 200 + error first, 3 a type error for no object
+    QTest::addColumn<int>("variant");
     QTest::addColumn<QString>("expected");
 
     const QByteArray ok = R"({"success":true,"v":"yes"})";
@@ -64,6 +65,7 @@ void ApiCallTest::judgeFollowsItsRules_data()
         << 200 << QByteArray(R"({"success":false,"error":"e","message":"m"})") << 2 << "Exception: e";
     QTest::newRow("null message falls back")
         << 200 << QByteArray(R"({"success":"true","message":null})") << 0 << "Exception: Request failed. HTTP 200";
+    QTest::newRow("not an object: a type error") << 200 << QByteArray("[1]") << 3 << "TypeError: Not an object.";
     QTest::newRow("a %1 in the body stays") << 500 << QByteArray("%1 %2") << 1 << "Exception: Bad reply 500: %1 %2";
 }
 
@@ -82,6 +84,8 @@ void ApiCallTest::judgeFollowsItsRules()
     } else if (variant == 2) {
         rules.status = api::Rules::Status::Exactly200;
         rules.messageKeys = {"error", "message"};
+    } else if (variant == 3) {
+        rules.notObjectText = {QStringLiteral("Not an object."), api::Rules::Kind::Type};
     }
     if (expected.startsWith(QLatin1String("FormatException: Invalid JSON"))) {
         // The decoder's wording may differ; what matters is the kind, the position and no quoted text.
@@ -110,9 +114,16 @@ void ApiCallTest::requestsCarryTheirBodyAndHeaders()
         api::Request::postForm(QStringLiteral("things.php"), {{QStringLiteral("a"), QStringLiteral("1 2")}});
     plain.plain = true;
     testing::await(api::call(plain, {}));
+    // A form-encoded query: a blank as "+", a literal "+" as "%2B", UTF-8 bytes escaped.
+    api::Request form =
+        api::Request::getForm(QStringLiteral("things.php"), {{QStringLiteral("q"), QStringLiteral("a+b c/\u00e9")},
+                                                             {QStringLiteral("n"), QStringLiteral("50%_x~y")}});
+    testing::await(api::call(form, {}));
 
     const auto sent = env.server().requestsTo(QStringLiteral("/api/things.php"));
-    QCOMPARE(sent.size(), 3);
+    QCOMPARE(sent.size(), 4);
+    QCOMPARE(sent[3].rawQuery, QByteArray("q=a%2Bb+c%2F%C3%A9&n=50%25_x~y"));
+    QCOMPARE(sent[3].query(QStringLiteral("q")), QStringLiteral("a+b c/\u00e9"));
     QCOMPARE(sent[0].method, QByteArray("GET"));
     QCOMPARE(sent[0].rawQuery, QByteArray("q=a%2Bb%20c"));
     QCOMPARE(sent[0].header("accept"), QByteArray("application/json"));

@@ -9,6 +9,7 @@
 #include "core/util/clock.h"
 
 #include "cashbooks/business_cashbook_screen.h"
+#include "cashbooks/cashbook_screen.h"
 #include "cashbooks/trust_cashbook_screen.h"
 #include "enquiries/balances_enquiry_screen.h"
 #include "fees/business_trust_transfer_screen.h"
@@ -352,6 +353,11 @@ void DashboardsTest::tilesOpenTheirScreens()
     if (auto *posting = qobject_cast<PostingScreen *>(nav.top())) {
         QCOMPARE(posting->userId(), QStringLiteral("7"));
         QCOMPARE(posting->firmNameGiven(), QStringLiteral("Remembered Firm"));
+        return;
+    }
+    if (auto *cashbook = qobject_cast<CashbookScreen *>(nav.top())) {
+        QCOMPARE(cashbook->userId(), QStringLiteral("7"));
+        QCOMPARE(cashbook->lawFirm(), QStringLiteral("Remembered Firm"));
         return;
     }
     auto *screen = qobject_cast<UserScreenPlaceholder *>(nav.top());

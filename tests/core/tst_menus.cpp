@@ -12,6 +12,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/shortcut_hint.h"
 
+#include "cashbooks/cashbook_screen.h"
 #include "enquiries/balances_enquiry_screen.h"
 #include "posting/posting_screen.h"
 #include "statements/invoice_screen.h"
@@ -175,6 +176,9 @@ void MenusTest::cardsOpenTheirScreens()
     } else if (auto *posting = qobject_cast<PostingScreen *>(top)) {
         QCOMPARE(posting->userId(), QStringLiteral("7"));
         QCOMPARE(posting->firmNameGiven(), QStringLiteral("Remembered Firm"));
+    } else if (auto *cashbook = qobject_cast<CashbookScreen *>(top)) {
+        QCOMPARE(cashbook->userId(), QStringLiteral("7"));
+        QCOMPARE(cashbook->lawFirm(), QStringLiteral("Remembered Firm"));
     } else {
         auto *menu = qobject_cast<MenuScreen *>(top);
         QVERIFY(menu);

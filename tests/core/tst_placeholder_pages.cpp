@@ -4,8 +4,6 @@
 #include "core/ui/navigator.h"
 #include "core/ui/placeholder_page.h"
 
-#include "cashbooks/business_cashbook_screen.h"
-#include "cashbooks/trust_cashbook_screen.h"
 #include "clients/clients_screen.h"
 #include "clients/diary_screen.h"
 #include "clients/edit_client_screen.h"
@@ -67,8 +65,6 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
     const auto row = [](const char *cls, Factory f, const char *title, QStringList extra = {}) {
         QTest::newRow(cls) << f << QString::fromLatin1(cls) << QString::fromLatin1(title) << extra;
     };
-    row("TrustCashbookScreen", make<TrustCashbookScreen>(), "Trust Cashbook");
-    row("BusinessCashbookScreen", make<BusinessCashbookScreen>(), "Business Cashbook");
     row("FeesScreen", make<FeesScreen>(), "Trust Fees");
     row("FeesBScreen", make<FeesBScreen>(), "Business Fees");
     row("TrustBusinessTransferScreen", make<TrustBusinessTransferScreen>(), "Transfer Fees");
@@ -115,8 +111,8 @@ void PlaceholderPagesTest::lawFirmPrefersTheRememberedFirm()
 {
     TestEnv env;
     UserSession::rememberApiUser(7, QStringLiteral("Remembered Firm"));
-    TrustCashbookScreen mine("7", "Firm A");
-    TrustCashbookScreen other("8", "Firm B");
+    FeesScreen mine("7", "Firm A");
+    FeesScreen other("8", "Firm B");
     QCOMPARE(mine.lawFirm(), QStringLiteral("Remembered Firm"));
     QCOMPARE(other.lawFirm(), QStringLiteral("Firm B"));
     BalancesEnquiryScreen business("7", "Firm A", "anything else");

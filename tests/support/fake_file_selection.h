@@ -17,11 +17,11 @@ public:
     QCoro::Task<QString> saveLocation(QString title, QString suggestedName, QStringList nameFilters) override
     {
         questions.append({title, suggestedName, nameFilters});
-        co_return answer;
+        co_return QString(answer); // a copy: QCoro moves from a member named in co_return
     }
     QCoro::Task<QString> openFile(QString title, QStringList nameFilters) override
     {
         questions.append({title, QString(), nameFilters});
-        co_return answer;
+        co_return QString(answer);
     }
 };

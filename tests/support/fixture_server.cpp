@@ -104,8 +104,9 @@ QList<QPair<QString, QString>> FixtureServer::Request::queryItems() const
         return out;
     for (const QByteArray &part : rawQuery.split('&')) {
         const int eq = part.indexOf('=');
-        const QByteArray name = eq < 0 ? part : part.left(eq);
-        const QByteArray value = eq < 0 ? QByteArray() : part.mid(eq + 1);
+        // As the server reads a query: "+" is a blank, "%2B" a plus sign.
+        const QByteArray name = QByteArray(eq < 0 ? part : part.left(eq)).replace('+', ' ');
+        const QByteArray value = QByteArray(eq < 0 ? QByteArray() : part.mid(eq + 1)).replace('+', ' ');
         out.append({QString::fromUtf8(QByteArray::fromPercentEncoding(name)),
                     QString::fromUtf8(QByteArray::fromPercentEncoding(value))});
     }

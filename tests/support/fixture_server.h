@@ -33,7 +33,7 @@ public:
 
         QByteArray header(const QByteArray &name) const; // case-insensitive; empty when absent
         bool hasHeader(const QByteArray &name) const;
-        QString query(const QString &name) const;          // decoded value
+        QString query(const QString &name) const;          // decoded value ("+" is a blank)
         QList<QPair<QString, QString>> queryItems() const; // decoded, in order
         ordered_json json() const;                         // null when the body is not JSON
     };

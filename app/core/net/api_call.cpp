@@ -29,6 +29,8 @@ QString filled(const QString &text, const HttpResponse &response)
     const QString message = filled(text.text, response);
     if (text.kind == Rules::Kind::Format)
         throw failures::FormatError(message);
+    if (text.kind == Rules::Kind::Type)
+        throw failures::TypeError(message);
     throw failures::Exception(message);
 }
 
@@ -80,6 +82,13 @@ Request Request::get(const QString &file, const Query &query)
 {
     Request r;
     r.address = url_query::withQuery(Settings::get().endpoint(file), query);
+    return r;
+}
+
+Request Request::getForm(const QString &file, const Query &query)
+{
+    Request r;
+    r.address = url_query::withFormQuery(Settings::get().endpoint(file), query);
     return r;
 }
 

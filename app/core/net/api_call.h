@@ -52,6 +52,8 @@ struct Request {
 
     // GET <api base>/<file>?<query>, the query values fully encoded in order.
     static Request get(const QString &file, const Query &query = {});
+    // The same with the query form-encoded (a blank as "+", a "+" as "%2B").
+    static Request getForm(const QString &file, const Query &query);
     // POST of the value's JSON text.
     static Request postJson(const QString &file, ordered_json value);
     // POST of url-encoded form fields (no JSON content type; "Accept" still sent).
@@ -68,7 +70,8 @@ QCoro::Task<HttpResponse> send(Request request);
 // How a reply is judged. Texts take %1 for the status and %2 for the body text.
 struct Rules {
     enum class Status { Any2xx, Exactly200, Any };
-    enum class Kind { Exception, Format }; // the failure class: "Exception: " or "FormatException: "
+    // The failure class: "Exception: ", "FormatException: " or "TypeError: ".
+    enum class Kind { Exception, Format, Type };
     struct Text {
         QString text;
         Kind kind = Kind::Exception;

@@ -51,17 +51,38 @@ QByteArray encode(const QString &value)
     return value.toUtf8().toPercentEncoding();
 }
 
-QUrl withQuery(const QString &address, const QList<QPair<QString, QString>> &params)
+namespace {
+QUrl joined(const QString &address, const QList<QPair<QString, QString>> &params,
+            QByteArray (*encoder)(const QString &))
 {
     QByteArray query;
     for (const auto &[name, value] : params) {
         if (!query.isEmpty())
             query += '&';
-        query += encode(name) + '=' + encode(value);
+        query += encoder(name) + '=' + encoder(value);
     }
     QUrl url(address);
     url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
     return url;
+}
+} // namespace
+
+QUrl withQuery(const QString &address, const QList<QPair<QString, QString>> &params)
+{
+    return joined(address, params, &encode);
+}
+
+QByteArray encodeForm(const QString &value)
+{
+    // "%20" only ever stands for a blank here: a literal "%" is "%25".
+    QByteArray out = value.toUtf8().toPercentEncoding();
+    out.replace("%20", "+");
+    return out;
+}
+
+QUrl withFormQuery(const QString &address, const QList<QPair<QString, QString>> &params)
+{
+    return joined(address, params, &encodeForm);
 }
 
 } // namespace url_query

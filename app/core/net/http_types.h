@@ -57,4 +57,9 @@ namespace url_query {
 QByteArray encode(const QString &value);
 // The address with these query parameters, in order, fully percent-encoded.
 QUrl withQuery(const QString &address, const QList<QPair<QString, QString>> &params);
+// Form encoding of UTF-8 text, as a browser sends a form: A-Z a-z 0-9 - . _ ~ stay, a blank is
+// "+", every other byte %XX (so a literal "+" is "%2B").
+QByteArray encodeForm(const QString &value);
+// The address with these query parameters, in order, form-encoded.
+QUrl withFormQuery(const QString &address, const QList<QPair<QString, QString>> &params);
 } // namespace url_query

@@ -1,6 +1,11 @@
 #include "core/ui/bottom_sheet.h"
 
+#include "core/ui/icons.h"
+#include "core/ui/style.h"
+
 #include <QFrame>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -47,6 +52,37 @@ void BottomSheet::layoutPanel()
 QRect BottomSheet::panelGeometry() const
 {
     return m_panel->geometry();
+}
+
+BottomSheet *showMenuSheet(QWidget *anchor, const QList<SheetEntry> &entries)
+{
+    auto *sheet = new BottomSheet(anchor);
+    QPointer<BottomSheet> guard(sheet);
+    auto *menu = new QWidget;
+    menu->setObjectName(QStringLiteral("menuSheet"));
+    auto *column = new QVBoxLayout(menu);
+    column->setContentsMargins(12, 4, 12, 8);
+    column->setSpacing(2);
+    for (const SheetEntry &entry : entries) {
+        auto *button = new QPushButton(icon(entry.icon, IconTone::Text), entry.text, menu);
+        button->setObjectName(QStringLiteral("sheetEntry"));
+        button->setIconSize(QSize(22, 22));
+        button->setMinimumHeight(48);
+        button->setCursor(Qt::PointingHandCursor);
+        setRole(button, "sheetEntry");
+        column->addWidget(button);
+        if (!menu->focusProxy())
+            menu->setFocusProxy(button);
+        QObject::connect(button, &QPushButton::clicked, sheet, [guard, action = entry.action] {
+            if (guard)
+                guard->close();
+            if (action)
+                action();
+        });
+    }
+    sheet->setContent(menu);
+    sheet->open();
+    return sheet;
 }
 
 } // namespace ui

@@ -11,6 +11,8 @@
 
 #include "core/ui/overlay_route.h"
 
+#include <functional>
+
 class QFrame;
 class QScrollArea;
 
@@ -37,5 +39,19 @@ private:
     QWidget *m_content = nullptr;
     double m_maxFactor = 0.9;
 };
+
+// One entry of a menu sheet: an icon (core/ui/icons.h), its text, and what it does.
+struct SheetEntry {
+    QString icon;
+    QString text;
+    std::function<void()> action; // none: the entry only closes the sheet
+};
+
+// A sheet listing the entries (buttons named "sheetEntry", first one focused); choosing one
+// closes the sheet and then runs its action.
+//
+//   ui::showMenuSheet(this, {{QStringLiteral("eye"), QStringLiteral("View Transaction"), [this] { ... }},
+//                            {QStringLiteral("close"), QStringLiteral("Close"), {}}});
+BottomSheet *showMenuSheet(QWidget *anchor, const QList<SheetEntry> &entries);
 
 } // namespace ui

@@ -10,6 +10,50 @@
 #include <QVBoxLayout>
 
 namespace ui {
+namespace {
+
+// The prefix inside a line edit; it follows the edit's height and leaves the clicks to it.
+class PrefixLabel : public QLabel {
+public:
+    explicit PrefixLabel(QLineEdit *edit) : QLabel(edit), m_edit(edit)
+    {
+        setObjectName(QStringLiteral("fieldPrefix"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        edit->installEventFilter(this);
+    }
+
+    void place()
+    {
+        adjustSize();
+        // The style sheet pads the text 10 pixels inside the frame; the prefix takes that place.
+        move(11, (m_edit->height() - height()) / 2);
+        m_edit->setTextMargins(width(), 0, 0, 0);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_edit && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            place();
+        return false;
+    }
+
+private:
+    QLineEdit *m_edit;
+};
+
+} // namespace
+
+void setPrefix(QLineEdit *edit, const QString &prefix)
+{
+    // Only a PrefixLabel carries that name inside a line edit.
+    auto *label = static_cast<PrefixLabel *>(
+        edit->findChild<QLabel *>(QStringLiteral("fieldPrefix"), Qt::FindDirectChildrenOnly));
+    if (!label)
+        label = new PrefixLabel(edit);
+    label->setText(prefix);
+    label->place();
+}
 
 LabeledField::LabeledField(const QString &name, const QString &label, const QString &icon, QWidget *parent)
     : QWidget(parent), m_labelText(label)

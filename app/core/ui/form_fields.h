@@ -1,7 +1,10 @@
 #pragma once
 
 // Form pieces shared by every form: a labelled one-line field with an error
-// line under it, and a group of fields laid out two to a row when there is room.
+// line under it, a group of fields laid out two to a row when there is room, and a fixed text
+// shown in front of a field's text ("R " before an amount).
+//
+//   ui::setPrefix(amountEdit, QStringLiteral("R "));
 
 #include <QList>
 #include <QWidget>
@@ -10,6 +13,10 @@ class QLabel;
 class QLineEdit;
 
 namespace ui {
+
+// Shows `prefix` inside the field, before its text, which starts after it. The prefix is not
+// part of text(). A second call replaces it.
+void setPrefix(QLineEdit *edit, const QString &prefix);
 
 class LabeledField : public QWidget {
     Q_OBJECT

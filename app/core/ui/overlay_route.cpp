@@ -111,7 +111,7 @@ void OverlayRoute::paintEvent(QPaintEvent *)
 
 void OverlayRoute::mousePressEvent(QMouseEvent *event)
 {
-    if (!panelGeometry().contains(event->position().toPoint()))
+    if (m_dismissible && !panelGeometry().contains(event->position().toPoint()))
         close();
 }
 

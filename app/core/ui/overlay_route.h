@@ -34,6 +34,10 @@ public:
     // Whether any overlay route is open over this window.
     static bool anyOpen(const QWidget *anyWidgetOfWindow);
 
+    // Whether a click on the scrim closes the overlay (the default); Escape always does.
+    void setDismissible(bool dismissible) { m_dismissible = dismissible; }
+    bool isDismissible() const { return m_dismissible; }
+
     // The scrim's colour; transparent for a drop-down that keeps the page visible.
     void setScrimOpacity(int alpha)
     {
@@ -65,6 +69,7 @@ private:
     bool m_open = false;
     bool m_closed = false;
     int m_scrimAlpha = 110;
+    bool m_dismissible = true;
 };
 
 } // namespace ui

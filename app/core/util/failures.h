@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <exception>
 #include <string>
 
@@ -67,6 +68,25 @@ class TimeoutFailure : public AppError {
 public:
     using AppError::AppError;
     QString displayText() const override { return QStringLiteral("TimeoutException: ") + message(); }
+};
+
+// Work awaited for at most a given time that did not end within it: "TimeoutException after
+// 0:00:45.000000: Future not completed" for 45 seconds.
+class TimeLimitExceeded : public AppError {
+public:
+    explicit TimeLimitExceeded(std::chrono::milliseconds limit,
+                               QString message = QStringLiteral("Future not completed"))
+        : AppError(std::move(message)), m_limit(limit)
+    {
+    }
+    std::chrono::milliseconds limit() const { return m_limit; }
+    QString displayText() const override;
+
+    // A duration as hours:minutes:seconds.microseconds ("0:00:45.000000").
+    static QString durationText(std::chrono::milliseconds duration);
+
+private:
+    std::chrono::milliseconds m_limit;
 };
 
 // A file that could not be read or written: "FileSystemException: msg".

@@ -5,7 +5,13 @@
 //
 //   auto value = co_await time_limit::within(store.read(key), 10s, "The key store did not answer");
 //
-// When the limit passes first, within() fails with failures::TimeoutFailure. The task itself
+// When the limit passes first, within() fails with failures::TimeoutFailure (with a message) or
+// failures::TimeLimitExceeded ("TimeoutException after 0:00:45.000000: Future not completed",
+// without one):
+//
+//   auto page = co_await time_limit::within(api.getReport(...), 45s);
+//
+// The task itself
 // runs on to its end unobserved and its result or failure is dropped, so it must own (or
 // outlive) everything it uses.
 
@@ -28,7 +34,9 @@ signals:
     void done();
 };
 
-template <typename T> QCoro::Task<T> within(QCoro::Task<T> task, std::chrono::milliseconds limit, QString message)
+namespace detail {
+template <typename T>
+QCoro::Task<T> within(QCoro::Task<T> task, std::chrono::milliseconds limit, std::optional<QString> message)
 {
     static_assert(!std::is_void_v<T>, "within() awaits a task with a result");
     struct Outcome {
@@ -51,12 +59,26 @@ template <typename T> QCoro::Task<T> within(QCoro::Task<T> task, std::chrono::mi
 
     if (!outcome->ended) {
         const auto signalled = co_await qCoro(&outcome->finished, &Finished::done, limit);
-        if (!signalled && !outcome->ended)
-            throw failures::TimeoutFailure(message);
+        if (!signalled && !outcome->ended) {
+            if (message)
+                throw failures::TimeoutFailure(*message);
+            throw failures::TimeLimitExceeded(limit);
+        }
     }
     if (outcome->failure)
         std::rethrow_exception(outcome->failure);
     co_return std::move(*outcome->value);
+}
+} // namespace detail
+
+template <typename T> QCoro::Task<T> within(QCoro::Task<T> task, std::chrono::milliseconds limit, QString message)
+{
+    return detail::within(std::move(task), limit, std::optional<QString>(std::move(message)));
+}
+
+template <typename T> QCoro::Task<T> within(QCoro::Task<T> task, std::chrono::milliseconds limit)
+{
+    return detail::within(std::move(task), limit, std::nullopt);
 }
 
 } // namespace time_limit

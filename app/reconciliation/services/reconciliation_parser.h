@@ -67,6 +67,14 @@ public:
     static ReconciliationTable _splitCsv(const QString &text, QChar delimiter);
     // The index of the first heading that is an alias (or an alias followed by "r" or "zar").
     static int _column(const QStringList &normalisedHeadings, const QStringList &aliases);
+    // Whether a description is a summary line of a statement or cashbook rather than a
+    // transaction: trimmed, it begins (in any case) with "opening balance", "closing balance",
+    // "balance brought forward", "balance carried forward", "brought forward", "carried
+    // forward", "total debits", "total credits", "statement total" or "total transactions",
+    // followed by nothing but blanks, or by an optional ":", "|" or "-" and then "R", a digit or
+    // "(" ("Closing Balance: R1 200,00", "Total credits (3)"; "Opening balance adjustment" is no
+    // summary line).
+    static bool isSummaryLine(const QString &description);
     // Statement entries of a table with a heading row in its first 80 rows. Throws FormatError
     // when there is none.
     static ReconciliationImport parseTable(const ReconciliationTable &rows,

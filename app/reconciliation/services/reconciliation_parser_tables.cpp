@@ -90,17 +90,17 @@ ReconciliationDirection typeDirection(const QString &cell)
     return ReconciliationDirection::unknown;
 }
 
-const QRegularExpression &summaryRow()
+} // namespace
+
+bool ReconciliationParser::isSummaryLine(const QString &description)
 {
     static const QRegularExpression re(
         QStringLiteral("^(?:opening balance|closing balance|balance brought forward|balance carried forward|"
                        "brought forward|carried forward|total debits|total credits|statement total|"
                        "total transactions)(?:\\s*[:|\\-]?\\s*[R\\d(].*|\\s*)$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    return re;
+    return re.match(description.trimmed()).hasMatch();
 }
-
-} // namespace
 
 ReconciliationTable ReconciliationParser::_splitCsv(const QString &text, QChar delimiter)
 {
@@ -277,7 +277,7 @@ ReconciliationImport ReconciliationParser::parseTable(const ReconciliationTable 
         if (blank)
             continue;
         const QString description = cell(row, descriptionCol);
-        if (!description.isEmpty() && summaryRow().match(description).hasMatch())
+        if (!description.isEmpty() && isSummaryLine(description))
             continue;
 
         const auto date = _statementDate(cell(row, dateCol), info, year, true);

@@ -1,0 +1,430 @@
+#include "cashbooks/cashbook_screen.h"
+
+#include "cashbooks/cashbook_filter_panel.h"
+#include "cashbooks/cashbook_table.h"
+#include "cashbooks/cashbook_transaction_views.h"
+#include "cashbooks/services/cashbook_format.h"
+#include "core/prefs/user_session.h"
+#include "core/ui/app_bar.h"
+#include "core/ui/bottom_sheet.h"
+#include "core/ui/busy_action.h"
+#include "core/ui/date_field.h"
+#include "core/ui/date_picker.h"
+#include "core/ui/elided_label.h"
+#include "core/ui/icons.h"
+#include "core/ui/launch.h"
+#include "core/ui/navigator.h"
+#include "core/ui/overlay_dialog.h"
+#include "core/ui/page_bar.h"
+#include "core/ui/page_registry.h"
+#include "core/ui/record_table.h"
+#include "core/ui/style.h"
+#include "core/util/clock.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kFeeLabel = QStringLiteral("Fees - Business General");
+const QString kFeePage = QStringLiteral("FeesScreen");
+
+QToolButton *iconAction(QWidget *parent, const QString &tip, const char *iconName, const char *name)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setIcon(ui::icon(iconName, ui::IconTone::Text));
+    button->setIconSize(QSize(22, 22));
+    button->setAutoRaise(true);
+    ui::setRole(button, "icon");
+    return button;
+}
+
+} // namespace
+
+CashbookScreenConfig CashbookScreenConfig::trust()
+{
+    return {.book = CashbookBook::trust(),
+            .className = QStringLiteral("TrustCashbookScreen"),
+            .emptyText = QStringLiteral("No Trust Cashbook data."),
+            .receiptLabel = QStringLiteral("Trust Receipt"),
+            .receiptPage = QStringLiteral("TrustReceiptsScreen"),
+            .chequeLabel = QStringLiteral("Trust Cheque"),
+            .chequePage = QStringLiteral("TrustChequesScreen")};
+}
+
+CashbookScreenConfig CashbookScreenConfig::business()
+{
+    return {.book = CashbookBook::business(),
+            .className = QStringLiteral("BusinessCashbookScreen"),
+            .emptyText = QStringLiteral("No Business Cashbook data."),
+            .receiptLabel = QStringLiteral("Business Receipt"),
+            .receiptPage = QStringLiteral("BusinessReceiptsScreen"),
+            .chequeLabel = QStringLiteral("Business Cheque"),
+            .chequePage = QStringLiteral("BusinessChequesScreen")};
+}
+
+CashbookScreen::CashbookScreen(CashbookScreenConfig config, QString userId, QString lawFirm, QWidget *parent)
+    : QWidget(parent), m_config(std::move(config)), m_userId(std::move(userId)), m_firmName(std::move(lawFirm))
+{
+    setObjectName(m_config.className);
+    _today = app_clock::now();
+    _startDate = cashbook_format::firstOfMonth(_today.date());
+    _endDate = cashbook_format::lastOfMonth(_today.date());
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_bar = new ui::AppBar(m_config.book.title, this);
+    outer->addWidget(m_bar);
+    buildActions();
+
+    auto *body = new QWidget(this);
+    body->setObjectName(QStringLiteral("cashbookBody"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(8);
+    outer->addWidget(body, 1);
+
+    m_filters = new CashbookFilterPanel(body);
+    column->addWidget(m_filters);
+    connect(m_filters, &CashbookFilterPanel::startDateClicked, this, [this] { ui::launch(_selectDate(true)); });
+    connect(m_filters, &CashbookFilterPanel::endDateClicked, this, [this] { ui::launch(_selectDate(false)); });
+    connect(m_filters, &CashbookFilterPanel::bankChosen, this, [this](const QString &bank) { _selectedBank = bank; });
+    connect(m_filters, &CashbookFilterPanel::accountChosen, this,
+            [this](const QString &account) { _selectedAccount = account; });
+    connect(m_filters, &CashbookFilterPanel::nilBalanceChanged, this, [this](bool on) { _nilBalance = on; });
+    connect(m_filters, &CashbookFilterPanel::applyClicked, this, &CashbookScreen::_applyFilters);
+    connect(m_filters, &CashbookFilterPanel::endClicked, this, &CashbookScreen::leave);
+    connect(m_filters, &CashbookFilterPanel::moreClicked, this, &CashbookScreen::_showMoreMenu);
+
+    m_errorCard = new QFrame(body);
+    m_errorCard->setObjectName(QStringLiteral("errorCard"));
+    auto *errorRow = new QHBoxLayout(m_errorCard);
+    errorRow->setContentsMargins(12, 8, 8, 8);
+    errorRow->setSpacing(10);
+    auto *errorIcon = new QLabel(m_errorCard);
+    errorIcon->setPixmap(ui::iconPixmap("warning", 22, errorIcon, ui::IconTone::Danger));
+    errorRow->addWidget(errorIcon, 0, Qt::AlignTop);
+    m_errorLabel = new ui::ElidedLabel(3, m_errorCard);
+    m_errorLabel->setObjectName(QStringLiteral("errorText"));
+    ui::setRole(m_errorLabel, "error");
+    errorRow->addWidget(m_errorLabel, 1);
+    m_refresh = iconAction(m_errorCard, QStringLiteral("Refresh"), "refresh", "refreshButton");
+    connect(m_refresh, &QToolButton::clicked, this, [this] { ui::launch(_loadReport()); });
+    errorRow->addWidget(m_refresh, 0, Qt::AlignVCenter);
+    column->addWidget(m_errorCard);
+
+    m_loadingBar = new QProgressBar(body);
+    m_loadingBar->setObjectName(QStringLiteral("loadingBar"));
+    m_loadingBar->setRange(0, 0);
+    m_loadingBar->setTextVisible(false);
+    m_loadingBar->setFixedHeight(4);
+    column->addWidget(m_loadingBar);
+
+    m_summary = new CashbookSummary(body);
+    column->addWidget(m_summary);
+
+    m_table = new ui::RecordTable(body);
+    m_table->setObjectName(QStringLiteral("cashbookTable"));
+    m_table->setActivateOnClick(true);
+    m_table->pageBar()->setCountSuffix(QStringLiteral(" transactions"));
+    connect(m_table->pageBar(), &ui::PageBar::pageRequested, this,
+            [this](qint64 page) { ui::launch(_loadReport(page)); });
+    connect(m_table, &ui::RecordTable::activated, this, [this](int row) { ui::launch(_showEditTransaction(row)); });
+    connect(m_table, &ui::RecordTable::contextRequested, this, [this](int row, QPoint) {
+        if (!_isMobile())
+            _showTransactionMenu(row);
+    });
+    column->addWidget(m_table, 1);
+
+    m_empty = new QLabel(m_config.emptyText, body);
+    m_empty->setObjectName(QStringLiteral("emptyText"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    ui::setRole(m_empty, "muted");
+    column->addWidget(m_empty, 1);
+    // Without the table (nothing loaded yet, or a failed first load) the rest stays at the top.
+    column->addStretch(0);
+    for (QWidget *w : {static_cast<QWidget *>(m_filters), m_errorCard, static_cast<QWidget *>(m_summary)})
+        w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+
+    applyWidth();
+    // The first frame already shows the load of the current month running.
+    ui::launch(_loadReport());
+}
+
+CashbookScreen::~CashbookScreen() = default;
+
+void CashbookScreen::buildActions()
+{
+    m_wideActions = new QWidget(m_bar);
+    auto *wide = new QHBoxLayout(m_wideActions);
+    wide->setContentsMargins(0, 0, 0, 0);
+    wide->setSpacing(6);
+    m_narrowActions = new QWidget(m_bar);
+    auto *narrow = new QHBoxLayout(m_narrowActions);
+    narrow->setContentsMargins(0, 0, 0, 0);
+    narrow->setSpacing(2);
+
+    m_savePdf = new QPushButton(ui::icon("document", ui::IconTone::Text), QStringLiteral("Save PDF"), m_wideActions);
+    m_savePdf->setObjectName(QStringLiteral("savePdf"));
+    m_savePdfIcon = iconAction(m_narrowActions, QStringLiteral("Save Cashbook PDF"), "document", "savePdfIcon");
+    for (QAbstractButton *b :
+         {static_cast<QAbstractButton *>(m_savePdf), static_cast<QAbstractButton *>(m_savePdfIcon)})
+        connect(b, &QAbstractButton::clicked, this, [this] { ui::launch(_saveCashbookPdf()); });
+    wide->addWidget(m_savePdf);
+    narrow->addWidget(m_savePdfIcon);
+
+    struct Target {
+        QString label;
+        QString page;
+        const char *icon;
+        const char *name;
+    };
+    const QList<Target> targets{{m_config.receiptLabel, m_config.receiptPage, "receipt", "receiptAction"},
+                                {m_config.chequeLabel, m_config.chequePage, "banknote", "chequeAction"},
+                                {kFeeLabel, kFeePage, "money", "feeAction"}};
+    for (const Target &t : targets) {
+        auto *button = new QPushButton(t.label, m_wideActions);
+        button->setObjectName(QString::fromLatin1(t.name));
+        auto *icon = iconAction(m_narrowActions, t.label, t.icon, t.name);
+        wide->addWidget(button);
+        narrow->addWidget(icon);
+        connect(button, &QPushButton::clicked, this, [this, page = t.page] { openPage(page); });
+        connect(icon, &QToolButton::clicked, this, [this, page = t.page] { openPage(page); });
+    }
+    for (QPushButton *b : m_wideActions->findChildren<QPushButton *>())
+        b->setAutoDefault(false);
+    m_bar->addAction(m_wideActions);
+    m_bar->addAction(m_narrowActions);
+}
+
+QString CashbookScreen::lawFirm() const
+{
+    return UserSession::firmName(m_firmName, m_config.className, json::fromQString(m_userId));
+}
+
+bool CashbookScreen::_isMobile() const
+{
+    return width() < kNarrowBelow;
+}
+
+QWidget *CashbookScreen::savePdfAction() const
+{
+    return m_narrow ? static_cast<QWidget *>(m_savePdfIcon) : static_cast<QWidget *>(m_savePdf);
+}
+
+QWidget *CashbookScreen::action(const QString &label) const
+{
+    QWidget *host = m_narrow ? m_narrowActions : m_wideActions;
+    for (QAbstractButton *b : host->findChildren<QAbstractButton *>())
+        if (b->text() == label || b->toolTip() == label)
+            return b;
+    return nullptr;
+}
+
+CashbookQuery CashbookScreen::currentQuery() const
+{
+    CashbookQuery q;
+    q.startDate = _startDate;
+    q.endDate = _endDate;
+    q.filters.bank = _selectedBank;
+    q.filters.account = _selectedAccount;
+    q.filters.nilBalance = _nilBalance;
+    q.filters.lowestAmount = m_filters->lowestAmount().trimmed();
+    q.filters.highestAmount = m_filters->highestAmount().trimmed();
+    return q;
+}
+
+QCoro::Task<void> CashbookScreen::_loadReport(std::optional<qint64> page)
+{
+    QPointer<CashbookScreen> self(this);
+    const qint64 target = page.value_or(_page);
+    _loading = true;
+    _error.reset();
+    refresh();
+
+    // The filters as they stand now; a change made while the server answers goes with the next load.
+    const CashbookQuery query = currentQuery();
+    auto loading =
+        cashbook_api::getReport(m_config.book, m_userId, cashbook_api::databaseDate(query.startDate),
+                                cashbook_api::databaseDate(query.endDate), int(target), kPageSize, query.filters);
+    ui::Outcome<CashbookReport> outcome = co_await ui::attempt(std::move(loading));
+    if (!self)
+        co_return;
+    if (outcome) {
+        _report = std::move(*outcome.value);
+        _reportQuery = query;
+        _page = _report->page;
+        m_filters->setBankChoices(_report->banks, _selectedBank);
+        m_filters->setAccountChoices(_report->accounts, _selectedAccount);
+        m_stale = true; // the rows and figures are made again for the new page
+    } else {
+        _error = outcome.failureText();
+    }
+    _loading = false;
+    refresh();
+}
+
+void CashbookScreen::_applyFilters()
+{
+    if (_loading)
+        return;
+    _page = 1;
+    ui::launch(_loadReport(1));
+}
+
+QCoro::Task<void> CashbookScreen::_selectDate(bool isStart)
+{
+    QPointer<CashbookScreen> self(this);
+    auto picking = ui::pickDate(this, isStart ? _startDate : _endDate, QDate(2000, 1, 1), QDate(2100, 1, 1));
+    const std::optional<QDate> picked = co_await std::move(picking);
+    if (!self || !picked)
+        co_return;
+    (isStart ? _startDate : _endDate) = *picked;
+    refresh();
+}
+
+void CashbookScreen::_showMoreMenu()
+{
+    QPointer<CashbookScreen> self(this);
+    ui::showMenuSheet(this, {{QStringLiteral("bank"), QStringLiteral("Banks List"),
+                              [self] {
+                                  if (self)
+                                      self->_showBanksList();
+                              }},
+                             {QStringLiteral("close"), QStringLiteral("Close"), {}}});
+}
+
+void CashbookScreen::_showBanksList()
+{
+    const QStringList banks = _report ? _report->banks : QStringList();
+    auto *dialog = new ui::OverlayDialog(this, QStringLiteral("Banks List"), 400);
+    dialog->setObjectName(QStringLiteral("banksList"));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    if (banks.isEmpty()) {
+        auto *none = new QLabel(QStringLiteral("No banks found."), content);
+        none->setObjectName(QStringLiteral("bankLine"));
+        column->addWidget(none);
+    }
+    for (const QString &bank : banks) {
+        auto *line = new QLabel(bank, content);
+        line->setObjectName(QStringLiteral("bankLine"));
+        line->setTextFormat(Qt::PlainText);
+        column->addWidget(line);
+    }
+    dialog->setContent(content);
+    dialog->addAction(QStringLiteral("Close"));
+    dialog->open();
+}
+
+void CashbookScreen::_showTransactionMenu(int row)
+{
+    if (!_report || row < 0 || row >= _report->transactions.size())
+        return;
+    cashbook_views::showTransactionMenu(this, _report->transactions[row]);
+}
+
+void CashbookScreen::_showTransactionDetails(int row)
+{
+    if (!_report || row < 0 || row >= _report->transactions.size())
+        return;
+    cashbook_views::showTransactionDetails(this, _report->transactions[row]);
+}
+
+QCoro::Task<void> CashbookScreen::_showEditTransaction(int row)
+{
+    if (!_report || row < 0 || row >= _report->transactions.size())
+        co_return;
+    const int index = m_table->record(row).value(QStringLiteral("index")).toInt();
+    auto viewing = cashbook_views::showEditTransaction(this, _report->transactions.value(index));
+    co_await std::move(viewing);
+}
+
+void CashbookScreen::openPage(const QString &name)
+{
+    if (Navigator *nav = Navigator::of(this))
+        nav->push(pages::build(name, {.userId = m_userId, .lawFirm = lawFirm()}));
+}
+
+void CashbookScreen::leave()
+{
+    Navigator *nav = Navigator::of(this);
+    if (nav && nav->canPop() && nav->isCurrent(Navigator::routeOf(this)))
+        nav->pop();
+}
+
+void CashbookScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyWidth();
+}
+
+void CashbookScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_focused) {
+        m_focused = true;
+        m_filters->startField()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CashbookScreen::applyWidth()
+{
+    const bool narrow = _isMobile();
+    const bool changed = narrow != m_narrow || !m_table->columns().size();
+    m_narrow = narrow;
+    m_wideActions->setVisible(!narrow);
+    m_narrowActions->setVisible(narrow);
+    m_filters->setNarrow(narrow);
+    m_summary->setNarrow(narrow);
+    m_table->pageBar()->setCompact(narrow);
+    m_errorCard->setContentsMargins(narrow ? 0 : 4, 0, narrow ? 0 : 4, 0);
+    if (changed) {
+        m_table->setColumns(narrow ? cashbook_table::narrowColumns() : cashbook_table::wideColumns());
+        m_stale = true;
+        refresh();
+    }
+}
+
+void CashbookScreen::refresh()
+{
+    m_filters->setDates(_startDate, _endDate);
+    m_filters->setNilBalance(_nilBalance);
+    m_filters->setLoading(_loading);
+    m_savePdf->setEnabled(!_loading);
+    m_savePdfIcon->setEnabled(!_loading);
+
+    m_errorCard->setVisible(_error.has_value());
+    m_errorLabel->setFullText(_error.value_or(QString()));
+    m_loadingBar->setVisible(_loading);
+
+    m_table->setVisible(_report.has_value());
+    if (m_stale) {
+        m_stale = false;
+        m_summary->setReport(_report);
+        if (_report) {
+            m_table->setRecords(cashbook_table::records(*_report, m_narrow));
+            m_table->setPinnedRows({cashbook_table::openingRow(*_report, m_narrow)},
+                                   {cashbook_table::totalsRow(*_report, m_narrow)});
+        }
+    }
+    if (_report)
+        m_table->pageBar()->setPages(_report->page, _report->totalPages, _report->totalRows);
+    m_table->pageBar()->setBusy(_loading);
+    m_empty->setVisible(!_report && !_loading && !_error);
+    if (m_shownLoading != _loading) {
+        m_shownLoading = _loading;
+        emit loadingChanged(_loading);
+    }
+}

@@ -1,0 +1,127 @@
+#include "cashbooks/services/cashbook_records.h"
+
+#include "core/util/failures.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace cashbook {
+
+qint64 _toInt(const ordered_json &value)
+{
+    if (value.is_null())
+        return 0;
+    return json::toInt(value).value_or(0);
+}
+
+double _toDouble(const ordered_json &value)
+{
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_null())
+        return 0;
+    // Plain decimal text only: "1,234.50" is not a number here.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double d = c.toDouble(json::toText(value).trimmed(), &ok);
+    return ok && std::isfinite(d) ? d : 0;
+}
+
+QString _text(const ordered_json &value)
+{
+    return json::toText(value);
+}
+
+} // namespace cashbook
+
+namespace {
+
+const ordered_json &requiredObject(const ordered_json &reply, const char *key)
+{
+    const ordered_json &value = json::member(reply, key);
+    if (!value.is_object())
+        throw failures::TypeError(QStringLiteral("The cashbook reply has no \"%1\" object.").arg(QLatin1String(key)));
+    return value;
+}
+
+const ordered_json &requiredArray(const ordered_json &reply, const char *key)
+{
+    const ordered_json &value = json::member(reply, key);
+    if (!value.is_array())
+        throw failures::TypeError(QStringLiteral("The cashbook reply has no \"%1\" list.").arg(QLatin1String(key)));
+    return value;
+}
+
+// Each element's text form; a null element is the text "null".
+QStringList texts(const ordered_json &array)
+{
+    QStringList out;
+    out.reserve(qsizetype(array.size()));
+    for (const ordered_json &element : array)
+        out.append(element.is_null() ? QStringLiteral("null") : json::toText(element));
+    return out;
+}
+
+} // namespace
+
+CashbookTransaction CashbookTransaction::fromJson(const ordered_json &json)
+{
+    using namespace cashbook;
+    CashbookTransaction t;
+    t.id = _toInt(json::member(json, "id"));
+    t.acno = _text(json::member(json, "acno"));
+    t.datum = _text(json::member(json, "datum"));
+    t.rdat = _text(json::member(json, "rdat"));
+    t.tyd = _text(json::member(json, "tyd"));
+    t.besk = _text(json::member(json, "besk"));
+    t.ref = _text(json::member(json, "ref"));
+    t.bank = _text(json::member(json, "bank"));
+    t.dt = _toDouble(json::member(json, "dt"));
+    t.kt = _toDouble(json::member(json, "kt"));
+    t.balance = _toDouble(json::member(json, "balance"));
+    return t;
+}
+
+ordered_json CashbookTransaction::toJson() const
+{
+    return {{"id", id},
+            {"acno", acno.toStdString()},
+            {"datum", datum.toStdString()},
+            {"rdat", rdat.toStdString()},
+            {"tyd", tyd.toStdString()},
+            {"besk", besk.toStdString()},
+            {"ref", ref.toStdString()},
+            {"bank", bank.toStdString()},
+            {"dt", dt},
+            {"kt", kt},
+            {"balance", balance}};
+}
+
+CashbookReport CashbookReport::fromJson(const ordered_json &json)
+{
+    using namespace cashbook;
+    const ordered_json &filters = requiredObject(json, "filters");
+    const ordered_json &totals = requiredObject(json, "totals");
+    const ordered_json &pagination = requiredObject(json, "pagination");
+    const ordered_json &data = requiredArray(json, "data");
+
+    CashbookReport r;
+    r.startDate = _text(json::member(filters, "start_date"));
+    r.openingBalance = _toDouble(json::member(json, "opening_balance"));
+    r.payments = _toDouble(json::member(totals, "payments"));
+    r.deposits = _toDouble(json::member(totals, "deposits"));
+    r.closingBalance = _toDouble(json::member(totals, "closing_balance"));
+    r.page = _toInt(json::member(pagination, "page"));
+    r.totalRows = _toInt(json::member(pagination, "total_rows"));
+    r.totalPages = _toInt(json::member(pagination, "total_pages"));
+    r.banks = texts(requiredArray(json, "banks"));
+    r.accounts = texts(requiredArray(json, "accounts"));
+    r.transactions.reserve(qsizetype(data.size()));
+    for (const ordered_json &row : data) {
+        if (!row.is_object())
+            throw failures::TypeError(QStringLiteral("A cashbook row is not an object."));
+        r.transactions.append(CashbookTransaction::fromJson(row));
+    }
+    return r;
+}

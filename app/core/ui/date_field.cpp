@@ -1,0 +1,68 @@
+#include "core/ui/date_field.h"
+
+#include "core/ui/icons.h"
+#include "core/ui/style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace ui {
+
+DateField::DateField(QString caption, QWidget *parent) : QPushButton(parent), m_caption(std::move(caption))
+{
+    setRole(this, "dateField");
+    setCursor(Qt::PointingHandCursor);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 4, 10, 4);
+    row->setSpacing(8);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    m_captionLabel = new QLabel(m_caption, this);
+    m_captionLabel->setObjectName(QStringLiteral("dateCaption"));
+    setRole(m_captionLabel, "detail");
+    m_dateLabel = new QLabel(this);
+    m_dateLabel->setObjectName(QStringLiteral("dateText"));
+    setRole(m_dateLabel, "strong");
+    for (QLabel *l : {m_captionLabel, m_dateLabel})
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    texts->addWidget(m_captionLabel);
+    texts->addWidget(m_dateLabel);
+    row->addLayout(texts, 1);
+    auto *calendar = new QLabel(this);
+    calendar->setPixmap(iconPixmap("calendar", 18, this));
+    calendar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(calendar);
+    setAccessibleName(m_caption);
+}
+
+void DateField::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    m_captionLabel->setText(caption);
+    setAccessibleName(caption);
+}
+
+void DateField::setDate(QDate date)
+{
+    m_date = date;
+    m_dateLabel->setText(dateText());
+    setAccessibleDescription(dateText());
+}
+
+QString DateField::dateText() const
+{
+    if (!m_date.isValid())
+        return QString();
+    return QStringLiteral("%1-%2-%3")
+        .arg(m_date.day(), 2, 10, QLatin1Char('0'))
+        .arg(m_date.month(), 2, 10, QLatin1Char('0'))
+        .arg(m_date.year());
+}
+
+QSize DateField::sizeHint() const
+{
+    return layout()->sizeHint().expandedTo(QSize(120, 44));
+}
+
+} // namespace ui

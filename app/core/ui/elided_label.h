@@ -1,0 +1,47 @@
+#pragma once
+
+// ui::ElidedLabel: a text wrapped at word boundaries and cut after at most `maxLines` lines,
+// the last one ending in an ellipsis when text is left over. The full text is its tooltip while
+// it is cut. Styled like a QLabel (font, colour and role from the style sheet).
+//
+//   auto *error = new ui::ElidedLabel(3, card);   // an error text of at most three lines
+//   error->setText(failureText);
+
+#include <QLabel>
+
+namespace ui {
+
+// The text wrapped at word boundaries (inside a word when one is wider than the line) to at
+// most maxLines lines of the width, the last line cut with an ellipsis when text is left over.
+// One line: the text on one line, cut with an ellipsis.
+QStringList wrapLines(const QString &text, const QFont &font, int width, int maxLines);
+
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(int maxLines = 1, QWidget *parent = nullptr);
+
+    void setFullText(const QString &text);
+    QString fullText() const { return m_full; }
+    int maxLines() const { return m_maxLines; }
+    // The lines shown at that width (the last one elided when cut).
+    QStringList linesFor(int width) const;
+    bool isCut() const { return m_cut; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+
+    QString m_full;
+    int m_maxLines;
+    bool m_cut = false;
+};
+
+} // namespace ui

@@ -1,0 +1,78 @@
+#pragma once
+
+// ui::OverlayDialog: a dialog drawn over its window (a centred panel on a dimmed scrim) with an
+// optional title, a content that scrolls when taller than the window, and action buttons at the
+// bottom right. It answers with the index of the action pressed, or none when it was dismissed
+// (Escape, a click outside when dismissible, its page going away). It never runs an event loop of
+// its own, so coroutines await it:
+//
+//   auto *dialog = new ui::OverlayDialog(this, QStringLiteral("Transaction Details"), 500);
+//   dialog->setContent(details);                        // the dialog owns it
+//   dialog->addAction(QStringLiteral("Close"));
+//   const std::optional<int> choice = co_await dialog->answer();   // opens it
+//
+// An action closes the dialog unless it was added with closes = false (then connect to
+// actionTriggered). Tests find the open dialog with ui::OverlayDialog::current(widget) and press
+// button(text)->click().
+
+#include "core/ui/overlay_route.h"
+
+#include <QCoro/QCoroTask>
+#include <QIcon>
+#include <memory>
+#include <optional>
+
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace ui {
+
+class OverlayDialog : public OverlayRoute {
+    Q_OBJECT
+public:
+    // width: the panel's width in logical pixels (narrower when the window is).
+    OverlayDialog(QWidget *anchor, const QString &title, int width = 500);
+
+    void setTitleIcon(const QIcon &icon);
+    void setContent(QWidget *content);
+    QWidget *content() const { return m_content; }
+    QPushButton *addAction(const QString &text, bool primary = false, bool closes = true);
+    QPushButton *button(const QString &text) const;
+    QString title() const { return m_titleText; }
+    QFrame *panel() const { return m_panel; }
+    // The widget that takes the keyboard when the dialog opens (the first action by default).
+    void setInitialFocus(QWidget *widget) { m_initialFocus = widget; }
+
+    // The index of the action that closed it; none when dismissed.
+    std::optional<int> result() const { return *m_result; }
+    // Opens the dialog and resumes when it has closed, with result().
+    QCoro::Task<std::optional<int>> answer();
+
+    // The dialog open over the window of the widget (the most recent one), or nullptr.
+    static OverlayDialog *current(const QWidget *anyWidgetOfWindow);
+
+signals:
+    void actionTriggered(int index);
+
+protected:
+    void layoutPanel() override;
+    QRect panelGeometry() const override;
+
+private:
+    QString m_titleText;
+    int m_width;
+    QFrame *m_panel;
+    QLabel *m_icon;
+    QLabel *m_title;
+    QScrollArea *m_scroll;
+    QWidget *m_content = nullptr;
+    QHBoxLayout *m_actions;
+    QList<QPushButton *> m_buttons;
+    QPointer<QWidget> m_initialFocus;
+    std::shared_ptr<std::optional<int>> m_result;
+};
+
+} // namespace ui

@@ -1,0 +1,464 @@
+// The table kit and the pieces around it: cells as columns write them, column widths, pinned
+// rows, states, activation, sorting, the paging bar, the flow layout, elided text, the overlay
+// dialog, the menu sheet and field prefixes.
+
+#include "test_env.h"
+
+#include "core/ui/bottom_sheet.h"
+#include "core/ui/date_field.h"
+#include "core/ui/elided_label.h"
+#include "core/ui/flow_layout.h"
+#include "core/ui/form_fields.h"
+#include "core/ui/launch.h"
+#include "core/ui/overlay_dialog.h"
+#include "core/ui/page_bar.h"
+#include "core/ui/record_table.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+Q_DECLARE_METATYPE(ui::CellFormat)
+
+namespace {
+
+QList<ui::Record> people(int count)
+{
+    QList<ui::Record> out;
+    for (int i = 0; i < count; ++i)
+        out.append({{QStringLiteral("name"), QStringLiteral("Name %1").arg(count - i)},
+                    {QStringLiteral("amount"), QVariant::fromValue(Money::fromCents(i * 150))},
+                    {QStringLiteral("date"), QDate(2025, 1, 1).addDays(i % 7)}});
+    return out;
+}
+
+QList<ui::TableColumn> columns()
+{
+    return {
+        {.title = QStringLiteral("Name"), .key = QStringLiteral("name"), .weight = 2, .sortable = true},
+        {.title = QStringLiteral("Amount"),
+         .key = QStringLiteral("amount"),
+         .format = ui::CellFormat::Money,
+         .weight = 1,
+         .sortable = true},
+        {.title = QStringLiteral("Date"), .key = QStringLiteral("date"), .format = ui::CellFormat::Date, .weight = 1}};
+}
+
+struct Shown {
+    QWidget window;
+    ui::RecordTable *table;
+    Shown()
+    {
+        window.resize(800, 500);
+        table = new ui::RecordTable(&window);
+        table->resize(800, 500);
+        table->setColumns(columns());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+};
+
+} // namespace
+
+class TableKitTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cellFormats_data();
+    void cellFormats();
+    void columnsShareTheWidth();
+    void pinnedRowsAndHeading();
+    void states();
+    void activation();
+    void sorting();
+    void rowsArePaintedNotBuilt();
+    void pageBar_data();
+    void pageBar();
+    void flowLayoutWraps();
+    void elidedLabel();
+    void overlayDialog();
+    void menuSheet();
+    void fieldPrefixAndDateField();
+};
+
+void TableKitTest::cellFormats_data()
+{
+    QTest::addColumn<ui::CellFormat>("format");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    using F = ui::CellFormat;
+    QTest::newRow("money") << F::Money << QVariant::fromValue(Money::fromCents(-125050)) << "-1250.50";
+    QTest::newRow("zero money") << F::Money << QVariant::fromValue(Money()) << "0.00";
+    QTest::newRow("cents") << F::Money << QVariant(qint64(5)) << "0.05";
+    QTest::newRow("a double") << F::Money << QVariant(1.005) << "1.01";
+    QTest::newRow("numeric text") << F::Rand << QVariant(QStringLiteral("12.5")) << "R 12.50";
+    QTest::newRow("rand") << F::Rand << QVariant::fromValue(Money::fromCents(123450)) << "R 1234.50";
+    QTest::newRow("grouped") << F::Grouped << QVariant::fromValue(Money::fromCents(123456789)) << "1,234,567.89";
+    QTest::newRow("no amount") << F::Money << QVariant() << "";
+    QTest::newRow("text in an amount column") << F::Money << QVariant(QStringLiteral("n/a")) << "n/a";
+    QTest::newRow("date") << F::Date << QVariant(QDate(2025, 3, 5)) << "05-03-2025";
+    QTest::newRow("date text") << F::Date << QVariant(QStringLiteral("2025-03-05")) << "2025-03-05";
+    QTest::newRow("text") << F::Text << QVariant(QStringLiteral("Receipt")) << "Receipt";
+}
+
+void TableKitTest::cellFormats()
+{
+    QFETCH(ui::CellFormat, format);
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    const ui::TableColumn column{.key = QStringLiteral("v"), .format = format};
+    QCOMPARE(ui::formatCell(column, value), text);
+    // Amounts stand on the right unless told otherwise.
+    QCOMPARE(column.alignment(), column.isAmount() ? Qt::Alignment(Qt::AlignRight) : Qt::Alignment(Qt::AlignLeft));
+    const ui::TableColumn centred{.key = QStringLiteral("v"), .format = format, .align = Qt::AlignHCenter};
+    QCOMPARE(centred.alignment(), Qt::Alignment(Qt::AlignHCenter));
+    const ui::TableColumn placeholder{.key = QStringLiteral("v"), .placeholder = QStringLiteral("none")};
+    QCOMPARE(ui::formatCell(placeholder, QVariant(QString())), QStringLiteral("none"));
+}
+
+void TableKitTest::columnsShareTheWidth()
+{
+    Shown s;
+    const QList<int> edges = s.table->columnEdges(1000);
+    QCOMPARE(edges, QList<int>({0, 500, 750, 1000}));
+    QCOMPARE(s.table->columnEdges(101).last(), 101);
+    const int viewport = s.table->view()->viewport()->width();
+    int sum = 0;
+    for (int c = 0; c < 3; ++c)
+        sum += s.table->view()->columnWidth(c);
+    QCOMPARE(sum, viewport);
+    // Wider window, wider columns; never a sideways scroll bar.
+    s.window.resize(1200, 500);
+    s.table->resize(1200, 500);
+    QTRY_COMPARE(s.table->view()->columnWidth(0), s.table->view()->viewport()->width() / 2);
+    QCOMPARE(s.table->view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+void TableKitTest::pinnedRowsAndHeading()
+{
+    Shown s;
+    s.table->setRecords(people(3));
+    ui::Record totals{{QStringLiteral("name"), QStringLiteral("TOTAL")},
+                      {QStringLiteral("amount"), QVariant::fromValue(Money::fromCents(450))}};
+    s.table->setPinnedRows(
+        {{.values = {{QStringLiteral("name"), QStringLiteral("Opening")}}, .name = QStringLiteral("top")}},
+        {{.values = totals, .shade = ui::PinnedRow::Shade::Strong, .name = QStringLiteral("bottom")}});
+    QCOMPARE(s.table->heading()->cellText(1), QStringLiteral("Amount"));
+    const auto pinned = s.table->pinnedRows();
+    QCOMPARE(pinned.size(), 2);
+    QCOMPARE(pinned[0]->cellText(0), QStringLiteral("Opening"));
+    QCOMPARE(pinned[0]->cellText(1), QString());
+    QCOMPARE(pinned[1]->cellText(1), QStringLiteral("4.50"));
+    QTRY_VERIFY(pinned[1]->isVisible());
+    // Heading, pinned top row, the rows, pinned bottom row, top to bottom.
+    const auto top = [&s](QWidget *w) { return w->mapTo(s.table, QPoint(0, 0)).y(); };
+    QVERIFY(top(s.table->heading()) + s.table->heading()->height() <= top(pinned[0]));
+    QVERIFY(top(pinned[0]) + pinned[0]->height() <= top(s.table->view()));
+    QVERIFY(top(s.table->view()) + s.table->view()->height() <= top(pinned[1]));
+    // Replacing them replaces the widgets.
+    s.table->setPinnedRows({}, {});
+    QVERIFY(s.table->pinnedRows().isEmpty());
+}
+
+void TableKitTest::states()
+{
+    Shown s;
+    QSignalSpy retry(s.table, &ui::RecordTable::retryRequested);
+    s.table->setEmptyText(QStringLiteral("Nothing here."));
+    QCOMPARE(s.table->stateText(), QStringLiteral("Nothing here."));
+    s.table->setLoading(true);
+    QCOMPARE(s.table->stateText(), QStringLiteral("Loading..."));
+    QVERIFY(s.table->findChild<QWidget *>(QStringLiteral("tableBusy"))->isVisible());
+    s.table->setFailure(QStringLiteral("Exception: Server down"));
+    QCOMPARE(s.table->stateText(), QStringLiteral("Exception: Server down"));
+    auto *button = s.table->findChild<QPushButton *>(QStringLiteral("tableRetry"));
+    QVERIFY(button->isVisible());
+    button->click();
+    QCOMPARE(retry.count(), 1);
+    s.table->setFailure(QString());
+    s.table->setLoading(false);
+    s.table->setRecords(people(2));
+    QCOMPARE(s.table->stateText(), QString()); // the rows show
+    QVERIFY(s.table->view()->isVisible());
+    // Loading with rows on screen keeps them and shows only the busy line.
+    s.table->setLoading(true);
+    QCOMPARE(s.table->stateText(), QString());
+    QVERIFY(s.table->findChild<QWidget *>(QStringLiteral("tableBusy"))->isVisible());
+}
+
+void TableKitTest::activation()
+{
+    Shown s;
+    s.table->setRecords(people(5));
+    QSignalSpy activated(s.table, &ui::RecordTable::activated);
+    QSignalSpy context(s.table, &ui::RecordTable::contextRequested);
+    QTableView *view = s.table->view();
+    const QPoint row2 = view->visualRect(view->model()->index(2, 1)).center();
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row2);
+    QCOMPARE(activated.count(), 0); // one click selects
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row2);
+    QCOMPARE(activated.count(), 1);
+    QCOMPARE(activated.last().first().toInt(), 2);
+
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Enter);
+    QCOMPARE(activated.count(), 2);
+    QCOMPARE(activated.last().first().toInt(), 3);
+
+    emit view->customContextMenuRequested(view->visualRect(view->model()->index(4, 0)).center());
+    QCOMPARE(context.count(), 1);
+    QCOMPARE(context.last().first().toInt(), 4);
+    QCOMPARE(view->currentIndex().row(), 4);
+    // From the keyboard (no row under the point) the menu is for the current row.
+    emit view->customContextMenuRequested(QPoint(5, view->viewport()->height() - 2));
+    QCOMPARE(context.last().first().toInt(), 4);
+
+    s.table->setActivateOnClick(true);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row2);
+    QCOMPARE(activated.count(), 3);
+    QCOMPARE(activated.last().first().toInt(), 2);
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, row2);
+    QCOMPARE(activated.count(), 3); // the right button never activates
+}
+
+void TableKitTest::sorting()
+{
+    Shown s;
+    s.table->setRecords(people(4)); // names "Name 4" .. "Name 1", amounts 0, 1.50, 3.00, 4.50
+    const auto click = [&s](int column) {
+        const QList<int> edges = s.table->columnEdges(s.table->view()->viewport()->width());
+        QTest::mouseClick(s.table->heading(), Qt::LeftButton, {}, QPoint((edges[column] + edges[column + 1]) / 2, 5));
+    };
+    click(0);
+    QCOMPARE(s.table->cellText(0, 0), QStringLiteral("Name 1"));
+    QCOMPARE(s.table->heading()->cellText(0), QStringLiteral("Name")); // the arrow is painted beside it
+    click(0);
+    QCOMPARE(s.table->cellText(0, 0), QStringLiteral("Name 4"));
+    click(1);
+    QCOMPARE(s.table->cellText(0, 1), QStringLiteral("0.00"));
+    click(1);
+    QCOMPARE(s.table->cellText(0, 1), QStringLiteral("4.50"));
+    click(2); // not sortable: nothing moves
+    QCOMPARE(s.table->cellText(0, 1), QStringLiteral("4.50"));
+    // New records keep the chosen order.
+    s.table->setRecords(people(3));
+    QCOMPARE(s.table->cellText(0, 1), QStringLiteral("3.00"));
+}
+
+void TableKitTest::rowsArePaintedNotBuilt()
+{
+    Shown s;
+    s.table->setRecords(people(10));
+    QApplication::processEvents();
+    const qsizetype widgets = s.window.findChildren<QWidget *>().size();
+    s.table->setRecords(people(5000));
+    s.table->view()->scrollToBottom();
+    QApplication::processEvents();
+    QCOMPARE(s.window.findChildren<QWidget *>().size(), widgets);
+    QCOMPARE(s.table->rowCount(), 5000);
+}
+
+void TableKitTest::pageBar_data()
+{
+    QTest::addColumn<qint64>("page");
+    QTest::addColumn<qint64>("pages");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("compact");
+    QTest::addColumn<QList<bool>>("enabled");
+    QTest::newRow("middle") << qint64(2) << qint64(3) << false << "Page 2 of 3"
+                            << "2 / 3" << QList<bool>{true, true, true, true};
+    QTest::newRow("first") << qint64(1) << qint64(3) << false << "Page 1 of 3"
+                           << "1 / 3" << QList<bool>{false, false, true, true};
+    QTest::newRow("last") << qint64(3) << qint64(3) << false << "Page 3 of 3"
+                          << "3 / 3" << QList<bool>{true, true, false, false};
+    QTest::newRow("none") << qint64(1) << qint64(0) << false << "Page 1 of 0"
+                          << "1 / 0" << QList<bool>{false, false, false, false};
+    QTest::newRow("busy") << qint64(2) << qint64(3) << true << "Page 2 of 3"
+                          << "2 / 3" << QList<bool>{false, false, false, false};
+}
+
+void TableKitTest::pageBar()
+{
+    QFETCH(qint64, page);
+    QFETCH(qint64, pages);
+    QFETCH(bool, busy);
+    QFETCH(QString, text);
+    QFETCH(QString, compact);
+    QFETCH(QList<bool>, enabled);
+    ui::PageBar bar(QStringLiteral(" transactions"));
+    bar.setPages(page, pages, 120);
+    bar.setBusy(busy);
+    QCOMPARE(bar.pageText(), text);
+    QCOMPARE(bar.countText(), QStringLiteral("120 transactions"));
+    const QList<QToolButton *> buttons{bar.firstButton(), bar.previousButton(), bar.nextButton(), bar.lastButton()};
+    QList<bool> state;
+    for (QToolButton *b : buttons)
+        state << b->isEnabled();
+    QCOMPARE(state, enabled);
+    bar.setCompact(true);
+    QCOMPARE(bar.pageText(), compact);
+
+    QSignalSpy asked(&bar, &ui::PageBar::pageRequested);
+    for (QToolButton *b : buttons)
+        b->click(); // a disabled button asks for nothing
+    QList<qint64> requested;
+    for (const auto &args : asked)
+        requested << args.first().toLongLong();
+    QList<qint64> expected;
+    if (enabled[0])
+        expected << 1 << page - 1;
+    if (enabled[2])
+        expected << page + 1 << pages;
+    QCOMPARE(requested, expected);
+}
+
+void TableKitTest::flowLayoutWraps()
+{
+    QWidget host;
+    auto *flow = new ui::FlowLayout(&host, 10, 6);
+    QList<QWidget *> items;
+    for (int h : {30, 50, 30, 40}) {
+        auto *w = new QWidget;
+        w->setFixedSize(100, h);
+        flow->addWidget(w);
+        items << w;
+    }
+    QCOMPARE(flow->lineCount(1000), 1);
+    QCOMPARE(flow->heightForWidth(1000), 50);
+    QCOMPARE(flow->lineCount(220), 2);
+    QCOMPARE(flow->heightForWidth(220), 50 + 6 + 40);
+    QCOMPARE(flow->lineCount(50), 4); // a widget wider than the line takes a line of its own
+    flow->setGeometry(QRect(0, 0, 220, 96));
+    // Two to a line, standing on the line's bottom edge.
+    QCOMPARE(items[0]->geometry(), QRect(0, 20, 100, 30));
+    QCOMPARE(items[1]->geometry(), QRect(110, 0, 100, 50));
+    QCOMPARE(items[2]->geometry(), QRect(0, 66, 100, 30));
+    QCOMPARE(items[3]->geometry(), QRect(110, 56, 100, 40));
+}
+
+void TableKitTest::elidedLabel()
+{
+    ui::ElidedLabel label(3);
+    const QString text = QStringLiteral("Exception: the server at the far end of the line could not answer the request "
+                                        "because it was busy with something else entirely and gave up after a while");
+    label.setFullText(text);
+    const QFontMetrics fm(label.font());
+    const int width = fm.horizontalAdvance(QStringLiteral("the server at the far end"));
+    const QStringList lines = label.linesFor(width);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines.last().endsWith(QChar(0x2026)));
+    QVERIFY(text.startsWith(lines.first()));
+    QCOMPARE(label.linesFor(fm.horizontalAdvance(text) + 10), QStringList(text));
+    label.resize(width, 100);
+    label.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&label));
+    QVERIFY(label.isCut());
+    QCOMPARE(label.toolTip(), text);
+    label.resize(fm.horizontalAdvance(text) + 20, 30);
+    QVERIFY(!label.isCut());
+    QCOMPARE(label.toolTip(), QString());
+}
+
+void TableKitTest::overlayDialog()
+{
+    TestEnv env;
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    auto *dialog = new ui::OverlayDialog(&window, QStringLiteral("Question"), 400);
+    dialog->setContent(new QLabel(QStringLiteral("Sure?")));
+    dialog->addAction(QStringLiteral("No"));
+    dialog->addAction(QStringLiteral("Yes"), true);
+    std::optional<int> answer = -1;
+    ui::launch([](ui::OverlayDialog *d, std::optional<int> *out) -> QCoro::Task<void> {
+        *out = co_await d->answer();
+    }(dialog, &answer));
+    QVERIFY(ui::OverlayDialog::current(&window) == dialog);
+    QCOMPARE(dialog->panel()->width(), 400);
+    QVERIFY(qAbs(dialog->panel()->geometry().center().x() - 400) < 2);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog->button(QStringLiteral("Yes"))));
+    dialog->button(QStringLiteral("Yes"))->click();
+    QTRY_COMPARE(answer, std::optional<int>(1));
+    QTRY_VERIFY(!ui::OverlayDialog::current(&window));
+
+    // Not dismissible: a click outside is ignored, Escape still closes it with no answer.
+    dialog = new ui::OverlayDialog(&window, QString(), 300);
+    dialog->setDismissible(false);
+    dialog->addAction(QStringLiteral("Cancel"));
+    answer = -1;
+    ui::launch([](ui::OverlayDialog *d, std::optional<int> *out) -> QCoro::Task<void> {
+        *out = co_await d->answer();
+    }(dialog, &answer));
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
+    QVERIFY(ui::OverlayDialog::current(&window));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTRY_COMPARE(answer, std::optional<int>());
+
+    // A narrow window gets a narrower panel.
+    window.resize(300, 600);
+    dialog = new ui::OverlayDialog(&window, QStringLiteral("Narrow"), 650);
+    dialog->open();
+    QVERIFY(dialog->panel()->width() <= 300 - 32);
+    dialog->close();
+}
+
+void TableKitTest::menuSheet()
+{
+    TestEnv env;
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    bool ran = false;
+    bool sheetOpenWhenRun = true;
+    ui::BottomSheet *sheet = ui::showMenuSheet(&window, {{QStringLiteral("eye"), QStringLiteral("View"),
+                                                          [&] {
+                                                              ran = true;
+                                                              sheetOpenWhenRun =
+                                                                  window.findChild<ui::BottomSheet *>() &&
+                                                                  window.findChild<ui::BottomSheet *>()->isOpen();
+                                                          }},
+                                                         {QStringLiteral("close"), QStringLiteral("Close"), {}}});
+    const auto entries = sheet->findChildren<QPushButton *>(QStringLiteral("sheetEntry"));
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(entries.first()));
+    entries.first()->click();
+    QVERIFY(ran);
+    QVERIFY(!sheetOpenWhenRun); // the sheet closes first
+}
+
+void TableKitTest::fieldPrefixAndDateField()
+{
+    QLineEdit edit;
+    edit.resize(150, 36);
+    ui::setPrefix(&edit, QStringLiteral("R "));
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QTest::keyClicks(&edit, QStringLiteral("12.50"));
+    QCOMPARE(edit.text(), QStringLiteral("12.50")); // the prefix is not part of the text
+    auto *prefix = edit.findChild<QLabel *>(QStringLiteral("fieldPrefix"));
+    QVERIFY(prefix);
+    QCOMPARE(prefix->text(), QStringLiteral("R "));
+    QCOMPARE(edit.textMargins().left(), prefix->width());
+    ui::setPrefix(&edit, QStringLiteral("$"));
+    QCOMPARE(edit.findChildren<QLabel *>(QStringLiteral("fieldPrefix")).size(), 1);
+
+    ui::DateField field(QStringLiteral("Starting date"));
+    field.setDate(QDate(2025, 3, 5));
+    QCOMPARE(field.dateText(), QStringLiteral("05-03-2025"));
+    QSignalSpy clicked(&field, &ui::DateField::clicked);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    field.setFocus();
+    QTest::keyClick(&field, Qt::Key_Space);
+    QCOMPARE(clicked.count(), 1);
+}
+
+QTEST_MAIN(TableKitTest)
+#include "tst_table_kit.moc"

@@ -1,6 +1,6 @@
 #include "cashbooks/cashbook_filter_panel.h"
 
-#include "core/ui/date_field.h"
+#include "core/ui/captioned_date.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/form_fields.h"
 #include "core/ui/style.h"
@@ -64,9 +64,9 @@ void setWidth(QWidget *w, int width)
 CashbookFilterPanel::CashbookFilterPanel(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("filterPanel"));
-    m_start = new ui::DateField(QStringLiteral("Starting date"), this);
+    m_start = new ui::CaptionedDate(QStringLiteral("Starting date"), this);
     m_start->setObjectName(QStringLiteral("startDate"));
-    m_end = new ui::DateField(QStringLiteral("Ending date"), this);
+    m_end = new ui::CaptionedDate(QStringLiteral("Ending date"), this);
     m_end->setObjectName(QStringLiteral("endDate"));
     m_bank = dropDown(this, "bank");
     m_bankBox = captioned(m_bank, "bankBox");
@@ -102,8 +102,8 @@ CashbookFilterPanel::CashbookFilterPanel(QWidget *parent) : QFrame(parent)
         b->setMinimumHeight(40);
     }
 
-    connect(m_start, &ui::DateField::clicked, this, &CashbookFilterPanel::startDateClicked);
-    connect(m_end, &ui::DateField::clicked, this, &CashbookFilterPanel::endDateClicked);
+    connect(m_start, &ui::CaptionedDate::clicked, this, &CashbookFilterPanel::startDateClicked);
+    connect(m_end, &ui::CaptionedDate::clicked, this, &CashbookFilterPanel::endDateClicked);
     connect(m_bank, &QComboBox::activated, this, [this](int i) {
         m_bank->setToolTip(m_bank->currentText());
         emit bankChosen(m_bank->itemData(i).toString());
@@ -149,7 +149,7 @@ void CashbookFilterPanel::setCaption(QWidget *control, const QString &text)
 
 QString CashbookFilterPanel::captionOf(QWidget *control) const
 {
-    if (auto *date = qobject_cast<ui::DateField *>(control))
+    if (auto *date = qobject_cast<ui::CaptionedDate *>(control))
         return date->caption();
     if (control == m_nil)
         return m_nilLabel->text();

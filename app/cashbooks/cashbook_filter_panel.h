@@ -11,7 +11,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace ui {
-class DateField;
+class CaptionedDate;
 }
 
 // The filter panel at the top of a cashbook screen: the period, a bank, an account, the amount
@@ -38,8 +38,8 @@ public:
     QString lowestAmount() const;  // as typed
     QString highestAmount() const; // as typed
 
-    ui::DateField *startField() const { return m_start; }
-    ui::DateField *endField() const { return m_end; }
+    ui::CaptionedDate *startField() const { return m_start; }
+    ui::CaptionedDate *endField() const { return m_end; }
     QComboBox *bankBox() const { return m_bank; }
     QComboBox *accountBox() const { return m_account; }
     QLineEdit *lowestField() const { return m_lowest; }
@@ -71,8 +71,8 @@ private:
 
     bool m_narrow = false;
     bool m_arranged = false;
-    ui::DateField *m_start;
-    ui::DateField *m_end;
+    ui::CaptionedDate *m_start;
+    ui::CaptionedDate *m_end;
     QComboBox *m_bank;
     QComboBox *m_account;
     QLineEdit *m_lowest;

@@ -1,6 +1,7 @@
 #include "posting/bank_account_field.h"
 
 #include "core/ui/bottom_sheet.h"
+#include "core/ui/elided_label.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
 #include "core/ui/launch.h"
@@ -152,13 +153,13 @@ BankAccountField::BankAccountField(posting::Ledger ledger, QString userId, std::
     row->addWidget(m_logo);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    m_title = new ui::ElidedLabel(this);
+    m_title = new ui::ElidedLabel(1, this);
     m_title->setObjectName(QStringLiteral("bankTitle"));
     ui::setRole(m_title, "strong");
-    m_account = new ui::ElidedLabel(this);
+    m_account = new ui::ElidedLabel(1, this);
     m_account->setObjectName(QStringLiteral("bankAccountLine"));
     ui::setRole(m_account, "detail");
-    m_hint = new ui::ElidedLabel(this);
+    m_hint = new ui::ElidedLabel(1, this);
     m_hint->setObjectName(QStringLiteral("bankHint"));
     ui::setRole(m_hint, "success");
     texts->addWidget(m_title);

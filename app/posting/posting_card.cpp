@@ -5,6 +5,7 @@
 #include "posting/posting_screen_p.h"
 
 #include "core/ui/busy_button.h"
+#include "core/ui/elided_label.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
 #include "core/ui/style.h"
@@ -174,7 +175,7 @@ QWidget *PostingScreenState::buildCard()
     selectedAccount = new QLabel(selectedPanel);
     selectedAccount->setObjectName(QStringLiteral("selectedAccountNumber"));
     ui::setRole(selectedAccount, "strong");
-    selectedParties = new ui::ElidedLabel(selectedPanel);
+    selectedParties = new ui::ElidedLabel(1, selectedPanel);
     selectedParties->setObjectName(QStringLiteral("selectedParties"));
     ui::setRole(selectedParties, "muted");
     names->addWidget(selectedAccount);

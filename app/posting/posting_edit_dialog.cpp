@@ -1,6 +1,7 @@
 #include "posting/posting_edit_dialog.h"
 
 #include "core/ui/confirm_dialog.h"
+#include "core/ui/elided_label.h"
 #include "core/ui/icons.h"
 #include "core/ui/launch.h"
 #include "core/ui/style.h"
@@ -39,7 +40,7 @@ EntryEditDialog::EntryEditDialog(QWidget *parent, posting::Entry item,
     number->setObjectName(QStringLiteral("entryAccount"));
     ui::setRole(number, "strong");
     stripRow->addWidget(number);
-    auto *parties = new ui::ElidedLabel(strip);
+    auto *parties = new ui::ElidedLabel(1, strip);
     parties->setObjectName(QStringLiteral("entryParties"));
     ui::setRole(parties, "muted");
     parties->setFullText(m_item.parties);

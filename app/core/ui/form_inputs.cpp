@@ -145,35 +145,6 @@ void DropDown::setValue(const QString &value)
     m_setting = false;
 }
 
-ElidedLabel::ElidedLabel(QWidget *parent) : QLabel(parent)
-{
-    setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-}
-
-void ElidedLabel::setFullText(const QString &text)
-{
-    m_full = text;
-    setToolTip(text);
-    elide();
-}
-
-QSize ElidedLabel::minimumSizeHint() const
-{
-    return {16, QLabel::minimumSizeHint().height()};
-}
-
-void ElidedLabel::resizeEvent(QResizeEvent *event)
-{
-    QLabel::resizeEvent(event);
-    elide();
-}
-
-void ElidedLabel::elide()
-{
-    QLabel::setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(width(), 16)));
-}
-
 FieldBox::FieldBox(const QString &label, QWidget *input, QWidget *parent) : QWidget(parent), m_input(input)
 {
     auto *layout = new QVBoxLayout(this);

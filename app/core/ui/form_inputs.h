@@ -114,23 +114,6 @@ private:
     bool m_setting = false;
 };
 
-// One line of text cut with an ellipsis when it is wider than the label (a party's names).
-class ElidedLabel : public QLabel {
-    Q_OBJECT
-public:
-    explicit ElidedLabel(QWidget *parent = nullptr);
-    void setFullText(const QString &text);
-    QString fullText() const { return m_full; }
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void elide();
-    QString m_full;
-};
-
 // A label over an input, and an inline message under it (hidden while empty).
 class FieldBox : public QWidget {
     Q_OBJECT

@@ -1,12 +1,12 @@
 #pragma once
 
-// ui::DateField: a bordered, clickable field showing a caption over a date ("Starting date",
-// 05-03-2025). A click, Space or Enter emits clicked(); the page opens its date picker and
+// ui::CaptionedDate (not the typed ui::DateField of form_inputs.h): a bordered, clickable field showing a caption over
+// a date ("Starting date", 05-03-2025). A click, Space or Enter emits clicked(); the page opens its date picker and
 // stores what was picked with setDate().
 //
-//   auto *start = new ui::DateField(QStringLiteral("Starting date"), this);
+//   auto *start = new ui::CaptionedDate(QStringLiteral("Starting date"), this);
 //   start->setDate(_startDate);
-//   connect(start, &ui::DateField::clicked, this, [this] { ui::launch(_selectDate(true)); });
+//   connect(start, &ui::CaptionedDate::clicked, this, [this] { ui::launch(_selectDate(true)); });
 
 #include <QDate>
 #include <QPushButton>
@@ -15,10 +15,10 @@ class QLabel;
 
 namespace ui {
 
-class DateField : public QPushButton {
+class CaptionedDate : public QPushButton {
     Q_OBJECT
 public:
-    explicit DateField(QString caption, QWidget *parent = nullptr);
+    explicit CaptionedDate(QString caption, QWidget *parent = nullptr);
 
     void setCaption(const QString &caption);
     QString caption() const { return m_caption; }

@@ -1,4 +1,4 @@
-#include "core/ui/date_field.h"
+#include "core/ui/captioned_date.h"
 
 #include "core/ui/icons.h"
 #include "core/ui/style.h"
@@ -9,7 +9,7 @@
 
 namespace ui {
 
-DateField::DateField(QString caption, QWidget *parent) : QPushButton(parent), m_caption(std::move(caption))
+CaptionedDate::CaptionedDate(QString caption, QWidget *parent) : QPushButton(parent), m_caption(std::move(caption))
 {
     setRole(this, "dateField");
     setCursor(Qt::PointingHandCursor);
@@ -36,21 +36,21 @@ DateField::DateField(QString caption, QWidget *parent) : QPushButton(parent), m_
     setAccessibleName(m_caption);
 }
 
-void DateField::setCaption(const QString &caption)
+void CaptionedDate::setCaption(const QString &caption)
 {
     m_caption = caption;
     m_captionLabel->setText(caption);
     setAccessibleName(caption);
 }
 
-void DateField::setDate(QDate date)
+void CaptionedDate::setDate(QDate date)
 {
     m_date = date;
     m_dateLabel->setText(dateText());
     setAccessibleDescription(dateText());
 }
 
-QString DateField::dateText() const
+QString CaptionedDate::dateText() const
 {
     if (!m_date.isValid())
         return QString();
@@ -60,7 +60,7 @@ QString DateField::dateText() const
         .arg(m_date.year());
 }
 
-QSize DateField::sizeHint() const
+QSize CaptionedDate::sizeHint() const
 {
     return layout()->sizeHint().expandedTo(QSize(120, 44));
 }

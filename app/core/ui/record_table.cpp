@@ -193,9 +193,9 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return formatCell(column, record.value(column.key));
-    case Qt::ToolTipRole: {
+    case Qt::ToolTipRole: { // the whole text of a cell cut short by its width
         const QString text = formatCell(column, record.value(column.key));
-        return text.size() > 24 ? text : QVariant();
+        return text.isEmpty() ? QVariant() : QVariant(text);
     }
     case Qt::TextAlignmentRole:
         return int(column.alignment() | Qt::AlignVCenter);

@@ -48,11 +48,11 @@ std::unique_ptr<LedgerDashboard> makeDashboard(bool trust)
 
 QString cashbookPath(bool trust)
 {
-    return trust ? "/api/total_cashbook.php" : "/api/total_bus_cashbook.php";
+    return trust ? QStringLiteral("/api/total_cashbook.php") : QStringLiteral("/api/total_bus_cashbook.php");
 }
 QString balancePath(bool trust)
 {
-    return trust ? "/api/total_balances.php" : "/api/total_bus_balances.php";
+    return trust ? QStringLiteral("/api/total_balances.php") : QStringLiteral("/api/total_bus_balances.php");
 }
 
 bool settled(const LedgerDashboard &d, Figure f)
@@ -106,7 +106,7 @@ void DashboardsTest::requestsCarryUserAndDeviceDate()
     TestEnv env;
     QFETCH(bool, trust);
     app_clock::setNowFunction([] { return QDateTime(QDate(2026, 3, 5), QTime(8, 30)); });
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
     env.server().route(cashbookPath(trust), Reply::json({{"success", true}, {"opening_balance", 1}}));
     env.server().route(balancePath(trust), Reply::json({{"success", true}, {"balance", 2}}));
 
@@ -123,10 +123,10 @@ void DashboardsTest::requestsCarryUserAndDeviceDate()
     QCOMPARE(cashbook.first().header("accept"), QByteArray("application/json"));
     QCOMPARE(dash->figureText(Figure::Cashbook), QStringLiteral("R 1.00"));
     QCOMPARE(dash->figureText(Figure::Balance), QStringLiteral("R 2.00"));
-    QVERIFY(env.log.contains("CASHBOOK USER ID: 7"));
-    QVERIFY(env.log.contains("CASHBOOK DEVICE DATE: 20260305"));
-    QVERIFY(env.log.contains("BALANCES DATABASE: quillmark_user_7"));
-    QVERIFY(env.log.contains("BALANCES STATUS: 200"));
+    QVERIFY(env.log.contains(QStringLiteral("CASHBOOK USER ID: 7")));
+    QVERIFY(env.log.contains(QStringLiteral("CASHBOOK DEVICE DATE: 20260305")));
+    QVERIFY(env.log.contains(QStringLiteral("BALANCES DATABASE: quillmark_user_7")));
+    QVERIFY(env.log.contains(QStringLiteral("BALANCES STATUS: 200")));
 }
 
 void DashboardsTest::figures_data()
@@ -178,21 +178,25 @@ void DashboardsTest::figures()
     QFETCH(QByteArray, body);
     QFETCH(QString, shown);
     QFETCH(QString, problem);
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
     env.server().route(cashbookPath(true), Reply::text(body, status, "application/json"));
     env.server().route(balancePath(true), Reply::json({{"success", true}, {"balance", "250"}}));
 
-    DashboardScreen dash("7", kFirm);
+    DashboardScreen dash(QStringLiteral("7"), kFirm);
     QTRY_VERIFY(settled(dash, Figure::Cashbook) && settled(dash, Figure::Balance));
 
     QCOMPARE(dash.figureText(Figure::Cashbook), shown);
     QCOMPARE(dash.card(Figure::Cashbook)->subtitle(), shown);
     QCOMPARE(dash.figureProblem(Figure::Cashbook), problem);
     const bool errorLine = env.log.contains(
-        "ERROR LOADING CASHBOOK TOTAL: " + (problem.startsWith("FormatException") ? problem : "Exception: " + problem));
+        QStringLiteral("ERROR LOADING CASHBOOK TOTAL: ") +
+        (problem.startsWith(QStringLiteral("FormatException")) ? problem : QStringLiteral("Exception: ") + problem));
     QCOMPARE(errorLine, !problem.isEmpty());
     if (!problem.isEmpty())
-        QVERIFY(dash.card(Figure::Cashbook)->findChild<QLabel *>("cardSubtitle")->toolTip().contains(problem));
+        QVERIFY(dash.card(Figure::Cashbook)
+                    ->findChild<QLabel *>(QStringLiteral("cardSubtitle"))
+                    ->toolTip()
+                    .contains(problem));
     // One card's trouble never touches the other.
     QCOMPARE(dash.figureText(Figure::Balance), QStringLiteral("R 250.00"));
 }
@@ -200,33 +204,33 @@ void DashboardsTest::figures()
 void DashboardsTest::noUserIdSendsNothing()
 {
     TestEnv env;
-    BusinessDashboardScreen dash("", kFirm);
+    BusinessDashboardScreen dash(QStringLiteral(""), kFirm);
     QTRY_VERIFY(settled(dash, Figure::Cashbook) && settled(dash, Figure::Balance));
     QVERIFY(env.server().requests.isEmpty());
     const QString message = QStringLiteral("User ID not found in saved preferences. Please log in again.");
     QCOMPARE(dash.figureText(Figure::Cashbook), LedgerDashboard::unavailableText());
     QCOMPARE(dash.figureText(Figure::Balance), LedgerDashboard::unavailableText());
     QCOMPARE(dash.figureProblem(Figure::Balance), message);
-    QVERIFY(env.log.contains("ERROR LOADING BALANCES: Exception: " + message));
+    QVERIFY(env.log.contains(QStringLiteral("ERROR LOADING BALANCES: Exception: ") + message));
 }
 
 void DashboardsTest::refreshReplacesFiguresAndFailuresShowUnavailable()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
     env.server().routeSequence(cashbookPath(true), {Reply::json({{"success", true}, {"opening_balance", 500}}),
                                                     Reply::json({{"success", false}}),
                                                     Reply::json({{"success", true}, {"opening_balance", "0"}})});
     Reply slow = Reply::json({{"success", true}, {"balance", 9}});
     env.server().route(balancePath(true), slow);
 
-    DashboardScreen dash("7", kFirm);
+    DashboardScreen dash(QStringLiteral("7"), kFirm);
     dash.resize(900, 700);
     dash.show();
     QTRY_COMPARE(dash.figureText(Figure::Cashbook), QStringLiteral("R 500.00"));
     QTRY_COMPARE(dash.figureText(Figure::Balance), QStringLiteral("R 9.00"));
 
-    auto *refresh = dash.findChild<QToolButton *>("refreshButton");
+    auto *refresh = dash.findChild<QToolButton *>(QStringLiteral("refreshButton"));
     QVERIFY(refresh);
     // While a refresh runs the figures stay as they are and the button waits for both loads.
     slow.delayMs = 300;
@@ -250,17 +254,17 @@ void DashboardsTest::refreshReplacesFiguresAndFailuresShowUnavailable()
 void DashboardsTest::closedDashboardIgnoresLateAnswers()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
     Reply late = Reply::json({{"success", true}, {"opening_balance", 1}, {"balance", 1}});
     late.delayMs = 200;
     env.server().route(cashbookPath(false), late);
     env.server().route(balancePath(false), late);
     {
-        BusinessDashboardScreen dash("7", kFirm);
+        BusinessDashboardScreen dash(QStringLiteral("7"), kFirm);
         QTRY_COMPARE(env.server().requests.size(), 2);
     }
-    QTRY_VERIFY(env.log.contains("CASHBOOK STATUS: 200"));
-    QTRY_VERIFY(env.log.contains("BALANCES STATUS: 200"));
+    QTRY_VERIFY(env.log.contains(QStringLiteral("CASHBOOK STATUS: 200")));
+    QTRY_VERIFY(env.log.contains(QStringLiteral("BALANCES STATUS: 200")));
 }
 
 void DashboardsTest::tilesOpenTheirScreens_data()
@@ -372,20 +376,23 @@ void DashboardsTest::keyBadges()
 {
     TestEnv env;
     env.server().setHandler([](const FixtureServer::Request &) { return Reply::json({{"success", true}}); });
-    DashboardScreen trust("7", kFirm);
-    BusinessDashboardScreen business("7", kFirm);
-    const QList<QPair<QString, QString>> trustBadges{{"Trust Cashbook", "F5"},
-                                                     {"Trust Balances", "F2"},
-                                                     {"Trust Receipts", "F7"},
-                                                     {"Trust Cheques", "F8"},
-                                                     {"Fees", ""},
-                                                     {"Trust Journal", ""},
-                                                     {"Transfer Fees", ""}};
+    DashboardScreen trust(QStringLiteral("7"), kFirm);
+    BusinessDashboardScreen business(QStringLiteral("7"), kFirm);
+    const QList<QPair<QString, QString>> trustBadges{{QStringLiteral("Trust Cashbook"), QStringLiteral("F5")},
+                                                     {QStringLiteral("Trust Balances"), QStringLiteral("F2")},
+                                                     {QStringLiteral("Trust Receipts"), QStringLiteral("F7")},
+                                                     {QStringLiteral("Trust Cheques"), QStringLiteral("F8")},
+                                                     {QStringLiteral("Fees"), QStringLiteral("")},
+                                                     {QStringLiteral("Trust Journal"), QStringLiteral("")},
+                                                     {QStringLiteral("Transfer Fees"), QStringLiteral("")}};
     for (const auto &[title, label] : trustBadges)
         QCOMPARE(badgeOf(tile(&trust, title)).value_or(QString()), label);
-    const QList<QPair<QString, QString>> businessBadges{{"Business Cashbook", "F6"}, {"Business Balances", ""},
-                                                        {"Business Receipts", "F9"}, {"Business Cheques", "F10"},
-                                                        {"Business Cheque Rev", ""}, {"Transfer Journal", ""}};
+    const QList<QPair<QString, QString>> businessBadges{{QStringLiteral("Business Cashbook"), QStringLiteral("F6")},
+                                                        {QStringLiteral("Business Balances"), QStringLiteral("")},
+                                                        {QStringLiteral("Business Receipts"), QStringLiteral("F9")},
+                                                        {QStringLiteral("Business Cheques"), QStringLiteral("F10")},
+                                                        {QStringLiteral("Business Cheque Rev"), QStringLiteral("")},
+                                                        {QStringLiteral("Transfer Journal"), QStringLiteral("")}};
     for (const auto &[title, label] : businessBadges)
         QCOMPARE(badgeOf(tile(&business, title)).value_or(QString()), label);
     // Six tiles in the grid, three to a row.

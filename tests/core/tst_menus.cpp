@@ -29,15 +29,15 @@ const QString kFirm = QStringLiteral("Acme Attorneys");
 MenuScreen *makeMenu(const QString &name)
 {
     const QString user = QStringLiteral("7");
-    if (name == "AccountingScreen")
+    if (name == QStringLiteral("AccountingScreen"))
         return new AccountingScreen(user, kFirm);
-    if (name == "TransactionsScreen")
+    if (name == QStringLiteral("TransactionsScreen"))
         return new TransactionsScreen(user, kFirm);
-    if (name == "CashbooksScreen")
+    if (name == QStringLiteral("CashbooksScreen"))
         return new CashbooksScreen(user, kFirm);
-    if (name == "TrustTransactionsScreen")
+    if (name == QStringLiteral("TrustTransactionsScreen"))
         return new TrustTransactionsScreen(user, kFirm);
-    if (name == "BalancesScreen")
+    if (name == QStringLiteral("BalancesScreen"))
         return new BalancesScreen(user, kFirm);
     return new BusinessTransactionsScreen(user, kFirm);
 }
@@ -200,7 +200,8 @@ void MenusTest::inactiveCardsDoNothing_data()
     for (const char *page : {"TransactionsScreen", "CashbooksScreen"})
         for (const char *title : {"Maintenance", "Trust Reconciliations", "Business Reconciliations",
                                   "Electronic Reconciliation", "Total Banked", "Bank Statement Dates & Recons"})
-            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(page, title))) << page << title;
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(page), QLatin1String(title))))
+                << page << title;
     QTest::newRow("transactions requested") << "TransactionsScreen"
                                             << "Transactions Requested";
     QTest::newRow("real dates") << "CashbooksScreen"
@@ -225,17 +226,22 @@ void MenusTest::optionsWithoutActionSayNotConnected_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("title");
-    const QStringList common{"Receipts: Load Bank Statement", "Bank Statement debits", "Trust journal Payments",
-                             "Electronic Transfers", "Payment Instruction"};
-    QStringList trust{"Splitting of Payments", "Receipts Banked", "Suspense Account Journals"};
-    QStringList balances{"Balance trial balance", "Full trial balances", "Trust Cheques", "Trust Reversals",
-                         "General Journal"};
-    QStringList business{"Receipts Banked", "Statiom fees", "Business Cheques", "Trust Reversals", "General Journal"};
+    const QStringList common{QStringLiteral("Receipts: Load Bank Statement"), QStringLiteral("Bank Statement debits"),
+                             QStringLiteral("Trust journal Payments"), QStringLiteral("Electronic Transfers"),
+                             QStringLiteral("Payment Instruction")};
+    QStringList trust{QStringLiteral("Splitting of Payments"), QStringLiteral("Receipts Banked"),
+                      QStringLiteral("Suspense Account Journals")};
+    QStringList balances{QStringLiteral("Balance trial balance"), QStringLiteral("Full trial balances"),
+                         QStringLiteral("Trust Cheques"), QStringLiteral("Trust Reversals"),
+                         QStringLiteral("General Journal")};
+    QStringList business{QStringLiteral("Receipts Banked"), QStringLiteral("Statiom fees"),
+                         QStringLiteral("Business Cheques"), QStringLiteral("Trust Reversals"),
+                         QStringLiteral("General Journal")};
     for (const auto &[page, titles] : {std::pair{QStringLiteral("TrustTransactionsScreen"), trust + common},
                                        std::pair{QStringLiteral("BalancesScreen"), balances + common},
                                        std::pair{QStringLiteral("BusinessTransactionsScreen"), business + common}})
         for (const QString &title : titles)
-            QTest::newRow(qPrintable(page + ' ' + title)) << page << title;
+            QTest::newRow(qPrintable(page + QLatin1Char(' ') + title)) << page << title;
 }
 
 void MenusTest::optionsWithoutActionSayNotConnected()
@@ -248,7 +254,7 @@ void MenusTest::optionsWithoutActionSayNotConnected()
     QCOMPARE(ui::currentMessage(host.menu), title + QStringLiteral(" is not connected yet."));
     QCOMPARE(host.nav->depth(), 2);
     QVERIFY(!TrustReversalsDialog::current(host.menu));
-    if (QTest::currentDataTag() == QStringLiteral("TrustTransactionsScreen Receipts Banked")) {
+    if (QString::fromLatin1(QTest::currentDataTag()) == QStringLiteral("TrustTransactionsScreen Receipts Banked")) {
         QTRY_COMPARE_WITH_TIMEOUT(ui::currentMessage(host.menu), QString(), 3000); // shown for 2 seconds
     }
 }
@@ -257,52 +263,57 @@ void MenusTest::cardLabelsAndBadges()
 {
     TestEnv env;
     {
-        AccountingScreen accounting("7", kFirm);
+        AccountingScreen accounting(QStringLiteral("7"), kFirm);
         QStringList badged;
         for (const MenuEntry &e : accounting.entries())
             if (badgeOf(accounting.card(e.title)))
-                badged << e.title + '=' + *badgeOf(accounting.card(e.title));
-        QCOMPARE(badged, QStringList{"All Postings=F11"});
+                badged << e.title + QLatin1Char('=') + *badgeOf(accounting.card(e.title));
+        QCOMPARE(badged, QStringList{QStringLiteral("All Postings=F11")});
     }
     {
-        TransactionsScreen transactions("7", kFirm);
-        QCOMPARE(transactions.card("Trust Transactions")->label(), std::optional<QString>("F11"));
-        QCOMPARE(transactions.card("Business Transactions")->label(), std::optional<QString>("F12"));
-        QCOMPARE(transactions.card("Trust/Business Transfers")->label(), std::nullopt);
+        TransactionsScreen transactions(QStringLiteral("7"), kFirm);
+        QCOMPARE(transactions.card(QStringLiteral("Trust Transactions"))->label(),
+                 std::optional<QString>(QStringLiteral("F11")));
+        QCOMPARE(transactions.card(QStringLiteral("Business Transactions"))->label(),
+                 std::optional<QString>(QStringLiteral("F12")));
+        QCOMPARE(transactions.card(QStringLiteral("Trust/Business Transfers"))->label(), std::nullopt);
         QCOMPARE(transactions.entries().size(), 10);
-        QCOMPARE(transactions.findChild<QLabel *>("pageTitle")->text(), QStringLiteral("Transactions"));
-        QCOMPARE(transactions.findChild<QLabel *>("pageSubtitle")->text(),
+        QCOMPARE(transactions.findChild<QLabel *>(QStringLiteral("pageTitle"))->text(), QStringLiteral("Transactions"));
+        QCOMPARE(transactions.findChild<QLabel *>(QStringLiteral("pageSubtitle"))->text(),
                  QStringLiteral("Transactions, reconciliations and banking"));
     }
     {
-        CashbooksScreen cashbooks("7", kFirm);
-        QCOMPARE(cashbooks.card("Trust Cashbook Report")->label(), std::optional<QString>("F11"));
+        CashbooksScreen cashbooks(QStringLiteral("7"), kFirm);
+        QCOMPARE(cashbooks.card(QStringLiteral("Trust Cashbook Report"))->label(),
+                 std::optional<QString>(QStringLiteral("F11")));
         QCOMPARE(cashbooks.entries().size(), 10);
         // The cashbooks page prints its own labels and does not consult the key table.
-        QCOMPARE(badgeOf(cashbooks.card("Trust Cashbook Report")), std::nullopt);
+        QCOMPARE(badgeOf(cashbooks.card(QStringLiteral("Trust Cashbook Report"))), std::nullopt);
     }
     {
-        BusinessTransactionsScreen business("7", kFirm);
+        BusinessTransactionsScreen business(QStringLiteral("7"), kFirm);
         QStringList labels;
         for (const MenuEntry &e : business.entries())
-            labels << business.card(e.title)->label().value_or("-");
-        QCOMPARE(labels, (QStringList{"Shift+A", "-", "Shift+C", "-", "Shift+T", "Shift+E", "-", "-", "-", "-", "-",
-                                      "Shift+J"}));
+            labels << business.card(e.title)->label().value_or(QStringLiteral("-"));
+        QCOMPARE(labels, (QStringList{QStringLiteral("Shift+A"), QStringLiteral("-"), QStringLiteral("Shift+C"),
+                                      QStringLiteral("-"), QStringLiteral("Shift+T"), QStringLiteral("Shift+E"),
+                                      QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"),
+                                      QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("Shift+J")}));
     }
 }
 
 void MenusTest::headerBackClosesPage()
 {
     TestEnv env;
-    Host host("CashbooksScreen");
-    auto *back = host.menu->findChild<QToolButton *>("backButton");
+    Host host(QStringLiteral("CashbooksScreen"));
+    auto *back = host.menu->findChild<QToolButton *>(QStringLiteral("backButton"));
     QVERIFY(back);
     QCOMPARE(back->toolTip(), QStringLiteral("Back"));
     back->click();
     QCOMPARE(host.nav->depth(), 1);
 
     // The labels are text only: F11 on the transactions page opens nothing.
-    Host transactions("TransactionsScreen");
+    Host transactions(QStringLiteral("TransactionsScreen"));
     QTest::keyClick(transactions.menu, Qt::Key_F11);
     QCOMPARE(transactions.nav->depth(), 2);
 }
@@ -310,13 +321,13 @@ void MenusTest::headerBackClosesPage()
 void MenusTest::trustReversalsDialog()
 {
     TestEnv env;
-    Host host("TrustTransactionsScreen");
-    host.tap("Trust Reversals");
+    Host host(QStringLiteral("TrustTransactionsScreen"));
+    host.tap(QStringLiteral("Trust Reversals"));
     TrustReversalsDialog *dialog = TrustReversalsDialog::current(host.menu);
     QVERIFY(dialog);
     QCOMPARE(dialog->panel()->width(), 500);
-    QVERIFY(dialog->option("Trust Receipt Reversal"));
-    OptionCard *cheques = dialog->option("Cheques Trust Reversal");
+    QVERIFY(dialog->option(QStringLiteral("Trust Receipt Reversal")));
+    OptionCard *cheques = dialog->option(QStringLiteral("Cheques Trust Reversal"));
     QVERIFY(cheques);
     QCOMPARE(cheques->subtitle(), QStringLiteral("Reverse a trust cheque transaction"));
     QCOMPARE(ui::currentMessage(host.menu), QString());
@@ -336,10 +347,10 @@ void MenusTest::trustReversalsDialog()
     QVERIFY(!TrustReversalsDialog::current(host.menu));
 
     // The other choice opens the receipt reversal.
-    host.tap("Trust Reversals");
+    host.tap(QStringLiteral("Trust Reversals"));
     dialog = TrustReversalsDialog::current(host.menu);
     QVERIFY(dialog);
-    OptionCard *receipts = dialog->option("Trust Receipt Reversal");
+    OptionCard *receipts = dialog->option(QStringLiteral("Trust Receipt Reversal"));
     QTest::mouseClick(receipts, Qt::LeftButton, {}, receipts->rect().center());
     QCOMPARE(QString::fromLatin1(host.nav->top()->metaObject()->className()),
              QStringLiteral("TrustReceiptReversalScreen"));
@@ -348,8 +359,8 @@ void MenusTest::trustReversalsDialog()
 void MenusTest::dialogClosesWithoutChoice()
 {
     TestEnv env;
-    Host host("TrustTransactionsScreen");
-    host.tap("Trust Reversals");
+    Host host(QStringLiteral("TrustTransactionsScreen"));
+    host.tap(QStringLiteral("Trust Reversals"));
     TrustReversalsDialog *dialog = TrustReversalsDialog::current(host.menu);
     QVERIFY(dialog);
     // A tap outside the panel.
@@ -358,10 +369,10 @@ void MenusTest::dialogClosesWithoutChoice()
     QCOMPARE(host.nav->depth(), 2);
 
     // The close button.
-    host.tap("Trust Reversals");
+    host.tap(QStringLiteral("Trust Reversals"));
     dialog = TrustReversalsDialog::current(host.menu);
     QVERIFY(dialog);
-    auto *close = dialog->findChild<QToolButton *>("closeButton");
+    auto *close = dialog->findChild<QToolButton *>(QStringLiteral("closeButton"));
     QCOMPARE(close->toolTip(), QStringLiteral("Close"));
     close->click();
     QVERIFY(!TrustReversalsDialog::current(host.menu));
@@ -392,7 +403,8 @@ void MenusTest::columnRules()
     QFETCH(bool, optionGrid);
     QFETCH(int, width);
     QFETCH(int, columns);
-    std::unique_ptr<MenuScreen> menu(optionGrid ? makeMenu("BalancesScreen") : makeMenu("TransactionsScreen"));
+    std::unique_ptr<MenuScreen> menu(optionGrid ? makeMenu(QStringLiteral("BalancesScreen"))
+                                                : makeMenu(QStringLiteral("TransactionsScreen")));
     menu->show();
     CardGrid *grid = menu->grid();
     grid->resize(width, grid->heightForWidth(width)); // the width the page's layout leaves it

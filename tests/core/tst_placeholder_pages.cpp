@@ -40,8 +40,8 @@ template <typename T> Factory make()
 Client client()
 {
     Client c;
-    c.acno = "P0042";
-    c.name = "Nkosi";
+    c.acno = QStringLiteral("P0042");
+    c.name = QStringLiteral("Nkosi");
     return c;
 }
 } // namespace
@@ -72,20 +72,27 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
     row("BusinessTrustTransferScreen", make<BusinessTrustTransferScreen>(), "Business to Trust Transfer");
     row("BusinessBankReconciliationScreen", make<BusinessBankReconciliationScreen>(), "Bank Reconciliation");
     row("InvoiceScreen", make<InvoiceScreen>(), "Statement of Account",
-        {"Account number: none (the remembered last account)"});
+        {QStringLiteral("Account number: none (the remembered last account)")});
     row("PaymentRemindersScreen", make<PaymentRemindersScreen>(), "Payment Reminders");
-    row("AccountEnquiryScreen", [] { return new AccountEnquiryScreen("7", " Firm A ", QStringLiteral(" P0042 ")); },
-        "Account Enquiry", {"Account number: P0042"});
-    row("BalancesEnquiryScreen", [] { return new BalancesEnquiryScreen("7", " Firm A ", "trust"); }, "Trust Balances",
-        {"Account type: trust"});
+    row("AccountEnquiryScreen",
+        [] {
+            return new AccountEnquiryScreen(QStringLiteral("7"), QStringLiteral(" Firm A "), QStringLiteral(" P0042 "));
+        },
+        "Account Enquiry", {QStringLiteral("Account number: P0042")});
+    row("BalancesEnquiryScreen",
+        [] {
+            return new BalancesEnquiryScreen(QStringLiteral("7"), QStringLiteral(" Firm A "), QStringLiteral("trust"));
+        },
+        "Trust Balances", {QStringLiteral("Account type: trust")});
     row("TrialbalanceScreen", make<TrialbalanceScreen>(), "Trial Balance");
     row("AllPostingsScreen", make<AllPostingsScreen>(), "All Postings");
     row("LedgerAccountsScreen", make<LedgerAccountsScreen>(), "Ledger Accounts");
     row("ClientsScreen", make<ClientsScreen>(), "Clients");
     row("DiaryScreen", make<DiaryScreen>(), "Diary");
     row("NewClientScreen", make<NewClientScreen>(), "New Client");
-    row("EditClientScreen", [] { return new EditClientScreen("7", " Firm A ", client()); }, "Edit Client",
-        {"Account number: P0042", "Client: Nkosi"});
+    row("EditClientScreen",
+        [] { return new EditClientScreen(QStringLiteral("7"), QStringLiteral(" Firm A "), client()); }, "Edit Client",
+        {QStringLiteral("Account number: P0042"), QStringLiteral("Client: Nkosi")});
 }
 
 void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith()
@@ -100,22 +107,23 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith()
     QCOMPARE(page->title(), title);
     QCOMPARE(page->userId(), QStringLiteral("7"));
     QCOMPARE(page->lawFirm(), QStringLiteral("Firm A"));
-    const QStringList lines = QStringList{"User ID: 7", "Law firm:  Firm A "} + extraLines;
+    const QStringList lines =
+        QStringList{QStringLiteral("User ID: 7"), QStringLiteral("Law firm:  Firm A ")} + extraLines;
     QCOMPARE(page->lines(), lines);
-    QCOMPARE(page->findChild<QLabel *>("values")->text(), lines.join('\n'));
-    QCOMPARE(page->findChild<QLabel *>("appBarTitle")->text(), title);
-    QVERIFY(page->findChild<QLabel *>("note")->text().contains("not available yet"));
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("values"))->text(), lines.join(QLatin1Char('\n')));
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("appBarTitle"))->text(), title);
+    QVERIFY(page->findChild<QLabel *>(QStringLiteral("note"))->text().contains(QStringLiteral("not available yet")));
 }
 
 void PlaceholderPagesTest::lawFirmPrefersTheRememberedFirm()
 {
     TestEnv env;
     UserSession::rememberApiUser(7, QStringLiteral("Remembered Firm"));
-    FeesScreen mine("7", "Firm A");
-    FeesScreen other("8", "Firm B");
+    PaymentRemindersScreen mine(QStringLiteral("7"), QStringLiteral("Firm A"));
+    PaymentRemindersScreen other(QStringLiteral("8"), QStringLiteral("Firm B"));
     QCOMPARE(mine.lawFirm(), QStringLiteral("Remembered Firm"));
     QCOMPARE(other.lawFirm(), QStringLiteral("Firm B"));
-    BalancesEnquiryScreen business("7", "Firm A", "anything else");
+    BalancesEnquiryScreen business(QStringLiteral("7"), QStringLiteral("Firm A"), QStringLiteral("anything else"));
     QCOMPARE(business.title(), QStringLiteral("Business Balances"));
 }
 
@@ -123,17 +131,18 @@ void PlaceholderPagesTest::backArrowOnlyAboveTheHomeRoute()
 {
     TestEnv env;
     QWidget window;
-    auto *home = new ClientsScreen("7", "Firm A"); // as a shell section: nothing to go back to
+    auto *home =
+        new ClientsScreen(QStringLiteral("7"), QStringLiteral("Firm A")); // as a shell section: nothing to go back to
     auto *nav = new Navigator(home, &window);
     window.resize(800, 600);
     nav->resize(800, 600);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(!home->findChild<QToolButton *>("backButton")->isVisible());
+    QVERIFY(!home->findChild<QToolButton *>(QStringLiteral("backButton"))->isVisible());
 
-    auto *pushed = new AccountEnquiryScreen("7", "Firm A");
+    auto *pushed = new AccountEnquiryScreen(QStringLiteral("7"), QStringLiteral("Firm A"));
     nav->push(pushed);
-    auto *back = pushed->findChild<QToolButton *>("backButton");
+    auto *back = pushed->findChild<QToolButton *>(QStringLiteral("backButton"));
     QTRY_VERIFY(back->isVisible());
     back->click();
     QCOMPARE(nav->depth(), 1);

@@ -26,7 +26,7 @@ template <typename T> ServerFailure failureOf(QCoro::Task<T> task)
     } catch (const ServerFailure &f) {
         return f;
     }
-    return ServerFailure("", "none", -1);
+    return ServerFailure(QStringLiteral(""), QStringLiteral("none"), -1);
 }
 } // namespace
 
@@ -51,7 +51,7 @@ private slots:
 void ServerAuthTest::sessionFromTheSignInReply()
 {
     TestEnv env;
-    await(ServerAuth::establishWithPin("12345", sessionReply(7), 7));
+    await(ServerAuth::establishWithPin(QStringLiteral("12345"), sessionReply(7), 7));
     QCOMPARE(ServerSession::instance().userId(), std::optional<qint64>(7));
     QCOMPARE(ServerSession::instance().token(), std::optional<QString>(TestEnv::token()));
     QVERIFY(env.server().requests.isEmpty());
@@ -69,10 +69,10 @@ void ServerAuthTest::pinVerifiedWhenTheReplyHasNoSession()
 {
     QFETCH(QByteArray, signInReply);
     TestEnv env;
-    env.server().route("/api/verify_pin.php", Reply::json(sessionReply(7, 'v')));
-    await(ServerAuth::establishWithPin("12345", *json::parse(signInReply), 7));
+    env.server().route(QStringLiteral("/api/verify_pin.php"), Reply::json(sessionReply(7, 'v')));
+    await(ServerAuth::establishWithPin(QStringLiteral("12345"), *json::parse(signInReply), 7));
     QCOMPARE(ServerSession::instance().token(), std::optional<QString>(TestEnv::token('v')));
-    const auto requests = env.server().requestsTo("/api/verify_pin.php");
+    const auto requests = env.server().requestsTo(QStringLiteral("/api/verify_pin.php"));
     QCOMPARE(requests.size(), 1);
     const auto &req = requests.first();
     QCOMPARE(req.method, QByteArray("POST"));
@@ -81,8 +81,8 @@ void ServerAuthTest::pinVerifiedWhenTheReplyHasNoSession()
     QCOMPARE(req.header("accept"), QByteArray("application/json"));
     QVERIFY(!req.hasHeader("authorization") && !req.hasHeader("x-kestova-session"));
     // The PIN never reaches the log.
-    QVERIFY(!env.log.join('\n').contains("12345"));
-    QVERIFY(env.log.contains("[PIN_AUTH] signed_in userId=7"));
+    QVERIFY(!env.log.join(QLatin1Char('\n')).contains(QStringLiteral("12345")));
+    QVERIFY(env.log.contains(QStringLiteral("[PIN_AUTH] signed_in userId=7")));
 }
 
 void ServerAuthTest::accountMismatch_data()
@@ -96,9 +96,9 @@ void ServerAuthTest::accountMismatch()
 {
     QFETCH(QByteArray, reply);
     TestEnv env;
-    const ServerFailure f = failureOf(ServerAuth::establishWithPin("12345", *json::parse(reply), 7));
-    QCOMPARE(f.code(), QString("auth_account_mismatch"));
-    QCOMPARE(f.message(), QString("The sign-in response belongs to a different account. Please sign in again."));
+    const ServerFailure f = failureOf(ServerAuth::establishWithPin(QStringLiteral("12345"), *json::parse(reply), 7));
+    QCOMPARE(f.code(), QStringLiteral("auth_account_mismatch"));
+    QCOMPARE(f.message(), QStringLiteral("The sign-in response belongs to a different account. Please sign in again."));
     QVERIFY(env.server().requests.isEmpty()); // the PIN is not tried
 }
 
@@ -162,14 +162,14 @@ void ServerAuthTest::authenticatePinFailures()
     QFETCH(QString, code);
     QFETCH(int, failureStatus);
     TestEnv env;
-    env.server().route("/api/verify_pin.php", Reply::text(body, status, "application/json"));
+    env.server().route(QStringLiteral("/api/verify_pin.php"), Reply::text(body, status, "application/json"));
     const ServerFailure f = failureOf(ServerAuth::authenticatePin(pin, userId));
     QCOMPARE(f.message(), message);
     QCOMPARE(f.code(), code);
     QCOMPARE(f.status(), failureStatus);
     QCOMPARE(f.displayText(), message);
     QVERIFY(!ServerSession::instance().token());
-    if (code == "invalid_pin" || code == "missing_user_id")
+    if (code == QStringLiteral("invalid_pin") || code == QStringLiteral("missing_user_id"))
         QVERIFY(env.server().requests.isEmpty());
 }
 
@@ -180,28 +180,28 @@ void ServerAuthTest::authenticatePinTimeoutAndNetwork()
     ServerAuth::pinTimeout = 300ms;
     Reply silent;
     silent.neverAnswer = true;
-    env.server().route("/api/verify_pin.php", silent);
-    ServerFailure f = failureOf(ServerAuth::authenticatePin("12345", 7));
-    QCOMPARE(f.code(), QString("auth_timeout"));
-    QCOMPARE(f.message(), QString("PIN verification timed out. Please try again."));
+    env.server().route(QStringLiteral("/api/verify_pin.php"), silent);
+    ServerFailure f = failureOf(ServerAuth::authenticatePin(QStringLiteral("12345"), 7));
+    QCOMPARE(f.code(), QStringLiteral("auth_timeout"));
+    QCOMPARE(f.message(), QStringLiteral("PIN verification timed out. Please try again."));
 
     ServerAuth::pinTimeout = saved;
     Reply cut = Reply::json(sessionReply(7));
     cut.closeMidReply = true;
-    env.server().route("/api/verify_pin.php", cut);
-    f = failureOf(ServerAuth::authenticatePin("12345", 7));
-    QCOMPARE(f.code(), QString("auth_network_error"));
-    QCOMPARE(f.message(), QString("The sign-in service could not be reached. Please try again."));
+    env.server().route(QStringLiteral("/api/verify_pin.php"), cut);
+    f = failureOf(ServerAuth::authenticatePin(QStringLiteral("12345"), 7));
+    QCOMPARE(f.code(), QStringLiteral("auth_network_error"));
+    QCOMPARE(f.message(), QStringLiteral("The sign-in service could not be reached. Please try again."));
 }
 
 void ServerAuthTest::insecureEndpointIsRefused()
 {
     TestEnv env;
     Settings s = Settings::get();
-    s.apiBaseUrl = "http://app.kestova.test/api";
+    s.apiBaseUrl = QStringLiteral("http://app.kestova.test/api");
     Settings::set(s);
-    const ServerFailure f = failureOf(ServerAuth::authenticatePin("12345", 7));
-    QCOMPARE(f.code(), QString("invalid_auth_endpoint"));
+    const ServerFailure f = failureOf(ServerAuth::authenticatePin(QStringLiteral("12345"), 7));
+    QCOMPARE(f.code(), QStringLiteral("invalid_auth_endpoint"));
     QVERIFY(env.server().requests.isEmpty());
 }
 
@@ -209,9 +209,9 @@ void ServerAuthTest::logout()
 {
     TestEnv env;
     QVERIFY(await(ServerSession::instance().accept(sessionReply(7))));
-    env.server().route("/api/billing/logout.php", Reply::json({{"success", true}}));
+    env.server().route(QStringLiteral("/api/billing/logout.php"), Reply::json({{"success", true}}));
     await(SessionApi::logout());
-    const auto requests = env.server().requestsTo("/api/billing/logout.php");
+    const auto requests = env.server().requestsTo(QStringLiteral("/api/billing/logout.php"));
     QCOMPARE(requests.size(), 1);
     const auto &req = requests.first();
     QCOMPARE(req.method, QByteArray("POST"));
@@ -220,8 +220,8 @@ void ServerAuthTest::logout()
     QCOMPARE(req.header("x-kestova-session"), TestEnv::token().toUtf8());
     QCOMPARE(req.header("content-type"), QByteArray("application/json"));
     QVERIFY(!ServerSession::instance().token());
-    QVERIFY(!env.secureStore().entries.contains(ServerSession::kStoreKey));
-    QVERIFY(!env.log.join('\n').contains(TestEnv::token()));
+    QVERIFY(!env.secureStore().entries.contains(QString::fromLatin1(ServerSession::kStoreKey)));
+    QVERIFY(!env.log.join(QLatin1Char('\n')).contains(TestEnv::token()));
 }
 
 void ServerAuthTest::logoutFailures_data()
@@ -250,7 +250,7 @@ void ServerAuthTest::logoutFailures()
         QVERIFY(await(ServerSession::instance().accept(sessionReply(7))));
     Reply r = status == 302 ? Reply::redirect(302, "https://elsewhere.kestova.test/x")
                             : Reply::text(body, status, "application/json");
-    env.server().route("/api/billing/logout.php", r);
+    env.server().route(QStringLiteral("/api/billing/logout.php"), r);
     const ServerFailure f = failureOf(SessionApi::logout());
     QCOMPARE(f.code(), code);
     QCOMPARE(f.status(), failureStatus);
@@ -264,8 +264,8 @@ void ServerAuthTest::a401FromAnotherTokenKeepsTheNewSession()
     // While the request runs, another sign-in replaces the token; the 401 must not clear it.
     Reply late = Reply::json({{"success", false}}, 401);
     late.delayMs = 300;
-    env.server().route("/api/billing/ping.php", late);
-    auto task = SessionApi::post("ping.php");
+    env.server().route(QStringLiteral("/api/billing/ping.php"), late);
+    auto task = SessionApi::post(QStringLiteral("ping.php"));
     QTimer::singleShot(50, [] { ServerSession::instance().accept(sessionReply(8, 'n')); });
     const ServerFailure f = failureOf(std::move(task));
     QCOMPARE(f.status(), 401);

@@ -13,6 +13,10 @@
 
 using testing::await;
 
+namespace {
+const QString kStoreKey = QString::fromLatin1(ServerSession::kStoreKey);
+}
+
 class ServerSessionTest : public QObject {
     Q_OBJECT
 private slots:
@@ -58,7 +62,7 @@ void ServerSessionTest::load()
     QFETCH(QByteArray, stored);
     QFETCH(qint64, userId);
     TestEnv env;
-    env.secureStore().entries.insert(ServerSession::kStoreKey, QString::fromUtf8(stored));
+    env.secureStore().entries.insert(kStoreKey, QString::fromUtf8(stored));
     ServerSession &s = ServerSession::instance();
     await(s.load());
     QVERIFY(s.loaded());
@@ -210,10 +214,10 @@ void ServerSessionTest::acceptPersistsAndTellsListeners()
     QVERIFY(await(s.accept({{"auth_token", TestEnv::token().toStdString()}, {"user_id", "14"}})));
     QCOMPARE(changed.count(), 1);
     QVERIFY(s.loaded());
-    const QString stored = env.secureStore().entries.value(ServerSession::kStoreKey);
-    QCOMPARE(stored, QString(R"({"auth_token":")" + TestEnv::token() + R"(","user_id":14})"));
+    const QString stored = env.secureStore().entries.value(kStoreKey);
+    QCOMPARE(stored, QStringLiteral(R"({"auth_token":")") + TestEnv::token() + QStringLiteral(R"(","user_id":14})"));
     // The token never reaches the preferences or the log.
-    QVERIFY(!env.log.join('\n').contains(TestEnv::token()));
+    QVERIFY(!env.log.join(QLatin1Char('\n')).contains(TestEnv::token()));
 }
 
 void ServerSessionTest::failedWriteKeepsTheSessionInMemory()
@@ -223,7 +227,7 @@ void ServerSessionTest::failedWriteKeepsTheSessionInMemory()
     ServerSession &s = ServerSession::instance();
     QVERIFY(await(s.accept({{"auth_token", TestEnv::token().toStdString()}, {"userId", 4}})));
     QCOMPARE(s.userId(), std::optional<qint64>(4));
-    QVERIFY(env.log.contains("Server session is available in memory; secure persistence failed."));
+    QVERIFY(env.log.contains(QStringLiteral("Server session is available in memory; secure persistence failed.")));
     QVERIFY(env.secureStore().entries.isEmpty());
     // After a restart nothing is found.
     s.resetForTests();
@@ -244,7 +248,7 @@ void ServerSessionTest::clearForgetsAndDeletes()
     env.secureStore().failRemoves = false;
     QVERIFY(await(s.accept({{"auth_token", TestEnv::token().toStdString()}, {"userId", 4}})));
     await(s.clear());
-    QVERIFY(!env.secureStore().entries.contains(ServerSession::kStoreKey));
+    QVERIFY(!env.secureStore().entries.contains(kStoreKey));
 }
 
 QTEST_GUILESS_MAIN(ServerSessionTest)

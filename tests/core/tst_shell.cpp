@@ -295,8 +295,11 @@ void ShellTest::sectionTargetsSwitchSections()
                 return t;
         return PageTarget{};
     };
-    const QList<QPair<QString, int>> cases = {
-        {"Business Dashboard", 1}, {"Accounting", 4}, {"Trust Dashboard", 0}, {"Clients", 2}, {"Diary", 3}};
+    const QList<QPair<QString, int>> cases = {{QStringLiteral("Business Dashboard"), 1},
+                                              {QStringLiteral("Accounting"), 4},
+                                              {QStringLiteral("Trust Dashboard"), 0},
+                                              {QStringLiteral("Clients"), 2},
+                                              {QStringLiteral("Diary"), 3}};
     for (const auto &[title, section] : cases) {
         h.shell->_openTarget(byTitle(title));
         QCOMPARE(h.shell->selectedSection(), section);

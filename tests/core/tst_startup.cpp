@@ -110,7 +110,7 @@ void StartupTest::decision()
     if (!prefs.isEmpty())
         env.writePreferencesFile(prefs);
     if (!session.isEmpty())
-        env.secureStore().entries.insert(ServerSession::kStoreKey, QString::fromUtf8(session));
+        env.secureStore().entries.insert(QString::fromLatin1(ServerSession::kStoreKey), QString::fromUtf8(session));
 
     MyApp app;
     app.resize(800, 600);
@@ -121,7 +121,7 @@ void StartupTest::decision()
         QCOMPARE(pin->userId(), pinUserId);
         QCOMPARE(pin->email(), pinEmail);
         QCOMPARE(pin->lawFirmValue(), QString());
-        QVERIFY(env.log.contains("USER ID: " + pinUserId));
+        QVERIFY(env.log.contains(QStringLiteral("USER ID: ") + pinUserId));
         // The start screen has gone: no login page follows.
         QTest::qWait(Splashscreen::loginDelayMs + 200);
         QVERIFY(pinScreenOf(app));
@@ -161,13 +161,13 @@ void StartupTest::splashAnimatesAndRestoresTheSystemUi()
     Splashscreen::loginDelayMs = 2000; // longer than the 1.6 s animation
     {
         Navigator nav(nullptr);
-        QPointer<Splashscreen> splash = new Splashscreen(QString("21"), QString("  Firm X "));
+        QPointer<Splashscreen> splash = new Splashscreen(QStringLiteral("21"), QStringLiteral("  Firm X "));
         nav.push(splash);
         static_cast<QWidget &>(nav).show();
         QCOMPARE(system_ui::mode(), system_ui::Mode::Immersive);
         QVERIFY(splash->logoLoaded());
-        QCOMPARE(splash->userId(), std::optional<QString>("21"));
-        QCOMPARE(splash->lawFirm(), QString("Firm X"));
+        QCOMPARE(splash->userId(), std::optional<QString>(QStringLiteral("21")));
+        QCOMPARE(splash->lawFirm(), QStringLiteral("Firm X"));
         QCOMPARE(splash->scale(), 0.7);
         QCOMPARE(splash->slide(), 30.0);
         QTRY_VERIFY(splash && qAbs(splash->scale() - 1.0) < 1e-9);
@@ -176,8 +176,8 @@ void StartupTest::splashAnimatesAndRestoresTheSystemUi()
         // The login page receives the splash's values.
         QTRY_VERIFY(qobject_cast<MyLoginPage99 *>(nav.top()));
         auto *login = qobject_cast<MyLoginPage99 *>(nav.top());
-        QCOMPARE(login->userId(), std::optional<QString>("21"));
-        QCOMPARE(login->lawFirmValue(), QString("Firm X"));
+        QCOMPARE(login->userId(), std::optional<QString>(QStringLiteral("21")));
+        QCOMPARE(login->lawFirmValue(), QStringLiteral("Firm X"));
         QTRY_COMPARE(system_ui::mode(), system_ui::Mode::Normal);
     }
 }
@@ -191,12 +191,12 @@ void StartupTest::entryProbesPreferences()
     const char *args[] = {"--flag", "\xc3\xa9t\xc3\xa9"};
     std::unique_ptr<QWidget> root(kestova_app_start(2, args, &registry));
     QVERIFY(root);
-    QCOMPARE(app_main::arguments(), QStringList({"--flag", QString::fromUtf8("été")}));
-    QVERIFY(env.log.contains("APP STARTING"));
-    QVERIFY(env.log.contains("USER ID: 8"));
+    QCOMPARE(app_main::arguments(), QStringList({QStringLiteral("--flag"), QString::fromUtf8("été")}));
+    QVERIFY(env.log.contains(QStringLiteral("APP STARTING")));
+    QVERIFY(env.log.contains(QStringLiteral("USER ID: 8")));
     // A marker of the wrong kind is only a start-up error in the log.
-    QVERIFY(env.log.join('\n').contains("SHARED PREFERENCES STARTUP ERROR: "));
-    QCOMPARE(root->windowTitle(), QString("quillmark"));
+    QVERIFY(env.log.join(QLatin1Char('\n')).contains(QStringLiteral("SHARED PREFERENCES STARTUP ERROR: ")));
+    QCOMPARE(root->windowTitle(), QStringLiteral("quillmark"));
 }
 
 void StartupTest::entryRefusesAnotherAbiVersion()

@@ -87,16 +87,16 @@ void TransportTest::upgradesApplicationHostsAndAddsSessionHeaders()
 {
     TestEnv env;
     signIn(env);
-    env.server().route("/api/balances.php", Reply::json({{"success", true}}));
-    const HttpResponse r = run(app_http::get(QUrl("http://app.kestova.test/api/balances.php")));
+    env.server().route(QStringLiteral("/api/balances.php"), Reply::json({{"success", true}}));
+    const HttpResponse r = run(app_http::get(QUrl(QStringLiteral("http://app.kestova.test/api/balances.php"))));
     QCOMPARE(r.status, 200);
     QCOMPARE(env.server().requests.size(), 1);
     const auto &req = env.server().requests.first();
-    QCOMPARE(req.connectHost, QString("app.kestova.test"));
+    QCOMPARE(req.connectHost, QStringLiteral("app.kestova.test"));
     QCOMPARE(req.connectPort, 443);
     QCOMPARE(req.header("authorization"), "Bearer " + TestEnv::token().toUtf8());
     QCOMPARE(req.header("x-kestova-session"), TestEnv::token().toUtf8());
-    QVERIFY(!env.log.join('\n').contains(TestEnv::token()));
+    QVERIFY(!env.log.join(QLatin1Char('\n')).contains(TestEnv::token()));
 }
 
 void TransportTest::noSessionHeadersOffTheApi()
@@ -104,8 +104,8 @@ void TransportTest::noSessionHeadersOffTheApi()
     TestEnv env;
     signIn(env);
     env.server().setHandler([](const FixtureServer::Request &) { return Reply::json({{"ok", 1}}); });
-    run(app_http::get(QUrl("https://app.kestova.test/public/info.php")));
-    run(app_http::get(QUrl("https://other.test/api/info.php")));
+    run(app_http::get(QUrl(QStringLiteral("https://app.kestova.test/public/info.php"))));
+    run(app_http::get(QUrl(QStringLiteral("https://other.test/api/info.php"))));
     QCOMPARE(env.server().requests.size(), 2);
     for (const auto &req : env.server().requests) {
         QVERIFY(!req.hasHeader("authorization"));
@@ -116,11 +116,13 @@ void TransportTest::noSessionHeadersOffTheApi()
 void TransportTest::callerHeadersAreLowerCasedAndReplaced()
 {
     TestEnv env;
-    env.server().route("/api/a.php", Reply::json({{"success", true}}));
-    const Headers headers{
-        {"Authorization", "Basic abc"}, {"X-Custom", "1"}, {"x-custom", "2"}, {"X-Kestova-Session", "forged"}};
+    env.server().route(QStringLiteral("/api/a.php"), Reply::json({{"success", true}}));
+    const Headers headers{{QStringLiteral("Authorization"), QStringLiteral("Basic abc")},
+                          {QStringLiteral("X-Custom"), QStringLiteral("1")},
+                          {QStringLiteral("x-custom"), QStringLiteral("2")},
+                          {QStringLiteral("X-Kestova-Session"), QStringLiteral("forged")}};
     // Without a session the caller's header goes under its lower-cased name.
-    run(app_http::get(QUrl(TestEnv::api("a.php")), headers));
+    run(app_http::get(QUrl(TestEnv::api(QStringLiteral("a.php"))), headers));
     auto req = env.server().requests.last();
     QCOMPARE(req.header("authorization"), QByteArray("Basic abc"));
     QCOMPARE(req.header("x-custom"), QByteArray("2"));
@@ -131,7 +133,7 @@ void TransportTest::callerHeadersAreLowerCasedAndReplaced()
     }
     // With a session both session headers are the session's, whatever the caller sent.
     signIn(env);
-    run(app_http::get(QUrl(TestEnv::api("a.php")), headers));
+    run(app_http::get(QUrl(TestEnv::api(QStringLiteral("a.php"))), headers));
     req = env.server().requests.last();
     QCOMPARE(req.header("authorization"), "Bearer " + TestEnv::token().toUtf8());
     QCOMPARE(req.header("x-kestova-session"), TestEnv::token().toUtf8());
@@ -167,8 +169,9 @@ void TransportTest::followsCanonicalRedirectsOnly()
     env.server().setHandler([&](const FixtureServer::Request &) {
         return ++calls == 1 ? Reply::redirect(status, location.toUtf8()) : Reply::json({{"success", true}});
     });
-    const HttpResponse r = run(app_http::post(QUrl(TestEnv::api("post.php?x=1")), RequestBody("payload"),
-                                              {{"Content-Type", "application/json"}}));
+    const HttpResponse r =
+        run(app_http::post(QUrl(TestEnv::api(QStringLiteral("post.php?x=1"))), RequestBody("payload"),
+                           {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}}));
     if (followed) {
         QCOMPARE(r.status, 200);
         QCOMPARE(env.server().requests.size(), 2);
@@ -190,7 +193,7 @@ void TransportTest::fourthRedirectIsReturned()
     env.server().setHandler([](const FixtureServer::Request &) {
         return Reply::redirect(301, "https://www.app.kestova.test/api/loop.php");
     });
-    const HttpResponse r = run(app_http::get(QUrl(TestEnv::api("loop.php"))));
+    const HttpResponse r = run(app_http::get(QUrl(TestEnv::api(QStringLiteral("loop.php")))));
     QCOMPARE(r.status, 301);
     QCOMPARE(env.server().requests.size(), 4);
 }
@@ -225,8 +228,10 @@ void TransportTest::withoutSessionRedirectsStayOnTheOrigin()
     });
     session_transport::Options options;
     if (method == QLatin1String("POST"))
-        options.body = RequestBody::form({{"email", "a@firm.test"}, {"password", "s3cret-pass"}});
-    const HttpResponse r = run(session_transport::sessionRequest(method, QUrl(TestEnv::api("a.php")), {}, options));
+        options.body = RequestBody::form({{QStringLiteral("email"), QStringLiteral("a@firm.test")},
+                                          {QStringLiteral("password"), QStringLiteral("s3cret-pass")}});
+    const HttpResponse r =
+        run(session_transport::sessionRequest(method, QUrl(TestEnv::api(QStringLiteral("a.php"))), {}, options));
     if (resent.isEmpty()) {
         QCOMPARE(r.status, status);
         QCOMPARE(env.server().requests.size(), 1);
@@ -235,16 +240,17 @@ void TransportTest::withoutSessionRedirectsStayOnTheOrigin()
     QCOMPARE(r.status, 200);
     QCOMPARE(env.server().requests.size(), 2);
     const auto &second = env.server().requests[1];
-    QCOMPARE(second.connectHost, QString("app.kestova.test"));
-    QCOMPARE(second.path, QString("/api/next.php"));
+    QCOMPARE(second.connectHost, QStringLiteral("app.kestova.test"));
+    QCOMPARE(second.path, QStringLiteral("/api/next.php"));
     QCOMPARE(second.method, resent);
     QCOMPARE(second.body.isEmpty(), resent == "GET");
 
     // A loop on the origin ends as a failure of the client after five redirects.
     env.server().reset();
     env.server().setHandler([](const FixtureServer::Request &) { return Reply::redirect(302, "/api/a.php"); });
-    QVERIFY_THROWS_EXCEPTION(failures::NetworkFailure,
-                             run(session_transport::sessionRequest("GET", QUrl(TestEnv::api("a.php")), {})));
+    QVERIFY_THROWS_EXCEPTION(
+        failures::NetworkFailure,
+        run(session_transport::sessionRequest(QStringLiteral("GET"), QUrl(TestEnv::api(QStringLiteral("a.php"))), {})));
     QCOMPARE(env.server().requests.size(), 6);
 }
 
@@ -267,11 +273,12 @@ void TransportTest::bodyKinds()
     QFETCH(QString, contentType);
     QFETCH(QByteArray, sentType);
     TestEnv env;
-    env.server().route("/api/t.php", Reply::json({{"success", true}}));
+    env.server().route(QStringLiteral("/api/t.php"), Reply::json({{"success", true}}));
     Headers headers;
     if (!contentType.isEmpty())
-        headers.append({"Content-Type", contentType});
-    run(app_http::post(QUrl(TestEnv::api("t.php")), RequestBody(QString::fromUtf8("Bédé 1+1")), headers));
+        headers.append({QStringLiteral("Content-Type"), contentType});
+    run(app_http::post(QUrl(TestEnv::api(QStringLiteral("t.php"))), RequestBody(QString::fromUtf8("Bédé 1+1")),
+                       headers));
     const auto &req = env.server().requests.last();
     QCOMPARE(req.header("content-type"), sentType);
     QCOMPARE(req.body, QString::fromUtf8("Bédé 1+1").toUtf8());
@@ -280,9 +287,11 @@ void TransportTest::bodyKinds()
 void TransportTest::unsupportedBodies()
 {
     TestEnv env;
-    env.server().route("/api/f.php", Reply::json({{"success", true}}));
+    env.server().route(QStringLiteral("/api/f.php"), Reply::json({{"success", true}}));
     // Form fields: percent-encoded pairs with the form content type.
-    run(app_http::post(QUrl(TestEnv::api("f.php")), RequestBody::form({{"email", "a+b@x.test"}, {"pin", "12 345"}})));
+    run(app_http::post(QUrl(TestEnv::api(QStringLiteral("f.php"))),
+                       RequestBody::form({{QStringLiteral("email"), QStringLiteral("a+b@x.test")},
+                                          {QStringLiteral("pin"), QStringLiteral("12 345")}})));
     auto req = env.server().requests.last();
     QCOMPARE(req.header("content-type"), QByteArray("application/x-www-form-urlencoded"));
     QCOMPARE(req.body, QByteArray("email=a%2Bb%40x.test&pin=12%20345"));
@@ -290,26 +299,30 @@ void TransportTest::unsupportedBodies()
     // A number is no body the transport can send; nothing goes out.
     const int before = env.server().requests.size();
     try {
-        run(app_http::post(QUrl(TestEnv::api("f.php")), RequestBody::fromJson(42)));
+        run(app_http::post(QUrl(TestEnv::api(QStringLiteral("f.php"))), RequestBody::fromJson(42)));
         QFAIL("expected a failure");
     } catch (const failures::ArgumentError &e) {
-        QCOMPARE(e.message(), QString("Unsupported HTTP request body."));
+        QCOMPARE(e.message(), QStringLiteral("Unsupported HTTP request body."));
     }
     // Form fields with a content type of another kind are a state failure.
-    QVERIFY_THROWS_EXCEPTION(failures::StateError,
-                             run(app_http::post(QUrl(TestEnv::api("f.php")), RequestBody::form({{"a", "b"}}),
-                                                {{"Content-Type", "application/json"}})));
+    QVERIFY_THROWS_EXCEPTION(
+        failures::StateError,
+        run(app_http::post(QUrl(TestEnv::api(QStringLiteral("f.php"))),
+                           RequestBody::form({{QStringLiteral("a"), QStringLiteral("b")}}),
+                           {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}})));
     QCOMPARE(env.server().requests.size(), before);
 }
 
 void TransportTest::queryValuesAreFullyEncoded()
 {
     TestEnv env;
-    env.server().route("/api/clients.php", Reply::json({{"success", true}}));
-    run(app_http::get(url_query::withQuery(TestEnv::api("clients.php"), {{"search", "A+B & C/é"}, {"page", "1"}})));
+    env.server().route(QStringLiteral("/api/clients.php"), Reply::json({{"success", true}}));
+    run(app_http::get(url_query::withQuery(
+        TestEnv::api(QStringLiteral("clients.php")),
+        {{QStringLiteral("search"), QStringLiteral("A+B & C/é")}, {QStringLiteral("page"), QStringLiteral("1")}})));
     const auto &req = env.server().requests.last();
     QCOMPARE(req.rawQuery, QByteArray("search=A%2BB%20%26%20C%2F%C3%A9&page=1"));
-    QCOMPARE(req.query("search"), QString::fromUtf8("A+B & C/é"));
+    QCOMPARE(req.query(QStringLiteral("search")), QString::fromUtf8("A+B & C/é"));
 }
 
 void TransportTest::timeLimitCoversAllAttempts()
@@ -326,17 +339,20 @@ void TransportTest::timeLimitCoversAllAttempts()
     });
     session_transport::Options options;
     options.timeout = 1000ms;
-    QVERIFY_THROWS_EXCEPTION(failures::TimeoutFailure, run(session_transport::sessionRequest(
-                                                           "GET", QUrl(TestEnv::api("slow.php")), {}, options)));
+    QVERIFY_THROWS_EXCEPTION(failures::TimeoutFailure,
+                             run(session_transport::sessionRequest(
+                                 QStringLiteral("GET"), QUrl(TestEnv::api(QStringLiteral("slow.php"))), {}, options)));
     QVERIFY(calls < 4);
 
     // A server that never answers ends with the time limit too.
     Reply silent;
     silent.neverAnswer = true;
-    env.server().route("/api/silent.php", silent);
+    env.server().route(QStringLiteral("/api/silent.php"), silent);
     options.timeout = 300ms;
-    QVERIFY_THROWS_EXCEPTION(failures::TimeoutFailure, run(session_transport::sessionRequest(
-                                                           "GET", QUrl(TestEnv::api("silent.php")), {}, options)));
+    QVERIFY_THROWS_EXCEPTION(
+        failures::TimeoutFailure,
+        run(session_transport::sessionRequest(QStringLiteral("GET"), QUrl(TestEnv::api(QStringLiteral("silent.php"))),
+                                              {}, options)));
 }
 
 void TransportTest::networkFailuresPassThrough()
@@ -344,18 +360,19 @@ void TransportTest::networkFailuresPassThrough()
     TestEnv env;
     Reply cut = Reply::json({{"success", true}, {"padding", std::string(4000, 'x')}});
     cut.closeMidReply = true;
-    env.server().route("/api/cut.php", cut);
-    QVERIFY_THROWS_EXCEPTION(failures::NetworkFailure, run(app_http::get(QUrl(TestEnv::api("cut.php")))));
+    env.server().route(QStringLiteral("/api/cut.php"), cut);
+    QVERIFY_THROWS_EXCEPTION(failures::NetworkFailure,
+                             run(app_http::get(QUrl(TestEnv::api(QStringLiteral("cut.php"))))));
 }
 
 void TransportTest::nonHttpsBaseOnlyCountsApiPaths()
 {
     TestEnv env;
     Settings s = Settings::get();
-    s.apiBaseUrl = "http://app.kestova.test/backend";
+    s.apiBaseUrl = QStringLiteral("http://app.kestova.test/backend");
     Settings::set(s);
-    QVERIFY(!session_transport::_ownedApi(QUrl("https://app.kestova.test/backend/x.php")));
-    QVERIFY(session_transport::_ownedApi(QUrl("https://app.kestova.test/api/x.php")));
+    QVERIFY(!session_transport::_ownedApi(QUrl(QStringLiteral("https://app.kestova.test/backend/x.php"))));
+    QVERIFY(session_transport::_ownedApi(QUrl(QStringLiteral("https://app.kestova.test/api/x.php"))));
 }
 
 QTEST_GUILESS_MAIN(TransportTest)

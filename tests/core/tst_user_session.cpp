@@ -61,12 +61,12 @@ void UserSessionTest::readUserIdOrder()
     UserSession::rememberApiUser(30);
     QCOMPARE(UserSession::readUserId(store), std::optional<qint64>(30));
     QCOMPARE(UserSession::readUserId(store, "15"), std::optional<qint64>(15));
-    store->setString("user_id", "3");
-    store->setString("userId", "abc");
+    store->setString(QStringLiteral("user_id"), QStringLiteral("3"));
+    store->setString(QStringLiteral("userId"), QStringLiteral("abc"));
     QCOMPARE(UserSession::readUserId(store, "15"), std::optional<qint64>(3));
-    store->setInt("userId", 0);
+    store->setInt(QStringLiteral("userId"), 0);
     QCOMPARE(UserSession::readUserId(store), std::optional<qint64>(3));
-    store->setString("userId", " 9 ");
+    store->setString(QStringLiteral("userId"), QStringLiteral(" 9 "));
     QCOMPARE(UserSession::readUserId(store), std::optional<qint64>(9));
     QCOMPARE(UserSession::readUserId(nullptr, 4), std::optional<qint64>(4));
 }
@@ -74,26 +74,27 @@ void UserSessionTest::readUserIdOrder()
 void UserSessionTest::rememberAndFirmName()
 {
     TestEnv env;
-    UserSession::rememberApiUser(7, QString("Firm A"));
-    UserSession::rememberApiUser(7, QString("  "));
-    QCOMPARE(UserSession::rememberedFirmName(), QString("Firm A"));
-    QCOMPARE(UserSession::firmName(QString("Firm B"), "Tag", "7"), QString("Firm A"));
-    QCOMPARE(UserSession::firmName(QString("Firm B"), "Tag", nullptr), QString("Firm A"));
-    QCOMPARE(UserSession::firmName(QString("Firm B"), "Tag", "8"), QString("Firm B"));
+    UserSession::rememberApiUser(7, QStringLiteral("Firm A"));
+    UserSession::rememberApiUser(7, QStringLiteral("  "));
+    QCOMPARE(UserSession::rememberedFirmName(), QStringLiteral("Firm A"));
+    QCOMPARE(UserSession::firmName(QStringLiteral("Firm B"), QStringLiteral("Tag"), "7"), QStringLiteral("Firm A"));
+    QCOMPARE(UserSession::firmName(QStringLiteral("Firm B"), QStringLiteral("Tag"), nullptr), QStringLiteral("Firm A"));
+    QCOMPARE(UserSession::firmName(QStringLiteral("Firm B"), QStringLiteral("Tag"), "8"), QStringLiteral("Firm B"));
     UserSession::rememberApiUser("abc", QString());
     QCOMPARE(UserSession::rememberedUserId(), std::optional<qint64>(7));
     UserSession::rememberApiUser("8");
     QCOMPARE(UserSession::rememberedFirmName(), QString()); // the user changed
     QCOMPARE(UserSession::rememberedUserId(), std::optional<qint64>(8));
     UserSession::clear();
-    QCOMPARE(UserSession::firmName(QString("  Firm B  "), "Tag", "7"), QString("Firm B"));
-    QCOMPARE(UserSession::firmName(std::nullopt, "Tag", "7"), QString());
+    QCOMPARE(UserSession::firmName(QStringLiteral("  Firm B  "), QStringLiteral("Tag"), "7"), QStringLiteral("Firm B"));
+    QCOMPARE(UserSession::firmName(std::nullopt, QStringLiteral("Tag"), "7"), QString());
     QVERIFY(!UserSession::rememberedUserId());
 }
 
 void UserSessionTest::firstLawFirm()
 {
-    QCOMPARE(UserSession::firstLawFirm({std::nullopt, QString("  "), QString(" Firm C ")}), QString("Firm C"));
+    QCOMPARE(UserSession::firstLawFirm({std::nullopt, QStringLiteral("  "), QStringLiteral(" Firm C ")}),
+             QStringLiteral("Firm C"));
     QCOMPARE(UserSession::firstLawFirm({}), QString());
 }
 
@@ -104,8 +105,8 @@ void UserSessionTest::requireUserId()
         await(UserSession::requireUserId("x"));
         QFAIL("expected a failure");
     } catch (const failures::StateError &e) {
-        QCOMPARE(e.message(), QString("User ID not available. Please log in again."));
-        QCOMPARE(e.displayText(), QString("Bad state: User ID not available. Please log in again."));
+        QCOMPARE(e.message(), QStringLiteral("User ID not available. Please log in again."));
+        QCOMPARE(e.displayText(), QStringLiteral("Bad state: User ID not available. Please log in again."));
     }
     QCOMPARE(await(UserSession::requireUserId("12")), qint64(12));
 }
@@ -146,7 +147,7 @@ void UserSessionTest::preferencesFileHandling()
     QCOMPARE(env.log.filter(QStringLiteral("not a JSON object")).size(), 1);
     QVERIFY(env.log.filter(QStringLiteral("not a JSON object")).first().contains(badCopy));
     // Saving works again, and so does the sign-out's clear.
-    QVERIFY(store->setInt("userId", 9));
+    QVERIFY(store->setInt(QStringLiteral("userId"), 9));
     QFile f(env.preferencesPath());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(*json::parse(f.readAll()) == ordered_json({{"userId", 9}}));
@@ -168,22 +169,24 @@ void UserSessionTest::twoRunningCopiesKeepEachOthersChanges()
     Preferences second(env.preferencesPath());
     QVERIFY(first.keys().isEmpty() && second.keys().isEmpty()); // both have read the (missing) file
     const ordered_json accounts = ordered_json::array({{{"bankCode", "FNB"}, {"accountNumber", "62000000001"}}});
-    QVERIFY(first.setValue("trust_accounts", accounts));
-    QVERIFY(second.setString("last_client_account_7", "1001"));
-    QVERIFY(first.setString("fee_description_custom", "Drafting"));
+    QVERIFY(first.setValue(QStringLiteral("trust_accounts"), accounts));
+    QVERIFY(second.setString(QStringLiteral("last_client_account_7"), QStringLiteral("1001")));
+    QVERIFY(first.setString(QStringLiteral("fee_description_custom"), QStringLiteral("Drafting")));
     // Each read sees what the other copy wrote.
-    QCOMPARE(first.getString("last_client_account_7"), std::optional<QString>("1001"));
-    QVERIFY(second.value("trust_accounts") == accounts);
-    QCOMPARE(second.getString("fee_description_custom"), std::optional<QString>("Drafting"));
+    QCOMPARE(first.getString(QStringLiteral("last_client_account_7")), std::optional<QString>(QStringLiteral("1001")));
+    QVERIFY(second.value(QStringLiteral("trust_accounts")) == accounts);
+    QCOMPARE(second.getString(QStringLiteral("fee_description_custom")),
+             std::optional<QString>(QStringLiteral("Drafting")));
     QFile f(env.preferencesPath());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(json::parse(f.readAll())->size(), size_t(3));
     f.close();
     // A removal takes only its own key.
-    QVERIFY(second.remove("trust_accounts"));
-    QCOMPARE(first.keys(), QStringList({"last_client_account_7", "fee_description_custom"}));
-    QVERIFY(first.setString("last_client_account_7", "1002"));
-    QCOMPARE(second.getString("last_client_account_7"), std::optional<QString>("1002"));
+    QVERIFY(second.remove(QStringLiteral("trust_accounts")));
+    QCOMPARE(first.keys(),
+             QStringList({QStringLiteral("last_client_account_7"), QStringLiteral("fee_description_custom")}));
+    QVERIFY(first.setString(QStringLiteral("last_client_account_7"), QStringLiteral("1002")));
+    QCOMPARE(second.getString(QStringLiteral("last_client_account_7")), std::optional<QString>(QStringLiteral("1002")));
     // The sign-out of one copy clears the file for both.
     QVERIFY(second.clear());
     QVERIFY(first.keys().isEmpty());
@@ -195,37 +198,37 @@ void UserSessionTest::writesWaitForTheLockOfAnotherCopy()
     const auto restore = qScopeGuard([wait = Preferences::lockWaitMs] { Preferences::lockWaitMs = wait; });
     Preferences::lockWaitMs = 50;
     Preferences *store = env.prefs();
-    QVERIFY(store->setInt("userId", 7));
+    QVERIFY(store->setInt(QStringLiteral("userId"), 7));
     {
         QLockFile other(env.preferencesPath() + QStringLiteral(".lock"));
         QVERIFY(other.tryLock(0));
         // While another copy writes, nothing is written over it; the change stays in memory.
-        QVERIFY(!store->setString("username", "jdoe"));
-        QCOMPARE(store->getString("username"), std::optional<QString>("jdoe"));
+        QVERIFY(!store->setString(QStringLiteral("username"), QStringLiteral("jdoe")));
+        QCOMPARE(store->getString(QStringLiteral("username")), std::optional<QString>(QStringLiteral("jdoe")));
         Preferences::reset();
-        QVERIFY(!env.prefs()->contains("username"));
+        QVERIFY(!env.prefs()->contains(QStringLiteral("username")));
     }
-    QVERIFY(env.prefs()->setString("username", "jdoe"));
+    QVERIFY(env.prefs()->setString(QStringLiteral("username"), QStringLiteral("jdoe")));
     Preferences::reset();
-    QCOMPARE(env.prefs()->getString("username"), std::optional<QString>("jdoe"));
-    QCOMPARE(env.prefs()->getInt("userId"), std::optional<qint64>(7));
+    QCOMPARE(env.prefs()->getString(QStringLiteral("username")), std::optional<QString>(QStringLiteral("jdoe")));
+    QCOMPARE(env.prefs()->getInt(QStringLiteral("userId")), std::optional<qint64>(7));
 }
 
 void UserSessionTest::preferencesKeepKindsAndWriteAtomically()
 {
     TestEnv env;
     Preferences *p = env.prefs();
-    QVERIFY(p->setInt("userId", 7));
-    QVERIFY(p->setString("username", "7"));
-    QCOMPARE(p->getInt("userId"), std::optional<qint64>(7));
-    QVERIFY_THROWS_EXCEPTION(failures::TypeError, p->getInt("username"));
-    QVERIFY_THROWS_EXCEPTION(failures::TypeError, p->getString("userId"));
-    QVERIFY(!p->getInt("missing"));
+    QVERIFY(p->setInt(QStringLiteral("userId"), 7));
+    QVERIFY(p->setString(QStringLiteral("username"), QStringLiteral("7")));
+    QCOMPARE(p->getInt(QStringLiteral("userId")), std::optional<qint64>(7));
+    QVERIFY_THROWS_EXCEPTION(failures::TypeError, p->getInt(QStringLiteral("username")));
+    QVERIFY_THROWS_EXCEPTION(failures::TypeError, p->getString(QStringLiteral("userId")));
+    QVERIFY(!p->getInt(QStringLiteral("missing")));
     // A fresh read of the file gives the same kinds.
     Preferences::reset();
     Preferences *again = Preferences::open();
-    QVERIFY(again->value("userId") == ordered_json(7));
-    QVERIFY(again->value("username") == ordered_json("7"));
+    QVERIFY(again->value(QStringLiteral("userId")) == ordered_json(7));
+    QVERIFY(again->value(QStringLiteral("username")) == ordered_json("7"));
     QFile f(env.preferencesPath());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(json::parse(f.readAll())->is_object());

@@ -96,17 +96,23 @@ void PdfStatementReaderTest::cleanup()
 void PdfStatementReaderTest::textStatement()
 {
     Page page;
-    page.header = {"ACME ATTORNEYS TRUST ACCOUNT", "Statement period: 01/03/2024 - 31/03/2024"};
-    page.rows = {{"01/03/2024", "Opening balance", "", "", "10,000.00"},
-                 {"02/03/2024", "Office rent", "1,500.00", "", "8,500.00"},
-                 {"03/03/2024", "Client deposit INV-204", "", "2,000.00", "10,500.00"}};
+    page.header = {QStringLiteral("ACME ATTORNEYS TRUST ACCOUNT"),
+                   QStringLiteral("Statement period: 01/03/2024 - 31/03/2024")};
+    page.rows = {{QStringLiteral("01/03/2024"), QStringLiteral("Opening balance"), QStringLiteral(""),
+                  QStringLiteral(""), QStringLiteral("10,000.00")},
+                 {QStringLiteral("02/03/2024"), QStringLiteral("Office rent"), QStringLiteral("1,500.00"),
+                  QStringLiteral(""), QStringLiteral("8,500.00")},
+                 {QStringLiteral("03/03/2024"), QStringLiteral("Client deposit INV-204"), QStringLiteral(""),
+                  QStringLiteral("2,000.00"), QStringLiteral("10,500.00")}};
     Page second;
-    second.header = {"Page 2"};
-    second.rows = {{"04/03/2024", "Bank fees", "12.50", "", "10,487.50"}};
+    second.header = {QStringLiteral("Page 2")};
+    second.rows = {{QStringLiteral("04/03/2024"), QStringLiteral("Bank fees"), QStringLiteral("12.50"),
+                    QStringLiteral(""), QStringLiteral("10,487.50")}};
     const Reading r = readPdf(make({page, second}), options());
     QVERIFY2(r.import, qPrintable(r.failure));
     QCOMPARE(r.pageCount, 2);
-    QCOMPARE(r.statuses, (QStringList{"Reading PDF page 1 of 2...", "Reading PDF page 2 of 2..."}));
+    QCOMPARE(r.statuses,
+             (QStringList{QStringLiteral("Reading PDF page 1 of 2..."), QStringLiteral("Reading PDF page 2 of 2...")}));
     const auto &entries = r.import->entries;
     QCOMPARE(entries.size(), 3u);
     QCOMPARE(entries[0].id, QStringLiteral("statement-pdf-0"));
@@ -162,14 +168,15 @@ void PdfStatementReaderTest::shortPagesGoToOcr()
 void PdfStatementReaderTest::withoutTesseract()
 {
     Page scanned;
-    scanned.scannedLines = {"05/03/2024 Rent 1,500.00"};
+    scanned.scannedLines = {QStringLiteral("05/03/2024 Rent 1,500.00")};
     QElapsedTimer timer;
     timer.start();
     const Reading r = readPdf(make({scanned, scanned, scanned}), options());
     QVERIFY2(timer.elapsed() < 15'000, "a missing program is known at once, not after a wait");
     QVERIFY2(r.import, qPrintable(r.failure));
-    QCOMPARE(r.import->notes.mid(0, 3), (QStringList{kTesseractNote, "Scanned page 2 has no extracted rows.",
-                                                     "Scanned page 3 has no extracted rows."}));
+    QCOMPARE(r.import->notes.mid(0, 3),
+             (QStringList{kTesseractNote, QStringLiteral("Scanned page 2 has no extracted rows."),
+                          QStringLiteral("Scanned page 3 has no extracted rows.")}));
     QVERIFY(r.import->entries.empty());
     QVERIFY(nothingLeftBehind());
 }
@@ -179,11 +186,13 @@ void PdfStatementReaderTest::realTesseract()
     const QString tesseract = QStandardPaths::findExecutable(QStringLiteral("tesseract"));
     QVERIFY2(!tesseract.isEmpty(), "tesseract is installed by scripts/install-deps");
     Page scanned;
-    scanned.scannedLines = {"Statement period: 01/03/2024 - 31/03/2024", "05/03/2024 Office rent 1,500.00",
-                            "06/03/2024 Client deposit 2,250.00"};
+    scanned.scannedLines = {QStringLiteral("Statement period: 01/03/2024 - 31/03/2024"),
+                            QStringLiteral("05/03/2024 Office rent 1,500.00"),
+                            QStringLiteral("06/03/2024 Client deposit 2,250.00")};
     Page text;
-    text.header = {"Trust account continued"};
-    text.rows = {{"07/03/2024", "Bank fees", "12.50", "", "100.00"}};
+    text.header = {QStringLiteral("Trust account continued")};
+    text.rows = {{QStringLiteral("07/03/2024"), QStringLiteral("Bank fees"), QStringLiteral("12.50"),
+                  QStringLiteral(""), QStringLiteral("100.00")}};
     PdfReadOptions o = options();
     o.tesseractProgram = QStringLiteral("tesseract"); // by name, from the search path
     const Reading r = readPdf(make({scanned, text}), o);
@@ -213,7 +222,7 @@ void PdfStatementReaderTest::slowOcrIsEndedAndCancelled()
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     Page scanned;
-    scanned.scannedLines = {"05/03/2024 Rent 1,500.00"};
+    scanned.scannedLines = {QStringLiteral("05/03/2024 Rent 1,500.00")};
     const QByteArray pdf = make({scanned, scanned});
 
     // Time limit: the run is ended and counts as OCR being unavailable.
@@ -224,7 +233,8 @@ void PdfStatementReaderTest::slowOcrIsEndedAndCancelled()
     timer.start();
     Reading r = readPdf(pdf, o);
     QVERIFY2(r.import, qPrintable(r.failure));
-    QCOMPARE(r.import->notes.mid(0, 2), (QStringList{kTesseractNote, "Scanned page 2 has no extracted rows."}));
+    QCOMPARE(r.import->notes.mid(0, 2),
+             (QStringList{kTesseractNote, QStringLiteral("Scanned page 2 has no extracted rows.")}));
     QVERIFY(timer.elapsed() < 20'000);
     QVERIFY(nothingLeftBehind());
 
@@ -249,12 +259,15 @@ void PdfStatementReaderTest::password()
     const QString locked = m_root->path() + QStringLiteral("/../locked.pdf");
     {
         Page page;
-        page.rows = {{"02/03/2024", "Office rent", "1,500.00", "", "8,500.00"}};
+        page.rows = {{QStringLiteral("02/03/2024"), QStringLiteral("Office rent"), QStringLiteral("1,500.00"),
+                      QStringLiteral(""), QStringLiteral("8,500.00")}};
         QFile f(plain);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(make({page}));
     }
-    QCOMPARE(QProcess::execute(qpdf, {"--encrypt", "s3cret", "owner-pw", "256", "--", plain, locked}), 0);
+    QCOMPARE(QProcess::execute(qpdf, {QStringLiteral("--encrypt"), QStringLiteral("s3cret"), QStringLiteral("owner-pw"),
+                                      QStringLiteral("256"), QStringLiteral("--"), plain, locked}),
+             0);
     QFile f(locked);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();

@@ -20,7 +20,12 @@ ReconciliationTextLine line(int page, double top, std::initializer_list<std::pai
 // Column edges used below: Date 10, Description 80, Debit ends 300, Credit ends 380, Balance ends 460.
 ReconciliationTextLine headings(int page, double top)
 {
-    return line(page, top, {{10, "Date"}, {80, "Description"}, {275, "Debit"}, {350, "Credit"}, {425, "Balance"}});
+    return line(page, top,
+                {{10, QStringLiteral("Date")},
+                 {80, QStringLiteral("Description")},
+                 {275, QStringLiteral("Debit")},
+                 {350, QStringLiteral("Credit")},
+                 {425, QStringLiteral("Balance")}});
 }
 
 ReconciliationTextLine row(int page, double top, const QString &date, const QString &description, const QString &debit,
@@ -65,7 +70,7 @@ private slots:
 
 void ReconciliationPdfParserTest::linesAndOffsets()
 {
-    const auto l = line(1, 0, {{0, "AB"}, {20, "CDE"}});
+    const auto l = line(1, 0, {{0, QStringLiteral("AB")}, {20, QStringLiteral("CDE")}});
     QCOMPARE(l.text(), QStringLiteral("AB  CDE"));
     for (int offset = 0; offset <= 2; ++offset)
         QCOMPARE(l.rightForTextOffset(offset), 10.0);
@@ -78,7 +83,8 @@ void ReconciliationPdfParserTest::groupingIntoLines()
 {
     // 0.5 apart: one word; 2.5 apart: two words (height 10).
     auto chars = [](double gap) {
-        return std::vector<ReconciliationWord>{{"A", 0, 0, 5, 10}, {"B", 5 + gap, 0, 10 + gap, 10}};
+        return std::vector<ReconciliationWord>{{QStringLiteral("A"), 0, 0, 5, 10},
+                                               {QStringLiteral("B"), 5 + gap, 0, 10 + gap, 10}};
     };
     auto joined = RP::linesFromWords(chars(0.5), 3);
     QCOMPARE(joined.size(), 1u);
@@ -88,18 +94,22 @@ void ReconciliationPdfParserTest::groupingIntoLines()
 
     // A word joins one of the last four lines by its centre, even after later lines started;
     // a line further back is not looked at. Blank words are dropped.
-    const std::vector<ReconciliationWord> words{{"a", 0, 0, 5, 200},   // tall: centre 100
-                                                {"b", 0, 20, 5, 30},   // centre 25
-                                                {"z", 20, 21, 25, 61}, // centre 41: a line of its own
-                                                {"x", 50, 22, 55, 30}, // centre 26: joins b although z started later
-                                                {"c", 0, 40, 5, 50},    {"d", 0, 60, 5, 70}, {"e", 0, 80, 5, 90},
-                                                {"y", 50, 95, 55, 105}, // centre 100 matches only a, now too far back
-                                                {"  ", 60, 40, 65, 50}};
+    const std::vector<ReconciliationWord> words{
+        {QStringLiteral("a"), 0, 0, 5, 200},   // tall: centre 100
+        {QStringLiteral("b"), 0, 20, 5, 30},   // centre 25
+        {QStringLiteral("z"), 20, 21, 25, 61}, // centre 41: a line of its own
+        {QStringLiteral("x"), 50, 22, 55, 30}, // centre 26: joins b although z started later
+        {QStringLiteral("c"), 0, 40, 5, 50},
+        {QStringLiteral("d"), 0, 60, 5, 70},
+        {QStringLiteral("e"), 0, 80, 5, 90},
+        {QStringLiteral("y"), 50, 95, 55, 105}, // centre 100 matches only a, now too far back
+        {QStringLiteral("  "), 60, 40, 65, 50}};
     const auto lines = RP::linesFromWords(words, 1);
     QStringList texts;
     for (const auto &l : lines)
         texts.append(l.text());
-    QCOMPARE(texts, (QStringList{"a", "b  x", "z", "c", "d", "e", "y"}));
+    QCOMPARE(texts, (QStringList{QStringLiteral("a"), QStringLiteral("b  x"), QStringLiteral("z"), QStringLiteral("c"),
+                                 QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("y")}));
 }
 
 void ReconciliationPdfParserTest::tesseractTsv()
@@ -113,7 +123,7 @@ void ReconciliationPdfParserTest::tesseractTsv()
         "5\t1\t1\t1\t1\t4\t110\t12\t40\t18\t95.0\ttab\there\n");
     const auto words = RP::wordsFromTesseractTsv(tsv);
     QCOMPARE(words.size(), 2u);
-    QCOMPARE(words[0], (ReconciliationWord{"Rent", 10, 12, 50, 30}));
+    QCOMPARE(words[0], (ReconciliationWord{QStringLiteral("Rent"), 10, 12, 50, 30}));
     QCOMPARE(words[1].text, QStringLiteral("tab here"));
     QVERIFY(RP::wordsFromTesseractTsv(QString()).empty());
 }
@@ -126,23 +136,24 @@ void ReconciliationPdfParserTest::moneyPatternAndFurniture()
         const auto m = RP::_pdfMoney().match(amount);
         QVERIFY2(m.hasMatch() && m.captured(0) == amount, qPrintable(amount));
     }
-    QVERIFY(!RP::_pdfMoney().match("1234.5").hasMatch());
-    QVERIFY(!RP::_pdfMoney().match("1234").hasMatch());
+    QVERIFY(!RP::_pdfMoney().match(QStringLiteral("1234.5")).hasMatch());
+    QVERIFY(!RP::_pdfMoney().match(QStringLiteral("1234")).hasMatch());
 
-    QVERIFY(RP::_pdfBoilerplate("Page 3 of 7"));
-    QVERIFY(RP::_pdfBoilerplate(" 2 / 5 "));
-    QVERIFY(RP::_pdfBoilerplate("https://bank.example/statement"));
-    QVERIFY(RP::_pdfBoilerplate("Online banking"));
-    QVERIFY(RP::_pdfBoilerplate("05/03/2024, 10:15 AM"));
-    QVERIFY(!RP::_pdfBoilerplate("05/03/2024 10:15 Transfer 100.00"));
-    QVERIFY(RP::_pdfBoilerplate("05/03/2024 10:15 Online Banking 100.00"));
-    QVERIFY(!RP::_pdfBoilerplate("Pages of history"));
+    QVERIFY(RP::_pdfBoilerplate(QStringLiteral("Page 3 of 7")));
+    QVERIFY(RP::_pdfBoilerplate(QStringLiteral(" 2 / 5 ")));
+    QVERIFY(RP::_pdfBoilerplate(QStringLiteral("https://bank.example/statement")));
+    QVERIFY(RP::_pdfBoilerplate(QStringLiteral("Online banking")));
+    QVERIFY(RP::_pdfBoilerplate(QStringLiteral("05/03/2024, 10:15 AM")));
+    QVERIFY(!RP::_pdfBoilerplate(QStringLiteral("05/03/2024 10:15 Transfer 100.00")));
+    QVERIFY(RP::_pdfBoilerplate(QStringLiteral("05/03/2024 10:15 Online Banking 100.00")));
+    QVERIFY(!RP::_pdfBoilerplate(QStringLiteral("Pages of history")));
 
     // Furniture is passed over in both passes: it neither closes the details nor makes a row.
-    const auto import = RP::parsePdf({line(1, 0, {{10, "Page"}, {40, "1"}}),
-                                      line(1, 12, {{10, "Period:"}, {60, "March"}, {100, "2024"}}),
-                                      line(1, 24, {{10, "05/03/2024,"}, {70, "10:15"}})},
-                                     true);
+    const auto import = RP::parsePdf(
+        {line(1, 0, {{10, QStringLiteral("Page")}, {40, QStringLiteral("1")}}),
+         line(1, 12, {{10, QStringLiteral("Period:")}, {60, QStringLiteral("March")}, {100, QStringLiteral("2024")}}),
+         line(1, 24, {{10, QStringLiteral("05/03/2024,")}, {70, QStringLiteral("10:15")}})},
+        true);
     QCOMPARE(import.info.start, QDate(2024, 3, 1));
     QVERIFY(import.entries.empty());
 }
@@ -157,12 +168,20 @@ void ReconciliationPdfParserTest::noLines()
 
 void ReconciliationPdfParserTest::debitCreditBalanceColumns()
 {
-    const auto import = RP::parsePdf(
-        {line(1, 0, {{10, "Statement"}, {70, "period:"}, {120, "01/03/2024"}, {180, "-"}, {190, "31/03/2024"}}),
-         headings(1, 30), row(1, 45, "02/03/2024", "Rent", "1,500.00", "", "8,500.00"),
-         row(1, 60, "03/03/2024", "Both", "10.00", "20.00", "8,510.00"),
-         row(1, 75, "04/03/2024", "Fee", "(5.00)", "", "8,505.00")},
-        true);
+    const auto import = RP::parsePdf({line(1, 0,
+                                           {{10, QStringLiteral("Statement")},
+                                            {70, QStringLiteral("period:")},
+                                            {120, QStringLiteral("01/03/2024")},
+                                            {180, QStringLiteral("-")},
+                                            {190, QStringLiteral("31/03/2024")}}),
+                                      headings(1, 30),
+                                      row(1, 45, QStringLiteral("02/03/2024"), QStringLiteral("Rent"),
+                                          QStringLiteral("1,500.00"), QStringLiteral(""), QStringLiteral("8,500.00")),
+                                      row(1, 60, QStringLiteral("03/03/2024"), QStringLiteral("Both"),
+                                          QStringLiteral("10.00"), QStringLiteral("20.00"), QStringLiteral("8,510.00")),
+                                      row(1, 75, QStringLiteral("04/03/2024"), QStringLiteral("Fee"),
+                                          QStringLiteral("(5.00)"), QStringLiteral(""), QStringLiteral("8,505.00"))},
+                                     true);
     QCOMPARE(import.entries.size(), 2u);
     const auto &rent = import.entries[0];
     QCOMPARE(rent.amountCents, 150000);
@@ -174,9 +193,10 @@ void ReconciliationPdfParserTest::debitCreditBalanceColumns()
     QCOMPARE(import.entries[1].amountCents, 500);
     QCOMPARE(import.entries[1].id, QStringLiteral("statement-pdf-1"));
     QCOMPARE(import.notes,
-             (QStringList{kProvisional,
-                          "1 statement line(s) could not be read as transactions. Check the PDF for omissions.",
-                          kUnfamiliar}));
+             (QStringList{
+                 kProvisional,
+                 QStringLiteral("1 statement line(s) could not be read as transactions. Check the PDF for omissions."),
+                 kUnfamiliar}));
 }
 
 void ReconciliationPdfParserTest::amountOnlyLayout_data()
@@ -197,27 +217,48 @@ void ReconciliationPdfParserTest::amountOnlyLayout()
     QFETCH(QString, amount);
     QFETCH(bool, positiveMeansDeposit);
     QFETCH(int, direction);
-    auto r = line(1, 20, {{10, "05/03/2024"}, {80, "Transfer"}});
+    auto r = line(1, 20, {{10, QStringLiteral("05/03/2024")}, {80, QStringLiteral("Transfer")}});
     r.words.push_back({amount, 300 - 5.0 * amount.size(), 20, 300, 30});
-    r.words.push_back({"900.00", 430, 20, 460, 30});
-    const auto import = RP::parsePdf(
-        {line(1, 0, {{10, "Date"}, {80, "Description"}, {270, "Amount"}, {425, "Balance"}}), r}, positiveMeansDeposit);
+    r.words.push_back({QStringLiteral("900.00"), 430, 20, 460, 30});
+    const auto import = RP::parsePdf({line(1, 0,
+                                           {{10, QStringLiteral("Date")},
+                                            {80, QStringLiteral("Description")},
+                                            {270, QStringLiteral("Amount")},
+                                            {425, QStringLiteral("Balance")}}),
+                                      r},
+                                     positiveMeansDeposit);
     QCOMPARE(import.entries.size(), 1u);
     QCOMPARE(import.entries[0].amountCents, 15000);
     QCOMPARE(int(import.entries[0].direction), direction);
     QCOMPARE(import.entries[0].balanceCents, 90000);
-    QVERIFY(import.notes.contains(
-        "Comparison uses the Amount column. Service Fee and Balance are not added to transaction amounts."));
+    QVERIFY(import.notes.contains(QStringLiteral(
+        "Comparison uses the Amount column. Service Fee and Balance are not added to transaction amounts.")));
 }
 
 void ReconciliationPdfParserTest::inferredColumns()
 {
-    const auto import = RP::parsePdf(
-        {line(1, 0, {{10, "01/03/2024"}, {80, "Opening"}, {130, "balance"}, {200, "1,000.00"}}),
-         line(1, 15, {{10, "02/03/2024"}, {80, "Rent"}, {200, "100.00"}, {260, "900.00"}}),
-         line(1, 30, {{10, "03/03/2024"}, {80, "Refund"}, {200, "50.00"}, {260, "950.00"}}),
-         line(1, 45, {{10, "04/03/2024"}, {80, "Marked"}, {200, "20.00"}, {230, "CR"}, {260, "1,000.00"}})},
-        true);
+    const auto import = RP::parsePdf({line(1, 0,
+                                           {{10, QStringLiteral("01/03/2024")},
+                                            {80, QStringLiteral("Opening")},
+                                            {130, QStringLiteral("balance")},
+                                            {200, QStringLiteral("1,000.00")}}),
+                                      line(1, 15,
+                                           {{10, QStringLiteral("02/03/2024")},
+                                            {80, QStringLiteral("Rent")},
+                                            {200, QStringLiteral("100.00")},
+                                            {260, QStringLiteral("900.00")}}),
+                                      line(1, 30,
+                                           {{10, QStringLiteral("03/03/2024")},
+                                            {80, QStringLiteral("Refund")},
+                                            {200, QStringLiteral("50.00")},
+                                            {260, QStringLiteral("950.00")}}),
+                                      line(1, 45,
+                                           {{10, QStringLiteral("04/03/2024")},
+                                            {80, QStringLiteral("Marked")},
+                                            {200, QStringLiteral("20.00")},
+                                            {230, QStringLiteral("CR")},
+                                            {260, QStringLiteral("1,000.00")}})},
+                                     true);
     QCOMPARE(import.entries.size(), 3u);
     QCOMPARE(import.entries[0].amountCents, 10000);
     QCOMPARE(import.entries[0].balanceCents, 90000);
@@ -233,13 +274,21 @@ void ReconciliationPdfParserTest::pendingLinesAndContinuations()
 {
     const auto import = RP::parsePdf(
         {headings(1, 0),
-         line(1, 15, {{10, "02/03/2024"}, {80, "Dated"}, {120, "without"}}), // dropped: next line is dated too
-         line(1, 30, {{10, "03/03/2024"}, {80, "Transfer"}}),
-         row(1, 45, "", "to savings", "250.00", "", "750.00"), // completes 03/03
-         line(1, 58, {{80, "more"}, {110, "words"}}),          // continuation
-         line(1, 200, {{80, "far"}, {100, "below"}}),          // too far: ignored
-         line(1, 400, {{10, "04/03/2024"}, {80, "Split"}}), row(2, 15, "", "over pages", "", "40.00", "790.00"),
-         line(2, 28, {{80, "next"}, {100, "page"}}), line(2, 40, {{10, "05/03/2024"}, {80, "Left"}, {120, "open"}})},
+         line(1, 15,
+              {{10, QStringLiteral("02/03/2024")},
+               {80, QStringLiteral("Dated")},
+               {120, QStringLiteral("without")}}), // dropped: next line is dated too
+         line(1, 30, {{10, QStringLiteral("03/03/2024")}, {80, QStringLiteral("Transfer")}}),
+         row(1, 45, QStringLiteral(""), QStringLiteral("to savings"), QStringLiteral("250.00"), QStringLiteral(""),
+             QStringLiteral("750.00")),                                               // completes 03/03
+         line(1, 58, {{80, QStringLiteral("more")}, {110, QStringLiteral("words")}}), // continuation
+         line(1, 200, {{80, QStringLiteral("far")}, {100, QStringLiteral("below")}}), // too far: ignored
+         line(1, 400, {{10, QStringLiteral("04/03/2024")}, {80, QStringLiteral("Split")}}),
+         row(2, 15, QStringLiteral(""), QStringLiteral("over pages"), QStringLiteral(""), QStringLiteral("40.00"),
+             QStringLiteral("790.00")),
+         line(2, 28, {{80, QStringLiteral("next")}, {100, QStringLiteral("page")}}),
+         line(2, 40,
+              {{10, QStringLiteral("05/03/2024")}, {80, QStringLiteral("Left")}, {120, QStringLiteral("open")}})},
         true);
     QCOMPARE(import.entries.size(), 2u);
     const auto &first = import.entries[0];
@@ -256,17 +305,24 @@ void ReconciliationPdfParserTest::pendingLinesAndContinuations()
     QCOMPARE(second.pdfPage, 2);
     QVERIFY(second.note.endsWith(QStringLiteral(" The transaction date continues from page 1.")));
     // The first dated line and the one left open at the end.
-    QVERIFY(
-        import.notes.contains("2 statement line(s) could not be read as transactions. Check the PDF for omissions."));
+    QVERIFY(import.notes.contains(
+        QStringLiteral("2 statement line(s) could not be read as transactions. Check the PDF for omissions.")));
 }
 
 void ReconciliationPdfParserTest::balancesGiveDirections()
 {
     // Newest first: 5 March (balance 1000.00) then 4 March (900.00): the first was a deposit.
-    const auto import =
-        RP::parsePdf({line(1, 0, {{10, "05/03/2024"}, {80, "Later"}, {200, "100.00"}, {260, "1,000.00"}}),
-                      line(1, 15, {{10, "04/03/2024"}, {80, "Earlier"}, {200, "30.00"}, {260, "900.00"}})},
-                     true);
+    const auto import = RP::parsePdf({line(1, 0,
+                                           {{10, QStringLiteral("05/03/2024")},
+                                            {80, QStringLiteral("Later")},
+                                            {200, QStringLiteral("100.00")},
+                                            {260, QStringLiteral("1,000.00")}}),
+                                      line(1, 15,
+                                           {{10, QStringLiteral("04/03/2024")},
+                                            {80, QStringLiteral("Earlier")},
+                                            {200, QStringLiteral("30.00")},
+                                            {260, QStringLiteral("900.00")}})},
+                                     true);
     QCOMPARE(import.entries.size(), 2u);
     QCOMPARE(import.entries[0].direction, ReconciliationDirection::deposit);
     QCOMPARE(import.entries[1].direction, ReconciliationDirection::unknown);
@@ -274,12 +330,14 @@ void ReconciliationPdfParserTest::balancesGiveDirections()
 
 void ReconciliationPdfParserTest::yearFromTheRows()
 {
-    const auto import = RP::parsePdf({line(1, 0, {{10, "Date"}, {80, "Description"}, {275, "Amount"}}),
-                                      line(1, 15, {{10, "30/12/2024"}, {80, "A"}, {270, "10.00"}}),
-                                      line(1, 30, {{10, "02/01/2025"}, {80, "B"}, {270, "10.00"}}),
-                                      line(1, 45, {{10, "03/01/2025"}, {80, "C"}, {270, "10.00"}}),
-                                      line(1, 60, {{10, "04/01"}, {80, "D"}, {270, "10.00"}})},
-                                     true);
+    const auto import = RP::parsePdf(
+        {line(1, 0,
+              {{10, QStringLiteral("Date")}, {80, QStringLiteral("Description")}, {275, QStringLiteral("Amount")}}),
+         line(1, 15, {{10, QStringLiteral("30/12/2024")}, {80, QStringLiteral("A")}, {270, QStringLiteral("10.00")}}),
+         line(1, 30, {{10, QStringLiteral("02/01/2025")}, {80, QStringLiteral("B")}, {270, QStringLiteral("10.00")}}),
+         line(1, 45, {{10, QStringLiteral("03/01/2025")}, {80, QStringLiteral("C")}, {270, QStringLiteral("10.00")}}),
+         line(1, 60, {{10, QStringLiteral("04/01")}, {80, QStringLiteral("D")}, {270, QStringLiteral("10.00")}})},
+        true);
     QCOMPARE(import.entries.size(), 4u);
     QCOMPARE(import.entries[3].date, QDate(2025, 1, 4));
     QVERIFY(!import.notes.contains(kNoYear));

@@ -42,14 +42,19 @@ private slots:
 
 void ReconciliationTablesTest::splitCsv()
 {
-    QCOMPARE(RP::_splitCsv("a,\"b,c\"d,\"e\"\"f\"\r\nx\n", u','), (ReconciliationTable{{"a", "b,cd", "e\"f"}, {"x"}}));
-    QCOMPARE(RP::_splitCsv("\"line\nbreak\",2\r\r", u','), (ReconciliationTable{{"line\nbreak", "2"}, {""}}));
-    QCOMPARE(RP::_splitCsv("", u','), ReconciliationTable{{""}});
-    QCOMPARE(RP::_splitCsv("\n\n", u';'), (ReconciliationTable{{""}, {""}}));
-    QCOMPARE(testing::failureText([] { RP::_splitCsv("a,\"open", u','); }),
+    QCOMPARE(RP::_splitCsv(QStringLiteral("a,\"b,c\"d,\"e\"\"f\"\r\nx\n"), u','),
+             (ReconciliationTable{{QStringLiteral("a"), QStringLiteral("b,cd"), QStringLiteral("e\"f")},
+                                  {QStringLiteral("x")}}));
+    QCOMPARE(RP::_splitCsv(QStringLiteral("\"line\nbreak\",2\r\r"), u','),
+             (ReconciliationTable{{QStringLiteral("line\nbreak"), QStringLiteral("2")}, {QStringLiteral("")}}));
+    QCOMPARE(RP::_splitCsv(QStringLiteral(""), u','), ReconciliationTable{{QStringLiteral("")}});
+    QCOMPARE(RP::_splitCsv(QStringLiteral("\n\n"), u';'),
+             (ReconciliationTable{{QStringLiteral("")}, {QStringLiteral("")}}));
+    QCOMPARE(testing::failureText([] { RP::_splitCsv(QStringLiteral("a,\"open"), u','); }),
              QStringLiteral("FormatException: An unclosed quote was found in the CSV."));
     // A byte order mark goes before the delimiter is chosen.
-    QCOMPARE(RP::decodeCsv(QStringLiteral("\ufeffDate;Amount\n1;2")).first(), (QStringList{"Date", "Amount"}));
+    QCOMPARE(RP::decodeCsv(QStringLiteral("\ufeffDate;Amount\n1;2")).first(),
+             (QStringList{QStringLiteral("Date"), QStringLiteral("Amount")}));
 }
 
 void ReconciliationTablesTest::delimiterChoice_data()
@@ -58,13 +63,16 @@ void ReconciliationTablesTest::delimiterChoice_data()
     QTest::addColumn<QStringList>("firstDataRow");
     QTest::newRow("semicolons beat commas in descriptions")
         << "Bank: Acme, Ltd\nDate;Description;Debit;Credit;Balance\n2024-03-01;Rent, office;100,00;;900,00\n"
-        << QStringList{"2024-03-01", "Rent, office", "100,00", "", "900,00"};
+        << QStringList{QStringLiteral("2024-03-01"), QStringLiteral("Rent, office"), QStringLiteral("100,00"),
+                       QStringLiteral(""), QStringLiteral("900,00")};
     QTest::newRow("tabs") << "Date\tAmount\tDetails\n2024-03-01\t-5.00\tFee\n"
-                          << QStringList{"2024-03-01", "-5.00", "Fee"};
-    QTest::newRow("bars") << "Date|Amount\n2024-03-01|5.00\n" << QStringList{"2024-03-01", "5.00"};
-    QTest::newRow("comma on a tie") << "a\nb\n" << QStringList{"b"};
-    QTest::newRow("quoted amount stays one field") << "Date,Description,Amount\n2024-03-01,Fees,\"1,234.56\"\n"
-                                                   << QStringList{"2024-03-01", "Fees", "1,234.56"};
+                          << QStringList{QStringLiteral("2024-03-01"), QStringLiteral("-5.00"), QStringLiteral("Fee")};
+    QTest::newRow("bars") << QStringLiteral("Date|Amount\n2024-03-01|5.00\n")
+                          << QStringList{QStringLiteral("2024-03-01"), QStringLiteral("5.00")};
+    QTest::newRow("comma on a tie") << QStringLiteral("a\nb\n") << QStringList{QStringLiteral("b")};
+    QTest::newRow("quoted amount stays one field")
+        << "Date,Description,Amount\n2024-03-01,Fees,\"1,234.56\"\n"
+        << QStringList{QStringLiteral("2024-03-01"), QStringLiteral("Fees"), QStringLiteral("1,234.56")};
 }
 
 void ReconciliationTablesTest::delimiterChoice()
@@ -79,17 +87,19 @@ void ReconciliationTablesTest::delimiterChoice()
 void ReconciliationTablesTest::headings()
 {
     // Transaction Date comes before Value Date; Amount (R) and Balance (R) are found.
-    const auto import = parseCsv("Value Date,Transaction Date,Description,Amount (R),Balance (R)\n"
-                                 "2024-03-09,2024-03-01,Fees,\"1,234.56\",500.00\n");
+    const auto import = parseCsv(QStringLiteral("Value Date,Transaction Date,Description,Amount (R),Balance (R)\n"
+                                                "2024-03-09,2024-03-01,Fees,\"1,234.56\",500.00\n"));
     QCOMPARE(import.entries.size(), 1u);
     const auto &e = import.entries[0];
     QCOMPARE(e.date, QDate(2024, 3, 1));
     QCOMPARE(e.amountCents, 123456);
     QCOMPARE(e.balanceCents, 50000);
     QCOMPARE(e.description, QStringLiteral("Fees"));
-    QCOMPARE(RP::_column({"x", "amountzar"}, {"transactionamount", "amount"}), 1);
-    QCOMPARE(RP::_column({"amountzar", "amount"}, {"amount"}), 1);
-    QCOMPARE(RP::_column({"amounts"}, {"amount"}), -1);
+    QCOMPARE(RP::_column({QStringLiteral("x"), QStringLiteral("amountzar")},
+                         {QStringLiteral("transactionamount"), QStringLiteral("amount")}),
+             1);
+    QCOMPARE(RP::_column({QStringLiteral("amountzar"), QStringLiteral("amount")}, {QStringLiteral("amount")}), 1);
+    QCOMPARE(RP::_column({QStringLiteral("amounts")}, {QStringLiteral("amount")}), -1);
 }
 
 void ReconciliationTablesTest::headingSearchStopsAfter80Rows()
@@ -97,37 +107,39 @@ void ReconciliationTablesTest::headingSearchStopsAfter80Rows()
     QString csv;
     for (int i = 0; i < 80; ++i)
         csv += QStringLiteral("filler %1\n").arg(i);
-    QCOMPARE(testing::failureText([&] { parseCsv(csv + "Date,Amount\n2024-03-01,5.00\n"); }), kNoHeadings);
+    QCOMPARE(testing::failureText([&] { parseCsv(csv + QStringLiteral("Date,Amount\n2024-03-01,5.00\n")); }),
+             kNoHeadings);
     csv.remove(0, csv.indexOf(u'\n') + 1); // 79 filler rows: the heading is row 80
-    QCOMPARE(parseCsv(csv + "Date,Amount\n2024-03-01,5.00\n").entries.size(), 1u);
-    QCOMPARE(testing::failureText([] { parseCsv(""); }), kNoHeadings);
+    QCOMPARE(parseCsv(csv + QStringLiteral("Date,Amount\n2024-03-01,5.00\n")).entries.size(), 1u);
+    QCOMPARE(testing::failureText([] { parseCsv(QStringLiteral("")); }), kNoHeadings);
 }
 
 void ReconciliationTablesTest::summaryRowsAndSkippedRows()
 {
-    const auto import = parseCsv("Date,Description,Amount\n"
-                                 ",Opening Balance R 10 000.00,\n"
-                                 ",Closing balance,\n"
-                                 "2024-03-02,Opening balances adjustment,5.00\n"
-                                 "2024-03-03,Total credits (3),\n"
-                                 ",,\n"
-                                 "not a date,Thing,5.00\n"
-                                 "2024-03-04,Zero,0.00\n"
-                                 "2024-03-05,Words,abc\n");
+    const auto import = parseCsv(QStringLiteral("Date,Description,Amount\n"
+                                                ",Opening Balance R 10 000.00,\n"
+                                                ",Closing balance,\n"
+                                                "2024-03-02,Opening balances adjustment,5.00\n"
+                                                "2024-03-03,Total credits (3),\n"
+                                                ",,\n"
+                                                "not a date,Thing,5.00\n"
+                                                "2024-03-04,Zero,0.00\n"
+                                                "2024-03-05,Words,abc\n"));
     QCOMPARE(import.entries.size(), 1u);
     QCOMPARE(import.entries[0].description, QStringLiteral("Opening balances adjustment"));
-    QCOMPARE(import.notes, QStringList{"3 non-empty row(s) had no valid date/amount and were skipped."});
+    QCOMPARE(import.notes,
+             QStringList{QStringLiteral("3 non-empty row(s) had no valid date/amount and were skipped.")});
 }
 
 void ReconciliationTablesTest::debitAndCreditColumns()
 {
-    const auto import = parseCsv("Date,Description,Debit,Credit\n"
-                                 "2024-03-01,Both,100.00,50.00\n"
-                                 "2024-03-02,Equal,100.00,100.00\n"
-                                 "2024-03-03,Out,150.00,\n"
-                                 "2024-03-04,Out written negative,-150.00,\n"
-                                 "2024-03-05,In,,(20.00)\n"
-                                 "2024-03-06,,,20.00\n");
+    const auto import = parseCsv(QStringLiteral("Date,Description,Debit,Credit\n"
+                                                "2024-03-01,Both,100.00,50.00\n"
+                                                "2024-03-02,Equal,100.00,100.00\n"
+                                                "2024-03-03,Out,150.00,\n"
+                                                "2024-03-04,Out written negative,-150.00,\n"
+                                                "2024-03-05,In,,(20.00)\n"
+                                                "2024-03-06,,,20.00\n"));
     QCOMPARE(import.entries.size(), 5u);
     const auto &both = import.entries[0];
     QCOMPARE(both.amountCents, 5000);
@@ -143,7 +155,8 @@ void ReconciliationTablesTest::debitAndCreditColumns()
     QCOMPARE(import.entries[3].amountCents, 2000);
     QCOMPARE(import.entries[4].description, QStringLiteral("Bank transaction"));
     QVERIFY(!import.entries[2].needsReview);
-    QCOMPARE(import.notes, QStringList{"1 non-empty row(s) had no valid date/amount and were skipped."});
+    QCOMPARE(import.notes,
+             QStringList{QStringLiteral("1 non-empty row(s) had no valid date/amount and were skipped.")});
 }
 
 void ReconciliationTablesTest::signedAmountColumn_data()
@@ -168,7 +181,8 @@ void ReconciliationTablesTest::signedAmountColumn()
     QFETCH(bool, positiveMeansDeposit);
     QFETCH(ReconciliationDirection, direction);
     const auto import =
-        RP::parseTable({{"Date", "Amount"}, {"2024-03-01", amount}}, std::nullopt, positiveMeansDeposit);
+        RP::parseTable({{QStringLiteral("Date"), QStringLiteral("Amount")}, {QStringLiteral("2024-03-01"), amount}},
+                       std::nullopt, positiveMeansDeposit);
     QCOMPARE(import.entries.size(), 1u);
     QCOMPARE(import.entries[0].amountCents, 15000);
     QCOMPARE(import.entries[0].direction, direction);
@@ -177,10 +191,10 @@ void ReconciliationTablesTest::signedAmountColumn()
 
 void ReconciliationTablesTest::typeColumn()
 {
-    const auto import = parseCsv("Date,Debit,Credit,Amount,Type\n"
-                                 "2024-03-01,,,-10.00,Cr\n"
-                                 "2024-03-02,,,10.00,\n"
-                                 "2024-03-03,,,10.00,D\n");
+    const auto import = parseCsv(QStringLiteral("Date,Debit,Credit,Amount,Type\n"
+                                                "2024-03-01,,,-10.00,Cr\n"
+                                                "2024-03-02,,,10.00,\n"
+                                                "2024-03-03,,,10.00,D\n"));
     QCOMPARE(import.entries.size(), 3u);
     QCOMPARE(import.entries[0].direction, ReconciliationDirection::deposit);
     QCOMPARE(import.entries[0].amountCents, 1000);
@@ -192,31 +206,33 @@ void ReconciliationTablesTest::typeColumn()
 void ReconciliationTablesTest::yearlessDates()
 {
     const auto withPeriod =
-        parseCsv("Statement period: 1 to 31 March 2024\nDate,Amount\n05/03,1.00\n06/03/2023,1.00\n");
+        parseCsv(QStringLiteral("Statement period: 1 to 31 March 2024\nDate,Amount\n05/03,1.00\n06/03/2023,1.00\n"));
     QCOMPARE(withPeriod.entries.size(), 2u);
     QCOMPARE(withPeriod.entries[0].date, QDate(2024, 3, 5));
     QCOMPARE(withPeriod.entries[1].date, QDate(2023, 3, 6));
     QCOMPARE(withPeriod.info.start, QDate(2024, 3, 1));
 
-    const auto fromRows = parseCsv("Date,Amount\n05/03,1.00\n01/02/2025,1.00\n2025-02-02,1.00\n01/01/2024,1.00\n");
+    const auto fromRows =
+        parseCsv(QStringLiteral("Date,Amount\n05/03,1.00\n01/02/2025,1.00\n2025-02-02,1.00\n01/01/2024,1.00\n"));
     QCOMPARE(fromRows.entries.size(), 4u);
     QCOMPARE(fromRows.entries[0].date, QDate(2025, 3, 5));
 
-    const auto none = parseCsv("Date,Amount\n05/03,1.00\n06/03,1.00\n");
+    const auto none = parseCsv(QStringLiteral("Date,Amount\n05/03,1.00\n06/03,1.00\n"));
     QCOMPARE(none.entries.size(), 0u);
-    QCOMPARE(
-        none.notes,
-        (QStringList{"No year was found in the statement header or transaction dates. Yearless dates were skipped.",
-                     "2 non-empty row(s) had no valid date/amount and were skipped."}));
+    QCOMPARE(none.notes,
+             (QStringList{
+                 QStringLiteral(
+                     "No year was found in the statement header or transaction dates. Yearless dates were skipped."),
+                 QStringLiteral("2 non-empty row(s) had no valid date/amount and were skipped.")}));
 
     // Spreadsheet day numbers are dates here.
-    QCOMPARE(parseCsv("Date,Amount\n45292,1.00\n").entries[0].date, QDate(2024, 1, 1));
+    QCOMPARE(parseCsv(QStringLiteral("Date,Amount\n45292,1.00\n")).entries[0].date, QDate(2024, 1, 1));
 }
 
 void ReconciliationTablesTest::idsFollowTablePositions()
 {
-    const auto import = parseCsv("Acme Bank\nAccount 123\nDate,Description,Amount,Reference\n"
-                                 "2024-03-01,One,1.00,R1\n\n2024-03-02,Two,2.00,R2\n");
+    const auto import = parseCsv(QStringLiteral("Acme Bank\nAccount 123\nDate,Description,Amount,Reference\n"
+                                                "2024-03-01,One,1.00,R1\n\n2024-03-02,Two,2.00,R2\n"));
     QCOMPARE(import.entries.size(), 2u);
     QCOMPARE(import.entries[0].id, QStringLiteral("statement-4"));
     QCOMPARE(import.entries[1].id, QStringLiteral("statement-6"));
@@ -227,17 +243,19 @@ void ReconciliationTablesTest::idsFollowTablePositions()
 
 void ReconciliationTablesTest::periodAboveHeadingsAndFallback()
 {
-    const auto import = parseCsv("ABC ATTORNEYS TRUST ACCOUNT\nStatement Period: 01/03/2024 - 31/03/2024\nDate,Amount\n"
-                                 "2024-03-01,1.00\n");
+    const auto import =
+        parseCsv(QStringLiteral("ABC ATTORNEYS TRUST ACCOUNT\nStatement Period: 01/03/2024 - 31/03/2024\nDate,Amount\n"
+                                "2024-03-01,1.00\n"));
     QCOMPARE(import.info.type, ReconciliationCashbookType::trust);
     QCOMPARE(import.info.start, QDate(2024, 3, 1));
     QCOMPARE(import.info.end, QDate(2024, 3, 31));
 
     const ReconciliationStatementInfo pdf{ReconciliationCashbookType::business, QDate(2024, 2, 1), QDate(2024, 2, 29)};
-    const auto attached = parseCsv("Date,Amount\n05/02,1.00\n", true, pdf);
+    const auto attached = parseCsv(QStringLiteral("Date,Amount\n05/02,1.00\n"), true, pdf);
     QCOMPARE(attached.info, pdf);
     QCOMPARE(attached.entries[0].date, QDate(2024, 2, 5));
-    const auto mixed = parseCsv("Statement Date: 31/03/2024\nDate,Amount\n2024-03-01,1.00\n", true, pdf);
+    const auto mixed =
+        parseCsv(QStringLiteral("Statement Date: 31/03/2024\nDate,Amount\n2024-03-01,1.00\n"), true, pdf);
     QCOMPARE(mixed.info.type, ReconciliationCashbookType::business);
     QCOMPARE(mixed.info.start, QDate(2024, 3, 1));
 }
@@ -264,7 +282,10 @@ void ReconciliationTablesTest::hostileTables()
         } catch (const failures::FormatError &) {
         }
     }
-    QCOMPARE(RP::parseTable({{}, {"Date", "Debit"}, {}, {"2024-03-01"}}, std::nullopt, true).entries.size(), 0u);
+    QCOMPARE(RP::parseTable({{}, {QStringLiteral("Date"), QStringLiteral("Debit")}, {}, {QStringLiteral("2024-03-01")}},
+                            std::nullopt, true)
+                 .entries.size(),
+             0u);
 }
 
 QTEST_GUILESS_MAIN(ReconciliationTablesTest)

@@ -32,36 +32,36 @@ void ReconciliationValuesTest::money_data()
     };
     row("rand with space groups and comma", QStringLiteral("R 1 234,56"), 123456);
     row("no-break space groups", QStringLiteral("R\u00a01\u00a0234,56"), 123456);
-    row("comma groups and point", "1,234.56", 123456);
-    row("one decimal", "1 234 567,8", 123456780);
-    row("three digits after point are thousands", "1.234", 123400);
-    row("three digits after comma are thousands", "1,234", 123400);
-    row("several point groups", "1.234.567", 123456700);
-    row("trailing point", "12.", 1200);
-    row("half a rand", "0,5", 50);
-    row("odd grouping", "12,34,56", 123456);
-    row("parentheses", "(45.00)", -4500);
-    row("leading minus", "-45.00", -4500);
-    row("trailing minus", "45.00-", -4500);
-    row("DR word", "45.00 DR", -4500);
-    row("DR after digit", "45.00DR", -4500);
+    row("comma groups and point", QStringLiteral("1,234.56"), 123456);
+    row("one decimal", QStringLiteral("1 234 567,8"), 123456780);
+    row("three digits after point are thousands", QStringLiteral("1.234"), 123400);
+    row("three digits after comma are thousands", QStringLiteral("1,234"), 123400);
+    row("several point groups", QStringLiteral("1.234.567"), 123456700);
+    row("trailing point", QStringLiteral("12."), 1200);
+    row("half a rand", QStringLiteral("0,5"), 50);
+    row("odd grouping", QStringLiteral("12,34,56"), 123456);
+    row("parentheses", QStringLiteral("(45.00)"), -4500);
+    row("leading minus", QStringLiteral("-45.00"), -4500);
+    row("trailing minus", QStringLiteral("45.00-"), -4500);
+    row("DR word", QStringLiteral("45.00 DR"), -4500);
+    row("DR after digit", QStringLiteral("45.00DR"), -4500);
     row("minus sign U+2212", QStringLiteral("\u221245.00"), -4500);
-    row("CR", "45.00 CR", 4500);
-    row("plus", "+45.00", 4500);
-    row("unclosed parenthesis", "(12.00", 1200);
-    row("ZAR", "ZAR 10", 1000);
-    row("zero", "R0.00", 0);
-    row("lower case dr", "45.00 dr", -4500);
-    row("DR alone", "DR", 0, false);
-    row("letters", "abc", 0, false);
-    row("lone minus", "-", 0, false);
+    row("CR", QStringLiteral("45.00 CR"), 4500);
+    row("plus", QStringLiteral("+45.00"), 4500);
+    row("unclosed parenthesis", QStringLiteral("(12.00"), 1200);
+    row("ZAR", QStringLiteral("ZAR 10"), 1000);
+    row("zero", QStringLiteral("R0.00"), 0);
+    row("lower case dr", QStringLiteral("45.00 dr"), -4500);
+    row("DR alone", QStringLiteral("DR"), 0, false);
+    row("letters", QStringLiteral("abc"), 0, false);
+    row("lone minus", QStringLiteral("-"), 0, false);
     row("lone em dash", QStringLiteral("\u2014"), 0, false);
-    row("empty", "", 0, false);
-    row("blank", "   ", 0, false);
-    row("digit not first", ".50", 0, false);
+    row("empty", QStringLiteral(""), 0, false);
+    row("blank", QStringLiteral("   "), 0, false);
+    row("digit not first", QStringLiteral(".50"), 0, false);
     row("too long for 64 bits", QString(30, QLatin1Char('9')), 0, false);
-    row("largest whole rand", "92233720368547758", 9223372036854775800LL);
-    row("too large for cents", "92233720368547759", 0, false);
+    row("largest whole rand", QStringLiteral("92233720368547758"), 9223372036854775800LL);
+    row("too large for cents", QStringLiteral("92233720368547759"), 0, false);
 }
 
 void ReconciliationValuesTest::money()
@@ -174,7 +174,7 @@ void ReconciliationValuesTest::fullYear()
     QCOMPARE(RP::_fullYear(digits, assumed), year);
     // Without an assumed year the current year is used.
     app_clock::setNowFunction([] { return QDateTime(QDate(2025, 6, 1), QTime(12, 0)); });
-    QCOMPARE(RP::_fullYear("99", std::nullopt), 1999);
+    QCOMPARE(RP::_fullYear(QStringLiteral("99"), std::nullopt), 1999);
     app_clock::setNowFunction({});
 }
 

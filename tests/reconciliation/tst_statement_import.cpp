@@ -137,11 +137,11 @@ void StatementImportTest::chooseFile()
     QVERIFY(chosen);
     QCOMPARE(chosen->name, QStringLiteral("march.csv"));
     QCOMPARE(chosen->bytes, QByteArray("Date,Amount\n"));
-    QCOMPARE(dialog.lastFilters, QStringList{"Bank statements (*.pdf *.csv *.xlsx)"});
+    QCOMPARE(dialog.lastFilters, QStringList{QStringLiteral("Bank statements (*.pdf *.csv *.xlsx)")});
 
     dialog.answer.clear();
     QVERIFY(!testing::await(statement_import::chooseFile(true)));
-    QCOMPARE(dialog.lastFilters, QStringList{"Bank statement exports (*.csv *.xlsx)"});
+    QCOMPARE(dialog.lastFilters, QStringList{QStringLiteral("Bank statement exports (*.csv *.xlsx)")});
 
     // A file that vanished between the dialog and the read is refused as unreadable.
     dialog.answer = dir.filePath(QStringLiteral("gone.pdf"));
@@ -161,35 +161,42 @@ void StatementImportTest::workbookCells()
                             cell("J1", "<f>A1</f><v>calc</v>", " t=\"str\"") + cell("K1", "<v>1e-7</v>") +
                             cell("L1", "<v>0.1</v>") + cell("M1", "<v>2024-03-05T10:00:00Z</v>", " t=\"d\"") +
                             cell("N1", "") + "</row><row r=\"3\"><c><v>7</v></c><c><v>8</v></c></row>";
-    const auto sheets = xlsx_workbook_reader::read(workbook({{"Data", rows}}, {"Text & more"}, kDateStyles));
+    const auto sheets = xlsx_workbook_reader::read(
+        workbook({{QStringLiteral("Data"), rows}}, {QStringLiteral("Text & more")}, kDateStyles));
     QCOMPARE(sheets.size(), 1);
     QCOMPARE(sheets[0].name, QStringLiteral("Data"));
     const auto &table = sheets[0].rows;
     QCOMPARE(table.size(), 3);
-    QCOMPARE(table[0],
-             (QStringList{"Text & more", "", "1500", "1234.5", "2024-01-01T00:00:00.000Z", "2024-01-01T18:00:00.000Z",
-                          "12:00:00", "true", "12.5", "calc", "1e-7", "0.1", "2024-03-05T10:00:00.000Z", ""}));
+    QCOMPARE(table[0], (QStringList{QStringLiteral("Text & more"), QStringLiteral(""), QStringLiteral("1500"),
+                                    QStringLiteral("1234.5"), QStringLiteral("2024-01-01T00:00:00.000Z"),
+                                    QStringLiteral("2024-01-01T18:00:00.000Z"), QStringLiteral("12:00:00"),
+                                    QStringLiteral("true"), QStringLiteral("12.5"), QStringLiteral("calc"),
+                                    QStringLiteral("1e-7"), QStringLiteral("0.1"),
+                                    QStringLiteral("2024-03-05T10:00:00.000Z"), QStringLiteral("")}));
     QVERIFY(table[1].isEmpty());
-    QCOMPARE(table[2], (QStringList{"7", "8"}));
+    QCOMPARE(table[2], (QStringList{QStringLiteral("7"), QStringLiteral("8")}));
 
     // Whole numbers that are not integers in the sheet keep their ".0".
-    const auto floats =
-        xlsx_workbook_reader::read(workbook({{"S", "<row r=\"1\">" + cell("A1", "<v>1500.0</v>") + "</row>"}}));
-    QCOMPARE(floats[0].rows[0], QStringList{"1500.0"});
+    const auto floats = xlsx_workbook_reader::read(
+        workbook({{QStringLiteral("S"), "<row r=\"1\">" + cell("A1", "<v>1500.0</v>") + "</row>"}}));
+    QCOMPARE(floats[0].rows[0], QStringList{QStringLiteral("1500.0")});
 
     // The 1904 date system.
-    const auto mac =
-        xlsx_workbook_reader::read(workbook({{"S", "<row r=\"1\">" + cell("A1", "<v>0</v>", " s=\"3\"") + "</row>"}},
-                                            {}, kDateStyles, "<workbookPr date1904=\"1\"/>"));
-    QCOMPARE(mac[0].rows[0], QStringList{"1904-01-01T00:00:00.000Z"});
+    const auto mac = xlsx_workbook_reader::read(
+        workbook({{QStringLiteral("S"), "<row r=\"1\">" + cell("A1", "<v>0</v>", " s=\"3\"") + "</row>"}}, {},
+                 kDateStyles, "<workbookPr date1904=\"1\"/>"));
+    QCOMPARE(mac[0].rows[0], QStringList{QStringLiteral("1904-01-01T00:00:00.000Z")});
 }
 
 void StatementImportTest::workbookSheetOrder()
 {
     const QByteArray cover =
         "<row r=\"1\">" + cell("A1", "<is><t>Acme Bank export</t></is>", " t=\"inlineStr\"") + "</row>";
-    const QByteArray bytes = workbook({{"Cover", cover}, {"Transactions", kStatementRows}, {"Again", kStatementRows}},
-                                      {"Date", "Description", "Amount"}, kDateStyles);
+    const QByteArray bytes =
+        workbook({{QStringLiteral("Cover"), cover},
+                  {QStringLiteral("Transactions"), kStatementRows},
+                  {QStringLiteral("Again"), kStatementRows}},
+                 {QStringLiteral("Date"), QStringLiteral("Description"), QStringLiteral("Amount")}, kDateStyles);
     const auto import = readXlsx(bytes, std::nullopt, true);
     QCOMPARE(import.entries.size(), 2u);
     QCOMPARE(import.entries[0].id, QStringLiteral("statement-3"));
@@ -201,14 +208,16 @@ void StatementImportTest::workbookSheetOrder()
     QCOMPARE(import.entries[1].direction, ReconciliationDirection::deposit);
 
     QCOMPARE(testing::failureText([&] {
-                 readXlsx(workbook({{"Cover", cover}, {"Other", cover}}), std::nullopt, true);
+                 readXlsx(workbook({{QStringLiteral("Cover"), cover}, {QStringLiteral("Other"), cover}}), std::nullopt,
+                          true);
              }),
              QStringLiteral("FormatException: No worksheet contains identifiable statement rows. Save the bank export "
                             "as CSV and try again."));
     // A sheet with headings but no rows is passed over like one without headings.
     const QByteArray headingsOnly =
         "<row r=\"1\">" + cell("A1", "<v>0</v>", " t=\"s\"") + cell("C1", "<v>2</v>", " t=\"s\"") + "</row>";
-    QCOMPARE(readXlsx(workbook({{"Empty", headingsOnly}, {"Data", kStatementRows}}, {"Date", "Description", "Amount"},
+    QCOMPARE(readXlsx(workbook({{QStringLiteral("Empty"), headingsOnly}, {QStringLiteral("Data"), kStatementRows}},
+                               {QStringLiteral("Date"), QStringLiteral("Description"), QStringLiteral("Amount")},
                                kDateStyles),
                       std::nullopt, true)
                  .entries.size(),
@@ -222,27 +231,32 @@ void StatementImportTest::hostileWorkbooks_data()
     const QString notWorkbook = QStringLiteral("FormatException: The file is not a readable .xlsx workbook.");
     const QString tooLarge = QStringLiteral(
         "FormatException: The workbook is too large to read. Save the bank export as CSV and try again.");
-    const QByteArray good = workbook({{"Data", kStatementRows}}, {"Date", "Description", "Amount"}, kDateStyles);
+    const QByteArray good =
+        workbook({{QStringLiteral("Data"), kStatementRows}},
+                 {QStringLiteral("Date"), QStringLiteral("Description"), QStringLiteral("Amount")}, kDateStyles);
     QTest::newRow("empty") << QByteArray() << notWorkbook;
     QTest::newRow("truncated") << good.left(good.size() / 2) << notWorkbook;
     QByteArray noise(30000, '\0');
     for (int i = 0; i < noise.size(); ++i)
         noise[i] = char((i * 2654435761u) >> 11);
     QTest::newRow("noise") << noise << notWorkbook;
-    QTest::newRow("zip without a workbook") << xlsx_fixtures::zipOf({{"hello.txt", "hi"}}) << notWorkbook;
+    QTest::newRow("zip without a workbook")
+        << xlsx_fixtures::zipOf({{QStringLiteral("hello.txt"), "hi"}}) << notWorkbook;
     QTest::newRow("document type declaration")
-        << workbook(
-               {{"Data", "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY lol \"lollollol\">]><worksheet><sheetData>"
-                         "<row r=\"1\"><c t=\"inlineStr\"><is><t>&lol;</t></is></c></row></sheetData></worksheet>"}})
+        << workbook({{QStringLiteral("Data"),
+                      "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY lol \"lollollol\">]><worksheet><sheetData>"
+                      "<row r=\"1\"><c t=\"inlineStr\"><is><t>&lol;</t></is></c></row></sheetData></worksheet>"}})
         << notWorkbook;
-    QTest::newRow("broken xml") << workbook({{"Data", "<row><c><v>1</c></row>"}}) << notWorkbook;
+    QTest::newRow("broken xml") << workbook({{QStringLiteral("Data"), "<row><c><v>1</c></row>"}}) << notWorkbook;
     // 80 MB of one repeated character compresses to almost nothing.
     QByteArray bomb = "<row r=\"1\"><c t=\"inlineStr\"><is><t>";
     bomb += QByteArray(80 * 1024 * 1024, 'A');
     bomb += "</t></is></c></row>";
-    QTest::newRow("zip bomb") << workbook({{"Data", bomb}}) << tooLarge;
-    QTest::newRow("row far down") << workbook({{"Data", "<row r=\"2000000\"><c><v>1</v></c></row>"}}) << tooLarge;
-    QTest::newRow("column far right") << workbook({{"Data", "<row r=\"1\"><c r=\"ZZZZ1\"><v>1</v></c></row>"}})
+    QTest::newRow("zip bomb") << workbook({{QStringLiteral("Data"), bomb}}) << tooLarge;
+    QTest::newRow("row far down") << workbook({{QStringLiteral("Data"), "<row r=\"2000000\"><c><v>1</v></c></row>"}})
+                                  << tooLarge;
+    QTest::newRow("column far right") << workbook({{QStringLiteral("Data"),
+                                                    "<row r=\"1\"><c r=\"ZZZZ1\"><v>1</v></c></row>"}})
                                       << tooLarge;
 }
 
@@ -297,7 +311,8 @@ void StatementImportTest::outcome_data()
     QTest::newRow("end month of the info")
         << Info{{}, QDate(2025, 3, 1), QDate(2025, 5, 31)}
         << Entries{on(2025, 4, 1), on(2025, 4, 2), on(2025, 5, 1), on(2025, 6, 1)} << S::automatic << QDate(2025, 5, 1)
-        << QStringList{"1 row(s) fall outside the detected statement months. Check their dates against the original."}
+        << QStringList{QStringLiteral(
+               "1 row(s) fall outside the detected statement months. Check their dates against the original.")}
         << "4 statement row(s) imported. May 2025. Choose Trust or Business. 0 need review. Load the cashbook to "
            "compare.";
     Entries twelve;
@@ -306,8 +321,9 @@ void StatementImportTest::outcome_data()
             on(2025, 3, 1 + i, i < 2, i == 2 ? ReconciliationDirection::unknown : ReconciliationDirection::payment));
     QTest::newRow("the example status")
         << Info{business, {}, {}} << twelve << S::trust << QDate(2025, 3, 1)
-        << QStringList{"The header identifies a different cashbook type. Your manual Trust Cashbook selection is being "
-                       "used."}
+        << QStringList{QStringLiteral(
+               "The header identifies a different cashbook type. Your manual Trust Cashbook selection is being "
+               "used.")}
         << "12 statement row(s) imported. March 2025. Trust Cashbook. 3 need review. Load the cashbook to compare.";
     QTest::newRow("most entries, later on a tie")
         << Info{trust, {}, {}}
@@ -315,8 +331,9 @@ void StatementImportTest::outcome_data()
         << QDate(2025, 3, 1) << QStringList{}
         << "5 statement row(s) imported. March 2025. Trust Cashbook. 0 need review. Load the cashbook to compare.";
     QTest::newRow("nothing detected") << Info{} << Entries{} << S::business << QDate()
-                                      << QStringList{"No statement month and year could be detected. Use a statement "
-                                                     "with a dated header or full transaction dates."}
+                                      << QStringList{QStringLiteral(
+                                             "No statement month and year could be detected. Use a statement "
+                                             "with a dated header or full transaction dates.")}
                                       << "0 statement row(s) imported. Period not detected. Business Cashbook. 0 need "
                                          "review. Load the cashbook to compare.";
 }
@@ -329,7 +346,7 @@ void StatementImportTest::outcome()
     QFETCH(QDate, selected);
     QFETCH(QStringList, notes);
     QFETCH(QString, status);
-    ReconciliationImport import{entries, {"from the parser"}, info};
+    ReconciliationImport import{entries, {QStringLiteral("from the parser")}, info};
     const auto result = statement_import::outcome(import, selection);
     QCOMPARE(result.selectedMonth.value_or(QDate()), selected);
     if (selected.isValid()) {
@@ -338,7 +355,7 @@ void StatementImportTest::outcome()
     } else {
         QVERIFY(!result.periodStart);
     }
-    QCOMPARE(result.notes, QStringList{"from the parser"} + notes);
+    QCOMPARE(result.notes, QStringList{QStringLiteral("from the parser")} + notes);
     QCOMPARE(result.status, status);
 }
 

@@ -47,10 +47,10 @@ inline QByteArray workbook(const QList<std::pair<QString, QByteArray>> &sheets, 
 {
     QList<Part> parts;
     parts.append(
-        Part{"[Content_Types].xml",
+        Part{QStringLiteral("[Content_Types].xml"),
              "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"});
     parts.append(Part{
-        "_rels/.rels",
+        QStringLiteral("_rels/.rels"),
         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
         "<Relationship Id=\"rId1\" "
         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
@@ -72,7 +72,7 @@ inline QByteArray workbook(const QList<std::pair<QString, QByteArray>> &sheets, 
                 "Target=\"worksheets/" +
                 file + "\"/>";
         // Sheet data that starts with "<?xml" is the whole worksheet document.
-        parts.append(Part{"xl/worksheets/" + QString::fromUtf8(file),
+        parts.append(Part{QStringLiteral("xl/worksheets/") + QString::fromUtf8(file),
                           sheets[i].second.startsWith("<?xml")
                               ? sheets[i].second
                               : "<?xml version=\"1.0\"?><worksheet "
@@ -87,15 +87,15 @@ inline QByteArray workbook(const QList<std::pair<QString, QByteArray>> &sheets, 
             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
             "Target=\"/xl/styles.xml\"/>"
             "</Relationships>";
-    parts.append(Part{"xl/workbook.xml", book});
-    parts.append(Part{"xl/_rels/workbook.xml.rels", rels});
+    parts.append(Part{QStringLiteral("xl/workbook.xml"), book});
+    parts.append(Part{QStringLiteral("xl/_rels/workbook.xml.rels"), rels});
     QByteArray strings =
         "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
     for (const QString &s : shared)
         strings += "<si><t>" + s.toHtmlEscaped().toUtf8() + "</t></si>";
     strings += "</sst>";
-    parts.append(Part{"xl/sharedStrings.xml", strings});
-    parts.append(Part{"xl/styles.xml",
+    parts.append(Part{QStringLiteral("xl/sharedStrings.xml"), strings});
+    parts.append(Part{QStringLiteral("xl/styles.xml"),
                       stylesXml.isEmpty()
                           ? QByteArray("<?xml version=\"1.0\"?><styleSheet "
                                        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cellXfs "

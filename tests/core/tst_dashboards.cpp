@@ -6,6 +6,7 @@
 #include "core/prefs/user_session.h"
 #include "core/ui/navigator.h"
 #include "core/ui/shortcut_hint.h"
+#include "core/ui/user_page.h"
 #include "core/util/clock.h"
 
 #include "cashbooks/business_cashbook_screen.h"
@@ -347,12 +348,12 @@ void DashboardsTest::tilesOpenTheirScreens()
     QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
 
     QCOMPARE(nav.depth(), 2);
-    auto *screen = qobject_cast<UserScreenPlaceholder *>(nav.top());
+    auto *screen = dynamic_cast<UserPage *>(nav.top());
     QVERIFY(screen);
-    QCOMPARE(QString::fromLatin1(screen->metaObject()->className()), className);
+    QCOMPARE(QString::fromLatin1(nav.top()->metaObject()->className()), className);
     QCOMPARE(screen->userId(), QStringLiteral("7"));
     QCOMPARE(screen->firmNameGiven(), QStringLiteral("Remembered Firm"));
-    if (auto *balances = qobject_cast<BalancesEnquiryScreen *>(screen))
+    if (auto *balances = qobject_cast<BalancesEnquiryScreen *>(nav.top()))
         QCOMPARE(balances->accountType(), extra);
 }
 

@@ -11,6 +11,7 @@
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
 #include "core/ui/shortcut_hint.h"
+#include "core/ui/user_page.h"
 
 #include "enquiries/balances_enquiry_screen.h"
 #include "statements/invoice_screen.h"
@@ -168,7 +169,7 @@ void MenusTest::cardsOpenTheirScreens()
     QWidget *top = host.nav->top();
     QCOMPARE(QString::fromLatin1(top->metaObject()->className()), opens);
     QCOMPARE(ui::currentMessage(host.menu), QString());
-    if (auto *placeholder = qobject_cast<UserScreenPlaceholder *>(top)) {
+    if (auto *placeholder = dynamic_cast<UserPage *>(top)) {
         QCOMPARE(placeholder->userId(), QStringLiteral("7"));
         QCOMPARE(placeholder->firmNameGiven(), QStringLiteral("Remembered Firm"));
     } else {

@@ -15,10 +15,8 @@
 #include "enquiries/balances_enquiry_screen.h"
 #include "enquiries/ledger_accounts_screen.h"
 #include "enquiries/trialbalance_screen.h"
-#include "fees/business_trust_transfer_screen.h"
 #include "fees/fees_b_screen.h"
 #include "fees/fees_screen.h"
-#include "fees/transfer_journal_screen.h"
 #include "fees/trust_business_transfer_screen.h"
 #include "posting/business_cheques_screen.h"
 #include "posting/business_receipts_screen.h"
@@ -88,8 +86,6 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
     row("FeesScreen", make<FeesScreen>(), "Trust Fees");
     row("FeesBScreen", make<FeesBScreen>(), "Business Fees");
     row("TrustBusinessTransferScreen", make<TrustBusinessTransferScreen>(), "Transfer Fees");
-    row("TransferJournalScreen", make<TransferJournalScreen>(), "Transfer Journal");
-    row("BusinessTrustTransferScreen", make<BusinessTrustTransferScreen>(), "Business to Trust Transfer");
     row("BusinessBankReconciliationScreen", make<BusinessBankReconciliationScreen>(), "Bank Reconciliation");
     row("InvoiceScreen", make<InvoiceScreen>(), "Statement of Account",
         {"Account number: none (the remembered last account)"});

@@ -72,8 +72,7 @@ QCoro::Task<void> AccountSearch::_search(QString query, quint64 generation)
     std::optional<ClientPage> page;
     QString failure;
     try {
-        page = co_await ClientApi::getClients(m_userId, m_options.limit, 1, query, m_options.sort,
-                                              m_options.direction);
+        page = co_await ClientApi::getClients(m_userId, m_options.limit, 1, query, m_options.sort, m_options.direction);
     } catch (const std::exception &e) {
         failure = failures::displayText(e);
     } catch (...) {

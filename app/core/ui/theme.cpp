@@ -37,6 +37,7 @@ const QList<QPair<QString, QColor>> &named()
         {QStringLiteral("danger"), danger()},
         {QStringLiteral("dangerContainer"), dangerContainer()},
         {QStringLiteral("success"), success()},
+        {QStringLiteral("successContainer"), successContainer()},
         {QStringLiteral("warning"), warning()},
         {QStringLiteral("messageBar"), messageBar()},
         {QStringLiteral("messageBarStrong"), messageBarStrong()},

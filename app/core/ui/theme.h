@@ -60,6 +60,7 @@ inline QColor badgeText() { return QColor(0x61, 0x61, 0x61); }
 inline QColor danger() { return QColor(0xC6, 0x28, 0x28); }
 inline QColor dangerContainer() { return QColor(0xFD, 0xEC, 0xEC); }
 inline QColor success() { return QColor(0x2E, 0x7D, 0x32); }
+inline QColor successContainer() { return QColor(0xE8, 0xF5, 0xE9); }
 inline QColor warning() { return QColor(0xEF, 0x6C, 0x00); }
 inline QColor messageBar() { return QColor(0x32, 0x32, 0x32); }
 inline QColor messageBarStrong() { return QColor(0x00, 0x00, 0x00); }

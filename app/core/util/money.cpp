@@ -53,6 +53,19 @@ std::optional<Money> Money::parse(const QString &input)
     return Money(negative ? -cents : cents);
 }
 
+std::optional<Money> Money::parseExact(const QString &input)
+{
+    QString text = input.trimmed();
+    text.remove(u',');
+    const qsizetype point = text.indexOf(u'.');
+    if (point >= 0) {
+        for (qsizetype i = point + 3; i < text.size(); ++i)
+            if (text[i] != u'0')
+                return std::nullopt; // a figure after the cents, or text parse refuses anyway
+    }
+    return parse(text);
+}
+
 std::optional<Money> Money::fromJson(const ordered_json &value)
 {
     if (value.is_number_integer()) {

@@ -17,6 +17,9 @@ public:
     // rounded half away from zero ("1.005" -> 101). None for anything else (empty, "abc",
     // "1.2.3", "inf", digits of other scripts).
     static std::optional<Money> parse(const QString &text);
+    // The same, but none when a figure would be lost: a non-zero decimal after the cents
+    // ("1.234"; "1.230" still reads as 1.23). For amounts that are posted as typed.
+    static std::optional<Money> parseExact(const QString &text);
     // A JSON number or numeric text; none for other values. A double is rounded as its
     // shortest decimal form reads, by the rule of parse (1.005 -> 101).
     static std::optional<Money> fromJson(const ordered_json &value);

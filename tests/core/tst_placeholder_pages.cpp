@@ -17,7 +17,6 @@
 #include "enquiries/trialbalance_screen.h"
 #include "fees/fees_b_screen.h"
 #include "fees/fees_screen.h"
-#include "fees/trust_business_transfer_screen.h"
 #include "posting/business_cheques_screen.h"
 #include "posting/business_receipts_screen.h"
 #include "posting/trust_cheques_screen.h"
@@ -85,7 +84,6 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
     row("BusinessChequeReversalScreen", make<BusinessChequeReversalScreen>(), "Business Cheque Reversal");
     row("FeesScreen", make<FeesScreen>(), "Trust Fees");
     row("FeesBScreen", make<FeesBScreen>(), "Business Fees");
-    row("TrustBusinessTransferScreen", make<TrustBusinessTransferScreen>(), "Transfer Fees");
     row("BusinessBankReconciliationScreen", make<BusinessBankReconciliationScreen>(), "Bank Reconciliation");
     row("InvoiceScreen", make<InvoiceScreen>(), "Statement of Account",
         {"Account number: none (the remembered last account)"});

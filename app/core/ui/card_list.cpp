@@ -3,12 +3,14 @@
 #include "core/ui/icons.h"
 #include "core/ui/theme.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QWheelEvent>
 
 namespace ui {
@@ -287,6 +289,20 @@ bool CardList::viewportEvent(QEvent *event)
     if (event->type() == QEvent::Leave && m_hoverRow >= 0) {
         m_hoverRow = -1;
         viewport()->update();
+    }
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && actionRect(index.row()).contains(help->pos())) {
+            const QString tip = m_painter->action(index.row()).tooltip;
+            if (!tip.isEmpty()) {
+                QToolTip::showText(help->globalPos(), tip, viewport());
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
     }
     if (m_fit && event->type() == QEvent::Wheel) {
         event->ignore(); // the page around the list scrolls

@@ -96,7 +96,6 @@ public:
     std::optional<Client> selectedTo;
     AccountSearch *fromSearch = nullptr;
     AccountSearch *toSearch = nullptr;
-    std::optional<QString> restoreQuery; // the debit search that may bring the remembered account back
     QTimer fromFocusTimer;
     QTimer toFocusTimer;
 
@@ -478,53 +477,33 @@ JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString law
 
     // Wiring.
     connect(d->from, &ui::AccountField::edited, this, &JournalScreen::_onFromAccountChanged);
-    connect(d->from, &ui::AccountField::picked, this, [this](const Client &c) { _selectFromAccount(c); });
+    connect(d->from, &ui::AccountField::picked, this, &JournalScreen::_selectFromAccount);
     connect(d->to, &ui::AccountField::edited, this, &JournalScreen::_onToAccountChanged);
     connect(d->to, &ui::AccountField::picked, this, &JournalScreen::_selectToAccount);
     connect(d->from, &ui::AccountField::focusLost, &d->fromFocusTimer, qOverload<>(&QTimer::start));
     connect(d->to, &ui::AccountField::focusLost, &d->toFocusTimer, qOverload<>(&QTimer::start));
     connect(&d->fromFocusTimer, &QTimer::timeout, this, [this] { d->from->setResults({}); });
     connect(&d->toFocusTimer, &QTimer::timeout, this, [this] { d->to->setResults({}); });
-    connect(d->fromSearch, &AccountSearch::changed, this, [this] {
-        AccountSearch *s = d->fromSearch;
-        d->from->setSearching(s->isLoading());
-        if (s->isLoading())
-            return;
-        const std::optional<QString> restore = std::exchange(d->restoreQuery, std::nullopt);
-        if (d->from->text().trimmed() != s->query())
-            return; // a reply for a text no longer in the field
-        if (s->errorText()) {
-            d->from->setResults({});
-            _showMessage(QStringLiteral("Could not search debit accounts: ") + *s->errorText(), true);
-            return;
-        }
-        if (restore && *restore == s->query() && LastAccount::current(this->userId()) == s->query()) {
-            QList<Client> matches;
-            for (const Client &c : s->results())
-                if (c.acno.trimmed().toUpper() == s->query().toUpper())
-                    matches.append(c);
-            if (matches.size() == 1) {
-                d->selectedFrom = matches.first();
-                d->from->setPicked(d->selectedFrom);
-                d->from->setResults({});
-                return;
-            }
-        }
-        d->from->setResults(s->results());
+    // Each side shows its search's answers; an answer for a text no longer in the field is dropped
+    // by the search itself. The debit side's restore search brings the remembered account back
+    // picked when the answer holds it exactly once.
+    const auto showAnswers = [](ui::AccountField *field, AccountSearch *search) {
+        field->setSearching(search->isLoading());
+        if (!search->isLoading() && field->text().trimmed() == search->query())
+            field->setResults(search->results());
+    };
+    connect(d->fromSearch, &AccountSearch::changed, this, [this, showAnswers] { showAnswers(d->from, d->fromSearch); });
+    connect(d->toSearch, &AccountSearch::changed, this, [this, showAnswers] { showAnswers(d->to, d->toSearch); });
+    connect(d->fromSearch, &AccountSearch::restored, this, [this](const Client &client) {
+        d->selectedFrom = client;
+        d->from->setPicked(client);
+        d->from->setResults({});
     });
-    connect(d->toSearch, &AccountSearch::changed, this, [this] {
-        AccountSearch *s = d->toSearch;
-        d->to->setSearching(s->isLoading());
-        if (s->isLoading())
-            return;
-        if (d->to->text().trimmed() != s->query())
-            return;
-        if (s->errorText()) {
-            d->to->setResults({});
-            _showMessage(QStringLiteral("Could not search credit accounts: ") + *s->errorText(), true);
-            return;
-        }
-        d->to->setResults(s->results());
+    connect(d->fromSearch, &AccountSearch::failed, this, [this](const QString &text) {
+        _showMessage(QStringLiteral("Could not search debit accounts: ") + text, true);
+    });
+    connect(d->toSearch, &AccountSearch::failed, this, [this](const QString &text) {
+        _showMessage(QStringLiteral("Could not search credit accounts: ") + text, true);
     });
     connect(d->amount->edit(), &QLineEdit::returnPressed, this, &JournalScreen::_addTransfer);
     connect(d->dateButton, &QToolButton::clicked, this, [this] { ui::launch(_pickDate()); });
@@ -609,25 +588,21 @@ QCoro::Task<void> JournalScreen::_restoreLastAccount()
 
 void JournalScreen::_onFromAccountChanged(const QString &text)
 {
-    d->restoreQuery.reset();
     d->selectedFrom.reset();
     d->from->setPicked(std::nullopt);
     const QString query = text.trimmed();
     if (query.isEmpty())
-        ui::launch(LastAccount::clear(userId()));
+        d->fromSearch->forgetLastAccount();
     d->fromSearch->setText(query);
 }
 
 void JournalScreen::_searchFromAccounts(const QString &query, bool restore)
 {
-    d->fromSearch->setText(query);
-    d->restoreQuery = restore ? std::optional<QString>(query.trimmed()) : std::nullopt;
-    d->fromSearch->searchNow();
+    d->fromSearch->search(query, restore ? AccountSearch::Restore : AccountSearch::Normal);
 }
 
-void JournalScreen::_selectFromAccount(const Client &client, bool moveFocus)
+void JournalScreen::_selectFromAccount(const Client &client)
 {
-    d->restoreQuery.reset();
     d->fromSearch->reset();
     d->selectedFrom = client;
     d->from->setText(client.acno);
@@ -635,8 +610,7 @@ void JournalScreen::_selectFromAccount(const Client &client, bool moveFocus)
     d->from->setPicked(client);
     d->from->setResults({});
     d->fromSearch->remember(client.acno);
-    if (moveFocus)
-        d->to->edit()->setFocus();
+    d->to->edit()->setFocus();
 }
 
 void JournalScreen::_onToAccountChanged(const QString &text)
@@ -660,7 +634,6 @@ void JournalScreen::_selectToAccount(const Client &client)
 
 void JournalScreen::_clearEntryForm()
 {
-    d->restoreQuery.reset();
     d->fromSearch->reset();
     d->toSearch->reset();
     d->fromFocusTimer.stop();

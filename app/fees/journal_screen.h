@@ -67,7 +67,7 @@ private:
     QCoro::Task<void> _restoreLastAccount();
     void _onFromAccountChanged(const QString &text);
     void _searchFromAccounts(const QString &query, bool restore = false);
-    void _selectFromAccount(const Client &client, bool moveFocus = true);
+    void _selectFromAccount(const Client &client);
     void _onToAccountChanged(const QString &text);
     void _selectToAccount(const Client &client);
     void _clearEntryForm();

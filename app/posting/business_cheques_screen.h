@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/ui/placeholder_page.h"
+#include "posting/posting_screen.h"
 
-// The business cheques posting screen. Stands in as a placeholder page until the screen itself is built.
-class BusinessChequesScreen : public UserScreenPlaceholder {
+// The business cheques posting screen.
+class BusinessChequesScreen : public PostingScreen {
     Q_OBJECT
 public:
     BusinessChequesScreen(QString userId, QString lawFirm, QWidget *parent = nullptr);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/ui/placeholder_page.h"
+#include "posting/posting_screen.h"
 
-// The business receipts posting screen. Stands in as a placeholder page until the screen itself is built.
-class BusinessReceiptsScreen : public UserScreenPlaceholder {
+// The business receipts posting screen.
+class BusinessReceiptsScreen : public PostingScreen {
     Q_OBJECT
 public:
     BusinessReceiptsScreen(QString userId, QString lawFirm, QWidget *parent = nullptr);

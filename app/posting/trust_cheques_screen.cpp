@@ -1,7 +1,8 @@
 #include "posting/trust_cheques_screen.h"
 
+#include "posting/posting_configs.h"
+
 TrustChequesScreen::TrustChequesScreen(QString userId, QString lawFirm, QWidget *parent)
-    : UserScreenPlaceholder(QStringLiteral("TrustChequesScreen"), QStringLiteral("Posting of Trust Cheques"),
-                            std::move(userId), std::move(lawFirm), {}, parent)
+    : PostingScreen(posting_configs::trustCheques(), std::move(userId), std::move(lawFirm), parent)
 {
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/ui/placeholder_page.h"
+#include "posting/posting_screen.h"
 
-// The trust cheques posting screen. Stands in as a placeholder page until the screen itself is built.
-class TrustChequesScreen : public UserScreenPlaceholder {
+// The trust cheques posting screen.
+class TrustChequesScreen : public PostingScreen {
     Q_OBJECT
 public:
     TrustChequesScreen(QString userId, QString lawFirm, QWidget *parent = nullptr);

@@ -1,7 +1,8 @@
 #include "posting/trust_receipts_screen.h"
 
+#include "posting/posting_configs.h"
+
 TrustReceiptsScreen::TrustReceiptsScreen(QString userId, QString lawFirm, QWidget *parent)
-    : UserScreenPlaceholder(QStringLiteral("TrustReceiptsScreen"), QStringLiteral("Posting of Trust Receipts"),
-                            std::move(userId), std::move(lawFirm), {}, parent)
+    : PostingScreen(posting_configs::trustReceipts(), std::move(userId), std::move(lawFirm), parent)
 {
 }

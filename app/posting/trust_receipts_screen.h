@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/ui/placeholder_page.h"
+#include "posting/posting_screen.h"
 
-// The trust receipts posting screen. Stands in as a placeholder page until the screen itself is built.
-class TrustReceiptsScreen : public UserScreenPlaceholder {
+// The trust receipts posting screen.
+class TrustReceiptsScreen : public PostingScreen {
     Q_OBJECT
 public:
     TrustReceiptsScreen(QString userId, QString lawFirm, QWidget *parent = nullptr);

@@ -1,7 +1,8 @@
 #include "reversals/business_cheque_reversal_screen.h"
 
+#include "reversals/reversal_configs.h"
+
 BusinessChequeReversalScreen::BusinessChequeReversalScreen(QString userId, QString lawFirm, QWidget *parent)
-    : UserScreenPlaceholder(QStringLiteral("BusinessChequeReversalScreen"), QStringLiteral("Business Cheque Reversal"),
-                            std::move(userId), std::move(lawFirm), {}, parent)
+    : PostingScreen(reversal_configs::businessChequeReversal(), std::move(userId), std::move(lawFirm), parent)
 {
 }

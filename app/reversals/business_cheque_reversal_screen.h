@@ -1,10 +1,9 @@
 #pragma once
 
-#include "core/ui/placeholder_page.h"
+#include "posting/posting_screen.h"
 
-// Reverses a business cheque by posting a business receipt. Stands in as a placeholder page until the screen itself is
-// built.
-class BusinessChequeReversalScreen : public UserScreenPlaceholder {
+// The business cheque reversal screen: posts business receipts.
+class BusinessChequeReversalScreen : public PostingScreen {
     Q_OBJECT
 public:
     BusinessChequeReversalScreen(QString userId, QString lawFirm, QWidget *parent = nullptr);

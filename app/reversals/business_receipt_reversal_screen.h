@@ -1,10 +1,9 @@
 #pragma once
 
-#include "core/ui/placeholder_page.h"
+#include "posting/posting_screen.h"
 
-// Reverses a business receipt by posting a business cheque. Stands in as a placeholder page until the screen itself is
-// built.
-class BusinessReceiptReversalScreen : public UserScreenPlaceholder {
+// The business receipt reversal screen: posts business cheques.
+class BusinessReceiptReversalScreen : public PostingScreen {
     Q_OBJECT
 public:
     BusinessReceiptReversalScreen(QString userId, QString lawFirm, QWidget *parent = nullptr);

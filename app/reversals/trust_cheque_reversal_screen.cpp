@@ -1,7 +1,8 @@
 #include "reversals/trust_cheque_reversal_screen.h"
 
+#include "reversals/reversal_configs.h"
+
 TrustChequeReversalScreen::TrustChequeReversalScreen(QString userId, QString lawFirm, QWidget *parent)
-    : UserScreenPlaceholder(QStringLiteral("TrustChequeReversalScreen"), QStringLiteral("Trust Cheque Reversal"),
-                            std::move(userId), std::move(lawFirm), {}, parent)
+    : PostingScreen(reversal_configs::trustChequeReversal(), std::move(userId), std::move(lawFirm), parent)
 {
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/ui/placeholder_page.h"
+#include "posting/posting_screen.h"
 
-// Reverses a trust cheque by posting a trust receipt. Stands in as a placeholder page until the screen itself is built.
-class TrustChequeReversalScreen : public UserScreenPlaceholder {
+// The trust cheque reversal screen: posts trust receipts.
+class TrustChequeReversalScreen : public PostingScreen {
     Q_OBJECT
 public:
     TrustChequeReversalScreen(QString userId, QString lawFirm, QWidget *parent = nullptr);

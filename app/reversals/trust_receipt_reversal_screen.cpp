@@ -1,7 +1,8 @@
 #include "reversals/trust_receipt_reversal_screen.h"
 
+#include "reversals/reversal_configs.h"
+
 TrustReceiptReversalScreen::TrustReceiptReversalScreen(QString userId, QString lawFirm, QWidget *parent)
-    : UserScreenPlaceholder(QStringLiteral("TrustReceiptReversalScreen"), QStringLiteral("Trust Receipt Reversal"),
-                            std::move(userId), std::move(lawFirm), {}, parent)
+    : PostingScreen(reversal_configs::trustReceiptReversal(), std::move(userId), std::move(lawFirm), parent)
 {
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/ui/placeholder_page.h"
+#include "posting/posting_screen.h"
 
-// Reverses a trust receipt by posting a trust cheque. Stands in as a placeholder page until the screen itself is built.
-class TrustReceiptReversalScreen : public UserScreenPlaceholder {
+// The trust receipt reversal screen: posts trust cheques.
+class TrustReceiptReversalScreen : public PostingScreen {
     Q_OBJECT
 public:
     TrustReceiptReversalScreen(QString userId, QString lawFirm, QWidget *parent = nullptr);

@@ -317,9 +317,10 @@ void MenusTest::trustReversalsDialog()
     QTest::mouseClick(cheques, Qt::LeftButton, {}, cheques->rect().center());
     QVERIFY(!TrustReversalsDialog::current(host.menu));
     QCOMPARE(host.nav->depth(), 3);
-    auto *screen = qobject_cast<UserScreenPlaceholder *>(host.nav->top());
+    auto *screen = dynamic_cast<UserPage *>(host.nav->top());
     QVERIFY(screen);
-    QCOMPARE(QString::fromLatin1(screen->metaObject()->className()), QStringLiteral("TrustChequeReversalScreen"));
+    QCOMPARE(QString::fromLatin1(host.nav->top()->metaObject()->className()),
+             QStringLiteral("TrustChequeReversalScreen"));
     QCOMPARE(screen->userId(), QStringLiteral("7"));
     QCOMPARE(screen->firmNameGiven(), kFirm);
 

@@ -17,15 +17,7 @@
 #include "enquiries/trialbalance_screen.h"
 #include "fees/fees_b_screen.h"
 #include "fees/fees_screen.h"
-#include "posting/business_cheques_screen.h"
-#include "posting/business_receipts_screen.h"
-#include "posting/trust_cheques_screen.h"
-#include "posting/trust_receipts_screen.h"
 #include "reconciliation/business_bank_reconciliation_screen.h"
-#include "reversals/business_cheque_reversal_screen.h"
-#include "reversals/business_receipt_reversal_screen.h"
-#include "reversals/trust_cheque_reversal_screen.h"
-#include "reversals/trust_receipt_reversal_screen.h"
 #include "statements/invoice_screen.h"
 #include "statements/payment_reminders_screen.h"
 
@@ -72,16 +64,8 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
     const auto row = [](const char *cls, Factory f, const char *title, QStringList extra = {}) {
         QTest::newRow(cls) << f << QString::fromLatin1(cls) << QString::fromLatin1(title) << extra;
     };
-    row("TrustReceiptsScreen", make<TrustReceiptsScreen>(), "Posting of Trust Receipts");
-    row("TrustChequesScreen", make<TrustChequesScreen>(), "Posting of Trust Cheques");
-    row("BusinessReceiptsScreen", make<BusinessReceiptsScreen>(), "Posting of Business Receipts");
-    row("BusinessChequesScreen", make<BusinessChequesScreen>(), "Posting of Business Cheques");
     row("TrustCashbookScreen", make<TrustCashbookScreen>(), "Trust Cashbook");
     row("BusinessCashbookScreen", make<BusinessCashbookScreen>(), "Business Cashbook");
-    row("TrustReceiptReversalScreen", make<TrustReceiptReversalScreen>(), "Trust Receipt Reversal");
-    row("TrustChequeReversalScreen", make<TrustChequeReversalScreen>(), "Trust Cheque Reversal");
-    row("BusinessReceiptReversalScreen", make<BusinessReceiptReversalScreen>(), "Business Receipt Reversal");
-    row("BusinessChequeReversalScreen", make<BusinessChequeReversalScreen>(), "Business Cheque Reversal");
     row("FeesScreen", make<FeesScreen>(), "Trust Fees");
     row("FeesBScreen", make<FeesBScreen>(), "Business Fees");
     row("BusinessBankReconciliationScreen", make<BusinessBankReconciliationScreen>(), "Bank Reconciliation");

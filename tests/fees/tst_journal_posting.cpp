@@ -131,7 +131,10 @@ void JournalPostingTest::sameAccountOnlyInTheTransferJournal()
              QStringLiteral("Debit and credit accounts cannot be the same."));
     QCOMPARE(journal::checkLine(in, journal::businessToTrust()).refusal,
              QStringLiteral("Please enter a valid amount."));
-    in.amountText = QStringLiteral("1.230"); // trailing zeros lose nothing
+    in.amountText = QStringLiteral("1.230"); // more than two decimals, even zeros
+    QCOMPARE(journal::checkLine(in, journal::businessToTrust()).refusal,
+             QStringLiteral("Please enter a valid amount."));
+    in.amountText = QStringLiteral("1.23");
     const journal::LineCheck check = journal::checkLine(in, journal::businessToTrust());
     QVERIFY(check.entry);
     QCOMPARE(check.entry->amount, Money::fromCents(123));

@@ -13,8 +13,19 @@
 //   ...
 //   m_search->remember(client.acno);      // the user picked this account
 //
-// A failure leaves the results empty and errorText() set (the service's own text); the reason is
-// written to the debug log under options.logLabel.
+// A failure leaves the results empty and errorText() set (the service's own text), and failed()
+// is emitted once; the reason is written to the debug log under options.logLabel.
+//
+// Form screens (posting, reversal, fee, journal) keep the list shown while the user types on
+// (keepResultsWhileTyping: only the answer to the new text replaces it, and loading() shows only
+// while a search really runs) and restore the last account when they open:
+//
+//   m_search->search(lastAccount, AccountSearch::Restore);  // at once, no pause
+//   connect(m_search, &AccountSearch::restored, this, &Screen::_selectClient);
+//
+// A restore search whose answer holds exactly one account whose number, trimmed and in capitals,
+// equals the query in capitals (while that query is still the user's last account) emits
+// restored(client) instead of listing the answer; otherwise the answer is listed as usual.
 
 #include "core/clients/client.h"
 
@@ -30,12 +41,15 @@ struct AccountSearchOptions {
     QString sort = QStringLiteral("id");
     QString direction = QStringLiteral("desc");
     QString logLabel = QStringLiteral("Client account search");
+    // Typing keeps the current results (and the loading state) until the new answer comes.
+    bool keepResultsWhileTyping = false;
 };
 
 class AccountSearch : public QObject {
     Q_OBJECT
 public:
     using Options = AccountSearchOptions;
+    enum Mode { Normal, Restore };
 
     // The pause after the last keystroke before the search runs (tests shorten it).
     static int pauseMs;
@@ -52,6 +66,8 @@ public:
     void setText(const QString &text);
     // Runs the pending search now instead of after the pause.
     void searchNow();
+    // Searches the text at once (no pause), dropping anything pending; see Restore above.
+    void search(const QString &text, Mode mode = Normal);
     // Drops the pending search and any answer on its way; loading ends, results and error empty.
     void reset();
 
@@ -65,13 +81,19 @@ public:
     QCoro::Task<QString> lastAccount() const;
     QString currentLastAccount() const;
     void remember(const QString &account);
+    // Forgets the user's last account (LastAccount::clear).
+    void forgetLastAccount();
 
 signals:
     // The results, the loading state or the error changed.
     void changed();
+    // A search that still counts failed; text is the failure's display text.
+    void failed(const QString &text);
+    // A restore search found exactly the user's last account.
+    void restored(const Client &client);
 
 private:
-    QCoro::Task<void> _search(QString query, quint64 generation);
+    QCoro::Task<void> _search(QString query, quint64 generation, Mode mode);
 
     QString m_userId;
     Options m_options;

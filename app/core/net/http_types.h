@@ -15,6 +15,7 @@ using FormFields = QList<QPair<QString, QString>>;
 
 struct HttpResponse {
     int status = 0;
+    QString reason;                               // the status line's reason phrase ("OK"); may be empty
     QList<QPair<QByteArray, QByteArray>> headers; // as received
     QByteArray body;
     QUrl url; // the address that answered

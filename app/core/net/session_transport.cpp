@@ -282,6 +282,7 @@ QCoro::Task<HttpResponse> run(QString method, QUrl address, Headers headers, Opt
             throw failures::NetworkFailure(reply->errorString());
         HttpResponse response;
         response.status = statusAttr.toInt();
+        response.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         response.headers = reply->rawHeaderPairs();
         response.body = reply->readAll();
         response.url = reply->url();

@@ -1,5 +1,7 @@
 #include "core/ui/confirm_dialog.h"
 #include "core/ui/dialog_await.h"
+#include "core/ui/icons.h"
+#include "core/ui/style.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -18,7 +20,8 @@ QList<QPointer<ConfirmDialog>> &openDialogs()
 }
 } // namespace
 
-ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons)
+ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons,
+                             bool warning)
     : QDialog(parent), m_title(title), m_text(text)
 {
     setObjectName(QStringLiteral("confirmDialog"));
@@ -30,7 +33,17 @@ ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &title, const QStrin
     layout->setSpacing(14);
     auto *heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("dialogTitle"));
-    layout->addWidget(heading);
+    if (warning) {
+        auto *titleRow = new QHBoxLayout;
+        auto *sign = new QLabel(this);
+        sign->setObjectName(QStringLiteral("dialogWarning"));
+        sign->setPixmap(ui::iconPixmap("warning", 22, sign, ui::IconTone::Danger));
+        titleRow->addWidget(sign);
+        titleRow->addWidget(heading, 1);
+        layout->addLayout(titleRow);
+    } else {
+        layout->addWidget(heading);
+    }
     auto *body = new QLabel(text, this);
     body->setObjectName(QStringLiteral("dialogText"));
     body->setWordWrap(true);
@@ -49,6 +62,8 @@ ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &title, const QStrin
         m_buttons << b;
         row->addWidget(b);
     }
+    if (warning && m_buttons.size() > 1)
+        ui::setRole(m_buttons.last(), "destructive");
     if (!m_buttons.isEmpty())
         m_buttons.first()->setFocus(); // the safe answer has the focus
     layout->addLayout(row);
@@ -73,19 +88,21 @@ ConfirmDialog *ConfirmDialog::current()
     return nullptr;
 }
 
-QCoro::Task<std::optional<int>> ask(QWidget *parent, QString title, QString text, QStringList buttons)
+QCoro::Task<std::optional<int>> ask(QWidget *parent, QString title, QString text, QStringList buttons, bool warning)
 {
-    auto *dialog = new ConfirmDialog(parent, title, text, buttons);
+    auto *dialog = new ConfirmDialog(parent, title, text, buttons, warning);
     auto choice = std::make_shared<int>(-1);
     QObject::connect(dialog, &QDialog::finished, dialog, [choice, dialog] { *choice = dialog->choice(); });
     co_await ui::openAndWait(dialog);
     co_return *choice >= 0 ? std::optional<int>(*choice) : std::nullopt;
 }
 
-QCoro::Task<bool> confirm(QWidget *parent, QString title, QString text, QString cancelLabel, QString confirmLabel)
+QCoro::Task<bool> confirm(QWidget *parent, QString title, QString text, QString cancelLabel, QString confirmLabel,
+                          bool warning)
 {
     QStringList buttons{cancelLabel, confirmLabel};
-    const std::optional<int> choice = co_await ask(parent, title, text, buttons);
+    auto asking = ask(parent, title, text, buttons, warning);
+    const std::optional<int> choice = co_await std::move(asking);
     co_return choice == 1;
 }
 

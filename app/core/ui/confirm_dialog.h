@@ -8,6 +8,9 @@
 //                                             "Stay on Page", "Discard and Leave");
 //   const std::optional<int> choice = co_await ui::ask(this, title, text, {"Cancel", "Delete"});
 //
+// A warning (confirm(..., true)) shows a warning sign before the title and the confirming
+// button in red, for answers that discard work.
+//
 // Escape, the window's close button or the parent going away count as no answer (std::nullopt,
 // false). Tests find the open dialog with ui::ConfirmDialog::current() and press a button with
 // button(text)->click().
@@ -24,7 +27,8 @@ namespace ui {
 class ConfirmDialog : public QDialog {
     Q_OBJECT
 public:
-    ConfirmDialog(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons);
+    ConfirmDialog(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons,
+                  bool warning = false);
 
     QString title() const { return m_title; }
     QString text() const { return m_text; }
@@ -43,9 +47,11 @@ private:
 };
 
 // The index of the button chosen, or none when the dialog was dismissed.
-QCoro::Task<std::optional<int>> ask(QWidget *parent, QString title, QString text, QStringList buttons);
+QCoro::Task<std::optional<int>> ask(QWidget *parent, QString title, QString text, QStringList buttons,
+                                    bool warning = false);
 
 // True only when the second (confirming) button was chosen.
-QCoro::Task<bool> confirm(QWidget *parent, QString title, QString text, QString cancelLabel, QString confirmLabel);
+QCoro::Task<bool> confirm(QWidget *parent, QString title, QString text, QString cancelLabel, QString confirmLabel,
+                          bool warning = false);
 
 } // namespace ui

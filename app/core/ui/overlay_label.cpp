@@ -79,17 +79,30 @@ QString currentToast(const QWidget *anchor)
     return visibleText(anchor, "toast");
 }
 
-void showMessage(QWidget *anchor, const QString &text, int durationMs, MessageTone tone)
+namespace {
+void showBar(QWidget *anchor, const QString &text, int durationMs, MessageTone tone, bool floating)
 {
     QLabel *label = overlay(anchor, "messageBar");
     if (!label)
         return;
     static const char *const tones[] = {"neutral", "strong", "info", "success", "failure"};
     setStyleProperty(label, "tone", QString::fromLatin1(tones[int(tone)]));
+    setStyleProperty(label, "floating", floating);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setText(text);
-    place(label, true);
+    place(label, !floating);
     arm(label, durationMs);
+}
+} // namespace
+
+void showMessage(QWidget *anchor, const QString &text, int durationMs, MessageTone tone)
+{
+    showBar(anchor, text, durationMs, tone, false);
+}
+
+void showFloatingMessage(QWidget *anchor, const QString &text, int durationMs, MessageTone tone)
+{
+    showBar(anchor, text, durationMs, tone, true);
 }
 
 QString currentMessage(const QWidget *anchor)

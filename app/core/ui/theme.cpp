@@ -36,6 +36,7 @@ const QList<QPair<QString, QColor>> &named()
         {QStringLiteral("badgeText"), badgeText()},
         {QStringLiteral("danger"), danger()},
         {QStringLiteral("dangerContainer"), dangerContainer()},
+        {QStringLiteral("successContainer"), successContainer()},
         {QStringLiteral("success"), success()},
         {QStringLiteral("successContainer"), successContainer()},
         {QStringLiteral("warning"), warning()},

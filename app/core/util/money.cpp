@@ -13,6 +13,16 @@ bool isAsciiDigit(QChar c)
 
 std::optional<Money> Money::parse(const QString &input)
 {
+    return read(input, false);
+}
+
+std::optional<Money> Money::parseExact(const QString &input)
+{
+    return read(input, true);
+}
+
+std::optional<Money> Money::read(const QString &input, bool exact)
+{
     QString text = input.trimmed();
     text.remove(u',');
     if (text.isEmpty())
@@ -45,25 +55,12 @@ std::optional<Money> Money::parse(const QString &input)
             ++fractionDigits;
         }
     }
-    if (i != text.size() || (wholeDigits == 0 && fractionDigits == 0))
+    if (i != text.size() || (wholeDigits == 0 && fractionDigits == 0) || (exact && fractionDigits > 2))
         return std::nullopt;
     if (fractionDigits == 1)
         fraction *= 10;
     qint64 cents = whole * 100 + fraction + (roundUp ? 1 : 0);
     return Money(negative ? -cents : cents);
-}
-
-std::optional<Money> Money::parseExact(const QString &input)
-{
-    QString text = input.trimmed();
-    text.remove(u',');
-    const qsizetype point = text.indexOf(u'.');
-    if (point >= 0) {
-        for (qsizetype i = point + 3; i < text.size(); ++i)
-            if (text[i] != u'0')
-                return std::nullopt; // a figure after the cents, or text parse refuses anyway
-    }
-    return parse(text);
 }
 
 std::optional<Money> Money::fromJson(const ordered_json &value)

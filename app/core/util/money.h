@@ -17,8 +17,8 @@ public:
     // rounded half away from zero ("1.005" -> 101). None for anything else (empty, "abc",
     // "1.2.3", "inf", digits of other scripts).
     static std::optional<Money> parse(const QString &text);
-    // The same, but none when a figure would be lost: a non-zero decimal after the cents
-    // ("1.234"; "1.230" still reads as 1.23). For amounts that are posted as typed.
+    // The same, but an amount with more than two decimals is refused ("1.005" -> none), so the
+    // figure a user typed is the figure kept: what is shown, totalled and sent is one number.
     static std::optional<Money> parseExact(const QString &text);
     // A JSON number or numeric text; none for other values. A double is rounded as its
     // shortest decimal form reads, by the rule of parse (1.005 -> 101).
@@ -52,6 +52,7 @@ public:
     constexpr auto operator<=>(const Money &) const = default;
 
 private:
+    static std::optional<Money> read(const QString &text, bool exact);
     constexpr explicit Money(qint64 cents) : m_cents(cents) {}
     qint64 m_cents = 0;
 };

@@ -1,0 +1,330 @@
+#include "core/ui/form_inputs.h"
+
+#include "core/ui/date_picker.h"
+#include "core/ui/icons.h"
+#include "core/ui/launch.h"
+#include "core/ui/message_bar.h"
+#include "core/ui/style.h"
+#include "core/util/date_text.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+AmountField::AmountField(const QString &name, QWidget *parent) : QLineEdit(parent)
+{
+    setObjectName(name);
+    setPlaceholderText(QStringLiteral("0.00"));
+    setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    setMinimumHeight(36);
+}
+
+std::optional<Money> AmountField::amount() const
+{
+    return Money::parseExact(text());
+}
+
+DateField::DateField(const QString &name, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(name);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(name + QStringLiteral("Text"));
+    m_edit->setReadOnly(true);
+    m_edit->setMinimumHeight(36);
+    m_edit->installEventFilter(this);
+    m_edit->setCursor(Qt::PointingHandCursor);
+    m_button = new QToolButton(this);
+    m_button->setObjectName(name + QStringLiteral("Button"));
+    m_button->setIcon(ui::icon("calendar"));
+    m_button->setToolTip(QStringLiteral("Select date"));
+    m_button->setAccessibleName(QStringLiteral("Select date"));
+    ui::setRole(m_button, "icon");
+    row->addWidget(m_edit, 1);
+    row->addWidget(m_button);
+    setFocusProxy(m_edit);
+    connect(m_button, &QToolButton::clicked, this, &DateField::pick);
+}
+
+void DateField::setDate(QDate date)
+{
+    m_date = date;
+    m_edit->setText(date.isValid() ? date_text::dayMonthYear(date) : QString());
+}
+
+void DateField::setRange(QDate first, QDate last)
+{
+    m_first = first;
+    m_last = last;
+}
+
+void DateField::pick()
+{
+    if (!isEnabled() || m_picking)
+        return;
+    m_picking = true;
+    ui::launch([](QPointer<DateField> self) -> QCoro::Task<void> {
+        auto picking = ui::pickDate(self, self->m_date, self->m_first, self->m_last);
+        const std::optional<QDate> chosen = co_await std::move(picking);
+        if (!self)
+            co_return;
+        self->m_picking = false;
+        if (!chosen || !self->isEnabled())
+            co_return;
+        self->setDate(*chosen);
+        emit self->dateChosen(*chosen);
+    }(QPointer<DateField>(this)));
+}
+
+bool DateField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            pick();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool open = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
+                              key->key() == Qt::Key_Enter ||
+                              (key->key() == Qt::Key_Down && key->modifiers().testFlag(Qt::AltModifier));
+            if (open) {
+                pick();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+DropDown::DropDown(const QString &name, QWidget *parent) : QComboBox(parent)
+{
+    setObjectName(name);
+    setMinimumHeight(36);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (m_setting || index < 0)
+            return;
+        m_value = itemData(index).toString();
+        emit valueChosen(m_value);
+    });
+}
+
+void DropDown::setChoices(const QList<Choice> &choices)
+{
+    m_setting = true;
+    clear();
+    for (const auto &[value, label] : choices)
+        addItem(label, value);
+    m_setting = false;
+    setValue(m_value);
+}
+
+void DropDown::setValues(const QStringList &values)
+{
+    QList<Choice> choices;
+    for (const QString &v : values)
+        choices.append({v, v});
+    setChoices(choices);
+}
+
+void DropDown::setValue(const QString &value)
+{
+    m_value = value;
+    m_setting = true;
+    setCurrentIndex(findData(value));
+    m_setting = false;
+}
+
+ElidedLabel::ElidedLabel(QWidget *parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void ElidedLabel::setFullText(const QString &text)
+{
+    m_full = text;
+    setToolTip(text);
+    elide();
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    return {16, QLabel::minimumSizeHint().height()};
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidedLabel::elide()
+{
+    QLabel::setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(width(), 16)));
+}
+
+FieldBox::FieldBox(const QString &label, QWidget *input, QWidget *parent) : QWidget(parent), m_input(input)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+    m_label = new QLabel(label, this);
+    ui::setRole(m_label, "fieldLabel");
+    m_label->setBuddy(input);
+    layout->addWidget(m_label);
+    input->setParent(this);
+    if (input->accessibleName().isEmpty())
+        input->setAccessibleName(label);
+    layout->addWidget(input);
+    m_message = new QLabel(this);
+    m_message->setObjectName(input->objectName() + QStringLiteral("Message"));
+    ui::setRole(m_message, "fieldError");
+    m_message->setWordWrap(true);
+    m_message->hide();
+    layout->addWidget(m_message);
+}
+
+QString FieldBox::label() const
+{
+    return m_label->text();
+}
+
+void FieldBox::setMessage(const QString &message)
+{
+    m_message->setText(message);
+    m_message->setVisible(!message.isEmpty());
+}
+
+QString FieldBox::message() const
+{
+    return m_message->isHidden() ? QString() : m_message->text();
+}
+
+namespace {
+QList<QPointer<FormDialog>> &openForms()
+{
+    static QList<QPointer<FormDialog>> list;
+    return list;
+}
+} // namespace
+
+FormDialog::FormDialog(QWidget *parent, const QString &title) : QDialog(parent), m_title(title)
+{
+    setObjectName(QStringLiteral("formDialog"));
+    setWindowTitle(title);
+    setModal(true);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(14);
+    auto *heading = new QLabel(title, this);
+    heading->setObjectName(QStringLiteral("dialogTitle"));
+    layout->addWidget(heading);
+    m_body = new QVBoxLayout;
+    m_body->setSpacing(12);
+    layout->addLayout(m_body, 1);
+    auto *row = new QHBoxLayout;
+    m_left = new QHBoxLayout;
+    m_right = new QHBoxLayout;
+    row->addLayout(m_left);
+    row->addStretch(1);
+    row->addLayout(m_right);
+    layout->addLayout(row);
+    openForms().append(this);
+}
+
+QPushButton *FormDialog::addButton(const QString &label, Side side, Check check)
+{
+    auto *b = new QPushButton(label, this);
+    b->setAutoDefault(false);
+    (side == Left ? m_left : m_right)->addWidget(b);
+    m_buttons << b;
+    if (check) {
+        connect(b, &QPushButton::clicked, this, [this, check] {
+            const std::optional<QString> message = check();
+            if (message)
+                ui::showMessage(this, *message, 4000);
+            else
+                accept();
+        });
+    }
+    return b;
+}
+
+QPushButton *FormDialog::button(const QString &label) const
+{
+    for (QPushButton *b : m_buttons)
+        if (b->text() == label)
+            return b;
+    return nullptr;
+}
+
+FormDialog *FormDialog::current()
+{
+    auto &list = openForms();
+    list.removeAll(nullptr);
+    for (qsizetype i = list.size() - 1; i >= 0; --i)
+        if (list[i]->isVisible())
+            return list[i];
+    return nullptr;
+}
+
+namespace {
+// Keeps the column centred: the side margins take whatever width the column may not.
+class CentringMargins : public QObject {
+public:
+    CentringMargins(QWidget *page, QHBoxLayout *layout, int maxWidth, int margin)
+        : QObject(page), m_layout(layout), m_maxWidth(maxWidth), m_margin(margin)
+    {
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            const int width = static_cast<QWidget *>(watched)->width();
+            const int side = std::max(m_margin, (width - m_maxWidth) / 2);
+            m_layout->setContentsMargins(side, m_margin, side, m_margin);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QHBoxLayout *m_layout;
+    int m_maxWidth;
+    int m_margin;
+};
+} // namespace
+
+ScrollColumn scrollColumn(const QString &pageName, int maxWidth, int margin)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *page = new QWidget;
+    page->setObjectName(pageName);
+    auto *outer = new QHBoxLayout(page);
+    outer->setContentsMargins(margin, margin, margin, margin);
+    auto *column = new QWidget(page);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(column, 1);
+    new CentringMargins(page, outer, maxWidth, margin);
+    scroll->setWidget(page);
+    return {scroll, layout};
+}
+
+} // namespace ui

@@ -1,0 +1,187 @@
+#pragma once
+
+// The inputs of the entry forms (posting, reversal, fee and journal screens and their dialogs):
+//
+//   auto *amount = new ui::AmountField(QStringLiteral("amount"), this);   // "1,234.50" -> R 1234.50
+//   std::optional<Money> m = amount->amount();                           // none: not an amount
+//
+//   auto *date = new ui::DateField(QStringLiteral("postingDate"), this);  // dd-MM-yyyy + calendar
+//   date->setRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
+//   connect(date, &ui::DateField::dateChosen, this, ...);                 // the user picked a day
+//
+//   auto *bank = new ui::DropDown(QStringLiteral("bank"), this);
+//   bank->setChoices({{"N2", "Drevanti Bus"}, {"Y1", "Y1"}});
+//   bank->setValue("B3");        // not a choice: shows none and keeps "B3" until the user picks
+//
+//   auto *box = new ui::FieldBox(QStringLiteral("Amount"), amount, this); // label over the input,
+//   box->setMessage(QStringLiteral("Please enter an amount."));            // inline message under it
+//
+//   auto *dialog = new ui::FormDialog(this, QStringLiteral("Edit Receipt"));
+//   dialog->addButton(QStringLiteral("Update"), ui::FormDialog::Right, [=]() -> std::optional<QString> {
+//       if (bad) return QStringLiteral("Please enter a valid amount.");   // shown 4 s, dialog stays
+//       return std::nullopt;                                             // accepted, dialog closes
+//   });
+//   co_await ui::openAndWait(dialog);
+//
+//   ui::ScrollColumn body = ui::scrollColumn(QStringLiteral("detailsPage"), 550, 20);
+//   body.layout->addWidget(...);                 // a centred column at most 550 px wide
+//   root->addWidget(body.scroll, 1);
+
+#include "core/util/money.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QPair>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QHBoxLayout;
+class QScrollArea;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace ui {
+
+// An amount typed freely: every "," is ignored, a sign and up to two decimals are accepted
+// (Money::parseExact). No keystroke is filtered; the text is read when asked.
+class AmountField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit AmountField(const QString &name, QWidget *parent = nullptr);
+    // The amount typed, or none when the text is not one (empty, "abc", "1.005", "inf").
+    std::optional<Money> amount() const;
+    // The amount typed, 0 when the text is not one.
+    Money amountOrZero() const { return amount().value_or(Money()); }
+    void setAmount(Money amount) { setText(amount.plain()); }
+};
+
+// A read-only date shown as dd-MM-yyyy with a calendar button; a click on the field or the
+// button (or Enter, Space or Alt+Down on the field) opens the date picker.
+class DateField : public QWidget {
+    Q_OBJECT
+public:
+    explicit DateField(const QString &name, QWidget *parent = nullptr);
+    QDate date() const { return m_date; }
+    void setDate(QDate date);
+    void setRange(QDate first, QDate last);
+    QLineEdit *edit() const { return m_edit; }
+    QToolButton *button() const { return m_button; }
+    // Opens the picker (as a click does); does nothing while disabled or already open.
+    void pick();
+
+signals:
+    // A day was picked in the calendar (not sent by setDate).
+    void dateChosen(QDate date);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QDate m_date;
+    QDate m_first{2000, 1, 1};
+    QDate m_last{2100, 1, 1};
+    bool m_picking = false;
+    QLineEdit *m_edit;
+    QToolButton *m_button;
+};
+
+// A drop-down of values, each shown with its own label. A value that is not among the choices
+// shows no choice and is kept until the user picks one.
+class DropDown : public QComboBox {
+    Q_OBJECT
+public:
+    using Choice = QPair<QString, QString>; // value, label
+
+    explicit DropDown(const QString &name, QWidget *parent = nullptr);
+    void setChoices(const QList<Choice> &choices);
+    // Plain choices: the label is the value.
+    void setValues(const QStringList &values);
+    QString value() const { return m_value; }
+    void setValue(const QString &value);
+
+signals:
+    // The user picked a value (not sent by setValue).
+    void valueChosen(const QString &value);
+
+private:
+    QString m_value;
+    bool m_setting = false;
+};
+
+// One line of text cut with an ellipsis when it is wider than the label (a party's names).
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(QWidget *parent = nullptr);
+    void setFullText(const QString &text);
+    QString fullText() const { return m_full; }
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void elide();
+    QString m_full;
+};
+
+// A label over an input, and an inline message under it (hidden while empty).
+class FieldBox : public QWidget {
+    Q_OBJECT
+public:
+    FieldBox(const QString &label, QWidget *input, QWidget *parent = nullptr);
+    QWidget *input() const { return m_input; }
+    QString label() const;
+    void setMessage(const QString &message);
+    QString message() const;
+
+private:
+    QLabel *m_label;
+    QWidget *m_input;
+    QLabel *m_message;
+};
+
+// A dialog with a title, a body and a row of buttons at its foot. A button given a check runs
+// it when pressed: a message is shown in the dialog's message bar (4 s) and the dialog stays
+// open with everything as it was; no message accepts the dialog. A click outside never closes
+// it; Escape rejects it, as the window's close button does.
+class FormDialog : public QDialog {
+    Q_OBJECT
+public:
+    enum Side { Left, Right };
+    using Check = std::function<std::optional<QString>()>;
+
+    FormDialog(QWidget *parent, const QString &title);
+    QVBoxLayout *body() const { return m_body; }
+    QString title() const { return m_title; }
+    // A button on that side. With a check it accepts the dialog when the check passes; without
+    // one it only emits clicked().
+    QPushButton *addButton(const QString &label, Side side, Check check = {});
+    QPushButton *button(const QString &label) const;
+
+    // The most recently opened form dialog still showing (tests, accessibility).
+    static FormDialog *current();
+
+private:
+    QString m_title;
+    QVBoxLayout *m_body;
+    QHBoxLayout *m_left;
+    QHBoxLayout *m_right;
+    QList<QPushButton *> m_buttons;
+};
+
+// A page body that scrolls vertically: one column at most maxWidth wide, centred, margin pixels
+// from the edges; the page (the scroll area's widget) is named pageName for the style sheet.
+struct ScrollColumn {
+    QScrollArea *scroll;
+    QVBoxLayout *layout;
+};
+ScrollColumn scrollColumn(const QString &pageName, int maxWidth, int margin);
+
+} // namespace ui

@@ -1,0 +1,195 @@
+#include "posting/account_details_page.h"
+
+#include "core/prefs/user_session.h"
+#include "core/ui/app_bar.h"
+#include "core/ui/busy_action.h"
+#include "core/ui/busy_button.h"
+#include "core/ui/form_fields.h"
+#include "core/ui/form_inputs.h"
+#include "core/ui/icons.h"
+#include "core/ui/launch.h"
+#include "core/ui/message_bar.h"
+#include "core/ui/navigator.h"
+#include "core/ui/style.h"
+#include "posting/bank_account_field.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+AccountDetailsPage::AccountDetailsPage(posting::Ledger ledger, QString className, QString userId, QString firmName,
+                                       QString bankCode, QString bankName, QString bankLogo,
+                                       std::optional<QString> accountName, std::optional<QString> accountNumber,
+                                       std::optional<QString> branchCode, QWidget *parent)
+    : QWidget(parent), m_ledger(ledger), m_className(std::move(className)), m_userId(std::move(userId)),
+      m_firmName(std::move(firmName)), m_bankCode(std::move(bankCode)), m_bankName(std::move(bankName)),
+      m_bankLogo(std::move(bankLogo))
+{
+    setObjectName(m_className);
+    const bank_accounts::DetailsTexts texts = bank_accounts::detailsTexts(ledger);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(new ui::AppBar(texts.title, this));
+    ui::ScrollColumn body = ui::scrollColumn(QStringLiteral("detailsPage"), 550, 20);
+    QVBoxLayout *layout = body.layout;
+    QWidget *column = layout->parentWidget();
+    layout->setSpacing(14);
+
+    auto *logo = new QLabel(column);
+    logo->setObjectName(QStringLiteral("bankLogoBox"));
+    logo->setFixedSize(76, 76);
+    logo->setAlignment(Qt::AlignCenter);
+    const QPixmap image(QStringLiteral(":/") + m_bankLogo);
+    if (image.isNull())
+        logo->setPixmap(ui::iconPixmap("bank", 40, logo, ui::IconTone::Text));
+    else
+        logo->setPixmap(BankAccountField::logo(m_bankLogo, 64, logo));
+    layout->addWidget(logo, 0, Qt::AlignHCenter);
+    auto *name = new QLabel(m_bankName, column);
+    name->setObjectName(QStringLiteral("bankName"));
+    ui::setRole(name, "pageTitle");
+    name->setAlignment(Qt::AlignCenter);
+    layout->addWidget(name);
+    auto *intro = new QLabel(texts.intro, column);
+    intro->setObjectName(QStringLiteral("intro"));
+    intro->setAlignment(Qt::AlignCenter);
+    ui::setRole(intro, "muted");
+    layout->addWidget(intro);
+
+    m_name = new ui::LabeledField(QStringLiteral("accountName"), texts.nameLabel, QStringLiteral("wallet"), column);
+    m_number = new ui::LabeledField(QStringLiteral("accountNumber"), QStringLiteral("Account Number"),
+                                    QStringLiteral("receipt"), column);
+    m_branch = new ui::LabeledField(QStringLiteral("branchCode"), QStringLiteral("Branch Code"), QStringLiteral("bank"),
+                                    column);
+    m_name->setText(accountName.value_or(QString()));
+    m_number->setText(accountNumber.value_or(QString()));
+    m_branch->setText(branchCode.value_or(QString()));
+    for (ui::LabeledField *f : {m_name, m_number, m_branch}) {
+        f->edit()->setMaxLength(150);
+        layout->addWidget(f);
+        connect(f->edit(), &QLineEdit::returnPressed, this, &AccountDetailsPage::onSave);
+    }
+    m_number->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_branch->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
+
+    m_save = new ui::BusyButton(texts.saveLabel, column);
+    m_save->setObjectName(QStringLiteral("saveAccount"));
+    m_save->button()->setObjectName(QStringLiteral("saveAccountButton"));
+    m_save->button()->setIcon(ui::icon("save", ui::IconTone::OnPrimary));
+    m_save->button()->setMinimumHeight(52);
+    layout->addWidget(m_save);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), column);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_cancel->setMinimumHeight(48);
+    m_cancel->setAutoDefault(false);
+    layout->addWidget(m_cancel);
+    layout->addStretch(1);
+    root->addWidget(body.scroll, 1);
+
+    connect(m_save, &ui::BusyButton::clicked, this, &AccountDetailsPage::onSave);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (m_saving)
+            return;
+        if (Navigator *nav = Navigator::of(this))
+            nav->pop();
+    });
+    m_name->edit()->setFocus();
+}
+
+AccountDetailsPage *AccountDetailsPage::create(posting::Ledger ledger, QString userId, QString firmName,
+                                               QString bankCode, QString bankName, QString bankLogo,
+                                               std::optional<QString> accountName, std::optional<QString> accountNumber,
+                                               std::optional<QString> branchCode)
+{
+    if (ledger == posting::Ledger::Trust)
+        return new TrustAccountDetailsPage(std::move(userId), std::move(firmName), std::move(bankCode),
+                                           std::move(bankName), std::move(bankLogo), std::move(accountName),
+                                           std::move(accountNumber), std::move(branchCode));
+    return new BusinessAccountDetailsPage(std::move(userId), std::move(firmName), std::move(bankCode),
+                                          std::move(bankName), std::move(bankLogo), std::move(accountName),
+                                          std::move(accountNumber), std::move(branchCode));
+}
+
+QString AccountDetailsPage::lawFirm() const
+{
+    return UserSession::firmName(m_firmName, m_className, json::fromQString(m_userId));
+}
+
+void AccountDetailsPage::setSaving(bool saving)
+{
+    m_saving = saving;
+    m_save->setBusy(saving, saving ? QStringLiteral("Saving...") : QString());
+    m_cancel->setEnabled(!saving);
+    for (ui::LabeledField *f : {m_name, m_number, m_branch})
+        f->edit()->setEnabled(!saving);
+}
+
+void AccountDetailsPage::onSave()
+{
+    if (m_saving)
+        return;
+    const bank_accounts::DetailsTexts texts = bank_accounts::detailsTexts(m_ledger);
+    const std::pair<ui::LabeledField *, QString> checks[] = {
+        {m_name, texts.nameMissing},
+        {m_number, QStringLiteral("Please enter the account number.")},
+        {m_branch, QStringLiteral("Please enter the branch code.")}};
+    bool valid = true;
+    for (const auto &[field, message] : checks) {
+        const bool blank = field->text().trimmed().isEmpty();
+        field->setError(blank ? message : QString());
+        valid = valid && !blank;
+    }
+    if (!valid)
+        return;
+    setSaving(true); // before anything waits: a second Save starts nothing
+    ui::launch(save());
+}
+
+QCoro::Task<void> AccountDetailsPage::save()
+{
+    QPointer<AccountDetailsPage> self(this);
+    const bank_accounts::DetailsTexts texts = bank_accounts::detailsTexts(m_ledger);
+    bank_accounts::NewAccount account{m_userId,       m_bankCode,       m_bankName,      m_bankLogo,
+                                      m_name->text(), m_number->text(), m_branch->text()};
+    auto saving = bank_accounts::save(m_ledger, std::move(account));
+    auto attempt = ui::attempt(std::move(saving));
+    const ui::Outcome<QMap<QString, QString>> outcome = co_await std::move(attempt);
+    if (!self)
+        co_return;
+    setSaving(false);
+    if (!outcome) {
+        ui::showFloatingMessage(this, outcome.shortFailureText(), 4000, ui::MessageTone::Failure);
+        co_return;
+    }
+    ui::showFloatingMessage(this, texts.saved, 4000, ui::MessageTone::Success);
+    QVariantMap result;
+    for (auto it = outcome.value->cbegin(); it != outcome.value->cend(); ++it)
+        result.insert(it.key(), it.value());
+    if (Navigator *nav = Navigator::of(this); nav && nav->isCurrent(Navigator::routeOf(this)))
+        nav->pop(result);
+}
+
+TrustAccountDetailsPage::TrustAccountDetailsPage(QString userId, QString firmName, QString bankCode, QString bankName,
+                                                 QString bankLogo, std::optional<QString> accountName,
+                                                 std::optional<QString> accountNumber,
+                                                 std::optional<QString> branchCode, QWidget *parent)
+    : AccountDetailsPage(posting::Ledger::Trust, QStringLiteral("TrustAccountDetailsPage"), std::move(userId),
+                         std::move(firmName), std::move(bankCode), std::move(bankName), std::move(bankLogo),
+                         std::move(accountName), std::move(accountNumber), std::move(branchCode), parent)
+{
+}
+
+BusinessAccountDetailsPage::BusinessAccountDetailsPage(QString userId, QString firmName, QString bankCode,
+                                                       QString bankName, QString bankLogo,
+                                                       std::optional<QString> accountName,
+                                                       std::optional<QString> accountNumber,
+                                                       std::optional<QString> branchCode, QWidget *parent)
+    : AccountDetailsPage(posting::Ledger::Business, QStringLiteral("BusinessAccountDetailsPage"), std::move(userId),
+                         std::move(firmName), std::move(bankCode), std::move(bankName), std::move(bankLogo),
+                         std::move(accountName), std::move(accountNumber), std::move(branchCode), parent)
+{
+}

@@ -1,0 +1,478 @@
+// The entry card of a PostingScreen: the account field with its results and the picked
+// account, the posting date, payment method, Bank, description, receipt number, amount, Total
+// Posted, the flags and the buttons; arranged in two rows from 850 px of body width, else in
+// one column.
+#include "posting/posting_screen_p.h"
+
+#include "core/ui/busy_button.h"
+#include "core/ui/form_inputs.h"
+#include "core/ui/icons.h"
+#include "core/ui/style.h"
+#include "core/ui/theme.h"
+#include "posting/bank_account_field.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kResultRow = 48;
+
+// A result row: a person sign, the account number in bold over the parties (one line, cut with
+// an ellipsis) and a chevron.
+class ClientRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {1, kResultRow}; }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        const QRect r = option.rect;
+        if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver))
+            painter->fillRect(r, theme::fill());
+        if (index.row() > 0) {
+            painter->setPen(theme::divider());
+            painter->drawLine(r.topLeft(), r.topRight());
+        }
+        ui::icon("person").paint(painter, QRect(r.left() + 10, r.center().y() - 9, 18, 18));
+        ui::icon("chevron-right").paint(painter, QRect(r.right() - 26, r.center().y() - 8, 16, 16));
+        const QRect text(r.left() + 40, r.top() + 6, r.width() - 76, r.height() - 12);
+        QFont bold = option.font;
+        bold.setBold(true);
+        painter->setFont(bold);
+        painter->setPen(theme::text());
+        painter->drawText(QRect(text.left(), text.top(), text.width(), text.height() / 2),
+                          Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
+        painter->setFont(option.font);
+        painter->setPen(theme::mutedText());
+        const QString parties = index.data(Qt::UserRole).toString();
+        painter->drawText(QRect(text.left(), text.center().y(), text.width(), text.height() / 2),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          option.fontMetrics.elidedText(parties, Qt::ElideRight, text.width()));
+        painter->restore();
+    }
+};
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    ui::setRole(line, "divider");
+    return line;
+}
+
+void setFixedWidthOrNot(QWidget *w, int width)
+{
+    if (width > 0) {
+        w->setFixedWidth(width);
+    } else {
+        w->setMinimumWidth(0);
+        w->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+}
+
+} // namespace
+
+QWidget *PostingScreenState::buildNavRow()
+{
+    auto *strip = new QScrollArea;
+    strip->setObjectName(QStringLiteral("navRow"));
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setWidgetResizable(true);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    strip->setFixedHeight(48);
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->setSpacing(8);
+    int i = 0;
+    for (const PostingScreenConfig::NavButton &nav : std::as_const(config.navButtons)) {
+        auto *b = new QPushButton(nav.label, row);
+        b->setObjectName(QStringLiteral("navButton%1").arg(i++));
+        b->setCursor(Qt::PointingHandCursor);
+        connect(b, &QPushButton::clicked, this, [this, nav] { openNav(nav); });
+        layout->addWidget(b);
+        navButtons.append({b, nav});
+    }
+    layout->addStretch(1);
+    strip->setWidget(row);
+    return strip;
+}
+
+QWidget *PostingScreenState::buildCard()
+{
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("entryCard"));
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(12);
+    auto *title = new QLabel(config.cardTitle, card);
+    title->setObjectName(QStringLiteral("cardTitle"));
+    ui::setRole(title, "strong");
+    layout->addWidget(title);
+
+    fields = new QWidget(card);
+    fields->setObjectName(QStringLiteral("entryFields"));
+    layout->addWidget(fields);
+
+    // The account field, its results and the picked account, in one column.
+    accountColumn = new QWidget(fields);
+    auto *accountLayout = new QVBoxLayout(accountColumn);
+    accountLayout->setContentsMargins(0, 0, 0, 0);
+    accountLayout->setSpacing(4);
+    auto *accountInput = new QWidget;
+    auto *accountRow = new QHBoxLayout(accountInput);
+    accountRow->setContentsMargins(0, 0, 0, 0);
+    accountRow->setSpacing(4);
+    account = new QLineEdit(accountInput);
+    account->setObjectName(QStringLiteral("account"));
+    account->setPlaceholderText(QStringLiteral("Account number or party"));
+    account->setMinimumHeight(36);
+    account->setClearButtonEnabled(false);
+    searchRing = new ui::ProgressRing(accountInput, 16);
+    searchRing->hide();
+    accountRow->addWidget(account, 1);
+    accountRow->addWidget(searchRing);
+    auto *accountBox = new ui::FieldBox(QStringLiteral("Account number"), accountInput);
+    account->setAccessibleName(QStringLiteral("Account number"));
+    accountLayout->addWidget(accountBox);
+    results = new QListView(accountColumn);
+    results->setObjectName(QStringLiteral("accountResults"));
+    resultsModel = new QStandardItemModel(results);
+    results->setModel(resultsModel);
+    results->setItemDelegate(new ClientRowDelegate(results));
+    results->setMouseTracking(true);
+    results->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    results->setUniformItemSizes(true);
+    results->hide();
+    accountLayout->addWidget(results);
+    selectedPanel = new QFrame(accountColumn);
+    selectedPanel->setObjectName(QStringLiteral("selectedAccount"));
+    auto *panel = new QHBoxLayout(selectedPanel);
+    panel->setContentsMargins(10, 6, 6, 6);
+    auto *check = new QLabel(selectedPanel);
+    check->setPixmap(ui::iconPixmap("check-circle", 20, check, ui::IconTone::Success));
+    panel->addWidget(check);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(0);
+    selectedAccount = new QLabel(selectedPanel);
+    selectedAccount->setObjectName(QStringLiteral("selectedAccountNumber"));
+    ui::setRole(selectedAccount, "strong");
+    selectedParties = new ui::ElidedLabel(selectedPanel);
+    selectedParties->setObjectName(QStringLiteral("selectedParties"));
+    ui::setRole(selectedParties, "muted");
+    names->addWidget(selectedAccount);
+    names->addWidget(selectedParties);
+    panel->addLayout(names, 1);
+    changeAccountButton = new QToolButton(selectedPanel);
+    changeAccountButton->setObjectName(QStringLiteral("changeAccount"));
+    changeAccountButton->setIcon(ui::icon("close"));
+    changeAccountButton->setToolTip(QStringLiteral("Change account"));
+    changeAccountButton->setAccessibleName(QStringLiteral("Change account"));
+    ui::setRole(changeAccountButton, "icon");
+    panel->addWidget(changeAccountButton);
+    selectedPanel->hide();
+    accountLayout->addWidget(selectedPanel);
+    accountLayout->addStretch(1);
+
+    date = new ui::DateField(QStringLiteral("postingDate"));
+    date->setRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
+    date->setDate(postingDate);
+    date->setMinimumWidth(date->fontMetrics().horizontalAdvance(QStringLiteral("00-00-00000")) + 56);
+    auto *dateBox = new ui::FieldBox(QStringLiteral("Posting date"), date);
+
+    payment = new ui::DropDown(QStringLiteral("paymentMethod"));
+    payment->setValues({QStringLiteral("EFT"), QStringLiteral("Cash")});
+    payment->setValue(paymentMethod);
+    auto *paymentBox = new ui::FieldBox(QStringLiteral("Payment method"), payment);
+
+    ui::FieldBox *bankFieldBox = nullptr;
+    if (config.bankField == PostingScreenConfig::BankField::SavedAccounts) {
+        bankField = new BankAccountField(config.ledger, userId, [this] { return lawFirm(); });
+        bankField->setBankNumber(bankNumber);
+        bankField->setMinimumWidth(125);
+        bankFieldBox = new ui::FieldBox(QStringLiteral("Bank"), bankField);
+        connect(bankField, &BankAccountField::bankNumberChanged, this,
+                [this](const QString &code) { bankNumber = code; });
+    } else {
+        bankCodes = new ui::DropDown(QStringLiteral("bank"));
+        bankCodes->setValues(config.bankCodes);
+        bankCodes->setValue(bankNumber);
+        bankFieldBox = new ui::FieldBox(QStringLiteral("Bank"), bankCodes);
+        connect(bankCodes, &ui::DropDown::valueChosen, this, [this](const QString &code) { bankNumber = code; });
+    }
+    bankBox = bankFieldBox;
+
+    auto *descriptionInput = new QWidget;
+    auto *descriptionRow = new QHBoxLayout(descriptionInput);
+    descriptionRow->setContentsMargins(0, 0, 0, 0);
+    descriptionRow->setSpacing(4);
+    description = new QLineEdit(descriptionInput);
+    description->setObjectName(QStringLiteral("description"));
+    description->setPlaceholderText(config.descriptionHint);
+    description->setText(config.descriptionAtStart);
+    description->setMinimumHeight(36);
+    presetButton = new QToolButton(descriptionInput);
+    presetButton->setObjectName(QStringLiteral("selectDescription"));
+    presetButton->setIcon(ui::icon("arrow-drop-down"));
+    presetButton->setToolTip(QStringLiteral("Select description"));
+    presetButton->setAccessibleName(QStringLiteral("Select description"));
+    ui::setRole(presetButton, "icon");
+    descriptionRow->addWidget(description, 1);
+    descriptionRow->addWidget(presetButton);
+    auto *descriptionBox = new ui::FieldBox(config.descriptionLabel, descriptionInput);
+    description->setAccessibleName(config.descriptionLabel);
+
+    ui::FieldBox *incomeBox = nullptr;
+    if (!config.incomeAccounts.isEmpty()) {
+        income = new ui::DropDown(QStringLiteral("incomeAccount"));
+        income->setValues(config.incomeAccounts);
+        income->setValue(incomeAccount);
+        incomeBox = new ui::FieldBox(QStringLiteral("Income Account"), income);
+        connect(income, &ui::DropDown::valueChosen, this, [this](const QString &v) { incomeAccount = v; });
+    }
+
+    receiptNo = new QLineEdit;
+    receiptNo->setObjectName(QStringLiteral("receiptNo"));
+    receiptNo->setPlaceholderText(QStringLiteral("Receipt number"));
+    receiptNo->setMinimumHeight(36);
+    auto *receiptBox = new ui::FieldBox(QStringLiteral("Receipt no."), receiptNo);
+
+    amount = new ui::AmountField(QStringLiteral("amount"));
+    auto *amountBox = new ui::FieldBox(QStringLiteral("Amount"), amount);
+
+    totalPosted = new QLineEdit;
+    totalPosted->setObjectName(QStringLiteral("totalPosted"));
+    totalPosted->setReadOnly(true);
+    totalPosted->setFocusPolicy(Qt::NoFocus);
+    totalPosted->setMinimumHeight(36);
+    auto *totalBox = new ui::FieldBox(QStringLiteral("Total Posted"), totalPosted);
+    calculateTotal();
+
+    for (ui::FieldBox *box :
+         {dateBox, paymentBox, bankFieldBox, descriptionBox, incomeBox, receiptBox, amountBox, totalBox})
+        if (box)
+            box->setParent(fields);
+    boxes = {nullptr, dateBox, paymentBox, bankFieldBox, descriptionBox, incomeBox, receiptBox, amountBox, totalBox};
+
+    layout->addWidget(divider(card));
+    auto *flagRow = new QWidget(card);
+    flagRow->setObjectName(QStringLiteral("flags"));
+    auto *flagLayout = new QGridLayout(flagRow);
+    flagLayout->setContentsMargins(0, 0, 0, 0);
+    const std::pair<const char *, const char *> flagNames[] = {{"postTotalNil", "Post total - Nil?"},
+                                                               {"investmentInterest", "Investment Interest Posting?"},
+                                                               {"smsThankYou", "SMS Thank You to Client?"},
+                                                               {"debitCollection", "Debit Collection"}};
+    for (const auto &[name, label] : flagNames) {
+        auto *box = new QCheckBox(QString::fromLatin1(label), flagRow);
+        box->setObjectName(QString::fromLatin1(name));
+        flags << box;
+    }
+    layout->addWidget(flagRow);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    viewAccountButton = new QPushButton(QStringLiteral("View Account"), card);
+    viewAccountButton->setObjectName(QStringLiteral("viewAccountButton"));
+    clearButton = new QPushButton(QStringLiteral("Clear"), card);
+    clearButton->setObjectName(QStringLiteral("clearButton"));
+    saveButton = ui::primaryButton(QStringLiteral("Save"), card);
+    saveButton->setObjectName(QStringLiteral("saveButton"));
+    endButton = new QPushButton(QStringLiteral("End"), card);
+    endButton->setObjectName(QStringLiteral("endButton"));
+    for (QPushButton *b : {viewAccountButton, clearButton, saveButton, endButton}) {
+        b->setAutoDefault(false);
+        b->setMinimumHeight(36);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+
+    connect(account, &QLineEdit::textEdited, this, &PostingScreenState::onAccountEdited);
+    connect(account, &QLineEdit::textChanged, this, &PostingScreenState::refreshPresets);
+    connect(account, &QLineEdit::returnPressed, this, [this] {
+        if (search->results().size() == 1)
+            selectClient(search->results().first());
+    });
+    auto pickRow = [this](const QModelIndex &index) {
+        const QList<Client> &list = search->results();
+        if (index.isValid() && index.row() < list.size())
+            selectClient(list[index.row()]);
+    };
+    connect(results, &QListView::clicked, this, pickRow);
+    connect(results, &QListView::activated, this, pickRow);
+    connect(changeAccountButton, &QToolButton::clicked, this, &PostingScreenState::changeAccount);
+    connect(date, &ui::DateField::dateChosen, this, [this](QDate d) {
+        if (!isPosting)
+            postingDate = d;
+    });
+    connect(payment, &ui::DropDown::valueChosen, this, [this](const QString &v) { paymentMethod = v; });
+    connect(presetButton, &QToolButton::clicked, this, &PostingScreenState::choosePreset);
+    connect(amount, &QLineEdit::textChanged, this, &PostingScreenState::calculateTotal);
+    connect(viewAccountButton, &QPushButton::clicked, this, &PostingScreenState::viewAccount);
+    connect(clearButton, &QPushButton::clicked, this, [this] {
+        if (!isPosting)
+            clearForm();
+    });
+    connect(saveButton, &QPushButton::clicked, this, &PostingScreenState::saveReceipt);
+    connect(endButton, &QPushButton::clicked, this, [this] {
+        if (Navigator *nav = Navigator::of(q); nav && !isPosting)
+            nav->maybePop();
+    });
+    for (QLineEdit *e : {receiptNo, static_cast<QLineEdit *>(amount)})
+        connect(e, &QLineEdit::returnPressed, this, &PostingScreenState::saveReceipt);
+    refreshPresets();
+    return card;
+}
+
+void PostingScreenState::arrange(bool isWide)
+{
+    if (fields->layout() && isWide == wide)
+        return;
+    wide = isWide;
+    delete fields->layout();
+    ui::FieldBox *dateBox = boxes[1], *paymentBox = boxes[2], *bank = boxes[3], *descriptionBox = boxes[4],
+                 *incomeBox = boxes[5], *receiptBox = boxes[6], *amountBox = boxes[7], *totalBox = boxes[8];
+    auto *layout = new QVBoxLayout(fields);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto *flagGrid = static_cast<QGridLayout *>(flags.first()->parentWidget()->layout());
+    for (QCheckBox *f : std::as_const(flags))
+        flagGrid->removeWidget(f);
+    if (isWide) {
+        setFixedWidthOrNot(bank, config.bankWidth);
+        setFixedWidthOrNot(amountBox, 150);
+        setFixedWidthOrNot(totalBox, 155);
+        auto *first = new QHBoxLayout;
+        first->setSpacing(10);
+        first->addWidget(accountColumn, config.accountShares, Qt::AlignTop);
+        first->addWidget(dateBox, 1, Qt::AlignTop);
+        first->addWidget(paymentBox, 1, Qt::AlignTop);
+        first->addWidget(bank, config.bankWidth > 0 ? 0 : 1, Qt::AlignTop);
+        auto *second = new QHBoxLayout;
+        second->setSpacing(10);
+        if (incomeBox)
+            second->addWidget(incomeBox, 1, Qt::AlignTop);
+        second->addWidget(descriptionBox, 3, Qt::AlignTop);
+        second->addWidget(receiptBox, 1, Qt::AlignTop);
+        second->addWidget(amountBox, 0, Qt::AlignTop);
+        second->addWidget(totalBox, 0, Qt::AlignTop);
+        layout->addLayout(first);
+        layout->addLayout(second);
+        for (int i = 0; i < flags.size(); ++i)
+            flagGrid->addWidget(flags[i], 0, i);
+        flagGrid->setColumnStretch(flags.size(), 1);
+    } else {
+        for (QWidget *w :
+             {static_cast<QWidget *>(bank), static_cast<QWidget *>(amountBox), static_cast<QWidget *>(totalBox)})
+            setFixedWidthOrNot(w, 0);
+        layout->addWidget(accountColumn);
+        layout->addWidget(dateBox);
+        layout->addWidget(paymentBox);
+        layout->addWidget(bank);
+        layout->addWidget(descriptionBox);
+        if (incomeBox)
+            layout->addWidget(incomeBox);
+        layout->addWidget(receiptBox);
+        auto *last = new QHBoxLayout;
+        last->setSpacing(10);
+        last->addWidget(amountBox, 1);
+        last->addWidget(totalBox, 1);
+        layout->addLayout(last);
+        for (int i = 0; i < flags.size(); ++i)
+            flagGrid->addWidget(flags[i], i / 2, i % 2);
+        flagGrid->setColumnStretch(flags.size(), 0);
+    }
+}
+
+void PostingScreenState::refreshPresets()
+{
+    const QStringList presets = config.descriptionPresets ? config.descriptionPresets(account->text()) : QStringList();
+    presetButton->setVisible(!presets.isEmpty());
+}
+
+void PostingScreenState::choosePreset()
+{
+    const QStringList presets = config.descriptionPresets ? config.descriptionPresets(account->text()) : QStringList();
+    if (presets.isEmpty())
+        return;
+    auto *menu = new QMenu(presetButton);
+    menu->setObjectName(QStringLiteral("descriptionMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (!config.numberPresets)
+        menu->setMaximumWidth(450);
+    for (int i = 0; i < presets.size(); ++i) {
+        const QString text = presets[i];
+        QAction *a = menu->addAction(config.numberPresets ? posting::numbered(i + 1, text) : text);
+        connect(a, &QAction::triggered, this, [this, text] {
+            if (!description->isEnabled())
+                return;
+            description->setText(text);
+            description->setCursorPosition(int(text.size()));
+            description->setFocus();
+        });
+    }
+    menu->popup(presetButton->mapToGlobal(QPoint(0, presetButton->height())));
+}
+
+void PostingScreenState::refreshResults()
+{
+    const QList<Client> &list = search->results();
+    resultsModel->clear();
+    for (const Client &c : list) {
+        auto *item = new QStandardItem(c.acno);
+        item->setData(c.parties(), Qt::UserRole);
+        item->setToolTip(c.parties());
+        resultsModel->appendRow(item);
+    }
+    results->setVisible(!list.isEmpty());
+    results->setFixedHeight(std::min(int(list.size()) * kResultRow + 2 * results->frameWidth(), 220));
+    searchRing->setVisible(search->isLoading());
+}
+
+void PostingScreenState::refresh()
+{
+    const bool idle = !isPosting;
+    date->setEnabled(idle);
+    payment->setEnabled(idle);
+    if (bankField)
+        bankField->setPosting(isPosting);
+    if (bankCodes)
+        bankCodes->setEnabled(idle);
+    if (income)
+        income->setEnabled(idle);
+    description->setEnabled(idle || !config.descriptionLockedWhilePosting);
+    presetButton->setEnabled(idle || !config.descriptionLockedWhilePosting);
+    for (QCheckBox *f : std::as_const(flags))
+        f->setEnabled(idle);
+    changeAccountButton->setEnabled(idle);
+    selectedPanel->setVisible(selectedClient.has_value());
+    if (selectedClient) {
+        selectedAccount->setText(selectedClient->acno);
+        selectedParties->setFullText(selectedClient->parties());
+    }
+    viewAccountButton->setEnabled(selectedClient.has_value());
+    clearButton->setEnabled(idle);
+    saveButton->setEnabled(idle);
+    endButton->setEnabled(idle);
+    for (const auto &[button, nav] : std::as_const(navButtons))
+        button->setEnabled(!nav.asksFirst || idle);
+    refreshResults();
+    refreshQueue();
+}

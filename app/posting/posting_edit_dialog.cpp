@@ -1,0 +1,171 @@
+#include "posting/posting_edit_dialog.h"
+
+#include "core/ui/confirm_dialog.h"
+#include "core/ui/icons.h"
+#include "core/ui/launch.h"
+#include "core/ui/style.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<EntryEditDialog> &latest()
+{
+    static QPointer<EntryEditDialog> d;
+    return d;
+}
+} // namespace
+
+EntryEditDialog::EntryEditDialog(QWidget *parent, posting::Entry item,
+                                 const QList<QPair<QString, QString>> &bankChoices, const QStringList &incomeAccounts)
+    : ui::FormDialog(parent, QStringLiteral("Edit Receipt")), m_item(std::move(item))
+{
+    setObjectName(QStringLiteral("editReceiptDialog"));
+    setMinimumWidth(668);
+
+    auto *strip = new QFrame(this);
+    strip->setObjectName(QStringLiteral("entryStrip"));
+    auto *stripRow = new QHBoxLayout(strip);
+    stripRow->setContentsMargins(10, 8, 10, 8);
+    auto *sign = new QLabel(strip);
+    sign->setPixmap(ui::iconPixmap("account", 18, sign));
+    stripRow->addWidget(sign);
+    auto *number = new QLabel(m_item.accountNumber, strip);
+    number->setObjectName(QStringLiteral("entryAccount"));
+    ui::setRole(number, "strong");
+    stripRow->addWidget(number);
+    auto *parties = new ui::ElidedLabel(strip);
+    parties->setObjectName(QStringLiteral("entryParties"));
+    ui::setRole(parties, "muted");
+    parties->setFullText(m_item.parties);
+    stripRow->addWidget(parties, 1);
+    body()->addWidget(strip);
+
+    m_date = new ui::DateField(QStringLiteral("editPostingDate"));
+    m_date->setRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
+    m_date->setDate(m_item.postingDate);
+    m_payment = new ui::DropDown(QStringLiteral("editPaymentMethod"));
+    m_payment->setValues({QStringLiteral("EFT"), QStringLiteral("Cash")});
+    m_payment->setValue(m_item.paymentMethod);
+    m_bank = new ui::DropDown(QStringLiteral("editBank"));
+    m_bank->setChoices(bankChoices);
+    m_bank->setValue(m_item.bankNumber);
+    auto *first = new QHBoxLayout;
+    first->setSpacing(10);
+    first->addWidget(new ui::FieldBox(QStringLiteral("Posting date"), m_date), 1);
+    first->addWidget(new ui::FieldBox(QStringLiteral("Payment method"), m_payment), 1);
+    auto *bankBox = new ui::FieldBox(QStringLiteral("Bank"), m_bank);
+    bankBox->setFixedWidth(110);
+    first->addWidget(bankBox);
+    if (!incomeAccounts.isEmpty()) {
+        m_income = new ui::DropDown(QStringLiteral("editIncomeAccount"));
+        m_income->setValues(incomeAccounts);
+        m_income->setValue(incomeAccounts.contains(m_item.incomeAccount) ? m_item.incomeAccount
+                                                                         : incomeAccounts.first());
+        body()->addWidget(new ui::FieldBox(QStringLiteral("Income Account"), m_income));
+    }
+    body()->addLayout(first);
+
+    m_description = new QLineEdit(m_item.description);
+    m_description->setObjectName(QStringLiteral("editDescription"));
+    m_receiptNo = new QLineEdit(m_item.receiptNumber);
+    m_receiptNo->setObjectName(QStringLiteral("editReceiptNo"));
+    m_amount = new ui::AmountField(QStringLiteral("editAmount"));
+    m_amount->setAmount(m_item.amount);
+    m_amount->setPlaceholderText(QString());
+    for (QLineEdit *e : {m_description, m_receiptNo, static_cast<QLineEdit *>(m_amount)})
+        e->setMinimumHeight(36);
+    auto *second = new QHBoxLayout;
+    second->setSpacing(10);
+    second->addWidget(new ui::FieldBox(QStringLiteral("Description"), m_description), 2);
+    second->addWidget(new ui::FieldBox(QStringLiteral("Receipt no."), m_receiptNo), 1);
+    auto *amountBox = new ui::FieldBox(QStringLiteral("Amount"), m_amount);
+    amountBox->setFixedWidth(125);
+    second->addWidget(amountBox);
+    body()->addLayout(second);
+
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    ui::setRole(line, "divider");
+    body()->addWidget(line);
+    auto *flagRow = new QGridLayout;
+    const std::pair<const char *, bool> flags[] = {{"Post total - Nil?", m_item.postTotalNil},
+                                                   {"Investment Interest Posting?", m_item.investmentInterest},
+                                                   {"SMS Thank You to Client?", m_item.smsThankYou},
+                                                   {"Debit Collection", m_item.debitCollection}};
+    for (const auto &[label, value] : flags) {
+        auto *box = new QCheckBox(QString::fromLatin1(label), this);
+        box->setChecked(value);
+        flagRow->addWidget(box, int(m_flags.size()) / 2, int(m_flags.size()) % 2);
+        m_flags << box;
+    }
+    body()->addLayout(flagRow);
+
+    QPushButton *remove = addButton(QStringLiteral("Delete"), Left);
+    remove->setObjectName(QStringLiteral("deleteButton"));
+    ui::setRole(remove, "destructive");
+    QPushButton *cancel = addButton(QStringLiteral("Cancel"), Right);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    QPushButton *update = addButton(QStringLiteral("Update"), Right, [this]() -> std::optional<QString> {
+        const std::optional<QString> problem =
+            posting::dialogProblem({m_description->text(), m_receiptNo->text(), m_amount->text()});
+        if (!problem)
+            emit updated(entry());
+        return problem;
+    });
+    update->setObjectName(QStringLiteral("updateButton"));
+    ui::setRole(update, "primary");
+    update->setDefault(true);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(remove, &QPushButton::clicked, this, &EntryEditDialog::askToDelete);
+    m_description->setFocus();
+    latest() = this;
+}
+
+posting::Entry EntryEditDialog::entry() const
+{
+    posting::Entry e = m_item;
+    e.postingDate = m_date->date();
+    e.paymentMethod = m_payment->value();
+    e.bankNumber = m_bank->value();
+    if (m_income)
+        e.incomeAccount = m_income->value();
+    e.description = m_description->text().trimmed();
+    e.receiptNumber = m_receiptNo->text().trimmed();
+    e.amount = m_amount->amountOrZero();
+    e.postTotalNil = m_flags[0]->isChecked();
+    e.investmentInterest = m_flags[1]->isChecked();
+    e.smsThankYou = m_flags[2]->isChecked();
+    e.debitCollection = m_flags[3]->isChecked();
+    return e;
+}
+
+EntryEditDialog *EntryEditDialog::current()
+{
+    EntryEditDialog *d = latest();
+    return d && d->isVisible() ? d : nullptr;
+}
+
+void EntryEditDialog::askToDelete()
+{
+    // One question at a time: a second click while it shows does nothing.
+    for (const ui::ConfirmDialog *open : findChildren<ui::ConfirmDialog *>())
+        if (open->isVisible())
+            return;
+    ui::launch([](QPointer<EntryEditDialog> self) -> QCoro::Task<void> {
+        auto asking = ui::confirm(self, QStringLiteral("Delete Receipt"),
+                                  QStringLiteral("Are you sure you want to remove this receipt from the posting list?"),
+                                  QStringLiteral("Cancel"), QStringLiteral("Delete"));
+        const bool yes = co_await std::move(asking);
+        if (!self || !yes)
+            co_return;
+        emit self->deleted();
+        if (self)
+            self->accept();
+    }(QPointer<EntryEditDialog>(this)));
+}

@@ -1,0 +1,359 @@
+#include "posting/posting_screen.h"
+#include "posting/posting_screen_p.h"
+
+#include "core/prefs/last_account.h"
+#include "core/prefs/user_session.h"
+#include "core/ui/app_bar.h"
+#include "core/ui/busy_action.h"
+#include "core/ui/form_inputs.h"
+#include "core/ui/launch.h"
+#include "core/ui/message_bar.h"
+#include "core/ui/page_registry.h"
+#include "core/ui/previous_page_guard.h"
+#include "core/util/clock.h"
+#include "posting/bank_account_field.h"
+#include "posting/posting_queue_model.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+PostingScreenState::PostingScreenState(PostingScreen *screen, PostingScreenConfig c, QString user, QString firm)
+    : QObject(screen), q(screen), config(std::move(c)), userId(std::move(user)), firmName(std::move(firm))
+{
+    const QDateTime now = app_clock::now();
+    postingDate = now.date();
+    openedOn = now.date();
+    bankNumber = config.defaultBankCode;
+    if (!config.incomeAccounts.isEmpty())
+        incomeAccount = config.incomeAccounts.first();
+}
+
+QString PostingScreenState::lawFirm() const
+{
+    return UserSession::firmName(firmName, config.className, json::fromQString(userId));
+}
+
+void PostingScreenState::showMessage(const QString &text)
+{
+    ui::showMessage(q, text, 3000);
+}
+
+// ---- Start-up ----
+
+void PostingScreenState::start()
+{
+    QPointer<PostingScreenState> self(this);
+    ui::launch([](QPointer<PostingScreenState> s, QString user) -> QCoro::Task<void> {
+        auto reading = LastAccount::read(user);
+        const QString last = co_await std::move(reading);
+        if (!s || last.isEmpty() || !s->account->text().isEmpty())
+            co_return;
+        s->account->setText(last);
+        s->search->search(last, AccountSearch::Restore);
+    }(self, userId));
+    if (bankField)
+        bankField->load();
+}
+
+// ---- The account field ----
+
+void PostingScreenState::onAccountEdited(const QString &text)
+{
+    selectedClient.reset();
+    search->setText(text);
+    if (text.trimmed().isEmpty())
+        search->forgetLastAccount();
+    refresh();
+}
+
+void PostingScreenState::selectClient(Client client)
+{
+    search->reset();
+    selectedClient = client;
+    account->setText(client.acno);
+    search->remember(client.acno);
+    if (config.descriptionOnPick) {
+        if (const std::optional<QString> text = config.descriptionOnPick(client, description->text()))
+            description->setText(*text);
+    }
+    if (!config.incomeAccounts.isEmpty()) {
+        incomeAccount = config.incomeAccounts.first();
+        income->setValue(incomeAccount);
+    }
+    refresh();
+}
+
+void PostingScreenState::changeAccount()
+{
+    if (isPosting)
+        return;
+    selectedClient.reset();
+    search->reset();
+    search->forgetLastAccount();
+    account->clear();
+    refresh();
+}
+
+// ---- The form ----
+
+void PostingScreenState::calculateTotal()
+{
+    totalPosted->setText(amount->amountOrZero().rand());
+}
+
+void PostingScreenState::saveReceipt()
+{
+    if (isPosting)
+        return;
+    posting::FormDraft draft;
+    draft.accountPicked = selectedClient.has_value();
+    draft.account = account->text();
+    draft.description = description->text();
+    draft.receiptNumber = receiptNo->text();
+    draft.amountText = amount->text();
+    if (const std::optional<QString> problem = posting::formProblem(draft)) {
+        showMessage(*problem);
+        return;
+    }
+    posting::Entry entry;
+    entry.accountNumber = account->text().trimmed();
+    entry.incomeAccount = incomeAccount.trimmed().isEmpty() && !config.incomeAccounts.isEmpty()
+                              ? config.incomeAccounts.first()
+                              : incomeAccount.trimmed();
+    entry.parties = selectedClient->parties();
+    entry.postingDate = postingDate;
+    entry.description = description->text().trimmed();
+    entry.receiptNumber = receiptNo->text().trimmed();
+    entry.amount = *amount->amount();
+    entry.paymentMethod = paymentMethod;
+    entry.bankNumber = bankNumber;
+    entry.postTotalNil = flags[0]->isChecked();
+    entry.investmentInterest = flags[1]->isChecked();
+    entry.smsThankYou = flags[2]->isChecked();
+    entry.debitCollection = flags[3]->isChecked();
+    queue.append(entry);
+    queueModel->setEntries(queue);
+    clearForm(false);
+    showMessage(QStringLiteral("Receipt added to the posting list."));
+}
+
+void PostingScreenState::clearForm(bool withMessage)
+{
+    search->reset();
+    const std::optional<Client> noted = selectedClient;
+    const QString remembered = LastAccount::current(userId);
+    description->setText(config.descriptionAfterClear);
+    account->setText(remembered);
+    receiptNo->clear();
+    amount->clear();
+    selectedClient.reset();
+    calculateTotal();
+    paymentMethod = QStringLiteral("EFT");
+    payment->setValue(paymentMethod);
+    bankNumber = config.defaultBankCode;
+    if (bankField)
+        bankField->setBankNumber(bankNumber);
+    if (bankCodes)
+        bankCodes->setValue(bankNumber);
+    if (!config.incomeAccounts.isEmpty()) {
+        incomeAccount = config.incomeAccounts.first();
+        income->setValue(incomeAccount);
+    }
+    for (QCheckBox *f : std::as_const(flags))
+        f->setChecked(false);
+    if (!remembered.isEmpty()) {
+        if (noted && noted->acno == remembered)
+            selectClient(*noted);
+        else
+            search->search(remembered, AccountSearch::Restore);
+    }
+    refresh();
+    if (withMessage)
+        showMessage(QStringLiteral("Form cleared."));
+}
+
+// ---- The queue and the post ----
+
+void PostingScreenState::clearItems()
+{
+    if (isPosting || queue.isEmpty())
+        return;
+    queue.clear();
+    queueModel->setEntries(queue);
+    refresh();
+    showMessage(QStringLiteral("All receipt items cleared."));
+}
+
+void PostingScreenState::onPostClicked()
+{
+    if (isPosting)
+        return;
+    if (queue.isEmpty()) {
+        showMessage(config.post.emptyQueueText);
+        return;
+    }
+    postAction->start([this] { return post(); });
+}
+
+QCoro::Task<void> PostingScreenState::post()
+{
+    QPointer<PostingScreenState> self(this);
+    auto posting = posting::postBatch(config.post, queue, userId, openedOn);
+    auto attempt = ui::attempt(std::move(posting));
+    const ui::Outcome<posting::BatchResult> outcome = co_await std::move(attempt);
+    if (!self)
+        co_return;
+    if (outcome) {
+        queue.clear();
+        queueModel->setEntries(queue);
+        showMessage(posting::successMessage(config.post, *outcome.value));
+    } else {
+        showMessage(posting::failureMessage(config.post, outcome.failureText()));
+    }
+}
+
+// ---- Opening other screens ----
+
+void PostingScreenState::viewAccount()
+{
+    if (!selectedClient)
+        return;
+    if (Navigator *nav = Navigator::of(q)) {
+        pages::Args args{userId, lawFirm()};
+        args.account = selectedClient->acno;
+        nav->push(pages::build(QStringLiteral("AccountEnquiryScreen"), args));
+    }
+}
+
+void PostingScreenState::openPage(const QString &page)
+{
+    if (Navigator *nav = Navigator::of(q))
+        nav->push(pages::build(page, {userId, lawFirm()}));
+}
+
+void PostingScreenState::openNav(const PostingScreenConfig::NavButton &button)
+{
+    if (button.asksFirst) {
+        if (!isPosting && !leaving)
+            ui::launch(openAfterAsking(button.page));
+        return;
+    }
+    openPage(button.page);
+}
+
+// ---- The screen ----
+
+namespace {
+// Follows the width of the scroll area's viewport: the entry card's arrangement depends on it.
+class WidthWatch : public QObject {
+public:
+    WidthWatch(QWidget *viewport, std::function<void(int)> changed) : QObject(viewport), m_changed(std::move(changed))
+    {
+        viewport->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_changed(static_cast<QWidget *>(watched)->width());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(int)> m_changed;
+};
+} // namespace
+
+PostingScreen::PostingScreen(PostingScreenConfig config, QString userId, QString firmName, QWidget *parent)
+    : QWidget(parent), UserPage(config.className, userId, firmName)
+{
+    d = std::make_unique<PostingScreenState>(this, std::move(config), std::move(userId), std::move(firmName));
+    setObjectName(d->config.className);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(new ui::AppBar(d->config.title, this));
+
+    AccountSearchOptions options;
+    options.limit = 10;
+    options.keepResultsWhileTyping = true;
+    options.logLabel = d->config.className + QStringLiteral(" account search");
+    d->search = new AccountSearch(d->userId, options, d.get());
+
+    ui::ScrollColumn body = ui::scrollColumn(QStringLiteral("postingPage"), 1400, 12);
+    d->scroll = body.scroll;
+    d->scroll->setObjectName(QStringLiteral("postingScroll"));
+    body.layout->setSpacing(12);
+    body.layout->addWidget(d->buildNavRow());
+    body.layout->addWidget(d->buildCard());
+    body.layout->addWidget(d->buildQueueCard());
+    body.layout->addStretch(1);
+    new WidthWatch(d->scroll->viewport(), [s = d.get()](int width) { s->arrange(width >= 850); });
+
+    if (d->config.leave == PostingScreenConfig::Leave::Guard) {
+        PostingScreenState *s = d.get();
+        d->guard = new PreviousPageGuard(
+            d->scroll, [s] { return s->isPosting; }, [s] { return s->hasUnpostedWork(); }, this);
+        root->addWidget(d->guard, 1);
+    } else {
+        root->addWidget(d->scroll, 1);
+    }
+
+    d->postAction = new ui::BusyAction(d.get());
+    connect(d->postAction, &ui::BusyAction::busyChanged, d.get(), [s = d.get()](bool busy) {
+        s->isPosting = busy;
+        s->refresh();
+    });
+    connect(d->search, &AccountSearch::changed, d.get(), &PostingScreenState::refreshResults);
+    connect(d->search, &AccountSearch::restored, d.get(), &PostingScreenState::selectClient);
+    connect(d->search, &AccountSearch::failed, d.get(), [s = d.get()](const QString &text) {
+        s->showMessage(QStringLiteral("Could not search accounts: ") + text);
+    });
+
+    d->arrange(false);
+    d->refresh();
+    d->start();
+    d->account->setFocus();
+}
+
+PostingScreen::~PostingScreen()
+{
+    // The state goes first, while the widgets it points to are still alive.
+    d->search->reset();
+    d.reset();
+}
+
+const PostingScreenConfig &PostingScreen::config() const
+{
+    return d->config;
+}
+
+const QList<posting::Entry> &PostingScreen::queue() const
+{
+    return d->queue;
+}
+
+bool PostingScreen::isPosting() const
+{
+    return d->isPosting;
+}
+
+bool PostingScreen::isLeaving() const
+{
+    return d->leaving || (d->guard && d->guard->leaving());
+}
+
+QString PostingScreen::bankNumber() const
+{
+    return d->bankNumber;
+}
+
+void PostingScreen::handleBack(QVariant result)
+{
+    d->handleBack(std::move(result));
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+// The state of a PostingScreen (private to the posting component's sources): what the screen
+// shows and edits, and its operations. posting_screen.cpp holds the operations, posting_card.cpp
+// builds and arranges the entry card, posting_queue.cpp the queue card, posting_leave.cpp the
+// leave rules.
+
+#include "core/clients/account_search.h"
+#include "posting/posting_screen.h"
+
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+#include <optional>
+
+class BankAccountField;
+class PreviousPageGuard;
+class QAbstractTableModel;
+class QBoxLayout;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QScrollArea;
+class QStandardItemModel;
+class QTableView;
+class QToolButton;
+class QVBoxLayout;
+class QueueModel;
+
+namespace ui {
+class AmountField;
+class BusyAction;
+class BusyButton;
+class DateField;
+class DropDown;
+class ElidedLabel;
+class FieldBox;
+class ProgressRing;
+} // namespace ui
+
+class PostingScreenState : public QObject {
+    Q_OBJECT
+public:
+    PostingScreenState(PostingScreen *screen, PostingScreenConfig config, QString userId, QString firmName);
+
+    PostingScreen *q;
+    PostingScreenConfig config;
+    QString userId;
+    QString firmName;
+
+    // ---- What the screen holds ----
+    QList<posting::Entry> queue;
+    std::optional<Client> selectedClient;
+    QDate postingDate;
+    QDate openedOn;
+    QString paymentMethod = QStringLiteral("EFT");
+    QString bankNumber;
+    QString incomeAccount;
+    bool isPosting = false;
+    bool leaving = false;
+    bool wide = false;
+
+    // ---- Operations ----
+    void start();
+    void onAccountEdited(const QString &text);
+    void selectClient(Client client); // a copy: the search's list is emptied on the way
+    void changeAccount();
+    void calculateTotal();
+    void saveReceipt();
+    void clearForm(bool showMessage = true);
+    void onPostClicked();
+    QCoro::Task<void> post();
+    void clearItems();
+    void openEditReceipt(int index);
+    void viewAccount();
+    void openPage(const QString &page);
+    void openNav(const PostingScreenConfig::NavButton &button);
+    void showMessage(const QString &text);
+    QString lawFirm() const;
+
+    // ---- Leaving (posting_leave.cpp) ----
+    void handleBack(QVariant result);
+    bool hasUnpostedWork() const;    // the guard's "unsaved" answer
+    bool hasUnfinishedEntry() const; // AskFirst: the form holds something
+    bool hasPendingWork() const;     // AskFirst: unfinished entry or queued entries
+    QCoro::Task<bool> confirmLeavePage();
+    QCoro::Task<void> leave(QVariant result);
+    QCoro::Task<void> openAfterAsking(QString page);
+
+    // ---- Building (posting_card.cpp, posting_queue.cpp) ----
+    QWidget *buildNavRow();
+    QWidget *buildCard();
+    QWidget *buildQueueCard();
+    void arrange(bool wide);
+    void refresh(); // enabled states, labels and lists from the state
+    void refreshResults();
+    void refreshQueue();
+    void refreshPresets();
+    void choosePreset();
+
+    // ---- Widgets ----
+    PreviousPageGuard *guard = nullptr;
+    QScrollArea *scroll = nullptr;
+    AccountSearch *search = nullptr;
+    QLineEdit *account = nullptr;
+    ui::ProgressRing *searchRing = nullptr;
+    QListView *results = nullptr;
+    QStandardItemModel *resultsModel = nullptr;
+    QFrame *selectedPanel = nullptr;
+    QLabel *selectedAccount = nullptr;
+    ui::ElidedLabel *selectedParties = nullptr;
+    QToolButton *changeAccountButton = nullptr;
+    QWidget *accountColumn = nullptr;
+    ui::DateField *date = nullptr;
+    ui::DropDown *payment = nullptr;
+    BankAccountField *bankField = nullptr;
+    ui::DropDown *bankCodes = nullptr;
+    QWidget *bankBox = nullptr;
+    QLineEdit *description = nullptr;
+    QToolButton *presetButton = nullptr;
+    ui::DropDown *income = nullptr;
+    QLineEdit *receiptNo = nullptr;
+    ui::AmountField *amount = nullptr;
+    QLineEdit *totalPosted = nullptr;
+    QList<QCheckBox *> flags;
+    QPushButton *viewAccountButton = nullptr;
+    QPushButton *clearButton = nullptr;
+    QPushButton *saveButton = nullptr;
+    QPushButton *endButton = nullptr;
+    QList<QPair<QPushButton *, PostingScreenConfig::NavButton>> navButtons;
+    QWidget *fields = nullptr;
+    QList<ui::FieldBox *> boxes; // account, date, payment, bank, description, income, receipt, amount, total
+    QLabel *queueCount = nullptr;
+    QLabel *queueTotal = nullptr;
+    QLabel *emptyNote = nullptr;
+    QTableView *table = nullptr;
+    QueueModel *queueModel = nullptr;
+    QPushButton *clearItemsButton = nullptr;
+    ui::BusyButton *postButton = nullptr;
+    ui::BusyAction *postAction = nullptr;
+};

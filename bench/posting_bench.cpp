@@ -1,0 +1,108 @@
+// The posting screens' queue at 500 entries: building the batch body and its JSON text, reading
+// a success reply, and filling the queue view (model reset, table sized and painted). Each is
+// run 20 times; the median and the slowest run are printed against the 50 ms budget.
+//
+//   cmake --build build/release --target posting_bench
+//   QT_QPA_PLATFORM=offscreen build/release/posting_bench [entries]
+
+#include "core/util/json.h"
+#include "posting/posting_queue_model.h"
+#include "posting/services/batch_post.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QTableView>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+constexpr double kBudgetMs = 50.0;
+
+QList<posting::Entry> queue(int count)
+{
+    QList<posting::Entry> out;
+    out.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        posting::Entry e;
+        e.accountNumber = QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'));
+        e.parties = QStringLiteral("Smith J // Jones and Partners Incorporated %1").arg(i);
+        e.postingDate = QDate(2025, 3, 1).addDays(i % 28);
+        e.description = QStringLiteral("TRec Transfer fees and deposit %1").arg(i);
+        e.receiptNumber = QStringLiteral("R%1").arg(i);
+        e.amount = Money::fromCents(1000 + (i * 7919) % 2500000);
+        e.bankNumber = QStringLiteral("N2");
+        e.smsThankYou = i % 2;
+        out << e;
+    }
+    return out;
+}
+
+// Median and slowest of runs, in ms.
+std::pair<double, double> measure(const std::function<void()> &work, int runs = 20)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
+}
+
+void report(const char *what, std::pair<double, double> ms)
+{
+    std::printf("%-44s median %7.2f ms  slowest %7.2f ms  %s\n", what, ms.first, ms.second,
+                ms.first < kBudgetMs ? "within 50 ms" : "OVER BUDGET");
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
+    const QList<posting::Entry> entries = queue(count);
+    posting::BatchRules rules;
+    rules.endpoint = QStringLiteral("insert_btransactions_drevanti.php");
+    rules.listKey = QStringLiteral("receipts");
+    rules.form = posting::EntryForm::WithOpenedDate;
+    std::printf("posting_bench: %d queued entries\n", count);
+
+    qsizetype bytes = 0;
+    report("batch body built and written as JSON",
+           measure([&] { bytes = json::dumpBytes(posting::batchBody(rules, 7, entries, QDate(2025, 3, 4))).size(); }));
+    std::printf("  body: %lld bytes\n", static_cast<long long>(bytes));
+
+    HttpResponse reply;
+    reply.status = 200;
+    reply.body = R"({"success":true,"count":500,"totalAmount":"1234567.89","message":"ok"})";
+    report("success reply read (count and total)", measure([&] { (void)posting::readReply(rules, reply, entries); }));
+    reply.body = R"({"success":true})";
+    report("success reply read (total from the queue)",
+           measure([&] { (void)posting::readReply(rules, reply, entries); }));
+
+    QTableView view;
+    auto *model = new QueueModel(&view);
+    view.setModel(model);
+    view.verticalHeader()->hide();
+    view.verticalHeader()->setDefaultSectionSize(30);
+    view.horizontalHeader()->setSectionResizeMode(QueueModel::Party, QHeaderView::Stretch);
+    view.resize(1200, 400);
+    view.show();
+    report("queue view filled, sized and painted", measure([&] {
+               model->setEntries(entries);
+               view.setFixedHeight(view.horizontalHeader()->sizeHint().height() + count * 30);
+               (void)view.grab(QRect(0, 0, 1200, 720));
+           }));
+    report("queue view refilled after one more entry", measure([&] {
+               QList<posting::Entry> more = entries;
+               more << entries.first();
+               model->setEntries(more);
+               (void)view.grab(QRect(0, 0, 1200, 720));
+           }));
+    return 0;
+}

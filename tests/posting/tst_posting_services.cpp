@@ -1,0 +1,469 @@
+// The posting services without a screen: the entry's JSON forms, the checks of Save and of the
+// edit dialog, the description rules, and the batch post on the wire with every reply case.
+#include "await.h"
+#include "test_env.h"
+
+#include "core/prefs/preferences.h"
+#include "core/prefs/user_session.h"
+#include "core/util/failures.h"
+#include "posting/posting_configs.h"
+#include "posting/services/batch_post.h"
+#include "posting/services/posting_entry.h"
+
+#include <QTest>
+
+using Reply = FixtureServer::Reply;
+Q_DECLARE_METATYPE(Reply)
+using posting::Entry;
+using posting::EntryForm;
+
+namespace {
+
+Entry entry(qint64 cents, QDate posted = QDate(2025, 3, 5))
+{
+    Entry e;
+    e.accountNumber = QStringLiteral("P0001");
+    e.parties = QStringLiteral("A // B");
+    e.postingDate = posted;
+    e.description = QStringLiteral("TRec");
+    e.receiptNumber = QStringLiteral("R1");
+    e.amount = Money::fromCents(cents);
+    e.paymentMethod = QStringLiteral("EFT");
+    e.bankNumber = QStringLiteral("N2");
+    return e;
+}
+
+// The display text of the failure the post ends with; empty on success.
+QString postFailure(const posting::BatchRules &rules, const QList<Entry> &entries, const QString &fallback,
+                    posting::BatchResult *result = nullptr)
+{
+    try {
+        const posting::BatchResult r = testing::await(posting::postBatch(rules, entries, fallback, QDate(2025, 3, 4)));
+        if (result)
+            *result = r;
+    } catch (const std::exception &e) {
+        return failures::displayText(e);
+    }
+    return {};
+}
+
+} // namespace
+
+class PostingServicesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void entryJsonForms_data();
+    void entryJsonForms();
+    void amountsAsTyped_data();
+    void amountsAsTyped();
+    void saveChecksInOrder_data();
+    void saveChecksInOrder();
+    void dialogChecksInOrder_data();
+    void dialogChecksInOrder();
+    void descriptionRules();
+    void batchRequestOnTheWire_data();
+    void batchRequestOnTheWire();
+    void replyCases_data();
+    void replyCases();
+    void noUserIdSendsNothing_data();
+    void noUserIdSendsNothing();
+    void transportFailureKeepsItsOwnText();
+};
+
+void PostingServicesTest::entryJsonForms_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << int(EntryForm::Plain)
+                           << R"({"accountNumber":"P0001","parties":"A // B","postingDate":"2025-03-05",)"
+                              R"("description":"TRec","receiptNumber":"R1","amount":1500.0,"paymentMethod":"EFT",)"
+                              R"("bankNumber":"N2","postTotalNil":false,"investmentInterest":true,)"
+                              R"("smsThankYou":false,"debitCollection":true})";
+    QTest::newRow("with the day the screen opened")
+        << int(EntryForm::WithOpenedDate)
+        << R"({"accountNumber":"P0001","parties":"A // B","postingDate":"2025-03-05","rdatm":"20250304",)"
+           R"("description":"TRec","receiptNumber":"R1","amount":1500.0,"paymentMethod":"EFT",)"
+           R"("bankNumber":"N2","postTotalNil":false,"investmentInterest":true,)"
+           R"("smsThankYou":false,"debitCollection":true})";
+    QTest::newRow("fee") << int(EntryForm::Fee)
+                         << R"({"accountNumber":"P0001","incomeAccount":"ZF0002","parties":"A // B",)"
+                            R"("postingDate":"2025-03-05","rdatm":"2025-03-05","description":"TRec",)"
+                            R"("receiptNumber":"R1","amount":1500.0,"paymentMethod":"EFT","bankNumber":"N2",)"
+                            R"("postTotalNil":false,"investmentInterest":true,"smsThankYou":false,)"
+                            R"("debitCollection":true})";
+}
+
+void PostingServicesTest::entryJsonForms()
+{
+    QFETCH(int, form);
+    QFETCH(QString, expected);
+    Entry e = entry(150000);
+    e.incomeAccount = QStringLiteral("ZF0002");
+    e.investmentInterest = true;
+    e.debitCollection = true;
+    QCOMPARE(json::dump(posting::entryJson(e, EntryForm(form), QDate(2025, 3, 4))), expected);
+    // Years below 1000 are padded on the wire.
+    e.postingDate = QDate(987, 1, 2);
+    QCOMPARE(json::toText(posting::entryJson(e, EntryForm::WithOpenedDate, QDate(987, 1, 2))["rdatm"]),
+             QStringLiteral("09870102"));
+    QCOMPARE(json::toText(posting::entryJson(e, EntryForm::Plain)["postingDate"]), QStringLiteral("0987-01-02"));
+}
+
+void PostingServicesTest::amountsAsTyped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("read"); // "none", or the cents
+    QTest::addColumn<QString>("wire"); // the JSON number sent
+    QTest::newRow("thousands separator") << "1,234.50"
+                                         << "123450"
+                                         << "1234.5";
+    QTest::newRow("whole") << "1500"
+                           << "150000"
+                           << "1500.0";
+    QTest::newRow("commas anywhere") << "1,5"
+                                     << "1500"
+                                     << "15.0";
+    QTest::newRow("blanks around") << " 250.5 "
+                                   << "25050"
+                                   << "250.5";
+    QTest::newRow("cents") << "0.01"
+                           << "1"
+                           << "0.01";
+    QTest::newRow("negative") << "-5"
+                              << "-500"
+                              << "-5.0";
+    QTest::newRow("three decimals refused") << "1.005"
+                                            << "none"
+                                            << "";
+    QTest::newRow("letters") << "abc"
+                             << "none"
+                             << "";
+    QTest::newRow("empty") << ""
+                           << "none"
+                           << "";
+    QTest::newRow("not a number") << "NaN"
+                                  << "none"
+                                  << "";
+    QTest::newRow("infinity") << "Infinity"
+                              << "none"
+                              << "";
+    QTest::newRow("exponent") << "1e3"
+                              << "none"
+                              << "";
+}
+
+void PostingServicesTest::amountsAsTyped()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, read);
+    QFETCH(QString, wire);
+    const std::optional<Money> m = posting::readAmount(text);
+    if (read == QLatin1String("none")) {
+        QVERIFY(!m);
+        return;
+    }
+    QVERIFY(m);
+    QCOMPARE(QString::number(m->cents()), read);
+    QCOMPARE(json::dump(m->toJson()), wire);
+}
+
+void PostingServicesTest::saveChecksInOrder_data()
+{
+    QTest::addColumn<bool>("picked");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("receipt");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no account picked comes first") << false << ""
+                                                   << ""
+                                                   << ""
+                                                   << ""
+                                                   << "Please select an account from the account list.";
+    QTest::newRow("account text empty") << true << "  "
+                                        << "d"
+                                        << "r"
+                                        << "1"
+                                        << "Please enter the account number.";
+    QTest::newRow("description of blanks") << true << "P1"
+                                           << "   "
+                                           << ""
+                                           << ""
+                                           << "Please enter a description.";
+    QTest::newRow("receipt number blank") << true << "P1"
+                                          << "d"
+                                          << " "
+                                          << "abc"
+                                          << "Please enter the receipt number.";
+    QTest::newRow("zero") << true << "P1"
+                          << "d"
+                          << "r"
+                          << "0"
+                          << "Please enter a valid receipt amount.";
+    QTest::newRow("negative") << true << "P1"
+                              << "d"
+                              << "r"
+                              << "-5"
+                              << "Please enter a valid receipt amount.";
+    QTest::newRow("sub-cent") << true << "P1"
+                              << "d"
+                              << "r"
+                              << "10.005"
+                              << "Please enter a valid receipt amount.";
+    QTest::newRow("passes") << true << " P1 "
+                            << " d "
+                            << " r "
+                            << "1,234.50"
+                            << "";
+}
+
+void PostingServicesTest::saveChecksInOrder()
+{
+    QFETCH(bool, picked);
+    QFETCH(QString, account);
+    QFETCH(QString, description);
+    QFETCH(QString, receipt);
+    QFETCH(QString, amount);
+    QFETCH(QString, message);
+    const std::optional<QString> problem = posting::formProblem({picked, account, description, receipt, amount});
+    QCOMPARE(problem.value_or(QString()), message);
+}
+
+void PostingServicesTest::dialogChecksInOrder_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("receipt");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("everything missing") << " "
+                                        << ""
+                                        << "0"
+                                        << "Please enter a description.";
+    QTest::newRow("receipt number") << "d"
+                                    << "  "
+                                    << ""
+                                    << "Please enter the receipt number.";
+    QTest::newRow("empty amount") << "d"
+                                  << "r"
+                                  << ""
+                                  << "Please enter a valid amount.";
+    QTest::newRow("0.00") << "d"
+                          << "r"
+                          << "0.00"
+                          << "Please enter a valid amount.";
+    QTest::newRow("passes") << "d"
+                            << "r"
+                            << "1,250.50"
+                            << "";
+}
+
+void PostingServicesTest::dialogChecksInOrder()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, receipt);
+    QFETCH(QString, amount);
+    QFETCH(QString, message);
+    QCOMPARE(posting::dialogProblem({description, receipt, amount}).value_or(QString()), message);
+}
+
+void PostingServicesTest::descriptionRules()
+{
+    using posting::Ledger;
+    QCOMPARE(posting::standardDescriptions().size(), 20);
+    QCOMPARE(posting::numbered(1, posting::standardDescriptions().first()), QStringLiteral("1) Attorney & Client Fee"));
+    QCOMPARE(posting::standardDescriptions()[2], QStringLiteral("Email Correspondence"));
+    QCOMPARE(posting::standardDescriptions().last(), QStringLiteral("Travel / Consultation"));
+
+    QCOMPARE(posting::defaultChequeDescription(Ledger::Trust, QStringLiteral(" zt0001 "), QStringLiteral("X")),
+             QStringLiteral("TCheq Trf from ABSA Tr to FNB Bus - Oct '24 -"));
+    QCOMPARE(posting::defaultChequeDescription(Ledger::Business, QStringLiteral("ZT0001"), QStringLiteral("X")),
+             QStringLiteral("BCheq Trf from ABSA Tr to FNB Bus - Oct '24 -"));
+    QCOMPARE(posting::defaultChequeDescription(Ledger::Business, QStringLiteral("bp0000"), QStringLiteral("X")),
+             QStringLiteral("TTj Bankcost- Bankstaat   (FNB)"));
+    QCOMPARE(posting::defaultChequeDescription(Ledger::Trust, QStringLiteral("P1"), QStringLiteral("A // B")),
+             QStringLiteral("Tcheq - A // B"));
+    QCOMPARE(posting::defaultChequeDescription(Ledger::Business, QStringLiteral("P1"), QString()),
+             QStringLiteral("BCheq - "));
+
+    QCOMPARE(posting::chequePresets(Ledger::Business, QStringLiteral(" bp0000 ")),
+             QStringList(
+                 {QStringLiteral("TKw Credit Interest - Bankstaat 314"), QStringLiteral("Redirect Of VAT Charge To")}));
+    QCOMPARE(posting::chequePresets(Ledger::Trust, QStringLiteral("ZT0001")),
+             QStringList({QStringLiteral("TCheq Trf from ABSA Tr to FNB Bus - Oct '24 -")}));
+    QVERIFY(posting::chequePresets(Ledger::Trust, QStringLiteral("ZT0002")).isEmpty());
+}
+
+void PostingServicesTest::batchRequestOnTheWire_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("listKey");
+    QTest::addColumn<bool>("rdatm");
+    QTest::newRow("trust receipts") << "trustReceipts"
+                                    << "/api/insert_transactions_drevanti.php"
+                                    << "receipts" << true;
+    QTest::newRow("trust cheques") << "trustCheques"
+                                   << "/api/insert_cheque_transactions_drevanti.php"
+                                   << "cheques" << false;
+    QTest::newRow("business receipts") << "businessReceipts"
+                                       << "/api/insert_btransactions_drevanti.php"
+                                       << "receipts" << true;
+    QTest::newRow("business cheques") << "businessCheques"
+                                      << "/api/insert_cheque_btransactions_drevanti.php"
+                                      << "cheques" << false;
+}
+
+void PostingServicesTest::batchRequestOnTheWire()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, path);
+    QFETCH(QString, listKey);
+    QFETCH(bool, rdatm);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    env.server().route(path, Reply::json({{"success", true}}));
+    const QHash<QString, PostingScreenConfig (*)()> configs{
+        {QStringLiteral("trustReceipts"), posting_configs::trustReceipts},
+        {QStringLiteral("trustCheques"), posting_configs::trustCheques},
+        {QStringLiteral("businessReceipts"), posting_configs::businessReceipts},
+        {QStringLiteral("businessCheques"), posting_configs::businessCheques}};
+    const posting::BatchRules rules = configs.value(screen)().post;
+    const QList<Entry> two{entry(10000), entry(25050)};
+    QCOMPARE(postFailure(rules, two, QStringLiteral("99")), QString());
+
+    QCOMPARE(env.server().requests.size(), 1);
+    const FixtureServer::Request &r = env.server().requests.first();
+    QCOMPARE(r.method, QByteArray("POST"));
+    QCOMPARE(r.path, path);
+    QCOMPARE(r.header("content-type"), QByteArray("application/json"));
+    QCOMPARE(r.header("accept"), QByteArray("application/json"));
+    const QString opened = rdatm ? QString::fromUtf8(R"("rdatm":"20250304",)") : QString();
+    const QString item =
+        QString::fromUtf8(R"({"accountNumber":"P0001","parties":"A // B","postingDate":"2025-03-05",)") + opened +
+        QString::fromUtf8(R"("description":"TRec","receiptNumber":"R1","amount":%1,)"
+                          R"("paymentMethod":"EFT","bankNumber":"N2","postTotalNil":false,)"
+                          R"("investmentInterest":false,"smsThankYou":false,"debitCollection":false})");
+    const QString body = QString::fromUtf8(R"({"userId":7,")") + listKey + QString::fromUtf8(R"(":[)") +
+                         item.arg(QStringLiteral("100.0")) + QLatin1Char(',') + item.arg(QStringLiteral("250.5")) +
+                         QStringLiteral("]}");
+    QCOMPARE(QString::fromUtf8(r.body), body);
+}
+
+void PostingServicesTest::replyCases_data()
+{
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<bool>("businessCheques");
+    QTest::addColumn<QString>("message");
+    const QString fail = QStringLiteral("Posting failed after 0 receipt(s):\n");
+    QTest::newRow("only success") << Reply::json({{"success", true}}) << false
+                                  << "2 receipt(s) posted successfully. Total: R 350.50";
+    QTest::newRow("count and total as a string")
+        << Reply::json({{"success", true}, {"count", 7}, {"totalAmount", "999"}}) << false
+        << "7 receipt(s) posted successfully. Total: R 999";
+    QTest::newRow("count as text falls back") << Reply::json({{"success", true}, {"count", "2"}}) << false
+                                              << "2 receipt(s) posted successfully. Total: R 350.50";
+    QTest::newRow("count 2.9 reports 2") << Reply::json({{"success", true}, {"count", 2.9}, {"totalAmount", 150.5}})
+                                         << false << "2 receipt(s) posted successfully. Total: R 150.5";
+    QTest::newRow("count 0 and a whole total")
+        << Reply::json({{"success", true}, {"count", 0}, {"totalAmount", 1500.0}}) << false
+        << "0 receipt(s) posted successfully. Total: R 1500.0";
+    QTest::newRow("integer total") << Reply::json({{"success", true}, {"totalAmount", 350}}) << false
+                                   << "2 receipt(s) posted successfully. Total: R 350";
+    QTest::newRow("business cheques' words")
+        << Reply::json({{"success", true}}) << true << "2 cheque(s) posted successfully. Total: R 350.50";
+    QTest::newRow("success as text") << Reply::json({{"success", "true"}}) << false
+                                     << fail + QStringLiteral("Exception: Unknown PHP error");
+    QTest::newRow("success as 1") << Reply::json({{"success", 1}, {"message", "No"}}) << false
+                                  << fail + QStringLiteral("Exception: No");
+    QTest::newRow("message and error") << Reply::json(
+                                              {{"success", false}, {"message", "Duplicate"}, {"error", "row 2"}})
+                                       << false << fail + QStringLiteral("Exception: Duplicate\n\nPHP Error:\nrow 2");
+    QTest::newRow("empty error adds nothing") << Reply::json({{"success", false}, {"error", ""}}) << false
+                                              << fail + QStringLiteral("Exception: Unknown PHP error");
+    QTest::newRow("null message") << Reply::json({{"success", false}, {"message", nullptr}, {"error", nullptr}})
+                                  << false << fail + QStringLiteral("Exception: Unknown PHP error");
+    QTest::newRow("status 500")
+        << Reply::text("<html>down</html>", 500) << false
+        << fail + QStringLiteral("Exception: HTTP 500 Internal Server Error\nPHP Response:\n<html>down</html>");
+    QTest::newRow("json array") << Reply::text("[1,2]", 200, "application/json") << false
+                                << fail + QStringLiteral("Exception: Unexpected PHP response format:\n[1,2]");
+    QTest::newRow("empty body")
+        << Reply::text("", 200) << false
+        << fail +
+               QStringLiteral("Exception: PHP did not return valid JSON.\n\nHTTP Status: 200\n\nRaw PHP Response:\n");
+    QTest::newRow("not json, business cheques") << Reply::text("oops", 200) << true
+                                                << "Posting failed after 0 cheque(s):\nException: PHP did not return "
+                                                   "valid JSON.\n\nHTTP Status: 200\n\nRaw PHP Response:\noops";
+    QTest::newRow("a redirect not followed") << Reply::redirect(302, "https://elsewhere.test/x") << false
+                                             << fail + QStringLiteral("Exception: HTTP 302 Found\nPHP Response:\n");
+}
+
+void PostingServicesTest::replyCases()
+{
+    QFETCH(Reply, reply);
+    QFETCH(bool, businessCheques);
+    QFETCH(QString, message);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    const posting::BatchRules rules =
+        businessCheques ? posting_configs::businessCheques().post : posting_configs::businessReceipts().post;
+    env.server().route(QStringLiteral("/api/") + rules.endpoint, reply);
+    posting::BatchResult result;
+    const QString failure = postFailure(rules, {entry(10000), entry(25050)}, QStringLiteral("7"), &result);
+    QCOMPARE(failure.isEmpty() ? posting::successMessage(rules, result) : posting::failureMessage(rules, failure),
+             message);
+}
+
+void PostingServicesTest::noUserIdSendsNothing_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("trust receipts") << "trustReceipts"
+                                    << "Exception: User ID not found. Please log out and log in again.";
+    QTest::newRow("trust cheques") << "trustCheques"
+                                   << "Exception: User ID not found in saved preferences. Please log in again.";
+    QTest::newRow("business receipts") << "businessReceipts"
+                                       << "Exception: User ID not found. Please log in again.";
+    QTest::newRow("business cheques") << "businessCheques"
+                                      << "Exception: User ID not found. Please log in again.";
+}
+
+void PostingServicesTest::noUserIdSendsNothing()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, text);
+    TestEnv env;
+    const QHash<QString, PostingScreenConfig (*)()> configs{
+        {QStringLiteral("trustReceipts"), posting_configs::trustReceipts},
+        {QStringLiteral("trustCheques"), posting_configs::trustCheques},
+        {QStringLiteral("businessReceipts"), posting_configs::businessReceipts},
+        {QStringLiteral("businessCheques"), posting_configs::businessCheques}};
+    // A screen id that is no number, nothing stored, nobody remembered.
+    const QList<Entry> one{entry(100)};
+    QCOMPARE(postFailure(configs.value(screen)().post, one, QStringLiteral("abc")), text);
+    QVERIFY(env.server().requests.isEmpty());
+    // The required form of the fee screens names a state failure.
+    posting::BatchRules required = posting_configs::businessReceipts().post;
+    required.requireUserId = true;
+    QCOMPARE(postFailure(required, one, QStringLiteral("0")),
+             QStringLiteral("Bad state: User ID not available. Please log in again."));
+}
+
+void PostingServicesTest::transportFailureKeepsItsOwnText()
+{
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    const posting::BatchRules rules = posting_configs::trustCheques().post;
+    env.server().route(QStringLiteral("/api/") + rules.endpoint, [] {
+        Reply r = Reply::json({{"success", true}});
+        r.closeMidReply = true;
+        return r;
+    }());
+    const QList<Entry> one{entry(100)};
+    const QString failure = postFailure(rules, one, QStringLiteral("7"));
+    QVERIFY2(failure.startsWith(QStringLiteral("ClientException: ")), qPrintable(failure));
+    QVERIFY(posting::failureMessage(rules, failure).startsWith(QStringLiteral("Posting failed after 0 receipt(s):\n")));
+}
+
+QTEST_MAIN(PostingServicesTest)
+#include "tst_posting_services.moc"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/ui/placeholder_page.h"
+#include "fees/journal_screen.h"
 
-// The transfer journal. Stands in as a placeholder page until the screen itself is built.
-class TransferJournalScreen : public UserScreenPlaceholder {
+// The transfer journal: lines between two client accounts, posted to transfer_journal.php.
+class TransferJournalScreen : public JournalScreen {
     Q_OBJECT
 public:
     TransferJournalScreen(QString userId, QString lawFirm, QWidget *parent = nullptr);

@@ -270,7 +270,7 @@ private:
 } // namespace
 
 PostingScreen::PostingScreen(PostingScreenConfig config, QString userId, QString firmName, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), UserPage(config.className, userId, firmName)
 {
     d = std::make_unique<PostingScreenState>(this, std::move(config), std::move(userId), std::move(firmName));
     setObjectName(d->config.className);
@@ -331,21 +331,6 @@ PostingScreen::~PostingScreen()
 const PostingScreenConfig &PostingScreen::config() const
 {
     return d->config;
-}
-
-const QString &PostingScreen::userId() const
-{
-    return d->userId;
-}
-
-const QString &PostingScreen::firmNameGiven() const
-{
-    return d->firmName;
-}
-
-QString PostingScreen::lawFirm() const
-{
-    return d->lawFirm();
 }
 
 const QList<posting::Entry> &PostingScreen::queue() const

@@ -19,6 +19,7 @@
 // "postButton", "queueTable" ...), so tests and accessibility tools find them.
 
 #include "core/ui/navigator.h"
+#include "core/ui/user_page.h"
 #include "posting/posting_config.h"
 
 #include <QCoro/QCoroTask>
@@ -28,19 +29,15 @@
 
 class PostingScreenState;
 
-class PostingScreen : public QWidget, public ui::BackHandler {
+class PostingScreen : public QWidget, public UserPage, public ui::BackHandler {
     Q_OBJECT
 public:
     PostingScreen(PostingScreenConfig config, QString userId, QString firmName, QWidget *parent = nullptr);
     ~PostingScreen() override;
 
+    // userId(), firmNameGiven() and lawFirm() (UserSession::firmName with config().className as
+    // the caller tag) come from UserPage.
     const PostingScreenConfig &config() const;
-    const QString &userId() const;
-    // The firm name the screen was opened with.
-    const QString &firmNameGiven() const;
-    // UserSession::firmName(the firm name given, config().className, userId): what the screen
-    // hands to every screen it opens.
-    QString lawFirm() const;
 
     // What the screen holds (tests and the leave rules).
     const QList<posting::Entry> &queue() const;

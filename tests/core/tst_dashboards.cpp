@@ -6,6 +6,7 @@
 #include "core/prefs/user_session.h"
 #include "core/ui/navigator.h"
 #include "core/ui/shortcut_hint.h"
+#include "core/ui/user_page.h"
 #include "core/util/clock.h"
 
 #include "cashbooks/business_cashbook_screen.h"
@@ -19,7 +20,6 @@
 #include "fees/trust_business_transfer_screen.h"
 #include "posting/business_cheques_screen.h"
 #include "posting/business_receipts_screen.h"
-#include "posting/posting_screen.h"
 #include "posting/trust_cheques_screen.h"
 #include "posting/trust_receipts_screen.h"
 #include "reversals/business_cheque_reversal_screen.h"
@@ -354,21 +354,17 @@ void DashboardsTest::tilesOpenTheirScreens()
 
     QCOMPARE(nav.depth(), 2);
     QCOMPARE(QString::fromLatin1(nav.top()->metaObject()->className()), className);
-    if (auto *posting = qobject_cast<PostingScreen *>(nav.top())) {
-        QCOMPARE(posting->userId(), QStringLiteral("7"));
-        QCOMPARE(posting->firmNameGiven(), QStringLiteral("Remembered Firm"));
-        return;
-    }
     if (auto *cashbook = qobject_cast<CashbookScreen *>(nav.top())) {
         QCOMPARE(cashbook->userId(), QStringLiteral("7"));
         QCOMPARE(cashbook->lawFirm(), QStringLiteral("Remembered Firm"));
         return;
     }
-    auto *screen = qobject_cast<UserScreenPlaceholder *>(nav.top());
+    auto *screen = dynamic_cast<UserPage *>(nav.top());
     QVERIFY(screen);
+    QCOMPARE(QString::fromLatin1(nav.top()->metaObject()->className()), className);
     QCOMPARE(screen->userId(), QStringLiteral("7"));
     QCOMPARE(screen->firmNameGiven(), QStringLiteral("Remembered Firm"));
-    if (auto *balances = qobject_cast<BalancesEnquiryScreen *>(screen))
+    if (auto *balances = qobject_cast<BalancesEnquiryScreen *>(nav.top()))
         QCOMPARE(balances->accountType(), extra);
 }
 

@@ -11,10 +11,10 @@
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
 #include "core/ui/shortcut_hint.h"
+#include "core/ui/user_page.h"
 
 #include "cashbooks/cashbook_screen.h"
 #include "enquiries/balances_enquiry_screen.h"
-#include "posting/posting_screen.h"
 #include "statements/invoice_screen.h"
 
 #include <QLabel>
@@ -170,12 +170,9 @@ void MenusTest::cardsOpenTheirScreens()
     QWidget *top = host.nav->top();
     QCOMPARE(QString::fromLatin1(top->metaObject()->className()), opens);
     QCOMPARE(ui::currentMessage(host.menu), QString());
-    if (auto *placeholder = qobject_cast<UserScreenPlaceholder *>(top)) {
+    if (auto *placeholder = dynamic_cast<UserPage *>(top)) {
         QCOMPARE(placeholder->userId(), QStringLiteral("7"));
         QCOMPARE(placeholder->firmNameGiven(), QStringLiteral("Remembered Firm"));
-    } else if (auto *posting = qobject_cast<PostingScreen *>(top)) {
-        QCOMPARE(posting->userId(), QStringLiteral("7"));
-        QCOMPARE(posting->firmNameGiven(), QStringLiteral("Remembered Firm"));
     } else if (auto *cashbook = qobject_cast<CashbookScreen *>(top)) {
         QCOMPARE(cashbook->userId(), QStringLiteral("7"));
         QCOMPARE(cashbook->lawFirm(), QStringLiteral("Remembered Firm"));
@@ -335,9 +332,10 @@ void MenusTest::trustReversalsDialog()
     QTest::mouseClick(cheques, Qt::LeftButton, {}, cheques->rect().center());
     QVERIFY(!TrustReversalsDialog::current(host.menu));
     QCOMPARE(host.nav->depth(), 3);
-    auto *screen = qobject_cast<PostingScreen *>(host.nav->top());
+    auto *screen = dynamic_cast<UserPage *>(host.nav->top());
     QVERIFY(screen);
-    QCOMPARE(QString::fromLatin1(screen->metaObject()->className()), QStringLiteral("TrustChequeReversalScreen"));
+    QCOMPARE(QString::fromLatin1(host.nav->top()->metaObject()->className()),
+             QStringLiteral("TrustChequeReversalScreen"));
     QCOMPARE(screen->userId(), QStringLiteral("7"));
     QCOMPARE(screen->firmNameGiven(), kFirm);
 

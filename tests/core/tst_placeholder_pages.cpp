@@ -13,11 +13,8 @@
 #include "enquiries/balances_enquiry_screen.h"
 #include "enquiries/ledger_accounts_screen.h"
 #include "enquiries/trialbalance_screen.h"
-#include "fees/business_trust_transfer_screen.h"
 #include "fees/fees_b_screen.h"
 #include "fees/fees_screen.h"
-#include "fees/transfer_journal_screen.h"
-#include "fees/trust_business_transfer_screen.h"
 #include "reconciliation/business_bank_reconciliation_screen.h"
 #include "statements/invoice_screen.h"
 #include "statements/payment_reminders_screen.h"
@@ -67,9 +64,6 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
     };
     row("FeesScreen", make<FeesScreen>(), "Trust Fees");
     row("FeesBScreen", make<FeesBScreen>(), "Business Fees");
-    row("TrustBusinessTransferScreen", make<TrustBusinessTransferScreen>(), "Transfer Fees");
-    row("TransferJournalScreen", make<TransferJournalScreen>(), "Transfer Journal");
-    row("BusinessTrustTransferScreen", make<BusinessTrustTransferScreen>(), "Business to Trust Transfer");
     row("BusinessBankReconciliationScreen", make<BusinessBankReconciliationScreen>(), "Bank Reconciliation");
     row("InvoiceScreen", make<InvoiceScreen>(), "Statement of Account",
         {QStringLiteral("Account number: none (the remembered last account)")});

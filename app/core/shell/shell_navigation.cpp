@@ -90,13 +90,6 @@ QPushButton *sectionEntry(int index, bool selected, bool withBadge, bool withChe
     return entry;
 }
 
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    ui::setRole(line, "divider");
-    return line;
-}
 } // namespace
 
 QWidget *LumoraShell::_buildNavColumn(bool inDrawer, std::function<void()> afterTap)
@@ -133,7 +126,7 @@ QWidget *LumoraShell::_buildNavColumn(bool inDrawer, std::function<void()> after
         layout->addWidget(entry);
     }
     layout->addSpacing(8);
-    layout->addWidget(divider(column));
+    layout->addWidget(ui::divider(column));
     layout->addWidget(_buildProfileCard());
     layout->addStretch(1);
 
@@ -247,9 +240,9 @@ QWidget *LumoraShell::_buildMobileMenu(std::function<void()> close)
         });
         layout->addWidget(entry);
     }
-    layout->addWidget(divider(menu));
+    layout->addWidget(ui::divider(menu));
     layout->addWidget(_buildProfileCard());
-    layout->addWidget(divider(menu));
+    layout->addWidget(ui::divider(menu));
     return menu;
 }
 

@@ -20,7 +20,8 @@ QPointer<DatePickerDialog> &latest()
 }
 } // namespace
 
-DatePickerDialog::DatePickerDialog(QWidget *parent, QDate initial, QDate first, QDate last, const QString &title)
+DatePickerDialog::DatePickerDialog(QWidget *parent, QDate initial, QDate first, QDate last, const QString &title,
+                                   const QString &cancelText, const QString &selectText)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("datePicker"));
@@ -40,9 +41,9 @@ DatePickerDialog::DatePickerDialog(QWidget *parent, QDate initial, QDate first, 
     layout->addWidget(m_calendar);
     auto *row = new QHBoxLayout;
     row->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel = new QPushButton(cancelText, this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_select = new QPushButton(QStringLiteral("Select"), this);
+    m_select = new QPushButton(selectText, this);
     m_select->setObjectName(QStringLiteral("selectButton"));
     m_select->setDefault(true);
     ui::setRole(m_select, "primary");
@@ -71,9 +72,10 @@ DatePickerDialog *DatePickerDialog::current()
     return d && d->isVisible() ? d : nullptr;
 }
 
-QCoro::Task<std::optional<QDate>> pickDate(QWidget *parent, QDate initial, QDate first, QDate last, QString title)
+QCoro::Task<std::optional<QDate>> pickDate(QWidget *parent, QDate initial, QDate first, QDate last, QString title,
+                                           QString cancelText, QString selectText)
 {
-    auto *dialog = new DatePickerDialog(parent, initial, first, last, title);
+    auto *dialog = new DatePickerDialog(parent, initial, first, last, title, cancelText, selectText);
     auto chosen = std::make_shared<std::optional<QDate>>();
     QObject::connect(dialog, &QDialog::finished, dialog, [chosen, dialog](int result) {
         const QDate date = dialog->calendar()->selectedDate();

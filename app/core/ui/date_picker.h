@@ -23,7 +23,9 @@ namespace ui {
 class DatePickerDialog : public QDialog {
     Q_OBJECT
 public:
-    DatePickerDialog(QWidget *parent, QDate initial, QDate first, QDate last, const QString &title);
+    DatePickerDialog(QWidget *parent, QDate initial, QDate first, QDate last, const QString &title,
+                     const QString &cancelText = QStringLiteral("Cancel"),
+                     const QString &selectText = QStringLiteral("Select"));
 
     QCalendarWidget *calendar() const { return m_calendar; }
     QPushButton *button(const QString &label) const;
@@ -35,7 +37,10 @@ private:
     QPushButton *m_select;
 };
 
+// cancelText / selectText: the buttons' own words where a page names them ("CANCEL", "SELECT").
 QCoro::Task<std::optional<QDate>> pickDate(QWidget *parent, QDate initial, QDate first, QDate last,
-                                           QString title = QStringLiteral("Select date"));
+                                           QString title = QStringLiteral("Select date"),
+                                           QString cancelText = QStringLiteral("Cancel"),
+                                           QString selectText = QStringLiteral("Select"));
 
 } // namespace ui

@@ -81,12 +81,7 @@ PlaceholderPage::Values userValues(const QString &userId, const QString &firmNam
 UserScreenPlaceholder::UserScreenPlaceholder(QString className, QString title, QString userId, QString firmName,
                                              Values extra, QWidget *parent)
     : PlaceholderPage(std::move(title), userValues(userId, firmName, std::move(extra)), parent),
-      m_className(std::move(className)), m_userId(std::move(userId)), m_firmName(std::move(firmName))
+      UserPage(className, userId, firmName)
 {
-    setObjectName(m_className);
-}
-
-QString UserScreenPlaceholder::lawFirm() const
-{
-    return UserSession::firmName(m_firmName, m_className, json::fromQString(m_userId));
+    setObjectName(className);
 }

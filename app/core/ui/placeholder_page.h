@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/user_page.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -43,20 +45,9 @@ private:
 // A placeholder for a screen built for the signed-in user: opened with the user id and the
 // firm name (both text) and, for some screens, one more value. lawFirm() is the firm name
 // the screen hands on to the screens it opens.
-class UserScreenPlaceholder : public PlaceholderPage {
+class UserScreenPlaceholder : public PlaceholderPage, public UserPage {
     Q_OBJECT
 public:
     UserScreenPlaceholder(QString className, QString title, QString userId, QString firmName, Values extra = {},
                           QWidget *parent = nullptr);
-
-    const QString &userId() const { return m_userId; }
-    // The firm name the screen was opened with.
-    const QString &firmNameGiven() const { return m_firmName; }
-    // UserSession::firmName(firm name, class name, userId).
-    QString lawFirm() const;
-
-private:
-    QString m_className;
-    QString m_userId;
-    QString m_firmName;
 };

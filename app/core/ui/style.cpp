@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFrame>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QWidget>
@@ -58,6 +59,14 @@ void setStyleProperty(QWidget *widget, const char *name, const QVariant &value)
         widget->style()->polish(widget);
         widget->update();
     }
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    setRole(line, "divider");
+    return line;
 }
 
 } // namespace ui

@@ -10,6 +10,7 @@
 
 #include <QVariant>
 
+class QFrame;
 class QWidget;
 
 namespace ui {
@@ -23,5 +24,8 @@ void applyApplicationStyle();
 void setRole(QWidget *widget, const char *role);
 // Sets a property the sheet reads and redraws the widget with the look it selects.
 void setStyleProperty(QWidget *widget, const char *name, const QVariant &value);
+
+// A thin horizontal rule in the divider colour.
+QFrame *divider(QWidget *parent);
 
 } // namespace ui

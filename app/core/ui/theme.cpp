@@ -38,6 +38,7 @@ const QList<QPair<QString, QColor>> &named()
         {QStringLiteral("dangerContainer"), dangerContainer()},
         {QStringLiteral("successContainer"), successContainer()},
         {QStringLiteral("success"), success()},
+        {QStringLiteral("successContainer"), successContainer()},
         {QStringLiteral("warning"), warning()},
         {QStringLiteral("messageBar"), messageBar()},
         {QStringLiteral("messageBarStrong"), messageBarStrong()},

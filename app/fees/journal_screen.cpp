@@ -1,0 +1,771 @@
+#include "fees/journal_screen.h"
+
+#include "core/clients/account_search.h"
+#include "core/prefs/last_account.h"
+#include "core/ui/account_field.h"
+#include "core/ui/app_bar.h"
+#include "core/ui/busy_action.h"
+#include "core/ui/busy_button.h"
+#include "core/ui/card_list.h"
+#include "core/ui/confirm_dialog.h"
+#include "core/ui/date_picker.h"
+#include "core/ui/form_fields.h"
+#include "core/ui/icons.h"
+#include "core/ui/launch.h"
+#include "core/ui/message_bar.h"
+#include "core/ui/navigator.h"
+#include "core/ui/page_registry.h"
+#include "core/ui/previous_page_guard.h"
+#include "core/ui/style.h"
+#include "core/util/clock.h"
+#include "core/util/failures.h"
+#include "fees/journal_cards.h"
+#include "fees/journal_help.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QInputMethod>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString dateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// The screens the journal leads to: the menu's value, the button's text and the page.
+struct QuickAction {
+    const char *value;
+    const char *label;
+    const char *page;
+};
+constexpr QuickAction kQuickActions[] = {
+    {"accounts", "View Account", "AccountEnquiryScreen"},          {"fees", "Fees", "FeesScreen"},
+    {"receipt", "Trust Receipt", "TrustReceiptsScreen"},           {"cheque", "Trust Cheque", "TrustChequesScreen"},
+    {"balances", "Balances of Accounts", "BalancesEnquiryScreen"},
+};
+
+} // namespace
+
+JournalScreenLook JournalScreenLook::transferJournal()
+{
+    JournalScreenLook look;
+    look.className = QStringLiteral("TransferJournalScreen");
+    look.kind = journal::transferJournal();
+    return look;
+}
+
+JournalScreenLook JournalScreenLook::businessToTrust()
+{
+    JournalScreenLook look;
+    look.className = QStringLiteral("BusinessTrustTransferScreen");
+    look.kind = journal::businessToTrust();
+    look.compactBar = true;
+    look.scrollTogether = true;
+    look.formNarrowBelow = 680;
+    look.cardNarrowBelow = 600;
+    look.barNarrowBelow = 600;
+    look.clearAllOnlyWhenIdle = true;
+    look.postNeedsLines = true;
+    look.resultsMaxHeight = 240;
+    return look;
+}
+
+class JournalScreenState {
+public:
+    JournalScreen *q;
+    JournalScreenLook look;
+
+    // The journal: lines in order, each with the number it was added under.
+    QList<TransferJournalEntry> lines;
+    QList<quint64> serials;
+    quint64 nextSerial = 1;
+
+    std::optional<Client> selectedFrom;
+    std::optional<Client> selectedTo;
+    AccountSearch *fromSearch = nullptr;
+    AccountSearch *toSearch = nullptr;
+    QTimer fromFocusTimer;
+    QTimer toFocusTimer;
+
+    ui::BusyAction *posting = nullptr;
+    bool shown = false;
+    bool formNarrow = false;
+    bool cardsNarrow = false;
+    bool barNarrow = false;
+
+    ui::AccountField *from = nullptr;
+    ui::AccountField *to = nullptr;
+    ui::LabeledField *amount = nullptr;
+    ui::LabeledField *date = nullptr;
+    QToolButton *dateButton = nullptr;
+    ui::LabeledField *reference = nullptr;
+    QLabel *note = nullptr;
+    QPushButton *clear = nullptr;
+    QPushButton *add = nullptr;
+    QWidget *form = nullptr;
+    QGridLayout *formGrid = nullptr;
+
+    QStackedWidget *journalView = nullptr;
+    QWidget *emptyView = nullptr;
+    QWidget *listView = nullptr;
+    QLabel *total = nullptr;
+    ui::CardModel *model = nullptr;
+    ui::CardList *list = nullptr;
+
+    QFrame *bottomBar = nullptr;
+    QLabel *tja = nullptr;
+    QLabel *status = nullptr;
+    QPushButton *clearAll = nullptr;
+    ui::BusyButton *post = nullptr;
+
+    bool busy() const { return posting->isBusy(); }
+
+    bool hasUnpostedWork() const
+    {
+        return !lines.isEmpty() || !amount->text().trimmed().isEmpty() || !reference->text().trimmed().isEmpty();
+    }
+
+    void linesChanged()
+    {
+        model->setCount(int(lines.size()));
+        journalView->setCurrentWidget(lines.isEmpty() ? emptyView : listView);
+        total->setText(QStringLiteral("Total: ") + journal::total(lines).rand());
+        status->setText(lines.isEmpty() ? QStringLiteral("Ready for transfer journal entries")
+                                        : QStringLiteral("%1 transfer(s) ready to post").arg(lines.size()));
+        updateButtons();
+    }
+
+    void updateButtons()
+    {
+        clearAll->setEnabled(!lines.isEmpty() && !(look.clearAllOnlyWhenIdle && busy()));
+        post->setBusy(busy(), QStringLiteral("Posting..."));
+        post->button()->setEnabled(!busy() && !(look.postNeedsLines && lines.isEmpty()));
+    }
+
+    // Places the form's pieces for the width it has: two rows, or one column.
+    void arrangeForm(bool narrow)
+    {
+        formNarrow = narrow;
+        while (QLayoutItem *item = formGrid->takeAt(0))
+            delete item; // a row's own layout goes with it; the widgets stay on the form
+        note->setText(narrow ? QStringLiteral("Descriptions are generated automatically.")
+                             : QStringLiteral("Descriptions generated automatically"));
+        if (narrow) {
+            amount->setMinimumWidth(0);
+            amount->setMaximumWidth(QWIDGETSIZE_MAX);
+            date->setMinimumWidth(0);
+            auto *amountDate = new QHBoxLayout;
+            amountDate->setSpacing(12);
+            amountDate->addWidget(amount, 1, Qt::AlignTop);
+            amountDate->addWidget(date, 1, Qt::AlignTop);
+            auto *buttons = new QHBoxLayout;
+            buttons->setSpacing(12);
+            buttons->addWidget(clear, 1);
+            buttons->addWidget(add, 1);
+            formGrid->addWidget(from, 0, 0, 1, 4);
+            formGrid->addWidget(to, 1, 0, 1, 4);
+            formGrid->addLayout(amountDate, 2, 0, 1, 4);
+            formGrid->addWidget(reference, 3, 0, 1, 4);
+            formGrid->addWidget(note, 4, 0, 1, 4);
+            formGrid->addLayout(buttons, 5, 0, 1, 4);
+        } else {
+            amount->setFixedWidth(160);
+            date->setMinimumWidth(170);
+            formGrid->addWidget(from, 0, 0, Qt::AlignTop);
+            formGrid->addWidget(to, 0, 1, Qt::AlignTop);
+            formGrid->addWidget(amount, 0, 2, Qt::AlignTop);
+            formGrid->addWidget(date, 0, 3, Qt::AlignTop);
+            auto *second = new QHBoxLayout;
+            second->setSpacing(12);
+            second->addWidget(reference, 1, Qt::AlignBottom);
+            second->addWidget(note, 0, Qt::AlignBottom);
+            second->addWidget(clear, 0, Qt::AlignBottom);
+            second->addWidget(add, 0, Qt::AlignBottom);
+            formGrid->addLayout(second, 1, 0, 1, 4);
+        }
+        formGrid->setColumnStretch(0, 1);
+        formGrid->setColumnStretch(1, 1);
+    }
+
+    void arrangeBar(bool narrow)
+    {
+        barNarrow = narrow;
+        tja->setVisible(!narrow);
+        status->setVisible(!narrow);
+        auto *layout = static_cast<QHBoxLayout *>(bottomBar->layout());
+        layout->setStretchFactor(clearAll, narrow ? 1 : 0);
+        layout->setStretchFactor(post, narrow ? 1 : 0);
+        clearAll->setSizePolicy(narrow ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
+        post->setSizePolicy(narrow ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    void applyWidths()
+    {
+        const bool narrowForm = look.formNarrowBelow > 0 && form->width() < look.formNarrowBelow;
+        if (narrowForm != formNarrow)
+            arrangeForm(narrowForm);
+        // The list may be hidden behind the empty view: the journal's own width is the list's.
+        const bool narrowCards = look.cardNarrowBelow > 0 && journalView->width() < look.cardNarrowBelow;
+        if (narrowCards != cardsNarrow) {
+            cardsNarrow = narrowCards;
+            list->relayout();
+        }
+        const bool narrowBar = look.barNarrowBelow > 0 && bottomBar->width() < look.barNarrowBelow;
+        if (narrowBar != barNarrow)
+            arrangeBar(narrowBar);
+    }
+};
+
+JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString lawFirm, QWidget *parent)
+    : QWidget(parent), UserPage(look.className, std::move(userId), std::move(lawFirm)), d(new JournalScreenState)
+{
+    d->q = this;
+    d->look = std::move(look);
+    setObjectName(d->look.className);
+    setWindowTitle(QStringLiteral("Transfer Journal"));
+    d->fromSearch =
+        new AccountSearch(this->userId(), {.limit = 10, .logLabel = QStringLiteral("Debit account search")}, this);
+    d->toSearch =
+        new AccountSearch(this->userId(), {.limit = 10, .logLabel = QStringLiteral("Credit account search")}, this);
+    d->posting = new ui::BusyAction(this);
+    for (QTimer *t : {&d->fromFocusTimer, &d->toFocusTimer}) {
+        t->setSingleShot(true);
+        t->setInterval(150);
+    }
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *content = new QWidget;
+    auto *guard = new PreviousPageGuard(
+        content, [this] { return d->busy(); }, [this] { return d->hasUnpostedWork(); }, this);
+    outer->addWidget(guard);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Title bar.
+    auto *bar = new ui::AppBar(QStringLiteral("Transfer Journal"), content);
+    if (d->look.compactBar) {
+        auto *info = new QToolButton(bar);
+        info->setObjectName(QStringLiteral("infoButton"));
+        info->setIcon(ui::icon("info", ui::IconTone::Text));
+        info->setIconSize(QSize(22, 22));
+        info->setToolTip(QStringLiteral("How Transfer Journal works"));
+        info->setAccessibleName(info->toolTip());
+        info->setAutoRaise(true);
+        ui::setRole(info, "icon");
+        connect(info, &QToolButton::clicked, this, [this] { _showTransferJournalInfo(); });
+        bar->addAction(info);
+        auto *more = new QToolButton(bar);
+        more->setObjectName(QStringLiteral("moreButton"));
+        more->setIcon(ui::icon("more-vert", ui::IconTone::Text));
+        more->setIconSize(QSize(22, 22));
+        more->setToolTip(QStringLiteral("More screens"));
+        more->setAccessibleName(more->toolTip());
+        more->setAutoRaise(true);
+        more->setPopupMode(QToolButton::InstantPopup);
+        ui::setRole(more, "icon");
+        auto *menu = new QMenu(more);
+        menu->setObjectName(QStringLiteral("moreMenu"));
+        for (const QuickAction &a : kQuickActions) {
+            QAction *action = menu->addAction(QString::fromLatin1(a.label));
+            action->setData(QString::fromLatin1(a.value));
+        }
+        connect(menu, &QMenu::triggered, this, [this](QAction *a) { _openScreen(a->data().toString()); });
+        more->setMenu(menu);
+        bar->addAction(more);
+    } else {
+        for (const QuickAction &a : kQuickActions) {
+            auto *button = new QPushButton(QString::fromLatin1(a.label), bar);
+            button->setObjectName(QString::fromLatin1(a.value) + QStringLiteral("Button"));
+            const QString value = QString::fromLatin1(a.value);
+            connect(button, &QPushButton::clicked, this, [this, value] { _openScreen(value); });
+            bar->addAction(button);
+        }
+    }
+    layout->addWidget(bar);
+
+    if (d->look.compactBar) {
+        auto *banner = new QPushButton(content);
+        banner->setObjectName(QStringLiteral("infoBanner"));
+        banner->setAccessibleName(QStringLiteral("How Transfer Journal works"));
+        ui::setRole(banner, "banner");
+        auto *bl = new QHBoxLayout(banner);
+        bl->setContentsMargins(14, 10, 14, 10);
+        bl->setSpacing(10);
+        auto *mark = new QLabel(banner);
+        mark->setPixmap(ui::iconPixmap("info", 20, mark, ui::IconTone::Primary));
+        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        bl->addWidget(mark, 0, Qt::AlignTop);
+        auto *text = new QLabel(journal_help::bannerText(), banner);
+        text->setObjectName(QStringLiteral("infoBannerText"));
+        text->setWordWrap(true);
+        text->setAttribute(Qt::WA_TransparentForMouseEvents);
+        bl->addWidget(text, 1);
+        auto *chevron = new QLabel(banner);
+        chevron->setPixmap(ui::iconPixmap("chevron-right", 18, chevron));
+        chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+        bl->addWidget(chevron);
+        banner->setMinimumHeight(56);
+        banner->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        connect(banner, &QPushButton::clicked, this, [this] { _showTransferJournalInfo(); });
+        layout->addWidget(banner);
+    }
+
+    // The entry form.
+    d->form = new QWidget;
+    d->form->setObjectName(QStringLiteral("entryForm"));
+    d->formGrid = new QGridLayout(d->form);
+    d->formGrid->setContentsMargins(16, 14, 16, 10);
+    d->formGrid->setHorizontalSpacing(12);
+    d->formGrid->setVerticalSpacing(10);
+    d->from = new ui::AccountField(QStringLiteral("debitAccount"), QStringLiteral("Debit Account"), d->form,
+                                   QStringLiteral("arrow-down"), ui::IconTone::Danger);
+    d->from->setTone(ui::AccountField::Tone::Debit);
+    d->from->setResultsMaxHeight(d->look.resultsMaxHeight);
+    d->to = new ui::AccountField(QStringLiteral("creditAccount"), QStringLiteral("Credit Account"), d->form,
+                                 QStringLiteral("arrow-up"), ui::IconTone::Success);
+    d->to->setTone(ui::AccountField::Tone::Credit);
+    d->to->setResultsMaxHeight(d->look.resultsMaxHeight);
+    d->amount = new ui::LabeledField(QStringLiteral("amountField"), QStringLiteral("Amount"), QString(), d->form);
+    d->amount->edit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    d->amount->edit()->setPlaceholderText(QStringLiteral("0.00"));
+    d->amount->edit()->setTextMargins(16, 0, 0, 0);
+    auto *prefix = new QLabel(QStringLiteral("R"), d->amount->edit());
+    prefix->setObjectName(QStringLiteral("amountPrefix"));
+    ui::setRole(prefix, "muted");
+    prefix->move(11, 11);
+    d->date = new ui::LabeledField(QStringLiteral("dateField"), QStringLiteral("Date"), QString(), d->form);
+    d->date->edit()->setReadOnly(true);
+    d->date->edit()->setFocusPolicy(Qt::NoFocus);
+    d->dateButton = new QToolButton(d->date->edit());
+    d->dateButton->setObjectName(QStringLiteral("dateButton"));
+    d->dateButton->setIcon(ui::icon("calendar", ui::IconTone::Text));
+    d->dateButton->setToolTip(QStringLiteral("Select date"));
+    d->dateButton->setAccessibleName(QStringLiteral("Select date"));
+    d->dateButton->setAutoRaise(true);
+    d->dateButton->setCursor(Qt::PointingHandCursor);
+    ui::setRole(d->dateButton, "icon");
+    auto *dateRow = new QHBoxLayout(d->date->edit());
+    dateRow->setContentsMargins(0, 0, 4, 0);
+    dateRow->addStretch(1);
+    dateRow->addWidget(d->dateButton);
+    d->reference =
+        new ui::LabeledField(QStringLiteral("referenceField"), QStringLiteral("Reference"), QString(), d->form);
+    d->note = new QLabel(d->form);
+    d->note->setObjectName(QStringLiteral("descriptionNote"));
+    ui::setRole(d->note, "muted");
+    d->clear = new QPushButton(QStringLiteral("Clear"), d->form);
+    d->clear->setObjectName(QStringLiteral("clearButton"));
+    d->clear->setMinimumHeight(40);
+    d->add = new QPushButton(ui::icon("plus", ui::IconTone::OnPrimary), QStringLiteral("Add"), d->form);
+    d->add->setObjectName(QStringLiteral("addButton"));
+    d->add->setMinimumHeight(40);
+    ui::setRole(d->add, "primary");
+    d->arrangeForm(false);
+
+    // The journal.
+    d->journalView = new QStackedWidget;
+    d->journalView->setObjectName(QStringLiteral("journalView"));
+    d->emptyView = new QWidget(d->journalView);
+    d->emptyView->setObjectName(QStringLiteral("emptyJournal"));
+    auto *ev = new QVBoxLayout(d->emptyView);
+    ev->setContentsMargins(16, 32, 16, 32);
+    auto *emptyTitle = new QLabel(QStringLiteral("No transfers added"), d->emptyView);
+    emptyTitle->setObjectName(QStringLiteral("emptyTitle"));
+    ui::setRole(emptyTitle, "strong");
+    emptyTitle->setAlignment(Qt::AlignCenter);
+    auto *emptyText = new QLabel(QStringLiteral("Select a debit and credit account above."), d->emptyView);
+    ui::setRole(emptyText, "muted");
+    emptyText->setAlignment(Qt::AlignCenter);
+    if (!d->look.scrollTogether)
+        ev->addStretch(1);
+    ev->addWidget(emptyTitle);
+    ev->addWidget(emptyText);
+    ev->addStretch(1);
+    d->journalView->addWidget(d->emptyView);
+    d->listView = new QWidget(d->journalView);
+    auto *lv = new QVBoxLayout(d->listView);
+    lv->setContentsMargins(0, 8, 0, 8);
+    lv->setSpacing(4);
+    auto *head = new QHBoxLayout;
+    head->setContentsMargins(16, 0, 16, 0);
+    auto *headTitle = new QLabel(QStringLiteral("Journal Entries"), d->listView);
+    ui::setRole(headTitle, "strong");
+    head->addWidget(headTitle);
+    head->addStretch(1);
+    d->total = new QLabel(d->listView);
+    d->total->setObjectName(QStringLiteral("journalTotal"));
+    ui::setRole(d->total, "strong");
+    head->addWidget(d->total);
+    lv->addLayout(head);
+    lv->addWidget(ui::divider(d->listView));
+    d->model = new ui::CardModel(this);
+    d->model->setText([this](int row) { return JournalCardPainter::summary(row, d->lines.at(row)); });
+    d->list = new ui::CardList(d->model, new JournalCardPainter(&d->lines, &d->cardsNarrow), d->listView);
+    d->list->setObjectName(QStringLiteral("journalList"));
+    d->list->setAccessibleName(QStringLiteral("Journal Entries"));
+    d->list->setCardMargins(d->look.scrollTogether ? 8 : 16, 4);
+    d->list->setFitToContents(d->look.scrollTogether);
+    lv->addWidget(d->list, d->look.scrollTogether ? 0 : 1);
+    if (d->look.scrollTogether)
+        lv->addStretch(1);
+    d->journalView->addWidget(d->listView);
+
+    if (d->look.scrollTogether) {
+        auto *scroll = new QScrollArea(content);
+        scroll->setObjectName(QStringLiteral("journalScroll"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto *inner = new QWidget(scroll);
+        auto *il = new QVBoxLayout(inner);
+        il->setContentsMargins(0, 0, 0, 0);
+        il->setSpacing(0);
+        il->addWidget(d->form);
+        il->addWidget(ui::divider(inner));
+        il->addWidget(d->journalView, 1);
+        scroll->setWidget(inner);
+        layout->addWidget(scroll, 1);
+    } else {
+        layout->addWidget(d->form);
+        layout->addWidget(ui::divider(content));
+        layout->addWidget(d->journalView, 1);
+    }
+
+    // The bottom bar.
+    d->bottomBar = new QFrame(content);
+    d->bottomBar->setObjectName(QStringLiteral("bottomBar"));
+    auto *bb = new QHBoxLayout(d->bottomBar);
+    bb->setContentsMargins(16, 8, 16, 8);
+    bb->setSpacing(12);
+    d->tja = new QLabel(QStringLiteral("TJA"), d->bottomBar);
+    d->tja->setObjectName(QStringLiteral("tjaLabel"));
+    ui::setRole(d->tja, "strong");
+    bb->addWidget(d->tja);
+    d->status = new QLabel(d->bottomBar);
+    d->status->setObjectName(QStringLiteral("statusText"));
+    ui::setRole(d->status, "muted");
+    bb->addWidget(d->status, 1);
+    d->clearAll = new QPushButton(QStringLiteral("Clear All"), d->bottomBar);
+    d->clearAll->setObjectName(QStringLiteral("clearAllButton"));
+    d->clearAll->setMinimumHeight(40);
+    bb->addWidget(d->clearAll);
+    d->post = new ui::BusyButton(QStringLiteral("Post Journal"), d->bottomBar);
+    d->post->button()->setObjectName(QStringLiteral("postJournalButton"));
+    d->post->button()->setIcon(ui::icon("send", ui::IconTone::OnPrimary));
+    bb->addWidget(d->post);
+    layout->addWidget(d->bottomBar);
+    if (d->look.compactBar) {
+        // The bar gives way to an on-screen keyboard.
+        QInputMethod *im = QGuiApplication::inputMethod();
+        connect(im, &QInputMethod::visibleChanged, this, [this, im] { d->bottomBar->setVisible(!im->isVisible()); });
+    }
+
+    // Wiring.
+    connect(d->from, &ui::AccountField::edited, this, &JournalScreen::_onFromAccountChanged);
+    connect(d->from, &ui::AccountField::picked, this, &JournalScreen::_selectFromAccount);
+    connect(d->to, &ui::AccountField::edited, this, &JournalScreen::_onToAccountChanged);
+    connect(d->to, &ui::AccountField::picked, this, &JournalScreen::_selectToAccount);
+    connect(d->from, &ui::AccountField::focusLost, &d->fromFocusTimer, qOverload<>(&QTimer::start));
+    connect(d->to, &ui::AccountField::focusLost, &d->toFocusTimer, qOverload<>(&QTimer::start));
+    connect(&d->fromFocusTimer, &QTimer::timeout, this, [this] { d->from->setResults({}); });
+    connect(&d->toFocusTimer, &QTimer::timeout, this, [this] { d->to->setResults({}); });
+    // Each side shows its search's answers; an answer for a text no longer in the field is dropped
+    // by the search itself. The debit side's restore search brings the remembered account back
+    // picked when the answer holds it exactly once.
+    const auto showAnswers = [](ui::AccountField *field, AccountSearch *search) {
+        field->setSearching(search->isLoading());
+        if (!search->isLoading() && field->text().trimmed() == search->query())
+            field->setResults(search->results());
+    };
+    connect(d->fromSearch, &AccountSearch::changed, this, [this, showAnswers] { showAnswers(d->from, d->fromSearch); });
+    connect(d->toSearch, &AccountSearch::changed, this, [this, showAnswers] { showAnswers(d->to, d->toSearch); });
+    connect(d->fromSearch, &AccountSearch::restored, this, [this](const Client &client) {
+        d->selectedFrom = client;
+        d->from->setPicked(client);
+        d->from->setResults({});
+    });
+    connect(d->fromSearch, &AccountSearch::failed, this, [this](const QString &text) {
+        _showMessage(QStringLiteral("Could not search debit accounts: ") + text, true);
+    });
+    connect(d->toSearch, &AccountSearch::failed, this, [this](const QString &text) {
+        _showMessage(QStringLiteral("Could not search credit accounts: ") + text, true);
+    });
+    connect(d->amount->edit(), &QLineEdit::returnPressed, this, &JournalScreen::_addTransfer);
+    connect(d->dateButton, &QToolButton::clicked, this, [this] { ui::launch(_pickDate()); });
+    connect(d->clear, &QPushButton::clicked, this, &JournalScreen::_clearEntryForm);
+    connect(d->add, &QPushButton::clicked, this, &JournalScreen::_addTransfer);
+    connect(d->list, &ui::CardList::actionTriggered, this, &JournalScreen::_removeEntry);
+    connect(d->clearAll, &QPushButton::clicked, this, [this] { ui::launch(_clearAll()); });
+    connect(d->post, &ui::BusyButton::clicked, this, [this] { d->posting->start([this] { return _postJournal(); }); });
+    connect(d->posting, &ui::BusyAction::busyChanged, this, [this] { d->updateButtons(); });
+
+    d->date->setText(dateText(app_clock::today()));
+    d->reference->setText(journal::generateReference(app_clock::now()));
+    for (QWidget *w : {d->form, static_cast<QWidget *>(d->journalView), static_cast<QWidget *>(d->bottomBar)})
+        w->installEventFilter(this);
+    d->linesChanged();
+    ui::launch(_restoreLastAccount());
+}
+
+JournalScreen::~JournalScreen()
+{
+    delete d;
+}
+
+const JournalScreenLook &JournalScreen::look() const
+{
+    return d->look;
+}
+
+QList<TransferJournalEntry> JournalScreen::entries() const
+{
+    return d->lines;
+}
+
+bool JournalScreen::isPosting() const
+{
+    return d->busy();
+}
+
+bool JournalScreen::formIsNarrow() const
+{
+    return d->formNarrow;
+}
+
+bool JournalScreen::cardsAreNarrow() const
+{
+    return d->cardsNarrow;
+}
+
+bool JournalScreen::barIsNarrow() const
+{
+    return d->barNarrow;
+}
+
+void JournalScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (d->shown)
+        return;
+    d->shown = true;
+    // The cursor starts in the debit field once the screen is in place.
+    QTimer::singleShot(0, d->from->edit(), [edit = d->from->edit()] { edit->setFocus(Qt::OtherFocusReason); });
+}
+
+bool JournalScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    // The form, the journal and the bottom bar each switch on the width they are given.
+    if (event->type() == QEvent::Resize && (watched == d->form || watched == d->journalView || watched == d->bottomBar))
+        d->applyWidths();
+    return QWidget::eventFilter(watched, event);
+}
+
+QCoro::Task<void> JournalScreen::_restoreLastAccount()
+{
+    QPointer<JournalScreen> self(this);
+    auto reading = LastAccount::read(userId());
+    const QString account = co_await std::move(reading);
+    if (!self || account.isEmpty() || !d->from->text().isEmpty())
+        co_return;
+    d->from->setText(account);
+    _searchFromAccounts(account, true);
+}
+
+void JournalScreen::_onFromAccountChanged(const QString &text)
+{
+    d->selectedFrom.reset();
+    d->from->setPicked(std::nullopt);
+    const QString query = text.trimmed();
+    if (query.isEmpty())
+        d->fromSearch->forgetLastAccount();
+    d->fromSearch->setText(query);
+}
+
+void JournalScreen::_searchFromAccounts(const QString &query, bool restore)
+{
+    d->fromSearch->search(query, restore ? AccountSearch::Restore : AccountSearch::Normal);
+}
+
+void JournalScreen::_selectFromAccount(const Client &client)
+{
+    d->fromSearch->reset();
+    d->selectedFrom = client;
+    d->from->setText(client.acno);
+    d->from->setSearching(false);
+    d->from->setPicked(client);
+    d->from->setResults({});
+    d->fromSearch->remember(client.acno);
+    d->to->edit()->setFocus();
+}
+
+void JournalScreen::_onToAccountChanged(const QString &text)
+{
+    d->selectedTo.reset();
+    d->to->setPicked(std::nullopt);
+    d->toSearch->setText(text.trimmed());
+}
+
+void JournalScreen::_selectToAccount(const Client &client)
+{
+    d->toSearch->reset();
+    d->selectedTo = client;
+    d->to->setText(client.acno);
+    d->to->setSearching(false);
+    d->to->setPicked(client);
+    d->to->setResults({});
+    d->toSearch->remember(client.acno);
+    d->amount->edit()->setFocus();
+}
+
+void JournalScreen::_clearEntryForm()
+{
+    d->fromSearch->reset();
+    d->toSearch->reset();
+    d->fromFocusTimer.stop();
+    d->toFocusTimer.stop();
+    d->from->setText(LastAccount::current(userId()));
+    d->to->setText(QString());
+    d->amount->setText(QString());
+    d->selectedFrom.reset();
+    d->selectedTo.reset();
+    for (ui::AccountField *f : {d->from, d->to}) {
+        f->setPicked(std::nullopt);
+        f->setResults({});
+        f->setSearching(false);
+    }
+    d->reference->setText(journal::generateReference(app_clock::now()));
+    d->date->setText(dateText(app_clock::today()));
+    if (!d->from->text().isEmpty())
+        _searchFromAccounts(d->from->text(), true);
+    d->from->edit()->setFocus();
+}
+
+void JournalScreen::_addTransfer()
+{
+    journal::LineInput input;
+    input.debitText = d->from->text();
+    input.debitPicked = d->selectedFrom.has_value();
+    input.creditText = d->to->text();
+    input.creditPicked = d->selectedTo.has_value();
+    input.amountText = d->amount->text();
+    input.reference = d->reference->text();
+    input.date = d->date->text();
+    const journal::LineCheck check = journal::checkLine(input, d->look.kind);
+    if (!check.entry) {
+        _showMessage(check.refusal, true);
+        return;
+    }
+    d->lines.append(*check.entry);
+    d->serials.append(d->nextSerial++);
+    d->linesChanged();
+    _clearEntryForm();
+    _showMessage(QStringLiteral("Transfer added to journal."));
+}
+
+void JournalScreen::_removeEntry(int index)
+{
+    if (index < 0 || index >= d->lines.size())
+        return;
+    d->lines.removeAt(index);
+    d->serials.removeAt(index);
+    d->linesChanged();
+}
+
+QCoro::Task<void> JournalScreen::_clearAll()
+{
+    if (d->lines.isEmpty())
+        co_return;
+    QPointer<JournalScreen> self(this);
+    auto asking =
+        ui::ask(this, QStringLiteral("Clear Journal"), QStringLiteral("Remove all transfers from this journal?"),
+                {QStringLiteral("Cancel"), QStringLiteral("Clear")});
+    const std::optional<int> choice = co_await std::move(asking);
+    if (!self || choice != 1)
+        co_return;
+    d->lines.clear();
+    d->serials.clear();
+    d->linesChanged();
+}
+
+QCoro::Task<void> JournalScreen::_postJournal()
+{
+    if (d->lines.isEmpty()) {
+        _showMessage(QStringLiteral("There are no transfers to post."), true);
+        co_return;
+    }
+    QPointer<JournalScreen> self(this);
+    const QList<quint64> sent = d->serials;
+    auto posting = ui::attempt(journal::post(d->look.kind, userId(), d->lines));
+    const ui::Outcome<journal::PostOutcome> outcome = co_await std::move(posting);
+    if (!self)
+        co_return;
+    if (!outcome) {
+        _showMessage(QStringLiteral("Could not post transfer journal: ") + outcome.failureText(), true);
+        co_return;
+    }
+    if (!outcome.value->posted) {
+        _showMessage(outcome.value->message, true);
+        co_return;
+    }
+    // Only the lines that went out leave the journal; lines added meanwhile stay for a later post.
+    for (qsizetype i = d->serials.size() - 1; i >= 0; --i) {
+        if (sent.contains(d->serials[i])) {
+            d->serials.removeAt(i);
+            d->lines.removeAt(i);
+        }
+    }
+    d->linesChanged();
+    _showMessage(outcome.value->message);
+}
+
+void JournalScreen::_showMessage(const QString &text, bool error)
+{
+    ui::showMessage(this, text, 3000, error ? ui::MessageTone::Failure : ui::MessageTone::Success);
+}
+
+QCoro::Task<void> JournalScreen::_pickDate()
+{
+    QPointer<JournalScreen> self(this);
+    QDate current = QDate::fromString(d->date->text().trimmed(), QStringLiteral("yyyy-MM-dd"));
+    if (!current.isValid())
+        current = app_clock::today();
+    auto picking = ui::pickDate(this, current, QDate(2000, 1, 1), QDate(2100, 1, 1));
+    const std::optional<QDate> picked = co_await std::move(picking);
+    if (!self || !picked)
+        co_return;
+    d->date->setText(dateText(*picked));
+}
+
+void JournalScreen::_openScreen(const QString &value)
+{
+    for (const QuickAction &a : kQuickActions) {
+        if (value != QLatin1String(a.value))
+            continue;
+        pages::Args args{userId(), lawFirm()};
+        if (value == QLatin1String("balances"))
+            args.ledger = QStringLiteral("business");
+        if (Navigator *nav = Navigator::of(this))
+            nav->push(pages::build(QString::fromLatin1(a.page), args));
+        return;
+    }
+}
+
+void JournalScreen::_showTransferJournalInfo()
+{
+    journal_help::open(this);
+}

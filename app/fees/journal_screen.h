@@ -1,0 +1,79 @@
+#pragma once
+
+// JournalScreen: the journal between two client accounts, one screen configured twice (the
+// transfer journal and the business-to-trust journal). The user picks a debit and a credit
+// account through the client search, adds lines with an amount, reference and date, checks them
+// in the journal list and posts them together. The checks, texts, request and reply reading are
+// in fees/services/journal_posting.h; this is the screen around them.
+
+#include "core/ui/user_page.h"
+#include "fees/services/journal_posting.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+class JournalScreenState;
+struct Client;
+
+// What differs between the two journal screens.
+struct JournalScreenLook {
+    QString className; // the caller tag of the firm-name choice
+    journal::Kind kind;
+    // The title bar holds an information button and a menu instead of five buttons, and an
+    // information banner with a help dialog stands under it.
+    bool compactBar = false;
+    // The entry form and the journal scroll together (otherwise only the journal scrolls).
+    bool scrollTogether = false;
+    // Below these widths the form is one column, the cards compact and the bottom bar only its
+    // two buttons (0: never).
+    int formNarrowBelow = 0;
+    int cardNarrowBelow = 0;
+    int barNarrowBelow = 0;
+    // "Clear All" needs no post running; "Post Journal" needs lines.
+    bool clearAllOnlyWhenIdle = false;
+    bool postNeedsLines = false;
+    int resultsMaxHeight = 180;
+
+    static JournalScreenLook transferJournal();
+    static JournalScreenLook businessToTrust();
+};
+
+class JournalScreen : public QWidget, public UserPage {
+    Q_OBJECT
+public:
+    JournalScreen(JournalScreenLook look, QString userId, QString lawFirm, QWidget *parent = nullptr);
+    ~JournalScreen() override;
+
+    const JournalScreenLook &look() const;
+    // The journal's lines in order (tests, accessibility).
+    QList<TransferJournalEntry> entries() const;
+    bool isPosting() const;
+    // Whether the form, the cards and the bottom bar use their narrow arrangement now.
+    bool formIsNarrow() const;
+    bool cardsAreNarrow() const;
+    bool barIsNarrow() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class JournalScreenState;
+    void _addTransfer();
+    void _removeEntry(int index);
+    QCoro::Task<void> _clearAll();
+    QCoro::Task<void> _postJournal();
+    void _showMessage(const QString &text, bool error = false);
+    QCoro::Task<void> _restoreLastAccount();
+    void _onFromAccountChanged(const QString &text);
+    void _searchFromAccounts(const QString &query, bool restore = false);
+    void _selectFromAccount(const Client &client);
+    void _onToAccountChanged(const QString &text);
+    void _selectToAccount(const Client &client);
+    void _clearEntryForm();
+    QCoro::Task<void> _pickDate();
+    void _openScreen(const QString &value);
+    void _showTransferJournalInfo();
+
+    JournalScreenState *d;
+};

@@ -1,0 +1,141 @@
+#include "fees/services/trust_business_transfer_api.h"
+
+#include "core/net/api_call.h"
+#include "core/prefs/user_session.h"
+#include "core/util/failures.h"
+#include "core/util/wire_keys.h"
+
+namespace {
+
+QString textOf(const ordered_json &map, const char *key)
+{
+    return json::toText(json::member(map, key));
+}
+
+Money moneyOf(const ordered_json &map, const char *key)
+{
+    return Money::fromJson(json::member(map, key)).value_or(Money());
+}
+
+QString file()
+{
+    return QStringLiteral("transfer.php");
+}
+
+QCoro::Task<ordered_json> request(ordered_json body)
+{
+    api::Request request = api::Request::postJson(file(), std::move(body));
+    request.contentType = QStringLiteral("application/json");
+    auto sending = api::send(std::move(request));
+    const HttpResponse response = co_await std::move(sending);
+    co_return TrustBusinessTransferApi::_decodeResponse(response);
+}
+
+} // namespace
+
+qint64 TrustFee::_toInt(const ordered_json &value)
+{
+    if (value.is_null())
+        return 0;
+    return json::toInt(value).value_or(0);
+}
+
+TrustFee TrustFee::fromJson(const ordered_json &map)
+{
+    TrustFee fee;
+    fee.id = _toInt(json::member(map, "id"));
+    fee.acno = textOf(map, "acno");
+    fee.datum = textOf(map, "datum");
+    fee.rdatm = textOf(map, "rdatm");
+    fee.tyd = textOf(map, "tyd");
+    fee.besk = textOf(map, "besk");
+    fee.ref = textOf(map, "ref");
+    fee.bdt = moneyOf(map, "bdt");
+    fee.bcr = moneyOf(map, "bcr");
+    fee.tdt = moneyOf(map, "tdt");
+    fee.tcr = moneyOf(map, "tcr");
+    fee.tipe = textOf(map, "tipe");
+    fee.vlae = textOf(map, "vlae");
+    fee.kids = textOf(map, "kids");
+    fee.transfer = _toInt(json::member(map, "transfer"));
+    return fee;
+}
+
+Money TrustFee::amount() const
+{
+    for (const Money &m : {bdt, bcr, tdt})
+        if (m.cents() != 0)
+            return m;
+    return tcr;
+}
+
+TransferResult TransferResult::fromJson(const ordered_json &map)
+{
+    TransferResult r;
+    r.original_id = TrustFee::_toInt(json::member(map, "original_id"));
+    r.business_id = TrustFee::_toInt(json::member(map, "business_id"));
+    r.trust_account = textOf(map, "trust_account");
+    r.business_account = textOf(map, "business_account");
+    r.amount = moneyOf(map, "amount");
+    r.transfer = TrustFee::_toInt(json::member(map, "transfer"));
+    r.trust_kids = textOf(map, "trust_kids");
+    r.business_kids = textOf(map, "business_kids");
+    return r;
+}
+
+qint64 TrustBusinessTransferApi::_getUserId(const QString &fallbackUserId)
+{
+    const auto id = UserSession::readUserId(UserSession::preferences(), json::fromQString(fallbackUserId));
+    if (!id || *id < 1)
+        throw failures::Exception(QStringLiteral("User ID not found. Please log in again."));
+    return *id;
+}
+
+ordered_json TrustBusinessTransferApi::_decodeResponse(const HttpResponse &response)
+{
+    api::Rules rules;
+    rules.status = api::Rules::Status::Exactly200;
+    rules.statusText = {QStringLiteral("Server error: %1")};
+    rules.notJsonText = {QStringLiteral("Invalid response received from the server.")};
+    rules.notObjectText = {QStringLiteral("Unexpected response format from the server.")};
+    rules.messageKeys = {wire::message};
+    rules.rejectedText = {QStringLiteral("The request failed.")};
+    return api::judge(response, rules);
+}
+
+QCoro::Task<QList<TrustFee>> TrustBusinessTransferApi::getUntransferredFees(QString date, QString userId)
+{
+    const qint64 id = _getUserId(userId);
+    ordered_json body = ordered_json::object();
+    body["action"] = "list";
+    body["date"] = json::fromQString(date);
+    body[wire::userId] = id;
+    auto asking = request(std::move(body));
+    const ordered_json reply = co_await std::move(asking);
+
+    QList<TrustFee> fees;
+    const ordered_json &list = json::member(reply, "fees");
+    if (list.is_null())
+        co_return fees;
+    if (!list.is_array())
+        throw failures::TypeError(QStringLiteral("The reply's \"fees\" is not a list."));
+    for (const ordered_json &item : list) {
+        if (!item.is_object())
+            throw failures::TypeError(QStringLiteral("The reply's \"fees\" holds an entry that is not an object."));
+        fees.append(TrustFee::fromJson(item));
+    }
+    co_return fees;
+}
+
+QCoro::Task<TransferResult> TrustBusinessTransferApi::transferFee(QString date, QString userId, qint64 id)
+{
+    const qint64 user = _getUserId(userId);
+    ordered_json body = ordered_json::object();
+    body["action"] = "transfer";
+    body["id"] = id;
+    body["date"] = json::fromQString(date);
+    body[wire::userId] = user;
+    auto asking = request(std::move(body));
+    const ordered_json reply = co_await std::move(asking);
+    co_return TransferResult::fromJson(reply);
+}

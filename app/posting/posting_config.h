@@ -98,11 +98,16 @@ struct PostingScreenConfig {
 
     // ---- Navigation row ----
     struct NavButton {
-        QString label; // "Trust CashBook"
-        QString page;  // the page's registered name ("TrustCashbookScreen")
+        QString label;  // "Trust CashBook"
+        QString page;   // the page's registered name ("TrustCashbookScreen")
+        QString ledger; // handed to the page as pages::Args::ledger ("business" for the balances)
         // Asks first as leaving does (AskFirst screens): disabled while a post runs, and opens
         // its page only after a yes (which clears the form; the queue stays).
         bool asksFirst = false;
     };
     QList<NavButton> navButtons;
+
+    // Not yet switches (the fee screens will need them): the stored custom fee descriptions
+    // with their "Add New Description" entry in the popup, and the edit dialog's Fee Description
+    // drop-down in place of its free text. Add them here, as configuration.
 };

@@ -48,7 +48,7 @@ std::function<std::optional<QString>(const Client &, const QString &)> chequeDef
 
 PostingScreenConfig::NavButton nav(const char *label, const char *page, bool asksFirst)
 {
-    return {QString::fromLatin1(label), QString::fromLatin1(page), asksFirst};
+    return {QString::fromLatin1(label), QString::fromLatin1(page), QString(), asksFirst};
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 QPointer<EntryEditDialog> &latest()
@@ -54,7 +55,14 @@ EntryEditDialog::EntryEditDialog(QWidget *parent, posting::Entry item,
     m_payment->setValues({QStringLiteral("EFT"), QStringLiteral("Cash")});
     m_payment->setValue(m_item.paymentMethod);
     m_bank = new ui::DropDown(QStringLiteral("editBank"));
-    m_bank->setChoices(bankChoices);
+    // The entry's own code is always offered (a code from a bank account added on the screen,
+    // such as "B5", is in no list), so the user sees what the entry carries.
+    QList<QPair<QString, QString>> choices = bankChoices;
+    const bool listed = std::any_of(choices.cbegin(), choices.cend(),
+                                    [this](const QPair<QString, QString> &c) { return c.first == m_item.bankNumber; });
+    if (!listed && !m_item.bankNumber.isEmpty())
+        choices.append({m_item.bankNumber, m_item.bankNumber});
+    m_bank->setChoices(choices);
     m_bank->setValue(m_item.bankNumber);
     auto *first = new QHBoxLayout;
     first->setSpacing(10);

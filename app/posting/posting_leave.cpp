@@ -71,7 +71,7 @@ QCoro::Task<void> PostingScreenState::leave(QVariant result)
         nav->pop(std::move(result));
 }
 
-QCoro::Task<void> PostingScreenState::openAfterAsking(QString page)
+QCoro::Task<void> PostingScreenState::openAfterAsking(QString page, QString ledger)
 {
     QPointer<PostingScreenState> self(this);
     leaving = true;
@@ -81,7 +81,7 @@ QCoro::Task<void> PostingScreenState::openAfterAsking(QString page)
         co_return;
     leaving = false;
     if (yes)
-        openPage(page);
+        openPage(page, ledger);
 }
 
 QCoro::Task<bool> PostingScreenState::confirmLeavePage()

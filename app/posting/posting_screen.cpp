@@ -229,20 +229,23 @@ void PostingScreenState::viewAccount()
     }
 }
 
-void PostingScreenState::openPage(const QString &page)
+void PostingScreenState::openPage(const QString &page, const QString &ledger)
 {
-    if (Navigator *nav = Navigator::of(q))
-        nav->push(pages::build(page, {userId, lawFirm()}));
+    if (Navigator *nav = Navigator::of(q)) {
+        pages::Args args{userId, lawFirm()};
+        args.ledger = ledger;
+        nav->push(pages::build(page, args));
+    }
 }
 
 void PostingScreenState::openNav(const PostingScreenConfig::NavButton &button)
 {
     if (button.asksFirst) {
         if (!isPosting && !leaving)
-            ui::launch(openAfterAsking(button.page));
+            ui::launch(openAfterAsking(button.page, button.ledger));
         return;
     }
-    openPage(button.page);
+    openPage(button.page, button.ledger);
 }
 
 // ---- The screen ----

@@ -77,7 +77,7 @@ public:
     void clearItems();
     void openEditReceipt(int index);
     void viewAccount();
-    void openPage(const QString &page);
+    void openPage(const QString &page, const QString &ledger = {});
     void openNav(const PostingScreenConfig::NavButton &button);
     void showMessage(const QString &text);
     QString lawFirm() const;
@@ -89,7 +89,7 @@ public:
     bool hasPendingWork() const;     // AskFirst: unfinished entry or queued entries
     QCoro::Task<bool> confirmLeavePage();
     QCoro::Task<void> leave(QVariant result);
-    QCoro::Task<void> openAfterAsking(QString page);
+    QCoro::Task<void> openAfterAsking(QString page, QString ledger);
 
     // ---- Building (posting_card.cpp, posting_queue.cpp) ----
     QWidget *buildNavRow();

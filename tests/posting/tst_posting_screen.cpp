@@ -569,7 +569,9 @@ void PostingScreenTest::editDialogKeepsAnUnlistedBankCode()
                                                         {QStringLiteral("Y1"), QStringLiteral("Y1")}};
     auto *dialog = new EntryEditDialog(&parent, e, choices, {});
     auto *bank = dialog->findChild<ui::DropDown *>(QStringLiteral("editBank"));
-    QCOMPARE(bank->currentIndex(), -1);
+    // The entry's own code is offered after the screen's list and stays chosen.
+    QCOMPARE(bank->count(), 3);
+    QCOMPARE(bank->currentText(), QStringLiteral("B1"));
     QCOMPARE(dialog->entry().bankNumber, QStringLiteral("B1"));
     bank->setCurrentIndex(0);
     emit bank->activated(0);

@@ -1,6 +1,7 @@
 #include "fees_test_util.h"
 #include "test_env.h"
 
+#include "cashbooks/cashbook_screen.h"
 #include "core/prefs/user_session.h"
 #include "core/ui/card_list.h"
 #include "core/ui/date_picker.h"
@@ -350,6 +351,11 @@ void TrustBusinessTransferScreenTest::navigation()
     button->click();
     QCOMPARE(host.nav->depth(), 3);
     QCOMPARE(QString::fromLatin1(host.nav->top()->metaObject()->className()), page);
+    if (auto *cashbook = qobject_cast<CashbookScreen *>(host.nav->top())) {
+        QCOMPARE(cashbook->userId(), QStringLiteral("7"));
+        QCOMPARE(cashbook->lawFirm(), QStringLiteral("Remembered Firm"));
+        return;
+    }
     auto *opened = dynamic_cast<UserPage *>(host.nav->top());
     QVERIFY(opened);
     QCOMPARE(opened->userId(), QStringLiteral("7"));

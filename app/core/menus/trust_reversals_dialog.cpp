@@ -3,10 +3,9 @@
 #include "core/ui/icons.h"
 #include "core/ui/navigator.h"
 #include "core/ui/option_card.h"
+#include "core/ui/page_registry.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
-#include "reversals/trust_cheque_reversal_screen.h"
-#include "reversals/trust_receipt_reversal_screen.h"
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -62,9 +61,9 @@ TrustReversalsDialog::TrustReversalsDialog(QWidget *page, QString userId, QStrin
     };
     const QList<Choice> choices{
         {QStringLiteral("Trust Receipt Reversal"), QStringLiteral("Reverse a trust receipt transaction"),
-         CardIcon::Receipt, screenFactory<TrustReceiptReversalScreen>()},
+         CardIcon::Receipt, pages::factory(QStringLiteral("TrustReceiptReversalScreen"))},
         {QStringLiteral("Cheques Trust Reversal"), QStringLiteral("Reverse a trust cheque transaction"),
-         CardIcon::Banknote, screenFactory<TrustChequeReversalScreen>()}};
+         CardIcon::Banknote, pages::factory(QStringLiteral("TrustChequeReversalScreen"))}};
     for (const Choice &choice : choices) {
         auto *tile = new OptionCard(choice.icon, choice.title, choice.subtitle, OptionCard::Style::Row, m_panel);
         tile->setHoverStyle(0, 0, 0, 150);

@@ -4,8 +4,10 @@
 
 #include "win32/decisions.h"
 
-#include <shellapi.h>
+// windows.h stays in a block of its own, ahead of the headers that need its types.
 #include <windows.h>
+
+#include <shellapi.h>
 
 namespace win32 {
 

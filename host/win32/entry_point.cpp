@@ -7,8 +7,10 @@
 #include "win32/command_line.h"
 #include "win32/console.h"
 
-#include <objbase.h>
+// windows.h stays in a block of its own, ahead of the headers that need its types.
 #include <windows.h>
+
+#include <objbase.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {

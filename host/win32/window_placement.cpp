@@ -2,8 +2,10 @@
 
 #include "win32/window_placement.h"
 
-#include <shellscalingapi.h>
+// windows.h stays in a block of its own, ahead of the headers that need its types.
 #include <windows.h>
+
+#include <shellscalingapi.h>
 
 namespace win32 {
 

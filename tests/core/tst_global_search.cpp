@@ -169,8 +169,10 @@ void GlobalSearchTest::onePausedSearchPerBurstOfTyping()
     for (const char *letter : {"s", "m", "i", "t"}) {
         if (sinceLastKey.isValid())
             QThread::msleep(AccountSearch::pauseMs / 2); // the typist's time between two keys
-        QTest::keyClicks(field, QString::fromLatin1(letter));
+        // Started before the key, so the pause timer (restarted while the key is handled) can
+        // never be older than this clock, however long a loaded machine takes over the key.
         sinceLastKey.start();
+        QTest::keyClicks(field, QString::fromLatin1(letter));
     }
     QVERIFY(f.search->isLoading());
     QVERIFY(f.search->resultRows().contains(QStringLiteral("(loading)")));

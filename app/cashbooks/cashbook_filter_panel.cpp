@@ -49,16 +49,6 @@ QLineEdit *amountField(QWidget *parent, const char *name)
     return edit;
 }
 
-void setWidth(QWidget *w, int width)
-{
-    if (width > 0) {
-        w->setFixedWidth(width);
-    } else {
-        w->setMinimumWidth(0);
-        w->setMaximumWidth(QWIDGETSIZE_MAX);
-    }
-}
-
 } // namespace
 
 CashbookFilterPanel::CashbookFilterPanel(QWidget *parent) : QFrame(parent)
@@ -239,12 +229,12 @@ void CashbookFilterPanel::arrange()
     m_endButton->setVisible(!m_narrow);
 
     if (!m_narrow) {
-        setWidth(m_start, 170);
-        setWidth(m_end, 170);
-        setWidth(m_bankBox, 180);
-        setWidth(m_accountBox, 220);
-        setWidth(m_lowestBox, 150);
-        setWidth(m_highestBox, 150);
+        ui::setFixedWidthOrFree(m_start, 170);
+        ui::setFixedWidthOrFree(m_end, 170);
+        ui::setFixedWidthOrFree(m_bankBox, 180);
+        ui::setFixedWidthOrFree(m_accountBox, 220);
+        ui::setFixedWidthOrFree(m_lowestBox, 150);
+        ui::setFixedWidthOrFree(m_highestBox, 150);
         m_nil->setFixedSize(m_nil->sizeHint());
         auto *flow = new ui::FlowLayout(this, 12, 10);
         flow->setContentsMargins(14, 12, 14, 12);
@@ -257,7 +247,7 @@ void CashbookFilterPanel::arrange()
 
     for (QWidget *w : {static_cast<QWidget *>(m_start), static_cast<QWidget *>(m_end), m_bankBox, m_accountBox,
                        m_lowestBox, m_highestBox})
-        setWidth(w, 0);
+        ui::setFixedWidthOrFree(w, 0);
     m_nil->setFixedSize(42, 42);
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(10, 10, 10, 10);

@@ -36,15 +36,7 @@ const QString kFeePage = QStringLiteral("FeesScreen");
 
 QToolButton *iconAction(QWidget *parent, const QString &tip, const char *iconName, const char *name)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    button->setIcon(ui::icon(iconName, ui::IconTone::Text));
-    button->setIconSize(QSize(22, 22));
-    button->setAutoRaise(true);
-    ui::setRole(button, "icon");
-    return button;
+    return ui::iconButton(parent, QString::fromLatin1(name), QLatin1String(iconName), tip, 22);
 }
 
 } // namespace

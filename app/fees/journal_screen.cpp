@@ -8,8 +8,8 @@
 #include "core/ui/busy_button.h"
 #include "core/ui/card_list.h"
 #include "core/ui/confirm_dialog.h"
-#include "core/ui/date_picker.h"
 #include "core/ui/form_fields.h"
+#include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
 #include "core/ui/launch.h"
 #include "core/ui/message_bar.h"
@@ -38,11 +38,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString dateText(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
 
 // The screens the journal leads to: the menu's value, the button's text and the page.
 struct QuickAction {
@@ -108,8 +103,8 @@ public:
     ui::AccountField *from = nullptr;
     ui::AccountField *to = nullptr;
     ui::LabeledField *amount = nullptr;
-    ui::LabeledField *date = nullptr;
-    QToolButton *dateButton = nullptr;
+    ui::DateField *date = nullptr;
+    ui::FieldBox *dateBox = nullptr;
     ui::LabeledField *reference = nullptr;
     QLabel *note = nullptr;
     QPushButton *clear = nullptr;
@@ -163,13 +158,12 @@ public:
         note->setText(narrow ? QStringLiteral("Descriptions are generated automatically.")
                              : QStringLiteral("Descriptions generated automatically"));
         if (narrow) {
-            amount->setMinimumWidth(0);
-            amount->setMaximumWidth(QWIDGETSIZE_MAX);
-            date->setMinimumWidth(0);
+            ui::setFixedWidthOrFree(amount, 0);
+            dateBox->setMinimumWidth(0);
             auto *amountDate = new QHBoxLayout;
             amountDate->setSpacing(12);
             amountDate->addWidget(amount, 1, Qt::AlignTop);
-            amountDate->addWidget(date, 1, Qt::AlignTop);
+            amountDate->addWidget(dateBox, 1, Qt::AlignTop);
             auto *buttons = new QHBoxLayout;
             buttons->setSpacing(12);
             buttons->addWidget(clear, 1);
@@ -181,12 +175,12 @@ public:
             formGrid->addWidget(note, 4, 0, 1, 4);
             formGrid->addLayout(buttons, 5, 0, 1, 4);
         } else {
-            amount->setFixedWidth(160);
-            date->setMinimumWidth(170);
+            ui::setFixedWidthOrFree(amount, 160);
+            dateBox->setMinimumWidth(170);
             formGrid->addWidget(from, 0, 0, Qt::AlignTop);
             formGrid->addWidget(to, 0, 1, Qt::AlignTop);
             formGrid->addWidget(amount, 0, 2, Qt::AlignTop);
-            formGrid->addWidget(date, 0, 3, Qt::AlignTop);
+            formGrid->addWidget(dateBox, 0, 3, Qt::AlignTop);
             auto *second = new QHBoxLayout;
             second->setSpacing(12);
             second->addWidget(reference, 1, Qt::AlignBottom);
@@ -258,25 +252,13 @@ JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString law
     // Title bar.
     auto *bar = new ui::AppBar(QStringLiteral("Transfer Journal"), content);
     if (d->look.compactBar) {
-        auto *info = new QToolButton(bar);
-        info->setObjectName(QStringLiteral("infoButton"));
-        info->setIcon(ui::icon("info", ui::IconTone::Text));
-        info->setIconSize(QSize(22, 22));
-        info->setToolTip(QStringLiteral("How Transfer Journal works"));
-        info->setAccessibleName(info->toolTip());
-        info->setAutoRaise(true);
-        ui::setRole(info, "icon");
+        QToolButton *info =
+            ui::iconButton(bar, QStringLiteral("infoButton"), "info", QStringLiteral("How Transfer Journal works"), 22);
         connect(info, &QToolButton::clicked, this, [this] { _showTransferJournalInfo(); });
         bar->addAction(info);
-        auto *more = new QToolButton(bar);
-        more->setObjectName(QStringLiteral("moreButton"));
-        more->setIcon(ui::icon("more-vert", ui::IconTone::Text));
-        more->setIconSize(QSize(22, 22));
-        more->setToolTip(QStringLiteral("More screens"));
-        more->setAccessibleName(more->toolTip());
-        more->setAutoRaise(true);
+        QToolButton *more =
+            ui::iconButton(bar, QStringLiteral("moreButton"), "more-vert", QStringLiteral("More screens"), 22);
         more->setPopupMode(QToolButton::InstantPopup);
-        ui::setRole(more, "icon");
         auto *menu = new QMenu(more);
         menu->setObjectName(QStringLiteral("moreMenu"));
         for (const QuickAction &a : kQuickActions) {
@@ -347,21 +329,12 @@ JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString law
     prefix->setObjectName(QStringLiteral("amountPrefix"));
     ui::setRole(prefix, "muted");
     prefix->move(11, 11);
-    d->date = new ui::LabeledField(QStringLiteral("dateField"), QStringLiteral("Date"), QString(), d->form);
-    d->date->edit()->setReadOnly(true);
-    d->date->edit()->setFocusPolicy(Qt::NoFocus);
-    d->dateButton = new QToolButton(d->date->edit());
-    d->dateButton->setObjectName(QStringLiteral("dateButton"));
-    d->dateButton->setIcon(ui::icon("calendar", ui::IconTone::Text));
-    d->dateButton->setToolTip(QStringLiteral("Select date"));
-    d->dateButton->setAccessibleName(QStringLiteral("Select date"));
-    d->dateButton->setAutoRaise(true);
-    d->dateButton->setCursor(Qt::PointingHandCursor);
-    ui::setRole(d->dateButton, "icon");
-    auto *dateRow = new QHBoxLayout(d->date->edit());
-    dateRow->setContentsMargins(0, 0, 4, 0);
-    dateRow->addStretch(1);
-    dateRow->addWidget(d->dateButton);
+    // The date goes to the server as the field shows it, yyyy-MM-dd.
+    d->date = new ui::DateField(QStringLiteral("date"));
+    d->date->setTextForm(ui::DateField::TextForm::Iso);
+    d->date->edit()->setMinimumHeight(40); // as tall as the labelled fields beside it
+    d->dateBox = new ui::FieldBox(QStringLiteral("Date"), d->date, d->form);
+    d->dateBox->layout()->setSpacing(4);
     d->reference =
         new ui::LabeledField(QStringLiteral("referenceField"), QStringLiteral("Reference"), QString(), d->form);
     d->note = new QLabel(d->form);
@@ -506,7 +479,6 @@ JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString law
         _showMessage(QStringLiteral("Could not search credit accounts: ") + text, true);
     });
     connect(d->amount->edit(), &QLineEdit::returnPressed, this, &JournalScreen::_addTransfer);
-    connect(d->dateButton, &QToolButton::clicked, this, [this] { ui::launch(_pickDate()); });
     connect(d->clear, &QPushButton::clicked, this, &JournalScreen::_clearEntryForm);
     connect(d->add, &QPushButton::clicked, this, &JournalScreen::_addTransfer);
     connect(d->list, &ui::CardList::actionTriggered, this, &JournalScreen::_removeEntry);
@@ -514,7 +486,7 @@ JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString law
     connect(d->post, &ui::BusyButton::clicked, this, [this] { d->posting->start([this] { return _postJournal(); }); });
     connect(d->posting, &ui::BusyAction::busyChanged, this, [this] { d->updateButtons(); });
 
-    d->date->setText(dateText(app_clock::today()));
+    d->date->setDate(app_clock::today());
     d->reference->setText(journal::generateReference(app_clock::now()));
     for (QWidget *w : {d->form, static_cast<QWidget *>(d->journalView), static_cast<QWidget *>(d->bottomBar)})
         w->installEventFilter(this);
@@ -649,7 +621,7 @@ void JournalScreen::_clearEntryForm()
         f->setSearching(false);
     }
     d->reference->setText(journal::generateReference(app_clock::now()));
-    d->date->setText(dateText(app_clock::today()));
+    d->date->setDate(app_clock::today());
     if (!d->from->text().isEmpty())
         _searchFromAccounts(d->from->text(), true);
     d->from->edit()->setFocus();
@@ -736,19 +708,6 @@ QCoro::Task<void> JournalScreen::_postJournal()
 void JournalScreen::_showMessage(const QString &text, bool error)
 {
     ui::showMessage(this, text, 3000, error ? ui::MessageTone::Failure : ui::MessageTone::Success);
-}
-
-QCoro::Task<void> JournalScreen::_pickDate()
-{
-    QPointer<JournalScreen> self(this);
-    QDate current = QDate::fromString(d->date->text().trimmed(), QStringLiteral("yyyy-MM-dd"));
-    if (!current.isValid())
-        current = app_clock::today();
-    auto picking = ui::pickDate(this, current, QDate(2000, 1, 1), QDate(2100, 1, 1));
-    const std::optional<QDate> picked = co_await std::move(picking);
-    if (!self || !picked)
-        co_return;
-    d->date->setText(dateText(*picked));
 }
 
 void JournalScreen::_openScreen(const QString &value)

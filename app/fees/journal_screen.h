@@ -71,7 +71,6 @@ private:
     void _onToAccountChanged(const QString &text);
     void _selectToAccount(const Client &client);
     void _clearEntryForm();
-    QCoro::Task<void> _pickDate();
     void _openScreen(const QString &value);
     void _showTransferJournalInfo();
 

@@ -76,16 +76,6 @@ QFrame *divider(QWidget *parent)
     return line;
 }
 
-void setFixedWidthOrNot(QWidget *w, int width)
-{
-    if (width > 0) {
-        w->setFixedWidth(width);
-    } else {
-        w->setMinimumWidth(0);
-        w->setMaximumWidth(QWIDGETSIZE_MAX);
-    }
-}
-
 } // namespace
 
 QWidget *PostingScreenState::buildNavRow()
@@ -357,9 +347,9 @@ void PostingScreenState::arrange(bool isWide)
     for (QCheckBox *f : std::as_const(flags))
         flagGrid->removeWidget(f);
     if (isWide) {
-        setFixedWidthOrNot(bank, config.bankWidth);
-        setFixedWidthOrNot(amountBox, 150);
-        setFixedWidthOrNot(totalBox, 155);
+        ui::setFixedWidthOrFree(bank, config.bankWidth);
+        ui::setFixedWidthOrFree(amountBox, 150);
+        ui::setFixedWidthOrFree(totalBox, 155);
         auto *first = new QHBoxLayout;
         first->setSpacing(10);
         first->addWidget(accountColumn, config.accountShares, Qt::AlignTop);
@@ -382,7 +372,7 @@ void PostingScreenState::arrange(bool isWide)
     } else {
         for (QWidget *w :
              {static_cast<QWidget *>(bank), static_cast<QWidget *>(amountBox), static_cast<QWidget *>(totalBox)})
-            setFixedWidthOrNot(w, 0);
+            ui::setFixedWidthOrFree(w, 0);
         layout->addWidget(accountColumn);
         layout->addWidget(dateBox);
         layout->addWidget(paymentBox);

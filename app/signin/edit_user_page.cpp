@@ -196,22 +196,12 @@ EditUserPage::EditUserPage(QString userId, QString lawFirm, QWidget *parent)
 {
     setObjectName(QStringLiteral("editUserPage"));
     setWindowTitle(QStringLiteral("Firm Details"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme::pageBackground());
-    setPalette(pal);
+    ui::fillBackground(this, theme::pageBackground());
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     d->bar = new ui::AppBar(QStringLiteral("Firm Details"), this);
-    d->refresh = new QToolButton(d->bar);
-    d->refresh->setObjectName(QStringLiteral("refreshButton"));
-    d->refresh->setIcon(ui::icon("refresh", ui::IconTone::Text));
-    d->refresh->setIconSize(QSize(20, 20));
-    d->refresh->setToolTip(QStringLiteral("Refresh"));
-    d->refresh->setAccessibleName(QStringLiteral("Refresh"));
-    d->refresh->setAutoRaise(true);
-    ui::setRole(d->refresh, "icon");
+    d->refresh = ui::iconButton(d->bar, QStringLiteral("refreshButton"), "refresh", QStringLiteral("Refresh"));
     d->bar->addAction(d->refresh);
     outer->addWidget(d->bar);
 

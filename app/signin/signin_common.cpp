@@ -117,10 +117,7 @@ void replaceWithLumora(QWidget *from, const QString &lawFirm, const QString &use
 
 QVBoxLayout *buildPage(QWidget *page, const QString &title, int maxWidth, bool backControl)
 {
-    page->setAutoFillBackground(true);
-    QPalette pal = page->palette();
-    pal.setColor(QPalette::Window, theme::pageBackground());
-    page->setPalette(pal);
+    ui::fillBackground(page, theme::pageBackground());
 
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -2,23 +2,29 @@
 // unlisted value, the form dialog that stays open while its check fails, and the floating bar.
 #include "test_env.h"
 
+#include "core/ui/confirm_dialog.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/message_bar.h"
 
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
+Q_DECLARE_METATYPE(ui::DateField::TextForm)
+
 class FormInputsTest : public QObject {
     Q_OBJECT
 private slots:
     void amountField();
+    void dateFieldPicksWithinItsRange_data();
     void dateFieldPicksWithinItsRange();
     void dropDownKeepsAnUnlistedValue();
     void formDialogStaysOpenWhileItsCheckFails();
+    void framedDialogsShareTheirFrame();
     void floatingMessage();
 };
 
@@ -35,14 +41,30 @@ void FormInputsTest::amountField()
     QCOMPARE(field.text(), QStringLiteral("1500.00"));
 }
 
+void FormInputsTest::dateFieldPicksWithinItsRange_data()
+{
+    QTest::addColumn<ui::DateField::TextForm>("form");
+    QTest::addColumn<QString>("early");
+    QTest::addColumn<QString>("picked");
+    QTest::newRow("day month year") << ui::DateField::TextForm::DayMonthYear << QStringLiteral("05-03-999")
+                                    << QStringLiteral("05-03-2025");
+    QTest::newRow("iso") << ui::DateField::TextForm::Iso << QStringLiteral("0999-03-05")
+                         << QStringLiteral("2025-03-05");
+}
+
 void FormInputsTest::dateFieldPicksWithinItsRange()
 {
+    QFETCH(ui::DateField::TextForm, form);
+    QFETCH(QString, early);
+    QFETCH(QString, picked);
     TestEnv env;
     QWidget window;
     auto *field = new ui::DateField(QStringLiteral("date"), &window);
+    QCOMPARE(field->text(), QString());
     field->setRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
     field->setDate(QDate(999, 3, 5));
-    QCOMPARE(field->edit()->text(), QStringLiteral("05-03-999"));
+    field->setTextForm(form); // rewrites the date already shown
+    QCOMPARE(field->edit()->text(), early);
     window.show();
     QSignalSpy chosen(field, &ui::DateField::dateChosen);
     // Enter on the field opens the picker, as a click does.
@@ -54,7 +76,8 @@ void FormInputsTest::dateFieldPicksWithinItsRange()
     ui::DatePickerDialog::current()->button(QStringLiteral("Select"))->click();
     QTRY_COMPARE(chosen.size(), 1);
     QCOMPARE(field->date(), QDate(2025, 3, 5));
-    QCOMPARE(field->edit()->text(), QStringLiteral("05-03-2025"));
+    QCOMPARE(field->edit()->text(), picked);
+    QCOMPARE(field->text(), picked);
     // Disabled: nothing opens.
     field->setEnabled(false);
     QTest::mouseClick(field->button(), Qt::LeftButton);
@@ -102,6 +125,52 @@ void FormInputsTest::formDialogStaysOpenWhileItsCheckFails()
     valid = true;
     dialog->button(QStringLiteral("Update"))->click();
     QCOMPARE(accepted.size(), 1);
+    QTRY_VERIFY(!ui::FormDialog::current());
+}
+
+void FormInputsTest::framedDialogsShareTheirFrame()
+{
+    TestEnv env;
+    QWidget window;
+    window.show();
+    auto *form = new ui::FormDialog(&window, QStringLiteral("Edit Receipt"));
+    QPushButton *remove = form->addButton(QStringLiteral("Delete"), ui::FormDialog::Left);
+    QPushButton *update = form->addButton(QStringLiteral("Update"), ui::FormDialog::Right);
+    auto *amount = new QLabel(QStringLiteral("Amount"), form);
+    form->body()->addWidget(amount);
+    form->open();
+    auto *confirm = new ui::ConfirmDialog(&window, QStringLiteral("Delete entry"), QStringLiteral("Sure?"),
+                                          {QStringLiteral("Cancel"), QStringLiteral("Delete")}, true);
+    confirm->open();
+
+    // Each kind finds its own open dialog, whichever was opened last.
+    QCOMPARE(ui::FormDialog::current(), form);
+    QCOMPARE(ui::ConfirmDialog::current(), confirm);
+    for (QDialog *dialog : {static_cast<QDialog *>(form), static_cast<QDialog *>(confirm)}) {
+        QVERIFY(dialog->isModal());
+        QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("dialogTitle"))->text(), dialog->windowTitle());
+    }
+    QCOMPARE(form->objectName(), QStringLiteral("formDialog"));
+    QCOMPARE(confirm->objectName(), QStringLiteral("confirmDialog"));
+    QVERIFY(confirm->findChild<QLabel *>(QStringLiteral("dialogWarning")));
+    QVERIFY(!form->findChild<QLabel *>(QStringLiteral("dialogWarning")));
+
+    // The body stands between the title and the buttons; a left button left of the right ones.
+    const int bodyY = amount->y();
+    QVERIFY(form->findChild<QLabel *>(QStringLiteral("dialogTitle"))->y() < bodyY);
+    QVERIFY(bodyY < update->y());
+    QVERIFY(remove->x() < update->x());
+    QCOMPARE(confirm->button(QStringLiteral("Delete"))->objectName(), QStringLiteral("dialogButton1"));
+    QVERIFY(confirm->button(QStringLiteral("Cancel"))->x() < confirm->button(QStringLiteral("Delete"))->x());
+    QVERIFY(confirm->findChild<QLabel *>(QStringLiteral("dialogText"))->y() <
+            confirm->button(QStringLiteral("Cancel"))->y());
+    QVERIFY(!confirm->button(QStringLiteral("Update")));
+
+    confirm->button(QStringLiteral("Cancel"))->click();
+    QTRY_VERIFY(!ui::ConfirmDialog::current());
+    QCOMPARE(ui::FormDialog::current(), form);
+    form->reject();
     QTRY_VERIFY(!ui::FormDialog::current());
 }
 

@@ -14,6 +14,7 @@
 #include "core/ui/page_bar.h"
 #include "core/ui/record_table.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -23,6 +24,14 @@
 Q_DECLARE_METATYPE(ui::CellFormat)
 
 namespace {
+
+// Opens the dialog; *answer becomes its answer once it has closed.
+void openForAnswer(ui::OverlayDialog *dialog, std::optional<int> *answer)
+{
+    ui::launch([](ui::OverlayDialog *d, std::optional<int> *out) -> QCoro::Task<void> {
+        *out = co_await d->answer();
+    }(dialog, answer));
+}
 
 QList<ui::Record> people(int count)
 {
@@ -376,9 +385,7 @@ void TableKitTest::overlayDialog()
     dialog->addAction(QStringLiteral("No"));
     dialog->addAction(QStringLiteral("Yes"), true);
     std::optional<int> answer = -1;
-    ui::launch([](ui::OverlayDialog *d, std::optional<int> *out) -> QCoro::Task<void> {
-        *out = co_await d->answer();
-    }(dialog, &answer));
+    openForAnswer(dialog, &answer);
     QVERIFY(ui::OverlayDialog::current(&window) == dialog);
     QCOMPARE(dialog->panel()->width(), 400);
     QVERIFY(qAbs(dialog->panel()->geometry().center().x() - 400) < 2);
@@ -392,13 +399,43 @@ void TableKitTest::overlayDialog()
     dialog->setDismissible(false);
     dialog->addAction(QStringLiteral("Cancel"));
     answer = -1;
-    ui::launch([](ui::OverlayDialog *d, std::optional<int> *out) -> QCoro::Task<void> {
-        *out = co_await d->answer();
-    }(dialog, &answer));
+    openForAnswer(dialog, &answer);
     QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
     QVERIFY(ui::OverlayDialog::current(&window));
     QTest::keyClick(dialog, Qt::Key_Escape);
     QTRY_COMPARE(answer, std::optional<int>());
+
+    // A widget in place of the icon, a subtitle under the title and a close button: the close
+    // button dismisses it without an answer.
+    dialog = new ui::OverlayDialog(&window, QStringLiteral("Choose"), 500);
+    auto *box = new QLabel(QStringLiteral("#"));
+    dialog->setTitleIcon(box);
+    dialog->setTitleIcon(QIcon()); // the widget stays
+    dialog->setSubtitle(QStringLiteral("Select one"));
+    QToolButton *close = dialog->addCloseButton();
+    dialog->setContent(new QLabel(QStringLiteral("Options")));
+    answer = -1;
+    openForAnswer(dialog, &answer);
+    QCOMPARE(box->parentWidget(), dialog->panel());
+    QVERIFY(box->isVisible());
+    auto *subtitle = dialog->findChild<QLabel *>(QStringLiteral("dialogSubtitle"));
+    QCOMPARE(subtitle->text(), QStringLiteral("Select one"));
+    QVERIFY(subtitle->isVisible());
+    auto *title = dialog->findChild<QLabel *>(QStringLiteral("dialogTitle"));
+    QVERIFY(box->x() < title->x());
+    QVERIFY(title->geometry().bottom() < subtitle->y());
+    QVERIFY(title->x() < close->x());
+    QCOMPARE(close->toolTip(), QStringLiteral("Close"));
+    QCOMPARE(close->objectName(), QStringLiteral("closeButton"));
+    close->click();
+    QTRY_COMPARE(answer, std::optional<int>());
+    QTRY_VERIFY(!ui::OverlayDialog::current(&window));
+
+    // Without a subtitle the line stays hidden.
+    dialog = new ui::OverlayDialog(&window, QStringLiteral("Plain"), 400);
+    dialog->open();
+    QVERIFY(!dialog->findChild<QLabel *>(QStringLiteral("dialogSubtitle"))->isVisible());
+    dialog->close();
 
     // A narrow window gets a narrower panel.
     window.resize(300, 600);

@@ -53,7 +53,7 @@ struct Journal {
     ui::AccountField *to() const { return field("creditAccount"); }
     QLineEdit *amount() const { return child<QLineEdit>("amountField"); }
     QLineEdit *reference() const { return child<QLineEdit>("referenceField"); }
-    QLineEdit *date() const { return child<QLineEdit>("dateField"); }
+    QLineEdit *date() const { return child<QLineEdit>("dateText"); }
     QPushButton *button(const char *name) const { return child<QPushButton>(name); }
     ui::CardList *list() const { return child<ui::CardList>("journalList"); }
     QString message() const { return ui::currentMessage(screen); }

@@ -50,10 +50,7 @@ void MenuScreen::build()
 {
     const bool optionGrid = m_config.layout == MenuConfig::Layout::OptionGrid;
     if (optionGrid) {
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, theme::greyPage());
-        setPalette(pal);
+        ui::fillBackground(this, theme::greyPage());
     }
 
     auto *outer = new QVBoxLayout(this);

@@ -1,30 +1,24 @@
 #pragma once
 
 #include "core/menus/screen_factory.h"
-#include "core/ui/overlay_route.h"
+#include "core/ui/overlay_dialog.h"
 
-class QFrame;
 class OptionCard;
 
-// The trust reversals dialog: a 500-wide modal panel over the window that chooses between the
+// The trust reversals dialog: a 500-wide overlay dialog over the window that chooses between the
 // trust receipt reversal and the trust cheque reversal. A choice closes it and then pushes the
 // reversal screen onto the navigator of the page that opened it. A click outside, Escape or
 // the close button close it without opening anything. It deletes itself when closed.
-class TrustReversalsDialog : public ui::OverlayRoute {
+class TrustReversalsDialog : public ui::OverlayDialog {
     Q_OBJECT
 public:
     // page: the trust transactions page (its navigator receives the screen).
     TrustReversalsDialog(QWidget *page, QString userId, QString lawFirm);
 
     OptionCard *option(const QString &title) const;
-    QFrame *panel() const { return m_panel; }
 
     // The dialog showing over the window of the widget, or nullptr.
     static TrustReversalsDialog *current(const QWidget *anyWidgetOfWindow);
-
-protected:
-    void layoutPanel() override;
-    QRect panelGeometry() const override;
 
 private:
     void choose(const ScreenFactory &factory);
@@ -32,5 +26,4 @@ private:
     QPointer<QWidget> m_page;
     QString m_userId;
     QString m_lawFirm;
-    QFrame *m_panel;
 };

@@ -274,14 +274,8 @@ public:
                 icon->setAttribute(Qt::WA_TransparentForMouseEvents);
                 name->setAttribute(Qt::WA_TransparentForMouseEvents);
                 sub->setAttribute(Qt::WA_TransparentForMouseEvents);
-                auto *edit = new QToolButton(row);
-                edit->setObjectName(QStringLiteral("editClient"));
-                edit->setIcon(ui::icon("edit"));
-                edit->setIconSize(QSize(18, 18));
-                edit->setToolTip(QStringLiteral("Edit client"));
-                edit->setAccessibleName(QStringLiteral("Edit client"));
-                edit->setAutoRaise(true);
-                ui::setRole(edit, "icon");
+                QToolButton *edit = ui::iconButton(row, QStringLiteral("editClient"), "edit",
+                                                   QStringLiteral("Edit client"), 18, ui::IconTone::Muted);
                 connect(edit, &QToolButton::clicked, this, [this, i] { _openClient(i, true); });
                 h->addWidget(edit);
                 list->setItemWidget(item, row);
@@ -409,14 +403,8 @@ GlobalSearch::GlobalSearch(QString userId, QString lawFirm, OpenCallback open, Q
     m_textLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(m_textLabel, 1);
     layout->addWidget(new ShortcutHint(QStringLiteral("F1"), this));
-    m_clear = new QToolButton(this);
-    m_clear->setObjectName(QStringLiteral("clearSearch"));
-    m_clear->setIcon(ui::icon("close"));
-    m_clear->setIconSize(QSize(14, 14));
-    m_clear->setToolTip(QStringLiteral("Clear search"));
-    m_clear->setAccessibleName(QStringLiteral("Clear search"));
-    m_clear->setAutoRaise(true);
-    ui::setRole(m_clear, "icon");
+    m_clear = ui::iconButton(this, QStringLiteral("clearSearch"), "close", QStringLiteral("Clear search"), 14,
+                             ui::IconTone::Muted);
     m_clear->setCursor(Qt::ArrowCursor);
     layout->addWidget(m_clear);
     d = new GlobalSearchState(this);

@@ -9,6 +9,7 @@
 #include "core/shell/lumora_shell.h"
 #include "core/shell/selected_date.h"
 #include "core/ui/navigator.h"
+#include "core/ui/style.h"
 #include "core/ui/theme.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
@@ -52,10 +53,7 @@ LumoraApp::LumoraApp(QString lawFirm, QString userId, QString email, QWidget *pa
 {
     setObjectName(QStringLiteral("lumoraApp"));
     setWindowTitle(QStringLiteral("Kestova"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme::greyPage());
-    setPalette(pal);
+    ui::fillBackground(this, theme::greyPage());
 
     m_profile.userId = m_userId.trimmed();
     m_profile.lawFirm = this->lawFirm();

@@ -134,10 +134,7 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
       m_loggingOut(new ui::BusyAction(this))
 {
     setObjectName(QStringLiteral("lumoraShell"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme::greyPage());
-    setPalette(pal);
+    ui::fillBackground(this, theme::greyPage());
 
     // The app bar runs across the window; below it the sidebar (wide) stands left of the page.
     auto *outer = new QVBoxLayout(this);

@@ -184,14 +184,8 @@ QWidget *LumoraShell::_buildProfileCard()
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(name, 1);
-    auto *settings = new QToolButton(card);
-    settings->setObjectName(QStringLiteral("editFirmDetailsButton"));
-    settings->setIcon(ui::icon("settings"));
-    settings->setIconSize(QSize(20, 20));
-    settings->setToolTip(QStringLiteral("Edit firm details"));
-    settings->setAccessibleName(QStringLiteral("Edit firm details"));
-    settings->setAutoRaise(true);
-    ui::setRole(settings, "icon");
+    QToolButton *settings = ui::iconButton(card, QStringLiteral("editFirmDetailsButton"), "settings",
+                                           QStringLiteral("Edit firm details"), 20, ui::IconTone::Muted);
     connect(settings, &QToolButton::clicked, this, [this] { ui::launch(_editFirmDetails()); });
     top->addWidget(settings, 0, Qt::AlignTop);
     layout->addLayout(top);

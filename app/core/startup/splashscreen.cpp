@@ -5,6 +5,7 @@
 #include "core/ui/icons.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_registry.h"
+#include "core/ui/style.h"
 #include "core/ui/theme.h"
 
 #include <QEasingCurve>
@@ -33,10 +34,7 @@ Splashscreen::Splashscreen(std::optional<QString> userId, std::optional<QString>
     : QWidget(parent), m_userId(std::move(userId)), m_lawFirm(std::move(lawFirm)), d(new SplashscreenState)
 {
     setObjectName(QStringLiteral("splashscreen"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme::pageBackground());
-    setPalette(pal);
+    ui::fillBackground(this, theme::pageBackground());
 
     system_ui::setMode(system_ui::Mode::Immersive);
     d->logo = ui::icon("kestova_logo");

@@ -12,14 +12,7 @@ namespace ui {
 
 QToolButton *makeBackButton(QWidget *parent)
 {
-    auto *back = new QToolButton(parent);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setIcon(icon("arrow-back", IconTone::Text));
-    back->setIconSize(QSize(22, 22));
-    back->setToolTip(QStringLiteral("Back"));
-    back->setAccessibleName(QStringLiteral("Back"));
-    back->setAutoRaise(true);
-    setRole(back, "icon");
+    QToolButton *back = iconButton(parent, QStringLiteral("backButton"), "arrow-back", QStringLiteral("Back"), 22);
     QObject::connect(back, &QToolButton::clicked, back, [back] {
         if (Navigator *nav = Navigator::of(back))
             nav->maybePop();

@@ -15,8 +15,9 @@
 // false). Tests find the open dialog with ui::ConfirmDialog::current() and press a button with
 // button(text)->click().
 
+#include "core/ui/framed_dialog.h"
+
 #include <QCoro/QCoroTask>
-#include <QDialog>
 #include <QStringList>
 #include <optional>
 
@@ -24,15 +25,13 @@ class QPushButton;
 
 namespace ui {
 
-class ConfirmDialog : public QDialog {
+class ConfirmDialog : public FramedDialog {
     Q_OBJECT
 public:
     ConfirmDialog(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons,
                   bool warning = false);
 
-    QString title() const { return m_title; }
     QString text() const { return m_text; }
-    QPushButton *button(const QString &label) const;
     // The index of the button pressed; -1 before or without one.
     int choice() const { return m_choice; }
 
@@ -40,9 +39,7 @@ public:
     static ConfirmDialog *current();
 
 private:
-    QString m_title;
     QString m_text;
-    QList<QPushButton *> m_buttons;
     int m_choice = -1;
 };
 

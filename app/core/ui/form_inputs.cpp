@@ -59,7 +59,20 @@ DateField::DateField(const QString &name, QWidget *parent) : QWidget(parent)
 void DateField::setDate(QDate date)
 {
     m_date = date;
-    m_edit->setText(date.isValid() ? date_text::dayMonthYear(date) : QString());
+    m_edit->setText(text());
+}
+
+QString DateField::text() const
+{
+    if (!m_date.isValid())
+        return QString();
+    return m_form == TextForm::Iso ? date_text::iso(m_date) : date_text::dayMonthYear(m_date);
+}
+
+void DateField::setTextForm(TextForm form)
+{
+    m_form = form;
+    setDate(m_date);
 }
 
 void DateField::setRange(QDate first, QDate last)
@@ -182,45 +195,18 @@ QString FieldBox::message() const
     return m_message->isHidden() ? QString() : m_message->text();
 }
 
-namespace {
-QList<QPointer<FormDialog>> &openForms()
+FormDialog::FormDialog(QWidget *parent, const QString &title)
+    : FramedDialog(parent, QStringLiteral("formDialog"), title)
 {
-    static QList<QPointer<FormDialog>> list;
-    return list;
-}
-} // namespace
-
-FormDialog::FormDialog(QWidget *parent, const QString &title) : QDialog(parent), m_title(title)
-{
-    setObjectName(QStringLiteral("formDialog"));
-    setWindowTitle(title);
-    setModal(true);
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 16);
-    layout->setSpacing(14);
-    auto *heading = new QLabel(title, this);
-    heading->setObjectName(QStringLiteral("dialogTitle"));
-    layout->addWidget(heading);
     m_body = new QVBoxLayout;
     m_body->setSpacing(12);
-    layout->addLayout(m_body, 1);
-    auto *row = new QHBoxLayout;
-    m_left = new QHBoxLayout;
-    m_right = new QHBoxLayout;
-    row->addLayout(m_left);
-    row->addStretch(1);
-    row->addLayout(m_right);
-    layout->addLayout(row);
-    openForms().append(this);
+    addToBody(m_body, 1);
 }
 
 QPushButton *FormDialog::addButton(const QString &label, Side side, Check check)
 {
-    auto *b = new QPushButton(label, this);
+    QPushButton *b = placeButton(label, side);
     b->setAutoDefault(false);
-    (side == Left ? m_left : m_right)->addWidget(b);
-    m_buttons << b;
     if (check) {
         connect(b, &QPushButton::clicked, this, [this, check] {
             const std::optional<QString> message = check();
@@ -233,22 +219,9 @@ QPushButton *FormDialog::addButton(const QString &label, Side side, Check check)
     return b;
 }
 
-QPushButton *FormDialog::button(const QString &label) const
-{
-    for (QPushButton *b : m_buttons)
-        if (b->text() == label)
-            return b;
-    return nullptr;
-}
-
 FormDialog *FormDialog::current()
 {
-    auto &list = openForms();
-    list.removeAll(nullptr);
-    for (qsizetype i = list.size() - 1; i >= 0; --i)
-        if (list[i]->isVisible())
-            return list[i];
-    return nullptr;
+    return latestShowing<FormDialog>();
 }
 
 namespace {

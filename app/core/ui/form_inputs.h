@@ -27,11 +27,11 @@
 //   body.layout->addWidget(...);                 // a centred column at most 550 px wide
 //   root->addWidget(body.scroll, 1);
 
+#include "core/ui/framed_dialog.h"
 #include "core/util/money.h"
 
 #include <QComboBox>
 #include <QDate>
-#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -61,14 +61,20 @@ public:
     void setAmount(Money amount) { setText(amount.plain()); }
 };
 
-// A read-only date shown as dd-MM-yyyy with a calendar button; a click on the field or the
-// button (or Enter, Space or Alt+Down on the field) opens the date picker.
+// A read-only date shown as dd-MM-yyyy (or yyyy-MM-dd) with a calendar button; a click on the
+// field or the button (or Enter, Space or Alt+Down on the field) opens the date picker.
 class DateField : public QWidget {
     Q_OBJECT
 public:
+    // How the field writes its date.
+    enum class TextForm { DayMonthYear, Iso };
+
     explicit DateField(const QString &name, QWidget *parent = nullptr);
     QDate date() const { return m_date; }
     void setDate(QDate date);
+    // The date as the field shows it; empty without one.
+    QString text() const;
+    void setTextForm(TextForm form);
     void setRange(QDate first, QDate last);
     QLineEdit *edit() const { return m_edit; }
     QToolButton *button() const { return m_button; }
@@ -84,6 +90,7 @@ protected:
 
 private:
     QDate m_date;
+    TextForm m_form = TextForm::DayMonthYear;
     QDate m_first{2000, 1, 1};
     QDate m_last{2100, 1, 1};
     bool m_picking = false;
@@ -134,29 +141,22 @@ private:
 // it when pressed: a message is shown in the dialog's message bar (4 s) and the dialog stays
 // open with everything as it was; no message accepts the dialog. A click outside never closes
 // it; Escape rejects it, as the window's close button does.
-class FormDialog : public QDialog {
+class FormDialog : public FramedDialog {
     Q_OBJECT
 public:
-    enum Side { Left, Right };
     using Check = std::function<std::optional<QString>()>;
 
     FormDialog(QWidget *parent, const QString &title);
     QVBoxLayout *body() const { return m_body; }
-    QString title() const { return m_title; }
     // A button on that side. With a check it accepts the dialog when the check passes; without
     // one it only emits clicked().
     QPushButton *addButton(const QString &label, Side side, Check check = {});
-    QPushButton *button(const QString &label) const;
 
     // The most recently opened form dialog still showing (tests, accessibility).
     static FormDialog *current();
 
 private:
-    QString m_title;
     QVBoxLayout *m_body;
-    QHBoxLayout *m_left;
-    QHBoxLayout *m_right;
-    QList<QPushButton *> m_buttons;
 };
 
 // A page body that scrolls vertically: one column at most maxWidth wide, centred, margin pixels

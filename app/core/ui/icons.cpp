@@ -1,5 +1,6 @@
 #include "core/ui/icons.h"
 
+#include "core/ui/style.h"
 #include "core/ui/theme.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QSvgRenderer>
+#include <QToolButton>
 #include <QWidget>
 
 namespace ui {
@@ -138,6 +140,20 @@ QPixmap iconPixmap(QAnyStringView name, int size, const QWidget *widget, IconTon
 {
     const qreal ratio = widget ? widget->devicePixelRatioF() : 1.0;
     return icon(name, tone).pixmap(QSize(size, size), ratio);
+}
+
+QToolButton *iconButton(QWidget *parent, const QString &name, QAnyStringView icon, const QString &tip, int size,
+                        IconTone tone)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(ui::icon(icon, tone));
+    button->setIconSize(QSize(size, size));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setAutoRaise(true);
+    setRole(button, "icon");
+    return button;
 }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "core/ui/overlay_dialog.h"
 
 #include "core/ui/completion.h"
+#include "core/ui/icons.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
 
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -32,16 +34,25 @@ OverlayDialog::OverlayDialog(QWidget *anchor, const QString &title, int width)
     auto *column = new QVBoxLayout(m_panel);
     column->setContentsMargins(20, 18, 20, 14);
     column->setSpacing(12);
-    auto *header = new QHBoxLayout;
-    header->setSpacing(8);
+    m_header = new QHBoxLayout;
+    m_header->setSpacing(8);
     m_icon = new QLabel(m_panel);
     m_icon->hide();
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
     m_title = new QLabel(title, m_panel);
     m_title->setObjectName(QStringLiteral("dialogTitle"));
     m_title->setWordWrap(true);
-    header->addWidget(m_icon);
-    header->addWidget(m_title, 1);
-    column->addLayout(header);
+    m_subtitle = new QLabel(m_panel);
+    m_subtitle->setObjectName(QStringLiteral("dialogSubtitle"));
+    m_subtitle->setWordWrap(true);
+    setRole(m_subtitle, "subtle");
+    m_subtitle->hide();
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
+    m_header->addWidget(m_icon);
+    m_header->addLayout(titles, 1);
+    column->addLayout(m_header);
     if (title.isEmpty())
         m_title->hide();
 
@@ -61,8 +72,32 @@ OverlayDialog::OverlayDialog(QWidget *anchor, const QString &title, int width)
 
 void OverlayDialog::setTitleIcon(const QIcon &icon)
 {
+    if (!m_icon)
+        return;
     m_icon->setPixmap(icon.pixmap(QSize(22, 22), devicePixelRatioF()));
     m_icon->show();
+}
+
+void OverlayDialog::setTitleIcon(QWidget *box)
+{
+    box->setParent(m_panel);
+    delete m_header->replaceWidget(m_icon, box); // the icon's layout item
+    delete m_icon;
+    m_icon = nullptr;
+}
+
+void OverlayDialog::setSubtitle(const QString &text)
+{
+    m_subtitle->setText(text);
+    m_subtitle->setVisible(!text.isEmpty());
+}
+
+QToolButton *OverlayDialog::addCloseButton()
+{
+    QToolButton *button = iconButton(m_panel, QStringLiteral("closeButton"), "close", QStringLiteral("Close"));
+    connect(button, &QToolButton::clicked, this, &OverlayDialog::close);
+    m_header->addWidget(button, 0, Qt::AlignTop);
+    return button;
 }
 
 void OverlayDialog::setContent(QWidget *content)

@@ -27,6 +27,7 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QToolButton;
 
 namespace ui {
 
@@ -37,6 +38,12 @@ public:
     OverlayDialog(QWidget *anchor, const QString &title, int width = 500);
 
     void setTitleIcon(const QIcon &icon);
+    // A widget before the title in place of the icon (a ui::cardIconBox); the dialog owns it.
+    void setTitleIcon(QWidget *box);
+    // A grey line under the title; empty hides it.
+    void setSubtitle(const QString &text);
+    // A close button at the right of the title ("Close"): it dismisses the dialog (no answer).
+    QToolButton *addCloseButton();
     void setContent(QWidget *content);
     QWidget *content() const { return m_content; }
     QPushButton *addAction(const QString &text, bool primary = false, bool closes = true);
@@ -65,8 +72,10 @@ private:
     QString m_titleText;
     int m_width;
     QFrame *m_panel;
+    QHBoxLayout *m_header;
     QLabel *m_icon;
     QLabel *m_title;
+    QLabel *m_subtitle;
     QScrollArea *m_scroll;
     QWidget *m_content = nullptr;
     QHBoxLayout *m_actions;

@@ -3,6 +3,7 @@
 #include "core/prefs/user_session.h"
 #include "core/ui/app_bar.h"
 #include "core/ui/navigator.h"
+#include "core/ui/style.h"
 #include "core/ui/theme.h"
 
 #include <QLabel>
@@ -13,10 +14,7 @@ PlaceholderPage::PlaceholderPage(QString title, Values values, QWidget *parent)
     : QWidget(parent), m_title(std::move(title)), m_values(std::move(values))
 {
     setObjectName(QStringLiteral("placeholderPage"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme::pageBackground());
-    setPalette(pal);
+    ui::fillBackground(this, theme::pageBackground());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 16);

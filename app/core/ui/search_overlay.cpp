@@ -21,14 +21,8 @@ SearchOverlay::SearchOverlay(QWidget *bar) : OverlayRoute(bar), m_bar(bar)
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(8, 8, 8, 8);
     auto *row = new QHBoxLayout;
-    auto *back = new QToolButton(m_panel);
-    back->setObjectName(QStringLiteral("closeSearch"));
-    back->setIcon(icon("arrow-back", IconTone::Text));
-    back->setIconSize(QSize(20, 20));
-    back->setToolTip(QStringLiteral("Close search"));
-    back->setAccessibleName(QStringLiteral("Close search"));
-    back->setAutoRaise(true);
-    setRole(back, "icon");
+    QToolButton *back =
+        iconButton(m_panel, QStringLiteral("closeSearch"), "arrow-back", QStringLiteral("Close search"));
     connect(back, &QToolButton::clicked, this, &OverlayRoute::close);
     row->addWidget(back);
     m_field = new QLineEdit(m_panel);

@@ -61,12 +61,30 @@ void setStyleProperty(QWidget *widget, const char *name, const QVariant &value)
     }
 }
 
+void fillBackground(QWidget *widget, const QColor &colour)
+{
+    widget->setAutoFillBackground(true);
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, colour);
+    widget->setPalette(pal);
+}
+
 QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
     setRole(line, "divider");
     return line;
+}
+
+void setFixedWidthOrFree(QWidget *widget, int width)
+{
+    if (width > 0) {
+        widget->setFixedWidth(width);
+    } else {
+        widget->setMinimumWidth(0);
+        widget->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
 }
 
 } // namespace ui

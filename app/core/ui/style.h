@@ -10,6 +10,7 @@
 
 #include <QVariant>
 
+class QColor;
 class QFrame;
 class QWidget;
 
@@ -25,7 +26,15 @@ void setRole(QWidget *widget, const char *role);
 // Sets a property the sheet reads and redraws the widget with the look it selects.
 void setStyleProperty(QWidget *widget, const char *name, const QVariant &value);
 
+// Fills the widget's background with that colour (a page colour such as theme::greyPage()); the
+// widgets inside it take the colour too.
+void fillBackground(QWidget *widget, const QColor &colour);
+
 // A thin horizontal rule in the divider colour.
 QFrame *divider(QWidget *parent);
+
+// Fixes the widget's width at width; 0 (or less) frees it again, for layouts that switch between
+// fixed columns and full-width rows.
+void setFixedWidthOrFree(QWidget *widget, int width);
 
 } // namespace ui

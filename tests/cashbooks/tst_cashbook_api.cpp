@@ -95,7 +95,7 @@ void CashbookApiTest::queryOnTheWire()
     QFETCH(CashbookFilters, filters);
     QFETCH(QByteArray, query);
     TestEnv env;
-    env.prefs()->setInt("userId", 7); // the stored id wins over the caller's fallback
+    env.prefs()->setInt(QStringLiteral("userId"), 7); // the stored id wins over the caller's fallback
     env.server().route(pathOf(trust), Reply::json(cashbook_fixtures::report(ordered_json::array())));
 
     testing::await(load(trust, QStringLiteral("99"), filters));
@@ -212,7 +212,7 @@ void CashbookApiTest::failures()
     QFETCH(Reply, reply);
     QFETCH(QString, failure);
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
     env.server().route(pathOf(trust), reply);
     const QString text = failureOf(load(trust));
     if (failure.endsWith(QStringLiteral("...")))
@@ -224,7 +224,7 @@ void CashbookApiTest::failures()
 void CashbookApiTest::readsTheReport()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
     ordered_json rows = ordered_json::array({cashbook_fixtures::row(17, "20250305", "Receipt", 0, 1200, 2200.5),
                                              cashbook_fixtures::row(18, "20250306", "Cheque", 250.25, 0, 1950.25)});
     rows[1]["id"] = "18";
@@ -339,7 +339,7 @@ void CashbookApiTest::hostileRepliesNeverCrash()
 {
     QFETCH(QByteArray, body);
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
     for (bool trust : {true, false}) {
         env.server().route(pathOf(trust), Reply::text(body, 200, "application/json"));
         try {

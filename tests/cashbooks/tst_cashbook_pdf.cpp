@@ -31,6 +31,8 @@
 #include <memory>
 #include <poppler-qt6.h>
 
+using namespace Qt::StringLiterals;
+
 using Reply = FixtureServer::Reply;
 
 namespace {
@@ -163,7 +165,7 @@ void CashbookPdfTest::wholePeriodFromTheMiddlePage()
 {
     TestEnv env;
     app_clock::setNowFunction([] { return QDateTime(QDate(2025, 3, 15), QTime(10, 0)); });
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     SaveDialog save(env);
     servePages(env.server(), kTrust, 250);
     Harness h;
@@ -181,7 +183,7 @@ void CashbookPdfTest::wholePeriodFromTheMiddlePage()
     QStringList asked;
     for (qsizetype i = before; i < env.server().requests.size(); ++i)
         asked << env.server().requests[i].query(QStringLiteral("page"));
-    QCOMPARE(asked, QStringList({"1", "2", "3", "4", "5"}));
+    QCOMPARE(asked, QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
     QCOMPARE(env.server().requests.last().query(QStringLiteral("limit")), QStringLiteral("50"));
 
     QCOMPARE(save.files.questions.size(), 1);
@@ -223,14 +225,14 @@ void CashbookPdfTest::wholePeriodFromTheMiddlePage()
     const QStringList last = words(*doc, doc->numPages() - 1);
     const qsizetype total = last.indexOf(QStringLiteral("TOTAL"));
     QVERIFY(total >= 0);
-    QCOMPARE(last.mid(total, 4), QStringList({"TOTAL", "250.25", "1200.00", "1950.25"}));
-    QCOMPARE(last.mid(last.indexOf(QStringLiteral("Transactions:")), 2), QStringList({"Transactions:", "250"}));
+    QCOMPARE(last.mid(total, 4), QStringList({u"TOTAL"_s, u"250.25"_s, u"1200.00"_s, u"1950.25"_s}));
+    QCOMPARE(last.mid(last.indexOf(QStringLiteral("Transactions:")), 2), QStringList({u"Transactions:"_s, u"250"_s}));
 }
 
 void CashbookPdfTest::portraitAndTheChoiceKept()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     SaveDialog save(env);
     servePages(env.server(), kTrust, 20);
     Harness h;
@@ -280,7 +282,7 @@ void CashbookPdfTest::portraitAndTheChoiceKept()
 void CashbookPdfTest::heldFirstPageOfOneNeedsNoRequest()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     SaveDialog save(env);
     servePages(env.server(), kTrust, 3);
     Harness h;
@@ -290,14 +292,14 @@ void CashbookPdfTest::heldFirstPageOfOneNeedsNoRequest()
     auto doc = load(readFile(save.dir.filePath(QStringLiteral("out.pdf"))));
     QVERIFY(doc);
     const QStringList all = allWords(*doc);
-    QCOMPARE(all.filter(QStringLiteral("REF")), QStringList({"REF1", "REF2", "REF3"}));
-    QCOMPARE(all.mid(all.indexOf(QStringLiteral("Transactions:")), 2), QStringList({"Transactions:", "3"}));
+    QCOMPARE(all.filter(QStringLiteral("REF")), QStringList({u"REF1"_s, u"REF2"_s, u"REF3"_s}));
+    QCOMPARE(all.mid(all.indexOf(QStringLiteral("Transactions:")), 2), QStringList({u"Transactions:"_s, u"3"_s}));
 }
 
 void CashbookPdfTest::emptyPeriod()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     SaveDialog save(env);
     servePages(env.server(), kTrust, 0);
     Harness h;
@@ -311,8 +313,9 @@ void CashbookPdfTest::emptyPeriod()
     QCOMPARE(doc->numPages(), 1);
     const QStringList w = words(*doc, 0);
     QVERIFY(w.contains(QStringLiteral("Description")));
-    QCOMPARE(w.mid(w.indexOf(QStringLiteral("TOTAL")), 4), QStringList({"TOTAL", "250.25", "1200.00", "1950.25"}));
-    QCOMPARE(w.mid(w.indexOf(QStringLiteral("Transactions:")), 2), QStringList({"Transactions:", "0"}));
+    QCOMPARE(w.mid(w.indexOf(QStringLiteral("TOTAL")), 4),
+             QStringList({u"TOTAL"_s, u"250.25"_s, u"1200.00"_s, u"1950.25"_s}));
+    QCOMPARE(w.mid(w.indexOf(QStringLiteral("Transactions:")), 2), QStringList({u"Transactions:"_s, u"0"_s}));
     QVERIFY(!w.contains(QStringLiteral("Opening")));
 }
 
@@ -320,7 +323,7 @@ void CashbookPdfTest::businessTwin()
 {
     TestEnv env;
     app_clock::setNowFunction([] { return QDateTime(QDate(2025, 3, 15), QTime(10, 0)); });
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     SaveDialog save(env);
     servePages(env.server(), kBusiness, 2);
     Harness h(false);
@@ -337,7 +340,7 @@ void CashbookPdfTest::businessTwin()
 void CashbookPdfTest::followsTheReportOnScreen()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     SaveDialog save(env);
     servePages(env.server(), kTrust, 120);
     Harness h;
@@ -373,7 +376,7 @@ void CashbookPdfTest::followsTheReportOnScreen()
 void CashbookPdfTest::failures()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     SaveDialog save(env);
     servePages(env.server(), kTrust, 120);
     Harness h;
@@ -401,7 +404,7 @@ void CashbookPdfTest::failures()
 void CashbookPdfTest::cancelling()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     SaveDialog save(env, QString()); // the save dialog is cancelled
     servePages(env.server(), kTrust, 60);
     Harness h;
@@ -425,7 +428,7 @@ void CashbookPdfTest::cancelling()
 void CashbookPdfTest::closedDuringTheExport()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     SaveDialog save(env);
     servePages(env.server(), kTrust, 120);
     Harness h;

@@ -38,6 +38,8 @@
 #include <QToolButton>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using Reply = FixtureServer::Reply;
 
 namespace {
@@ -106,7 +108,7 @@ void CashbookScreenTest::opensOnTheCurrentMonth()
     QFETCH(QByteArray, query);
     TestEnv env;
     app_clock::setNowFunction([today] { return QDateTime(today, QTime(9, 0)); });
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     Reply slow = Reply::json(cashbook_fixtures::report(rows(1, 3)));
     slow.delayMs = 300;
     env.server().route(trust ? kTrust : kBusiness, slow);
@@ -134,7 +136,7 @@ void CashbookScreenTest::opensOnTheCurrentMonth()
 void CashbookScreenTest::showsThePage()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     ordered_json page = rows(1, 2);
     page[0]["dt"] = 0;
     page[0]["kt"] = 0;
@@ -156,14 +158,14 @@ void CashbookScreenTest::showsThePage()
     QStringList headings;
     for (int c = 0; c < 9; ++c)
         headings << table->heading()->cellText(c);
-    QCOMPARE(headings, QStringList({"Date", "Time", "Account", "Description", "Refer", "Bank", "Payments", "Deposits",
-                                    "Balance"}));
+    QCOMPARE(headings, QStringList({u"Date"_s, u"Time"_s, u"Account"_s, u"Description"_s, u"Refer"_s, u"Bank"_s,
+                                    u"Payments"_s, u"Deposits"_s, u"Balance"_s}));
     QCOMPARE(table->rowCount(), 2);
     QStringList first;
     for (int c = 0; c < 9; ++c)
         first << table->cellText(0, c);
-    QCOMPARE(first,
-             QStringList({"05-03-2025", "09:30:15", "ZT0001", "Receipt", "REF1", "N2", "0.00", "0.00", "-1250.50"}));
+    QCOMPARE(first, QStringList({u"05-03-2025"_s, u"09:30:15"_s, u"ZT0001"_s, u"Receipt"_s, u"REF1"_s, u"N2"_s,
+                                 u"0.00"_s, u"0.00"_s, u"-1250.50"_s}));
     QCOMPARE(table->cellText(1, 0), QStringLiteral("2025-03-05")); // ten characters: unchanged
     QCOMPARE(table->cellText(1, 1), QStringLiteral("93015"));      // five characters: unchanged
     QCOMPARE(table->cellText(1, 6), QStringLiteral("40.00"));
@@ -219,7 +221,7 @@ void CashbookScreenTest::pageBar()
     QFETCH(QList<bool>, enabled);
     QFETCH(int, nextLoads);
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     ordered_json body = cashbook_fixtures::report(rows(1, 1));
     body["pagination"] = pagination;
     env.server().route(kTrust, Reply::json(body));
@@ -243,7 +245,7 @@ void CashbookScreenTest::pageBar()
 void CashbookScreenTest::whileLoading()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     Reply slow = Reply::json(cashbook_fixtures::report(rows(1, 2), 2, 3));
     env.server().route(kTrust, slow);
     Harness h;
@@ -278,7 +280,7 @@ void CashbookScreenTest::whileLoading()
 void CashbookScreenTest::failedLoadKeepsTheLastGoodPage()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     env.server().routeSequence(kTrust,
                                {Reply::json(cashbook_fixtures::report(rows(51, 2), 2, 5)), Reply::text("no", 500),
                                 Reply::json(cashbook_fixtures::report(rows(51, 2), 2, 5))});
@@ -328,7 +330,7 @@ void CashbookScreenTest::failedFirstLoad()
 void CashbookScreenTest::narrowLayout()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     ordered_json page = rows(1, 3);
     page[0]["kt"] = 100;
     page[0]["dt"] = 40;
@@ -404,7 +406,7 @@ void CashbookScreenTest::narrowLayout()
 void CashbookScreenTest::filters()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     env.server().route(kTrust, Reply::json(cashbook_fixtures::report(rows(1, 2), 1, 3, 120,
                                                                      ordered_json::array({"N2", "Y1", "N2", "B 3"}))));
     Harness h;
@@ -418,7 +420,7 @@ void CashbookScreenTest::filters()
     QStringList banks;
     for (int i = 0; i < panel->bankBox()->count(); ++i)
         banks << panel->bankBox()->itemText(i);
-    QCOMPARE(banks, QStringList({"All Banks", "N2", "Y1", "B 3"})); // each bank once, in the report's order
+    QCOMPARE(banks, QStringList({u"All Banks"_s, u"N2"_s, u"Y1"_s, u"B 3"_s})); // each bank once, in the report's order
     QCOMPARE(panel->accountBox()->count(), 3);
 
     // Choosing a bank and typing amounts loads nothing ...
@@ -460,7 +462,7 @@ void CashbookScreenTest::filters()
 void CashbookScreenTest::banksListAndMore()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     env.server().routeSequence(
         kTrust, {Reply::text("down", 503),
                  Reply::json(cashbook_fixtures::report(rows(1, 1), 1, 1, 1, ordered_json::array({"N2", "Y1", "N2"})))});
@@ -474,7 +476,7 @@ void CashbookScreenTest::banksListAndMore()
     QStringList entries;
     for (QPushButton *b : sheet->findChildren<QPushButton *>(QStringLiteral("sheetEntry")))
         entries << b->text();
-    QCOMPARE(entries, QStringList({"Banks List", "Close"}));
+    QCOMPARE(entries, QStringList({u"Banks List"_s, u"Close"_s}));
     sheet->findChildren<QPushButton *>(QStringLiteral("sheetEntry")).first()->click();
     ui::OverlayDialog *dialog = ui::OverlayDialog::current(h.screen);
     QVERIFY(dialog);
@@ -493,7 +495,7 @@ void CashbookScreenTest::banksListAndMore()
     QStringList lines;
     for (QLabel *l : dialog->findChildren<QLabel *>(QStringLiteral("bankLine")))
         lines << l->text();
-    QCOMPARE(lines, QStringList({"N2", "Y1", "N2"}));
+    QCOMPARE(lines, QStringList({u"N2"_s, u"Y1"_s, u"N2"_s}));
     // A click outside closes it.
     QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_VERIFY(!ui::OverlayDialog::current(h.screen));
@@ -509,7 +511,7 @@ void CashbookScreenTest::banksListAndMore()
 void CashbookScreenTest::datePicker()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     env.server().route(kTrust, Reply::json(cashbook_fixtures::report(rows(1, 1))));
     Harness h;
     QTRY_VERIFY(h.settled());
@@ -543,7 +545,7 @@ void CashbookScreenTest::datePicker()
 void CashbookScreenTest::transactionViews()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     ordered_json page = rows(1, 2);
     page[1]["id"] = 4711;
     page[1]["datum"] = "20250315";
@@ -599,8 +601,9 @@ void CashbookScreenTest::transactionViews()
     const auto values = dialog->findChildren<QLabel *>(QStringLiteral("detailValue"));
     for (qsizetype i = 0; i < labels.size(); ++i)
         details << labels[i]->text() + u'=' + values[i]->text();
-    QCOMPARE(details, QStringList({"Date=15-03-2025", "Time=0930", "Account=ZT0001", "Description=Transfer to Nkosi",
-                                   "Reference=REF2", "Bank=N2", "Payment=0.00", "Deposit=-12.50", "Balance=88.10"}));
+    QCOMPARE(details, QStringList({u"Date=15-03-2025"_s, u"Time=0930"_s, u"Account=ZT0001"_s,
+                                   u"Description=Transfer to Nkosi"_s, u"Reference=REF2"_s, u"Bank=N2"_s,
+                                   u"Payment=0.00"_s, u"Deposit=-12.50"_s, u"Balance=88.10"_s}));
     QCOMPARE(dialog->panel()->width(), 500);
     dialog->button(QStringLiteral("Close"))->click();
     QTRY_VERIFY(!ui::OverlayDialog::current(h.screen));
@@ -610,7 +613,7 @@ void CashbookScreenTest::transactionViews()
 void CashbookScreenTest::narrowRowsOpenTheEditView()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     env.server().route(kTrust, Reply::json(cashbook_fixtures::report(rows(1, 2))));
     Harness h(true, QSize(600, 800));
     QTRY_VERIFY(h.settled());
@@ -653,7 +656,7 @@ void CashbookScreenTest::actionsOpenTheirScreens()
     QFETCH(QString, className);
     QFETCH(bool, narrow);
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     UserSession::rememberApiUser(7, QStringLiteral("Remembered Firm"));
     env.server().route(trust ? kTrust : kBusiness, Reply::json(cashbook_fixtures::report(rows(1, 1))));
     Harness h(trust, narrow ? QSize(600, 800) : QSize(1280, 720));
@@ -677,7 +680,7 @@ void CashbookScreenTest::actionsOpenTheirScreens()
 void CashbookScreenTest::closedScreenIgnoresTheAnswer()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     Reply slow = Reply::json(cashbook_fixtures::report(rows(1, 2)));
     slow.delayMs = 200;
     Reply slower = slow;
@@ -699,7 +702,7 @@ void CashbookScreenTest::closedScreenIgnoresTheAnswer()
 void CashbookScreenTest::keyboard()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(u"userId"_s, 7);
     env.server().route(kTrust, Reply::json(cashbook_fixtures::report(rows(1, 3))));
     Harness h;
     QTRY_VERIFY(h.settled());

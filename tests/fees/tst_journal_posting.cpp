@@ -169,7 +169,8 @@ void JournalPostingTest::bodyOnTheWire()
     TestEnv env;
     env.writePreferencesFile(R"({"userId": "12"})");
     env.server().route(path, Reply::json({{"success", true}}));
-    const QList<TransferJournalEntry> lines{line("A1", "B2", 150000), line("C3", "D4", 1)};
+    const QList<TransferJournalEntry> lines{line(QStringLiteral("A1"), QStringLiteral("B2"), 150000),
+                                            line(QStringLiteral("C3"), QStringLiteral("D4"), 1)};
     const journal::Kind kind = trustToBusiness ? journal::businessToTrust() : journal::transferJournal();
     const journal::PostOutcome outcome = testing::await(journal::post(kind, QStringLiteral("7"), lines));
     QVERIFY(outcome.posted);
@@ -244,7 +245,8 @@ void JournalPostingTest::noUserIdSendsNothing()
     TestEnv env;
     QString text;
     try {
-        testing::await(journal::post(journal::transferJournal(), QStringLiteral("0"), {line("A", "B", 100)}));
+        testing::await(journal::post(journal::transferJournal(), QStringLiteral("0"),
+                                     {line(QStringLiteral("A"), QStringLiteral("B"), 100)}));
     } catch (const std::exception &e) {
         text = failures::displayText(e);
     }
@@ -261,7 +263,8 @@ void JournalPostingTest::transportFailurePassesThrough()
     env.server().route(QStringLiteral("/api/transfer_journal.php"), cut);
     bool failed = false;
     try {
-        testing::await(journal::post(journal::transferJournal(), QStringLiteral("7"), {line("A", "B", 100)}));
+        testing::await(journal::post(journal::transferJournal(), QStringLiteral("7"),
+                                     {line(QStringLiteral("A"), QStringLiteral("B"), 100)}));
     } catch (const failures::AppError &) {
         failed = true;
     }

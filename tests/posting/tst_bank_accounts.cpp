@@ -234,8 +234,8 @@ void BankAccountsTest::pickLeavesOneAccountOfTheUserAndLedger()
     QVERIFY(stored[3]["userId"] == ordered_json(7));
     QVERIFY(stored[3]["accountType"] == ordered_json("TRUST"));
     QVERIFY(stored[3]["isDefault"] == ordered_json(true));
-    QCOMPARE(*env.prefs()->getString("selected_trust_account_number"), QStringLiteral("111"));
-    QCOMPARE(*env.prefs()->getString("selected_trust_bank_code"), QStringLiteral("Y2"));
+    QCOMPARE(*env.prefs()->getString(QStringLiteral("selected_trust_account_number")), QStringLiteral("111"));
+    QCOMPARE(*env.prefs()->getString(QStringLiteral("selected_trust_bank_code")), QStringLiteral("Y2"));
 
     // Without a user id nothing is written.
     env.prefs()->remove(QStringLiteral("userId"));

@@ -77,7 +77,7 @@ void ReconciliationCashbookTest::pagesOfTheWidenedPeriod()
 {
     QFETCH(Type, type);
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
     // Three pages; the second holds a row before the period, a summary line and a row without amounts.
     ordered_json second = ordered_json::array({rowOn(3, "20260225", 10), rowOn(4, "20260302", 0, 0)});
     second.push_back(cashbook_fixtures::row(5, "20260303", "Balance brought forward", 0, 900, 0));
@@ -167,7 +167,7 @@ void ReconciliationCashbookTest::whatTheServerSendsIsChecked()
     QFETCH(QString, failure);
     QFETCH(int, entries);
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
     env.server().routeSequence(pathOf(Type::trust), pages);
     rc::Loaded loaded;
     QCOMPARE(failureOf(rc::_fetchCashbook(Type::trust, kStart, kEnd, QStringLiteral("7")), &loaded), failure);
@@ -180,7 +180,7 @@ void ReconciliationCashbookTest::whatTheServerSendsIsChecked()
 void ReconciliationCashbookTest::pagesTakeAtMostTheirTimeLimit()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
     Reply hung = Reply::json(cashbook_fixtures::report(ordered_json::array()));
     hung.neverAnswer = true;
     env.server().route(pathOf(Type::business), hung);
@@ -338,7 +338,7 @@ void ReconciliationCashbookTest::statusTexts()
 void ReconciliationCashbookTest::closingTheScreenStopsAfterThePageInFlight()
 {
     TestEnv env;
-    env.prefs()->setInt("userId", 7);
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
     env.server().routeSequence(
         pathOf(Type::trust),
         {Reply::json(cashbook_fixtures::report(ordered_json::array({rowOn(1, "20260305", 5)}), 1, 3)),

@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr auto P = ReconciliationDirection::payment;
@@ -64,13 +66,13 @@ void ReconciliationEngineTest::daysAndTexts()
     QCOMPARE(ReconciliationEngine::daysBetween(QDate(2024, 3, 1), QDate(2024, 2, 28)), 2);
     QCOMPARE(ReconciliationEngine::daysBetween(QDate(2024, 3, 1), QDate(2024, 3, 1)), 0);
     QVERIFY(ReconciliationEngine::daysBetween(QDate(), QDate(2024, 3, 1)) > 1'000'000);
-    QCOMPARE(ReconciliationParser::normalise("Ref: ABC-123/4"), QStringLiteral("refabc1234"));
-    QCOMPARE(ReconciliationParser::normalise(""), QString());
+    QCOMPARE(ReconciliationParser::normalise(u"Ref: ABC-123/4"_s), QStringLiteral("refabc1234"));
+    QCOMPARE(ReconciliationParser::normalise(u""_s), QString());
     QCOMPARE(ReconciliationParser::normalise(QStringLiteral("Café Ünïon 12")), QStringLiteral("cafnon12"));
     QCOMPARE(enumText(ReconciliationDirection::payment), QStringLiteral("ReconciliationDirection.payment"));
     QCOMPARE(enumName(ReconciliationCashbookType::trust), QStringLiteral("trust"));
 
-    auto pair = ReconciliationPair{entry("s", "2024-02-28", 1, P), entry("c", "2024-03-01", 1, P)};
+    auto pair = ReconciliationPair{entry(u"s"_s, u"2024-02-28"_s, 1, P), entry(u"c"_s, u"2024-03-01"_s, 1, P)};
     QCOMPARE(pair.days(), 2);
 }
 
@@ -130,8 +132,8 @@ void ReconciliationEngineTest::related()
     QFETCH(QString, refB);
     QFETCH(QString, descB);
     QFETCH(bool, expected);
-    const auto a = entry("a", "2024-03-01", 100, P, refA, descA);
-    const auto b = entry("b", "2024-03-01", 100, P, refB, descB);
+    const auto a = entry(u"a"_s, u"2024-03-01"_s, 100, P, refA, descA);
+    const auto b = entry(u"b"_s, u"2024-03-01"_s, 100, P, refB, descB);
     QCOMPARE(ReconciliationEngine::related(a, b), expected);
     QCOMPARE(ReconciliationEngine::score(a, b), expected ? 100 : 0);
 }
@@ -148,57 +150,68 @@ void ReconciliationEngineTest::scenarios_data()
     QTest::addColumn<QStringList>("suggestions");
 
     QTest::newRow("same day, unrelated, only candidate")
-        << Entries{entry("s1", "2024-03-05", 50000, P, "", "Rent")}
-        << Entries{entry("c1", "2024-03-05", 50000, P, "", "Office")} << 3 << QStringList{"s1>c1"} << QStringList{};
-    QTest::newRow("two days apart, related through the description")
-        << Entries{entry("s1", "2024-03-05", 50000, P, "INV-204")}
-        << Entries{entry("c1", "2024-03-07", 50000, P, "", "Payment inv204 Acme")} << 3 << QStringList{"s1>c1"}
+        << Entries{entry(u"s1"_s, u"2024-03-05"_s, 50000, P, u""_s, u"Rent"_s)}
+        << Entries{entry(u"c1"_s, u"2024-03-05"_s, 50000, P, u""_s, u"Office"_s)} << 3 << QStringList{u"s1>c1"_s}
         << QStringList{};
+    QTest::newRow("two days apart, related through the description")
+        << Entries{entry(u"s1"_s, u"2024-03-05"_s, 50000, P, u"INV-204"_s)}
+        << Entries{entry(u"c1"_s, u"2024-03-07"_s, 50000, P, u""_s, u"Payment inv204 Acme"_s)} << 3
+        << QStringList{u"s1>c1"_s} << QStringList{};
     QTest::newRow("two days apart, tolerance 1")
-        << Entries{entry("s1", "2024-03-05", 50000, P, "INV-204")}
-        << Entries{entry("c1", "2024-03-07", 50000, P, "", "Payment inv204 Acme")} << 1 << QStringList{}
-        << QStringList{"s1>c1"};
+        << Entries{entry(u"s1"_s, u"2024-03-05"_s, 50000, P, u"INV-204"_s)}
+        << Entries{entry(u"c1"_s, u"2024-03-07"_s, 50000, P, u""_s, u"Payment inv204 Acme"_s)} << 1 << QStringList{}
+        << QStringList{u"s1>c1"_s};
     QTest::newRow("two days apart, unrelated")
-        << Entries{entry("s1", "2024-03-05", 50000, P, "X1")} << Entries{entry("c1", "2024-03-07", 50000, P, "Y2")} << 3
-        << QStringList{} << QStringList{"s1>c1"};
+        << Entries{entry(u"s1"_s, u"2024-03-05"_s, 50000, P, u"X1"_s)}
+        << Entries{entry(u"c1"_s, u"2024-03-07"_s, 50000, P, u"Y2"_s)} << 3 << QStringList{} << QStringList{u"s1>c1"_s};
     QTest::newRow("tie on the cashbook side: suggestions in cashbook order")
-        << Entries{entry("s1", "2024-03-05", 50000, P)}
-        << Entries{entry("c1", "2024-03-05", 50000, P), entry("c2", "2024-03-05", 50000, P)} << 3 << QStringList{}
-        << QStringList{"s1>c1", "s1>c2"};
+        << Entries{entry(u"s1"_s, u"2024-03-05"_s, 50000, P)}
+        << Entries{entry(u"c1"_s, u"2024-03-05"_s, 50000, P), entry(u"c2"_s, u"2024-03-05"_s, 50000, P)} << 3
+        << QStringList{} << QStringList{u"s1>c1"_s, u"s1>c2"_s};
     QTest::newRow("tie on the statement side")
-        << Entries{entry("s1", "2024-03-05", 50000, P), entry("s2", "2024-03-05", 50000, P)}
-        << Entries{entry("c1", "2024-03-05", 50000, P)} << 3 << QStringList{} << QStringList{"s1>c1", "s2>c1"};
+        << Entries{entry(u"s1"_s, u"2024-03-05"_s, 50000, P), entry(u"s2"_s, u"2024-03-05"_s, 50000, P)}
+        << Entries{entry(u"c1"_s, u"2024-03-05"_s, 50000, P)} << 3 << QStringList{}
+        << QStringList{u"s1>c1"_s, u"s2>c1"_s};
     QTest::newRow("single bests on both sides in one round")
-        << Entries{entry("s1", "2024-03-05", 100, P, "AAA1"), entry("s2", "2024-03-06", 100, P, "BBB2")}
-        << Entries{entry("c1", "2024-03-05", 100, P, "AAA1"), entry("c2", "2024-03-06", 100, P, "xAAA1 BBB2")} << 3
-        << QStringList{"s1>c1", "s2>c2"} << QStringList{};
+        << Entries{entry(u"s1"_s, u"2024-03-05"_s, 100, P, u"AAA1"_s),
+                   entry(u"s2"_s, u"2024-03-06"_s, 100, P, u"BBB2"_s)}
+        << Entries{entry(u"c1"_s, u"2024-03-05"_s, 100, P, u"AAA1"_s),
+                   entry(u"c2"_s, u"2024-03-06"_s, 100, P, u"xAAA1 BBB2"_s)}
+        << 3 << QStringList{u"s1>c1"_s, u"s2>c2"_s} << QStringList{};
     QTest::newRow("one cashbook entry wanted equally by two")
-        << Entries{entry("s1", "2024-03-05", 100, P, "AAA1"), entry("s2", "2024-03-05", 100, P, "AAA1")}
-        << Entries{entry("c1", "2024-03-05", 100, P, "AAA1"), entry("c2", "2024-03-06", 100, P, "AAA1")} << 3
-        << QStringList{} << QStringList{"s1>c1", "s1>c2", "s2>c1", "s2>c2"};
+        << Entries{entry(u"s1"_s, u"2024-03-05"_s, 100, P, u"AAA1"_s),
+                   entry(u"s2"_s, u"2024-03-05"_s, 100, P, u"AAA1"_s)}
+        << Entries{entry(u"c1"_s, u"2024-03-05"_s, 100, P, u"AAA1"_s),
+                   entry(u"c2"_s, u"2024-03-06"_s, 100, P, u"AAA1"_s)}
+        << 3 << QStringList{} << QStringList{u"s1>c1"_s, u"s1>c2"_s, u"s2>c1"_s, u"s2>c2"_s};
     QTest::newRow("held back in round one, matched in round two")
-        << Entries{entry("s1", "2024-03-05", 100, P, "AAA1"), entry("s2", "2024-03-07", 100, P, "BBB2")}
-        << Entries{entry("c1", "2024-03-05", 100, P, "AAA1", "BBB2 rent"), entry("c2", "2024-03-09", 100, P, "BBB2")}
-        << 3 << QStringList{"s1>c1", "s2>c2"} << QStringList{};
+        << Entries{entry(u"s1"_s, u"2024-03-05"_s, 100, P, u"AAA1"_s),
+                   entry(u"s2"_s, u"2024-03-07"_s, 100, P, u"BBB2"_s)}
+        << Entries{entry(u"c1"_s, u"2024-03-05"_s, 100, P, u"AAA1"_s, u"BBB2 rent"_s),
+                   entry(u"c2"_s, u"2024-03-09"_s, 100, P, u"BBB2"_s)}
+        << 3 << QStringList{u"s1>c1"_s, u"s2>c2"_s} << QStringList{};
     QTest::newRow("both wanting the same two: nothing")
-        << Entries{entry("s1", "2024-03-05", 100, P, "AAA1"), entry("s2", "2024-03-05", 100, P, "BBB2")}
-        << Entries{entry("c1", "2024-03-07", 100, P, "AAA1 BBB2"), entry("c2", "2024-03-07", 100, P, "BBB2")} << 3
-        << QStringList{} << QStringList{"s1>c1", "s1>c2", "s2>c1", "s2>c2"};
-    QTest::newRow("directions differ") << Entries{entry("s1", "2024-03-05", 100, P)}
-                                       << Entries{entry("c1", "2024-03-05", 100, D)} << 3 << QStringList{}
+        << Entries{entry(u"s1"_s, u"2024-03-05"_s, 100, P, u"AAA1"_s),
+                   entry(u"s2"_s, u"2024-03-05"_s, 100, P, u"BBB2"_s)}
+        << Entries{entry(u"c1"_s, u"2024-03-07"_s, 100, P, u"AAA1 BBB2"_s),
+                   entry(u"c2"_s, u"2024-03-07"_s, 100, P, u"BBB2"_s)}
+        << 3 << QStringList{} << QStringList{u"s1>c1"_s, u"s1>c2"_s, u"s2>c1"_s, u"s2>c2"_s};
+    QTest::newRow("directions differ") << Entries{entry(u"s1"_s, u"2024-03-05"_s, 100, P)}
+                                       << Entries{entry(u"c1"_s, u"2024-03-05"_s, 100, D)} << 3 << QStringList{}
                                        << QStringList{};
     QTest::newRow("zero amount and unknown direction never take part")
-        << Entries{entry("s1", "2024-03-05", 0, P), entry("s2", "2024-03-05", 100, U)}
-        << Entries{entry("c1", "2024-03-05", 0, P), entry("c2", "2024-03-05", 100, U)} << 3 << QStringList{}
+        << Entries{entry(u"s1"_s, u"2024-03-05"_s, 0, P), entry(u"s2"_s, u"2024-03-05"_s, 100, U)}
+        << Entries{entry(u"c1"_s, u"2024-03-05"_s, 0, P), entry(u"c2"_s, u"2024-03-05"_s, 100, U)} << 3 << QStringList{}
         << QStringList{};
     QTest::newRow("entries needing review only get suggestions")
-        << Entries{entry("s1", "2024-03-05", 100, P, "", "", true), entry("s2", "2024-03-05", 200, P)}
-        << Entries{entry("c1", "2024-03-05", 100, P), entry("c2", "2024-03-05", 200, P, "", "", true)} << 3
-        << QStringList{} << QStringList{"s1>c1", "s2>c2"};
+        << Entries{entry(u"s1"_s, u"2024-03-05"_s, 100, P, u""_s, u""_s, true), entry(u"s2"_s, u"2024-03-05"_s, 200, P)}
+        << Entries{entry(u"c1"_s, u"2024-03-05"_s, 100, P), entry(u"c2"_s, u"2024-03-05"_s, 200, P, u""_s, u""_s, true)}
+        << 3 << QStringList{} << QStringList{u"s1>c1"_s, u"s2>c2"_s};
     QTest::newRow("related beats unrelated on the same day, best first in suggestions")
-        << Entries{entry("s1", "2024-03-05", 100, P, "REF77"), entry("s2", "2024-03-05", 100, P, "REF77")}
-        << Entries{entry("c1", "2024-03-05", 100, P), entry("c2", "2024-03-06", 100, P, "ref77")} << 3 << QStringList{}
-        << QStringList{"s1>c2", "s1>c1", "s2>c2", "s2>c1"};
+        << Entries{entry(u"s1"_s, u"2024-03-05"_s, 100, P, u"REF77"_s),
+                   entry(u"s2"_s, u"2024-03-05"_s, 100, P, u"REF77"_s)}
+        << Entries{entry(u"c1"_s, u"2024-03-05"_s, 100, P), entry(u"c2"_s, u"2024-03-06"_s, 100, P, u"ref77"_s)} << 3
+        << QStringList{} << QStringList{u"s1>c2"_s, u"s1>c1"_s, u"s2>c2"_s, u"s2>c1"_s};
 }
 
 void ReconciliationEngineTest::scenarios()
@@ -218,53 +231,54 @@ void ReconciliationEngineTest::scenarios()
 
 void ReconciliationEngineTest::confirmations()
 {
-    const Entries statement{entry("s1", "2024-03-01", 100, P), entry("s2", "2024-03-05", 100, P),
-                            entry("s3", "2024-03-05", 300, P, "", "", true), entry("s4", "2024-03-05", 400, P)};
-    const Entries cashbook{entry("c1", "2024-01-01", 100, P), entry("c2", "2024-03-05", 100, P),
-                           entry("c3", "2024-03-05", 300, P), entry("c4", "2024-03-05", 400, D)};
+    const Entries statement{entry(u"s1"_s, u"2024-03-01"_s, 100, P), entry(u"s2"_s, u"2024-03-05"_s, 100, P),
+                            entry(u"s3"_s, u"2024-03-05"_s, 300, P, u""_s, u""_s, true),
+                            entry(u"s4"_s, u"2024-03-05"_s, 400, P)};
+    const Entries cashbook{entry(u"c1"_s, u"2024-01-01"_s, 100, P), entry(u"c2"_s, u"2024-03-05"_s, 100, P),
+                           entry(u"c3"_s, u"2024-03-05"_s, 300, P), entry(u"c4"_s, u"2024-03-05"_s, 400, D)};
     ReconciliationConfirmations confirmed;
-    confirmed.set("s1", "c1");      // two months apart: still honoured
-    confirmed.set("s2", "c1");      // c1 already used: ignored
-    confirmed.set("s3", "c3");      // statement entry needs review: ignored
-    confirmed.set("s4", "c4");      // directions differ: ignored
-    confirmed.set("missing", "c2"); // no such entry: ignored
+    confirmed.set(u"s1"_s, u"c1"_s);      // two months apart: still honoured
+    confirmed.set(u"s2"_s, u"c1"_s);      // c1 already used: ignored
+    confirmed.set(u"s3"_s, u"c3"_s);      // statement entry needs review: ignored
+    confirmed.set(u"s4"_s, u"c4"_s);      // directions differ: ignored
+    confirmed.set(u"missing"_s, u"c2"_s); // no such entry: ignored
     const auto result = ReconciliationEngine::compare(statement, cashbook, confirmed, 3);
-    QCOMPARE(ids(result.matched), (QStringList{"s1>c1!", "s2>c2"}));
-    QCOMPARE(ids(result.unmatchedStatement), (QStringList{"s3", "s4"}));
-    QCOMPARE(ids(result.cashbookOnly), (QStringList{"c3", "c4"}));
-    QCOMPARE(ids(result.suggestions), QStringList{"s3>c3"});
+    QCOMPARE(ids(result.matched), (QStringList{u"s1>c1!"_s, u"s2>c2"_s}));
+    QCOMPARE(ids(result.unmatchedStatement), (QStringList{u"s3"_s, u"s4"_s}));
+    QCOMPARE(ids(result.cashbookOnly), (QStringList{u"c3"_s, u"c4"_s}));
+    QCOMPARE(ids(result.suggestions), QStringList{u"s3>c3"_s});
     QCOMPARE(result, naive_matching::compare(statement, cashbook, confirmed, 3));
 
     // Setting a confirmed statement entry again keeps its place; removing by cashbook id drops it.
-    confirmed.set("s1", "c9");
+    confirmed.set(u"s1"_s, u"c9"_s);
     QCOMPARE(confirmed.pairs().front().second, QStringLiteral("c9"));
-    confirmed.removeCashbook("c9");
-    QCOMPARE(confirmed.cashbookFor("s1"), std::nullopt);
+    confirmed.removeCashbook(u"c9"_s);
+    QCOMPARE(confirmed.cashbookFor(u"s1"_s), std::nullopt);
 }
 
 void ReconciliationEngineTest::suggestionsWithinTenDaysAtMostFive()
 {
-    const Entries statement{entry("s1", "2024-03-15", 100, P, "", "", true)};
+    const Entries statement{entry(u"s1"_s, u"2024-03-15"_s, 100, P, u""_s, u""_s, true)};
     Entries cashbook;
     for (int d = -12; d <= 12; d += 2)
         cashbook.push_back(
             entry(QStringLiteral("c%1").arg(d + 12), QDate(2024, 3, 15).addDays(d).toString(Qt::ISODate), 100, P));
     const auto result = ReconciliationEngine::compare(statement, cashbook, {}, 3);
-    QCOMPARE(ids(result.suggestions), (QStringList{"s1>c12", "s1>c10", "s1>c14", "s1>c8", "s1>c16"}));
+    QCOMPARE(ids(result.suggestions), (QStringList{u"s1>c12"_s, u"s1>c10"_s, u"s1>c14"_s, u"s1>c8"_s, u"s1>c16"_s}));
     QCOMPARE(result, naive_matching::compare(statement, cashbook, {}, 3));
 
-    Entries far{entry("c1", "2024-03-26", 100, P, "", "s1 s1 s1"), entry("c2", "2024-03-25", 100, P)};
-    QCOMPARE(ids(ReconciliationEngine::compare(statement, far, {}, 3).suggestions), QStringList{"s1>c2"});
+    Entries far{entry(u"c1"_s, u"2024-03-26"_s, 100, P, u""_s, u"s1 s1 s1"_s), entry(u"c2"_s, u"2024-03-25"_s, 100, P)};
+    QCOMPARE(ids(ReconciliationEngine::compare(statement, far, {}, 3).suggestions), QStringList{u"s1>c2"_s});
 }
 
 void ReconciliationEngineTest::recordsKeepIdentity()
 {
-    auto e = entry("statement-4", "2024-03-05", 100, U, "R1", "Desc");
-    e.account = "ACC";
+    auto e = entry(u"statement-4"_s, u"2024-03-05"_s, 100, U, u"R1"_s, u"Desc"_s);
+    e.account = u"ACC"_s;
     e.balanceCents = 999;
     e.pdfPage = 3;
     e.needsReview = true;
-    e.note = "Check";
+    e.note = u"Check"_s;
     ReconciliationEntryChanges changes;
     changes.date = QDate(2024, 3, 6);
     changes.amountCents = 250;
@@ -304,8 +318,9 @@ void ReconciliationEngineTest::sameResultsAsThePlainRounds()
     QFETCH(quint32, seed);
     QFETCH(int, size);
     QRandomGenerator random(seed);
-    const QStringList refs{"", "", "AB", "INV-1", "INV-12", "inv 123", "ACME", "12"};
-    const QStringList descs{"", "Rent", "Payment INV-12 Acme", "Acme Supplies", "Supplies", "Salary March"};
+    const QStringList refs{u""_s, u""_s, u"AB"_s, u"INV-1"_s, u"INV-12"_s, u"inv 123"_s, u"ACME"_s, u"12"_s};
+    const QStringList descs{u""_s,         u"Rent"_s,        u"Payment INV-12 Acme"_s, u"Acme Supplies"_s,
+                            u"Supplies"_s, u"Salary March"_s};
     auto make = [&](const QString &prefix, int n) {
         Entries list;
         for (int i = 0; i < n; ++i) {
@@ -321,8 +336,8 @@ void ReconciliationEngineTest::sameResultsAsThePlainRounds()
         }
         return list;
     };
-    const Entries statement = make("s", 5 + random.bounded(size));
-    const Entries cashbook = make("c", 5 + random.bounded(size));
+    const Entries statement = make(u"s"_s, 5 + random.bounded(size));
+    const Entries cashbook = make(u"c"_s, 5 + random.bounded(size));
     ReconciliationConfirmations confirmed;
     for (int i = 0; i < 3; ++i)
         confirmed.set(statement[random.bounded(int(statement.size()))].id,

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using RP = ReconciliationParser;
 using Info = ReconciliationStatementInfo;
 Q_DECLARE_METATYPE(Info)
@@ -30,31 +32,33 @@ void ReconciliationPeriodTest::detect_data()
         return Info{type, QDate(2024, 3, 1), QDate(2024, 3, 31)};
     };
     QTest::newRow("trust wins over business")
-        << QStringList{"ABC ATTORNEYS TRUST ACCOUNT", "Business Current Account"} << Info{trust, {}, {}};
-    QTest::newRow("account name label") << QStringList{"Account name: Acme Inc Trust"} << Info{trust, {}, {}};
-    QTest::newRow("account type business") << QStringList{"Account type: Business"} << Info{business, {}, {}};
-    QTest::newRow("commercial cheque account") << QStringList{"COMMERCIAL  CHEQUE   ACCOUNT"} << Info{business, {}, {}};
-    QTest::newRow("current account only") << QStringList{"Current Account"} << Info{};
-    QTest::newRow("day range in one month") << QStringList{"Statement period 1 to 31 March 2024"} << march();
+        << QStringList{u"ABC ATTORNEYS TRUST ACCOUNT"_s, u"Business Current Account"_s} << Info{trust, {}, {}};
+    QTest::newRow("account name label") << QStringList{u"Account name: Acme Inc Trust"_s} << Info{trust, {}, {}};
+    QTest::newRow("account type business") << QStringList{u"Account type: Business"_s} << Info{business, {}, {}};
+    QTest::newRow("commercial cheque account")
+        << QStringList{u"COMMERCIAL  CHEQUE   ACCOUNT"_s} << Info{business, {}, {}};
+    QTest::newRow("current account only") << QStringList{u"Current Account"_s} << Info{};
+    QTest::newRow("day range in one month") << QStringList{u"Statement period 1 to 31 March 2024"_s} << march();
     QTest::newRow("day range with an en dash")
         << QStringList{QStringLiteral("Period: 1 \u2013 31 March 2024")} << march();
-    QTest::newRow("two dates") << QStringList{"Statement Period: 01/03/2024 - 31/03/2024"} << march();
-    QTest::newRow("first date without a year moves back")
-        << QStringList{"Statement period: 28 Dec to 27 Jan 2025"} << Info{{}, QDate(2024, 12, 28), QDate(2025, 1, 27)};
+    QTest::newRow("two dates") << QStringList{u"Statement Period: 01/03/2024 - 31/03/2024"_s} << march();
+    QTest::newRow("first date without a year moves back") << QStringList{u"Statement period: 28 Dec to 27 Jan 2025"_s}
+                                                          << Info{{}, QDate(2024, 12, 28), QDate(2025, 1, 27)};
     QTest::newRow("range continues on the next line")
-        << QStringList{"Statement Period", "01 March 2024 to 31 March 2024", "Page 1"} << march();
+        << QStringList{u"Statement Period"_s, u"01 March 2024 to 31 March 2024"_s, u"Page 1"_s} << march();
     QTest::newRow("range label with one date, to at the end")
-        << QStringList{"Statement from 01/03/2024 to", "31/03/2024"} << march();
-    QTest::newRow("statement date") << QStringList{"Statement Date: 31/03/2024"} << march();
-    QTest::newRow("month and year") << QStringList{"Period: March 2024"} << march();
-    QTest::newRow("year and month numbers") << QStringList{"Statement month: 2024/03"} << march();
-    QTest::newRow("lone month line") << QStringList{"Acme Bank", "March 2024"} << march();
-    QTest::newRow("lone month line with label") << QStringList{"Statement: March 2024"} << march();
+        << QStringList{u"Statement from 01/03/2024 to"_s, u"31/03/2024"_s} << march();
+    QTest::newRow("statement date") << QStringList{u"Statement Date: 31/03/2024"_s} << march();
+    QTest::newRow("month and year") << QStringList{u"Period: March 2024"_s} << march();
+    QTest::newRow("year and month numbers") << QStringList{u"Statement month: 2024/03"_s} << march();
+    QTest::newRow("lone month line") << QStringList{u"Acme Bank"_s, u"March 2024"_s} << march();
+    QTest::newRow("lone month line with label") << QStringList{u"Statement: March 2024"_s} << march();
     QTest::newRow("range of 25 months falls back to its last date")
-        << QStringList{"Statement period: 01/01/2022 - 01/02/2024"} << Info{{}, QDate(2024, 2, 1), QDate(2024, 2, 29)};
-    QTest::newRow("nothing") << QStringList{"", "   ", "Acme Bank"} << Info{};
+        << QStringList{u"Statement period: 01/01/2022 - 01/02/2024"_s}
+        << Info{{}, QDate(2024, 2, 1), QDate(2024, 2, 29)};
+    QTest::newRow("nothing") << QStringList{u""_s, u"   "_s, u"Acme Bank"_s} << Info{};
     QTest::newRow("type and period together")
-        << QStringList{"Trust Cheque Account", "Period 01/03/2024 - 31/03/2024"} << march(trust);
+        << QStringList{u"Trust Cheque Account"_s, u"Period 01/03/2024 - 31/03/2024"_s} << march(trust);
 }
 
 void ReconciliationPeriodTest::detect()
@@ -111,9 +115,9 @@ void ReconciliationPeriodTest::mostCommonYear()
     QCOMPARE(RP::_mostCommonYear({QDate(2024, 1, 1), QDate(2024, 5, 1), QDate(2025, 1, 1)}), 2024);
     QCOMPARE(RP::_mostCommonYear({QDate(2024, 1, 1), QDate(2025, 1, 1)}), 2025);
     QCOMPARE(RP::_mostCommonYear({}), std::nullopt);
-    QCOMPARE(RP::_statementDate("05/03", Info{}, 2023).value_or(QDate()), QDate(2023, 3, 5));
-    QVERIFY(RP::_hasYear("05-Sep-24"));
-    QVERIFY(!RP::_hasYear("05/03"));
+    QCOMPARE(RP::_statementDate(u"05/03"_s, Info{}, 2023).value_or(QDate()), QDate(2023, 3, 5));
+    QVERIFY(RP::_hasYear(u"05-Sep-24"_s));
+    QVERIFY(!RP::_hasYear(u"05/03"_s));
 }
 
 QTEST_GUILESS_MAIN(ReconciliationPeriodTest)

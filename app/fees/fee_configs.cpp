@@ -6,17 +6,10 @@
 
 namespace fee_configs {
 
+using posting_configs::codes;
 using posting_configs::nav;
 
 namespace {
-QStringList codes(std::initializer_list<const char *> list)
-{
-    QStringList out;
-    for (const char *c : list)
-        out << QString::fromLatin1(c);
-    return out;
-}
-
 PostingScreenConfig fees(const char *className, const char *cardTitle)
 {
     PostingScreenConfig c;
@@ -64,12 +57,12 @@ PostingScreenConfig fees(const char *className, const char *cardTitle)
 QList<PostingScreenConfig::NavButton> navigation(const char *receipt, const char *receiptPage, const char *cheque,
                                                  const char *chequePage)
 {
-    return {nav("TT Journal", "TransferJournalScreen"),
-            nav("Transfer to Bus", "TrustBusinessTransferScreen"),
-            nav(receipt, receiptPage),
-            nav(cheque, chequePage),
-            {QStringLiteral("Balances of Accounts"), QStringLiteral("BalancesEnquiryScreen"),
-             QStringLiteral("business")}};
+    return {
+        nav("TT Journal", "TransferJournalScreen"),
+        nav("Transfer to Bus", "TrustBusinessTransferScreen"),
+        nav(receipt, receiptPage),
+        nav(cheque, chequePage),
+        {QStringLiteral("Balances of Accounts"), QStringLiteral("BalancesEnquiryScreen"), QStringLiteral("business")}};
 }
 } // namespace
 

@@ -19,12 +19,20 @@ const QString kUser = QStringLiteral("7");
 const QString kFirm = QStringLiteral("Firm");
 const QString kFees = QStringLiteral("/api/fees.php");
 
-QStringList words(std::initializer_list<const char *> list)
+// A user id in the preferences and the fixture's one client, P0001.
+void serve(TestEnv &env, Backend &backend)
 {
-    QStringList out;
-    for (const char *w : list)
-        out << QString::fromUtf8(w);
-    return out;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    backend.clients[QStringLiteral("P0001")] = ordered_json::array({client("P0001")});
+    backend.install(env);
+}
+
+// The two screens as the rows of a table.
+void screenRows()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("trust fees") << "FeesScreen";
+    QTest::newRow("business fees") << "FeesBScreen";
 }
 
 PostingScreen *open(const QString &screen, const QString &user = kUser)
@@ -158,10 +166,8 @@ void FeeScreensTest::bothScreensPostTheSameFees()
     QFETCH(QStringList, pages);
     QFETCH(QString, message);
     TestEnv env;
-    env.prefs()->setInt(QStringLiteral("userId"), 7);
     Backend backend;
-    backend.clients[QStringLiteral("P0001")] = ordered_json::array({client("P0001")});
-    backend.install(env);
+    serve(env, backend);
     env.server().route(kFees, Reply::json({{"success", true}, {"count", 5.0}}));
     Host host(open(screen));
     QCOMPARE(QString::fromLatin1(host.screen->metaObject()->className()), screen);
@@ -205,16 +211,17 @@ void FeeScreensTest::bothScreensPostTheSameFees()
     QVERIFY(host.screen->queue().isEmpty());
     // The same bytes from either screen.
     QCOMPARE(env.server().requestsTo(kFees).size(), 1);
-    QCOMPARE(QString::fromUtf8(env.server().requestsTo(kFees).first().body),
-             QStringLiteral(
-                 R"({"userId":7,"receipts":[{"accountNumber":"P0001","incomeAccount":"ZF0002","parties":"Smith J // Jones",)"
-                 R"("postingDate":"2026-03-02","rdatm":"2026-03-02","description":"Legal Advice","receiptNumber":"R1",)"
-                 R"("amount":1500.5,"paymentMethod":"Cash","bankNumber":"N1","postTotalNil":true,)"
-                 R"("investmentInterest":false,"smsThankYou":false,"debitCollection":false},)"
-                 R"({"accountNumber":"P0001","incomeAccount":"ZF0001","parties":"Smith J // Jones",)"
-                 R"("postingDate":"2026-03-02","rdatm":"2026-03-02","description":"Attorney & Client Fee",)"
-                 R"("receiptNumber":"R2","amount":250.0,"paymentMethod":"EFT","bankNumber":"Y1",)"
-                 R"("postTotalNil":false,"investmentInterest":false,"smsThankYou":false,"debitCollection":false}]})"));
+    QCOMPARE(
+        QString::fromUtf8(env.server().requestsTo(kFees).first().body),
+        QStringLiteral(
+            R"({"userId":7,"receipts":[{"accountNumber":"P0001","incomeAccount":"ZF0002","parties":"Smith J // Jones",)"
+            R"("postingDate":"2026-03-02","rdatm":"2026-03-02","description":"Legal Advice","receiptNumber":"R1",)"
+            R"("amount":1500.5,"paymentMethod":"Cash","bankNumber":"N1","postTotalNil":true,)"
+            R"("investmentInterest":false,"smsThankYou":false,"debitCollection":false},)"
+            R"({"accountNumber":"P0001","incomeAccount":"ZF0001","parties":"Smith J // Jones",)"
+            R"("postingDate":"2026-03-02","rdatm":"2026-03-02","description":"Attorney & Client Fee",)"
+            R"("receiptNumber":"R2","amount":250.0,"paymentMethod":"EFT","bankNumber":"Y1",)"
+            R"("postTotalNil":false,"investmentInterest":false,"smsThankYou":false,"debitCollection":false}]})"));
 
     // The navigation buttons open their pages by name; the balances are the business ones.
     for (int i = 0; i < nav.size(); ++i) {
@@ -309,20 +316,16 @@ void FeeScreensTest::customDescriptionsAreSharedAndStored()
 
 void FeeScreensTest::editDialogKeepsACustomDescription_data()
 {
-    QTest::addColumn<QString>("screen");
-    QTest::newRow("trust fees") << "FeesScreen";
-    QTest::newRow("business fees") << "FeesBScreen";
+    screenRows();
 }
 
 void FeeScreensTest::editDialogKeepsACustomDescription()
 {
     QFETCH(QString, screen);
     TestEnv env;
-    env.prefs()->setInt(QStringLiteral("userId"), 7);
     env.prefs()->setValue(fee_descriptions::key(), ordered_json::array({"Site visit"}));
     Backend backend;
-    backend.clients[QStringLiteral("P0001")] = ordered_json::array({client("P0001")});
-    backend.install(env);
+    serve(env, backend);
     Host host(open(screen));
     host.pick(QStringLiteral("P0001"));
     QMenu *menu = openPopup(host);
@@ -371,19 +374,15 @@ void FeeScreensTest::editDialogKeepsACustomDescription()
 
 void FeeScreensTest::doubleClickPostsOnce_data()
 {
-    QTest::addColumn<QString>("screen");
-    QTest::newRow("trust fees") << "FeesScreen";
-    QTest::newRow("business fees") << "FeesBScreen";
+    screenRows();
 }
 
 void FeeScreensTest::doubleClickPostsOnce()
 {
     QFETCH(QString, screen);
     TestEnv env;
-    env.prefs()->setInt(QStringLiteral("userId"), 7);
     Backend backend;
-    backend.clients[QStringLiteral("P0001")] = ordered_json::array({client("P0001")});
-    backend.install(env);
+    serve(env, backend);
     Reply slow = Reply::json({{"success", true}, {"count", 1}, {"totalAmount", 100.0}});
     slow.delayMs = 800;
     env.server().route(kFees, slow);
@@ -426,16 +425,16 @@ void FeeScreensTest::failedPostKeepsTheQueue_data()
             << QStringLiteral("Exception: HTTP 500 Internal Server Error\nPHP Response:\nboom");
         QTest::addRow("%s: refused", s) << name << kUser << Reply::json(refused)
                                         << QStringLiteral("Exception: Duplicate receipt\n\nPHP Error:\nR1 exists");
-        QTest::addRow("%s: success as text", s) << name << kUser << Reply::json({{"success", "true"}})
-                                                << QStringLiteral("Exception: Unknown PHP error");
+        QTest::addRow("%s: success as text", s)
+            << name << kUser << Reply::json({{"success", "true"}}) << QStringLiteral("Exception: Unknown PHP error");
     }
     QTest::newRow("FeesScreen: no user id")
         << "FeesScreen"
         << "x" << Reply::json({{"success", true}})
         << "Exception: User ID not found in saved preferences. Please log in again.";
-    QTest::newRow("FeesBScreen: no user id") << "FeesBScreen"
-                                             << "x" << Reply::json({{"success", true}})
-                                             << "Bad state: User ID not available. Please log in again.";
+    QTest::newRow("FeesBScreen: no user id")
+        << "FeesBScreen"
+        << "x" << Reply::json({{"success", true}}) << "Bad state: User ID not available. Please log in again.";
 }
 
 void FeeScreensTest::failedPostKeepsTheQueue()
@@ -445,10 +444,8 @@ void FeeScreensTest::failedPostKeepsTheQueue()
     QFETCH(Reply, reply);
     QFETCH(QString, failure);
     TestEnv env;
-    env.prefs()->setInt(QStringLiteral("userId"), 7);
     Backend backend;
-    backend.clients[QStringLiteral("P0001")] = ordered_json::array({client("P0001")});
-    backend.install(env);
+    serve(env, backend);
     env.server().route(kFees, reply);
     Host host(open(screen, user));
     host.pick(QStringLiteral("P0001"));

@@ -1,7 +1,8 @@
 #include "fees/fees_b_screen.h"
 
+#include "fees/fee_configs.h"
+
 FeesBScreen::FeesBScreen(QString userId, QString lawFirm, QWidget *parent)
-    : UserScreenPlaceholder(QStringLiteral("FeesBScreen"), QStringLiteral("Business Fees"), std::move(userId),
-                            std::move(lawFirm), {}, parent)
+    : PostingScreen(fee_configs::feesBScreen(), std::move(userId), std::move(lawFirm), parent)
 {
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "core/ui/placeholder_page.h"
+#include "posting/posting_screen.h"
 
-// The business fees posting screen. Stands in as a placeholder page until the screen itself is built.
-class FeesBScreen : public UserScreenPlaceholder {
+// The business fee screen: the trust fee screen's twin (the same request to fees.php), with the
+// business receipt and cheque screens among its navigation buttons.
+class FeesBScreen : public PostingScreen {
     Q_OBJECT
 public:
     FeesBScreen(QString userId, QString lawFirm, QWidget *parent = nullptr);

@@ -1,7 +1,8 @@
 #include "fees/fees_screen.h"
 
+#include "fees/fee_configs.h"
+
 FeesScreen::FeesScreen(QString userId, QString lawFirm, QWidget *parent)
-    : UserScreenPlaceholder(QStringLiteral("FeesScreen"), QStringLiteral("Trust Fees"), std::move(userId),
-                            std::move(lawFirm), {}, parent)
+    : PostingScreen(fee_configs::feesScreen(), std::move(userId), std::move(lawFirm), parent)
 {
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/ui/placeholder_page.h"
+#include "posting/posting_screen.h"
 
-// The trust fees posting screen. Stands in as a placeholder page until the screen itself is built.
-class FeesScreen : public UserScreenPlaceholder {
+// The trust fee screen: fees with an income account, posted to fees.php.
+class FeesScreen : public PostingScreen {
     Q_OBJECT
 public:
     FeesScreen(QString userId, QString lawFirm, QWidget *parent = nullptr);

@@ -8,6 +8,7 @@
 #include "core/ui/elided_label.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
+#include "core/ui/launch.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
 #include "posting/bank_account_field.h"
@@ -222,8 +223,8 @@ QWidget *PostingScreenState::buildCard()
     presetButton = new QToolButton(descriptionInput);
     presetButton->setObjectName(QStringLiteral("selectDescription"));
     presetButton->setIcon(ui::icon("arrow-drop-down"));
-    presetButton->setToolTip(QStringLiteral("Select description"));
-    presetButton->setAccessibleName(QStringLiteral("Select description"));
+    presetButton->setToolTip(config.presetTooltip);
+    presetButton->setAccessibleName(config.presetTooltip);
     ui::setRole(presetButton, "icon");
     descriptionRow->addWidget(description, 1);
     descriptionRow->addWidget(presetButton);
@@ -392,31 +393,50 @@ void PostingScreenState::arrange(bool isWide)
     }
 }
 
+QStringList PostingScreenState::presets() const
+{
+    if (config.customDescriptions.enabled())
+        return descriptionList;
+    return config.descriptionPresets ? config.descriptionPresets(account->text()) : QStringList();
+}
+
 void PostingScreenState::refreshPresets()
 {
-    const QStringList presets = config.descriptionPresets ? config.descriptionPresets(account->text()) : QStringList();
-    presetButton->setVisible(!presets.isEmpty());
+    presetButton->setVisible(config.customDescriptions.enabled() || !presets().isEmpty());
 }
 
 void PostingScreenState::choosePreset()
 {
-    const QStringList presets = config.descriptionPresets ? config.descriptionPresets(account->text()) : QStringList();
-    if (presets.isEmpty())
+    const QStringList list = presets();
+    const bool canAdd = config.customDescriptions.enabled();
+    if (list.isEmpty() && !canAdd)
         return;
     auto *menu = new QMenu(presetButton);
     menu->setObjectName(QStringLiteral("descriptionMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (!config.numberPresets)
+    if (!config.numberPresets || canAdd)
         menu->setMaximumWidth(450);
-    for (int i = 0; i < presets.size(); ++i) {
-        const QString text = presets[i];
-        QAction *a = menu->addAction(config.numberPresets ? posting::numbered(i + 1, text) : text);
+    for (int i = 0; i < list.size(); ++i) {
+        const QString text = list[i];
+        const QString label = config.numberPresets ? posting::numbered(i + 1, text) : text;
+        QAction *a = menu->addAction(menu->fontMetrics().elidedText(label, Qt::ElideRight, 430));
+        a->setToolTip(label);
+        a->setData(text);
         connect(a, &QAction::triggered, this, [this, text] {
             if (!description->isEnabled())
                 return;
             description->setText(text);
             description->setCursorPosition(int(text.size()));
             description->setFocus();
+        });
+    }
+    if (canAdd) {
+        menu->addSeparator();
+        QAction *add = menu->addAction(ui::icon("add"), QStringLiteral("Add New Description"));
+        add->setObjectName(QStringLiteral("addNewDescription"));
+        connect(add, &QAction::triggered, this, [this] {
+            if (description->isEnabled())
+                ui::launch(addNewDescription());
         });
     }
     menu->popup(presetButton->mapToGlobal(QPoint(0, presetButton->height())));

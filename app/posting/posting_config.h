@@ -59,12 +59,25 @@ struct PostingScreenConfig {
     // The popup's entries for the account text now in the field; none (empty list): no popup
     // button at all. Looked up on every change of the account field.
     std::function<QStringList(const QString &account)> descriptionPresets;
-    bool numberPresets = false;                // "1) Attorney & Client Fee"
-    bool descriptionLockedWhilePosting = true; // the field and its popup are disabled during a post
-    QString descriptionAtStart;                // the field's text when the screen opens
-    QString descriptionAfterClear;             // after Clear (and after each Save)
+    bool numberPresets = false;                                   // "1) Attorney & Client Fee"
+    QString presetTooltip = QStringLiteral("Select description"); // the popup button's tooltip
+    bool descriptionLockedWhilePosting = true;                    // the field and its popup are disabled during a post
+    QString descriptionAtStart;                                   // the field's text when the screen opens
+    QString descriptionAfterClear;                                // after Clear (and after each Save)
     // The description after an account is picked: none leaves the field as it is.
     std::function<std::optional<QString>(const Client &client, const QString &current)> descriptionOnPick;
+    // Texts the user adds to the description popup (the fee screens). With both set, the popup
+    // lists the presets followed by the user's texts (numbered on), then a divider and "Add New
+    // Description", which asks for a new text ("Add Fee Description"). load: the presets followed
+    // by the stored texts, read once when the screen opens. add: appends a new text to the list
+    // and the store; false when the list holds it already (the field then only takes it, with no
+    // message; a new one is taken and "Fee description saved." shown).
+    struct CustomDescriptions {
+        std::function<QStringList(QStringList presets)> load;
+        std::function<bool(QStringList &list, const QString &text)> add;
+        bool enabled() const { return load && add; }
+    };
+    CustomDescriptions customDescriptions;
 
     // ---- Income account (fee screens) ----
     // The codes of the Income Account drop-down ("ZF0001", "ZF0002", "ZF0003"); empty: no such
@@ -81,6 +94,10 @@ struct PostingScreenConfig {
     // ---- Edit dialog ----
     // The Bank drop-down: (value, label) in order. An entry whose code is not listed keeps it.
     QList<QPair<QString, QString>> editBankChoices;
+    // The edit dialog's description: free text ("Description"), or a drop-down ("Fee Description")
+    // over the standard descriptions, numbered, with the entry's own text as one more choice when
+    // it is none of them (so a custom description shows as itself and stays through Update).
+    bool editDescriptionChoices = false;
 
     // ---- Leaving ----
     // Guard: PreviousPageGuard (busy: a post runs; unsaved: a queued entry, an amount or a
@@ -106,8 +123,4 @@ struct PostingScreenConfig {
         bool asksFirst = false;
     };
     QList<NavButton> navButtons;
-
-    // Not yet switches (the fee screens will need them): the stored custom fee descriptions
-    // with their "Add New Description" entry in the popup, and the edit dialog's Fee Description
-    // drop-down in place of its free text. Add them here, as configuration.
 };

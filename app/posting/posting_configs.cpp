@@ -51,7 +51,6 @@ PostingScreenConfig::NavButton nav(const char *label, const char *page, bool ask
     return {QString::fromLatin1(label), QString::fromLatin1(page), QString(), asksFirst};
 }
 
-namespace {
 QStringList codes(std::initializer_list<const char *> list)
 {
     QStringList out;
@@ -60,6 +59,7 @@ QStringList codes(std::initializer_list<const char *> list)
     return out;
 }
 
+namespace {
 PostingScreenConfig receiptsBase()
 {
     PostingScreenConfig c;

@@ -14,6 +14,8 @@ PostingScreenConfig businessCheques();
 
 // The texts every batch post shares, with the screen's endpoint, list key and entry form.
 posting::BatchRules batch(QString endpoint, QString listKey, posting::EntryForm form);
+// Codes as texts: codes({"Y1", "Y2"}).
+QStringList codes(std::initializer_list<const char *> list);
 // The edit dialog's Bank list: codes shown as themselves, with an optional label for "N2".
 QList<QPair<QString, QString>> bankChoices(const QStringList &codes, const QString &n2Label = {});
 // The standard descriptions, numbered, whatever the account.

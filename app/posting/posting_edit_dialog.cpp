@@ -24,7 +24,8 @@ QPointer<EntryEditDialog> &latest()
 } // namespace
 
 EntryEditDialog::EntryEditDialog(QWidget *parent, posting::Entry item,
-                                 const QList<QPair<QString, QString>> &bankChoices, const QStringList &incomeAccounts)
+                                 const QList<QPair<QString, QString>> &bankChoices, const QStringList &incomeAccounts,
+                                 bool descriptionChoices)
     : ui::FormDialog(parent, QStringLiteral("Edit Receipt")), m_item(std::move(item))
 {
     setObjectName(QStringLiteral("editReceiptDialog"));
@@ -80,18 +81,38 @@ EntryEditDialog::EntryEditDialog(QWidget *parent, posting::Entry item,
     }
     body()->addLayout(first);
 
-    m_description = new QLineEdit(m_item.description);
-    m_description->setObjectName(QStringLiteral("editDescription"));
+    ui::FieldBox *descriptionBox = nullptr;
+    if (descriptionChoices) {
+        // The standard descriptions; the entry's own text (a custom description, or one typed on
+        // the screen) is offered as itself, so it shows and stays until another is chosen.
+        m_descriptionChoice = new ui::DropDown(QStringLiteral("editDescription"));
+        QList<ui::DropDown::Choice> choices;
+        const QStringList &standard = posting::standardDescriptions();
+        for (int i = 0; i < standard.size(); ++i)
+            choices.append({standard[i], posting::numbered(i + 1, standard[i])});
+        if (!standard.contains(m_item.description))
+            choices.append({m_item.description, m_item.description});
+        m_descriptionChoice->setChoices(choices);
+        m_descriptionChoice->setValue(m_item.description);
+        m_descriptionChoice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        m_descriptionChoice->setMinimumContentsLength(12);
+        descriptionBox = new ui::FieldBox(QStringLiteral("Fee Description"), m_descriptionChoice);
+    } else {
+        m_description = new QLineEdit(m_item.description);
+        m_description->setObjectName(QStringLiteral("editDescription"));
+        m_description->setMinimumHeight(36);
+        descriptionBox = new ui::FieldBox(QStringLiteral("Description"), m_description);
+    }
     m_receiptNo = new QLineEdit(m_item.receiptNumber);
     m_receiptNo->setObjectName(QStringLiteral("editReceiptNo"));
     m_amount = new ui::AmountField(QStringLiteral("editAmount"));
     m_amount->setAmount(m_item.amount);
     m_amount->setPlaceholderText(QString());
-    for (QLineEdit *e : {m_description, m_receiptNo, static_cast<QLineEdit *>(m_amount)})
+    for (QLineEdit *e : {m_receiptNo, static_cast<QLineEdit *>(m_amount)})
         e->setMinimumHeight(36);
     auto *second = new QHBoxLayout;
     second->setSpacing(10);
-    second->addWidget(new ui::FieldBox(QStringLiteral("Description"), m_description), 2);
+    second->addWidget(descriptionBox, 2);
     second->addWidget(new ui::FieldBox(QStringLiteral("Receipt no."), m_receiptNo), 1);
     auto *amountBox = new ui::FieldBox(QStringLiteral("Amount"), m_amount);
     amountBox->setFixedWidth(125);
@@ -122,7 +143,7 @@ EntryEditDialog::EntryEditDialog(QWidget *parent, posting::Entry item,
     cancel->setObjectName(QStringLiteral("cancelButton"));
     QPushButton *update = addButton(QStringLiteral("Update"), Right, [this]() -> std::optional<QString> {
         const std::optional<QString> problem =
-            posting::dialogProblem({m_description->text(), m_receiptNo->text(), m_amount->text()});
+            posting::dialogProblem({descriptionText(), m_receiptNo->text(), m_amount->text()});
         if (!problem)
             emit updated(entry());
         return problem;
@@ -132,7 +153,10 @@ EntryEditDialog::EntryEditDialog(QWidget *parent, posting::Entry item,
     update->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(remove, &QPushButton::clicked, this, &EntryEditDialog::askToDelete);
-    m_description->setFocus();
+    if (m_description)
+        m_description->setFocus();
+    else
+        m_descriptionChoice->setFocus();
     latest() = this;
 }
 
@@ -144,7 +168,7 @@ posting::Entry EntryEditDialog::entry() const
     e.bankNumber = m_bank->value();
     if (m_income)
         e.incomeAccount = m_income->value();
-    e.description = m_description->text().trimmed();
+    e.description = descriptionText().trimmed();
     e.receiptNumber = m_receiptNo->text().trimmed();
     e.amount = m_amount->amountOrZero();
     e.postTotalNil = m_flags[0]->isChecked();
@@ -152,6 +176,11 @@ posting::Entry EntryEditDialog::entry() const
     e.smsThankYou = m_flags[2]->isChecked();
     e.debitCollection = m_flags[3]->isChecked();
     return e;
+}
+
+QString EntryEditDialog::descriptionText() const
+{
+    return m_description ? m_description->text() : m_descriptionChoice->value();
 }
 
 EntryEditDialog *EntryEditDialog::current()

@@ -2,10 +2,12 @@
 
 // The edit dialog of a queued entry ("Edit Receipt"): the entry's account and parties shown, its
 // posting date, payment method, bank code, (income account,) description, receipt number,
-// amount and flags editable. Update checks the input (the message shows for 4 s in the dialog,
+// amount and flags editable. The description is free text, or (descriptionChoices) a drop-down of
+// the standard descriptions, numbered, that also offers the entry's own text when it is none of
+// them. Update checks the input (the message shows for 4 s in the dialog,
 // which stays open) and hands back a new entry; Delete asks first; Cancel changes nothing.
 //
-//   auto *dialog = new EntryEditDialog(screen, entry, bankChoices, incomeAccounts);
+//   auto *dialog = new EntryEditDialog(screen, entry, bankChoices, incomeAccounts, descriptionChoices);
 //   connect(dialog, &EntryEditDialog::updated, ...);   // the new entry, then the dialog closes
 //   connect(dialog, &EntryEditDialog::deleted, ...);   // confirmed, then the dialog closes
 //   dialog->open();
@@ -22,7 +24,7 @@ class EntryEditDialog : public ui::FormDialog {
     Q_OBJECT
 public:
     EntryEditDialog(QWidget *parent, posting::Entry entry, const QList<QPair<QString, QString>> &bankChoices,
-                    const QStringList &incomeAccounts);
+                    const QStringList &incomeAccounts, bool descriptionChoices = false);
 
     // The entry the dialog's fields make now (the account and parties unchanged).
     posting::Entry entry() const;
@@ -34,13 +36,15 @@ signals:
 
 private:
     void askToDelete();
+    QString descriptionText() const;
 
     posting::Entry m_item;
     ui::DateField *m_date;
     ui::DropDown *m_payment;
     ui::DropDown *m_bank;
     ui::DropDown *m_income = nullptr;
-    QLineEdit *m_description;
+    QLineEdit *m_description = nullptr;          // free text
+    ui::DropDown *m_descriptionChoice = nullptr; // or a choice
     QLineEdit *m_receiptNo;
     ui::AmountField *m_amount;
     QList<QCheckBox *> m_flags;

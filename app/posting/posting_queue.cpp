@@ -137,7 +137,8 @@ void PostingScreenState::openEditReceipt(int index)
 {
     if (isPosting || index < 0 || index >= queue.size() || EntryEditDialog::current())
         return;
-    auto *dialog = new EntryEditDialog(q, queue[index], config.editBankChoices, config.incomeAccounts);
+    auto *dialog = new EntryEditDialog(q, queue[index], config.editBankChoices, config.incomeAccounts,
+                                       config.editDescriptionChoices);
     connect(dialog, &EntryEditDialog::updated, this, [this, index](const posting::Entry &entry) {
         if (index >= queue.size())
             return;

@@ -10,6 +10,7 @@
 #include "core/ui/message_bar.h"
 #include "core/ui/page_registry.h"
 #include "core/ui/previous_page_guard.h"
+#include "core/ui/text_prompt.h"
 #include "core/util/clock.h"
 #include "posting/bank_account_field.h"
 #include "posting/posting_queue_model.h"
@@ -57,6 +58,11 @@ void PostingScreenState::start()
     }(self, userId));
     if (bankField)
         bankField->load();
+    if (config.customDescriptions.enabled()) {
+        descriptionList = config.customDescriptions.load(
+            config.descriptionPresets ? config.descriptionPresets(QString()) : QStringList());
+        refreshPresets();
+    }
 }
 
 // ---- The account field ----
@@ -99,6 +105,24 @@ void PostingScreenState::changeAccount()
 }
 
 // ---- The form ----
+
+QCoro::Task<void> PostingScreenState::addNewDescription()
+{
+    QPointer<PostingScreenState> self(this);
+    auto asking = ui::promptText(q, {QStringLiteral("Add Fee Description"), QStringLiteral("Description"),
+                                     QStringLiteral("e.g. Drafting Notice of Motion"), QStringLiteral("Save")});
+    const std::optional<QString> typed = co_await std::move(asking);
+    if (!self || !typed)
+        co_return;
+    const QString text = typed->trimmed();
+    if (text.isEmpty())
+        co_return;
+    const bool added = config.customDescriptions.add(descriptionList, text);
+    description->setText(text);
+    description->setCursorPosition(int(text.size()));
+    if (added)
+        showMessage(QStringLiteral("Fee description saved."));
+}
 
 void PostingScreenState::calculateTotal()
 {

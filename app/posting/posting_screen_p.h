@@ -60,6 +60,8 @@ public:
     QString paymentMethod = QStringLiteral("EFT");
     QString bankNumber;
     QString incomeAccount;
+    // The popup's descriptions with the user's own texts (config.customDescriptions only).
+    QStringList descriptionList;
     bool isPosting = false;
     bool leaving = false;
     bool wide = false;
@@ -100,7 +102,9 @@ public:
     void refreshResults();
     void refreshQueue();
     void refreshPresets();
+    QStringList presets() const; // the popup's descriptions for the account now typed
     void choosePreset();
+    QCoro::Task<void> addNewDescription();
 
     // ---- Widgets ----
     PreviousPageGuard *guard = nullptr;

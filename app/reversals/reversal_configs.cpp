@@ -14,10 +14,7 @@ using posting_configs::nav;
 namespace {
 QList<QPair<QString, QString>> plainBankChoices()
 {
-    QStringList codes;
-    for (const char *c : {"Y1", "Y2", "Y3", "Y4", "N1", "N2", "N3", "J1"})
-        codes << QString::fromLatin1(c);
-    return posting_configs::bankChoices(codes);
+    return posting_configs::bankChoices(posting_configs::codes({"Y1", "Y2", "Y3", "Y4", "N1", "N2", "N3", "J1"}));
 }
 
 // What every reversal screen does its own way: the leave guard, and on the trust screens the

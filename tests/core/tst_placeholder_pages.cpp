@@ -13,8 +13,6 @@
 #include "enquiries/balances_enquiry_screen.h"
 #include "enquiries/ledger_accounts_screen.h"
 #include "enquiries/trialbalance_screen.h"
-#include "fees/fees_b_screen.h"
-#include "fees/fees_screen.h"
 #include "reconciliation/business_bank_reconciliation_screen.h"
 #include "statements/invoice_screen.h"
 #include "statements/payment_reminders_screen.h"
@@ -62,8 +60,6 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
     const auto row = [](const char *cls, Factory f, const char *title, QStringList extra = {}) {
         QTest::newRow(cls) << f << QString::fromLatin1(cls) << QString::fromLatin1(title) << extra;
     };
-    row("FeesScreen", make<FeesScreen>(), "Trust Fees");
-    row("FeesBScreen", make<FeesBScreen>(), "Business Fees");
     row("BusinessBankReconciliationScreen", make<BusinessBankReconciliationScreen>(), "Bank Reconciliation");
     row("InvoiceScreen", make<InvoiceScreen>(), "Statement of Account",
         {QStringLiteral("Account number: none (the remembered last account)")});

@@ -34,6 +34,14 @@ inline QString bankListPath()
     return QStringLiteral("/api/get_bank_accounts.php");
 }
 
+inline QStringList words(std::initializer_list<const char *> list)
+{
+    QStringList out;
+    for (const char *w : list)
+        out << QString::fromUtf8(w);
+    return out;
+}
+
 inline ordered_json client(const char *acno, const char *par1 = "Smith J", const char *par2 = "Jones")
 {
     return {{"id", 1}, {"acno", acno}, {"par1", par1}, {"par2", par2}};

@@ -19,14 +19,6 @@ using namespace posting_test;
 namespace {
 const QString kUser = QStringLiteral("7");
 const QString kFirm = QStringLiteral("Firm");
-
-QStringList words(std::initializer_list<const char *> list)
-{
-    QStringList out;
-    for (const char *w : list)
-        out << QString::fromUtf8(w);
-    return out;
-}
 } // namespace
 
 class ReversalScreensTest : public QObject {

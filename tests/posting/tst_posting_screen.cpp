@@ -91,12 +91,12 @@ void PostingScreenTest::typingSearchesOnceAndDropsStaleReplies()
     QTest::mouseClick(host.results()->viewport(), Qt::LeftButton, {},
                       host.results()->visualRect(host.results()->model()->index(1, 0)).center());
     QCOMPARE(host.edit("account")->text(), QStringLiteral("AB123"));
-    QVERIFY(host.find<QWidget>("selectedAccount")->isVisible());
+    QVERIFY(host.find<QWidget>("accountPicked")->isVisible());
     QVERIFY(!host.results()->isVisible());
     QCOMPARE(LastAccount::current(kUser), QStringLiteral("AB123"));
     QVERIFY(host.button("viewAccountButton")->isEnabled());
     QTest::keyClicks(host.edit("account"), QStringLiteral("4"));
-    QVERIFY(!host.find<QWidget>("selectedAccount")->isVisible());
+    QVERIFY(!host.find<QWidget>("accountPicked")->isVisible());
     QVERIFY(!host.button("viewAccountButton")->isEnabled());
 }
 
@@ -127,13 +127,13 @@ void PostingScreenTest::restoresTheLastAccount()
     Host host(new TrustReceiptsScreen(kUser, kFirm));
     QCOMPARE(host.edit("account")->text(), remembered);
     if (picked) {
-        QTRY_VERIFY(host.find<QWidget>("selectedAccount")->isVisible());
+        QTRY_VERIFY(host.find<QWidget>("accountPicked")->isVisible());
         QCOMPARE(host.edit("account")->text(), QStringLiteral(" zb0005 "));
         QVERIFY(!host.results()->isVisible());
         QCOMPARE(host.edit("description")->text(), QStringLiteral("TRec "));
     } else {
         QTRY_VERIFY(host.results()->isVisible());
-        QVERIFY(!host.find<QWidget>("selectedAccount")->isVisible());
+        QVERIFY(!host.find<QWidget>("accountPicked")->isVisible());
     }
     // The search ran at once, without the pause.
     QCOMPARE(env.server().requestsTo(clientsPath()).size(), 1);
@@ -276,7 +276,7 @@ void PostingScreenTest::saveChecksAndReset()
     QCOMPARE(host.find<ui::DropDown>("paymentMethod")->value(), QStringLiteral("EFT"));
     QVERIFY(!host.find<QCheckBox>("smsThankYou")->isChecked());
     QCOMPARE(host.edit("totalPosted")->text(), QStringLiteral("R 0.00"));
-    QVERIFY(host.find<QWidget>("selectedAccount")->isVisible());
+    QVERIFY(host.find<QWidget>("accountPicked")->isVisible());
     QCOMPARE(host.cell(0, 1), QStringLiteral("P0001"));
     QCOMPARE(host.cell(0, 6), QStringLiteral("R 1234.50"));
     QCOMPARE(host.find<QLabel>("queueCount")->text(), QStringLiteral("1 item(s)"));
@@ -307,15 +307,15 @@ void PostingScreenTest::clearRestoresTheRememberedAccount()
     QCOMPARE(host.message(), QStringLiteral("Form cleared."));
     QCOMPARE(host.edit("account")->text(), QStringLiteral("P0002"));
     QCOMPARE(host.edit("amount")->text(), QString());
-    QTRY_VERIFY(host.find<QWidget>("selectedAccount")->isVisible());
+    QTRY_VERIFY(host.find<QWidget>("accountPicked")->isVisible());
     QCOMPARE(env.server().requestsTo(clientsPath()).size(), before + 1);
     QCOMPARE(host.edit("description")->text(), QStringLiteral("Tcheq - Newer"));
     // With the same account picked Clear asks the server nothing.
     QTest::mouseClick(host.button("clearButton"), Qt::LeftButton);
     QCOMPARE(env.server().requestsTo(clientsPath()).size(), before + 1);
-    QVERIFY(host.find<QWidget>("selectedAccount")->isVisible());
+    QVERIFY(host.find<QWidget>("accountPicked")->isVisible());
     // Without a remembered account the field stays empty and nothing is searched.
-    QTest::mouseClick(host.find<QWidget>("changeAccount"), Qt::LeftButton);
+    QTest::mouseClick(host.find<QWidget>("accountChange"), Qt::LeftButton);
     QCOMPARE(LastAccount::current(kUser), QString());
     QTest::mouseClick(host.button("clearButton"), Qt::LeftButton);
     QCOMPARE(host.edit("account")->text(), QString());
@@ -449,7 +449,7 @@ void PostingScreenTest::secondClickWhilePostingStartsNothing()
     QVERIFY(!host.button("clearItemsButton")->isEnabled());
     QVERIFY(!host.find<QWidget>("paymentMethod")->isEnabled());
     QVERIFY(!host.find<QWidget>("postTotalNil")->isEnabled());
-    QVERIFY(!host.find<QWidget>("changeAccount")->isEnabled());
+    QVERIFY(!host.find<QWidget>("accountChange")->isEnabled());
     QVERIFY(host.edit("account")->isEnabled());
     QVERIFY(host.edit("receiptNo")->isEnabled());
     QVERIFY(host.edit("amount")->isEnabled());

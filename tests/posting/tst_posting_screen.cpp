@@ -41,6 +41,7 @@ class PostingScreenTest : public QObject {
 private slots:
     void init() { AccountSearch::pauseMs = 300; }
     void typingSearchesOnceAndDropsStaleReplies();
+    void keyboardPicks();
     void restoresTheLastAccount_data();
     void restoresTheLastAccount();
     void erasingForgetsTheLastAccount();
@@ -98,6 +99,44 @@ void PostingScreenTest::typingSearchesOnceAndDropsStaleReplies()
     QTest::keyClicks(host.edit("account"), QStringLiteral("4"));
     QVERIFY(!host.find<QWidget>("accountPicked")->isVisible());
     QVERIFY(!host.button("viewAccountButton")->isEnabled());
+}
+
+void PostingScreenTest::keyboardPicks()
+{
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    Backend backend;
+    backend.clients[QStringLiteral("P1")] = ordered_json::array({client("P1"), client("P12", "Nkosi", "Dube")});
+    backend.clients[QStringLiteral("P2")] = ordered_json::array({client("P2", "Mokoena", "")});
+    backend.install(env);
+    Host host(new TrustReceiptsScreen(kUser, kFirm));
+    QLineEdit *account = host.edit("account");
+
+    // Down to the results, Down to the second row, Enter picks it.
+    host.typeAccount(QStringLiteral("P1"));
+    QTRY_COMPARE(host.results()->model()->rowCount(), 2);
+    QTest::keyClick(account, Qt::Key_Return); // two results: Enter in the field picks nothing
+    QVERIFY(!host.find<QWidget>("accountPicked")->isVisible());
+    QTest::keyClick(account, Qt::Key_Down);
+    QTRY_VERIFY(host.results()->hasFocus());
+    QTest::keyClick(host.results(), Qt::Key_Up); // back to the field from the first row
+    QTRY_VERIFY(account->hasFocus());
+    QTest::keyClick(account, Qt::Key_Down);
+    QTest::keyClick(host.results(), Qt::Key_Down);
+    QTest::keyClick(host.results(), Qt::Key_Return);
+    QCOMPARE(account->text(), QStringLiteral("P12"));
+    QVERIFY(host.find<QWidget>("accountPicked")->isVisible());
+    QCOMPARE(host.find<QLabel>("accountPickedNumber")->text(), QStringLiteral("P12"));
+    QVERIFY(!host.results()->isVisible());
+    QTRY_VERIFY(account->hasFocus());
+
+    // With one result, Enter in the field picks it.
+    host.typeAccount(QStringLiteral("P2"));
+    QTRY_COMPARE(host.results()->model()->rowCount(), 1);
+    QTest::keyClick(account, Qt::Key_Return);
+    QCOMPARE(account->text(), QStringLiteral("P2"));
+    QVERIFY(host.find<QWidget>("accountPicked")->isVisible());
+    QCOMPARE(LastAccount::current(kUser), QStringLiteral("P2"));
 }
 
 void PostingScreenTest::restoresTheLastAccount_data()

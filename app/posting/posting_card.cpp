@@ -88,14 +88,8 @@ QWidget *PostingScreenState::buildCard()
     layout->addWidget(fields);
 
     // The account field, its results and the picked account, in one column.
-    ui::AccountField::Form accountForm;
-    accountForm.label = ui::AccountField::Form::Label::FieldBox;
-    accountForm.rows = ui::AccountField::Form::Rows::Signed;
-    accountForm.rowHeight = 48;
-    accountForm.picked = ui::AccountField::Form::Picked::TwoLines;
-    accountForm.changeText = QStringLiteral("Change account");
-    accountColumn =
-        new ui::AccountField(QStringLiteral("account"), QStringLiteral("Account number"), accountForm, fields);
+    accountColumn = new ui::AccountField(QStringLiteral("account"), QStringLiteral("Account number"),
+                                         ui::AccountField::Form::entryCard(QStringLiteral("Change account")), fields);
     accountColumn->setPlaceholderText(QStringLiteral("Account number or party"));
     accountColumn->setResultsMaxHeight(220);
     account = accountColumn->edit();

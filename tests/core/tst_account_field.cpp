@@ -32,17 +32,6 @@ Client client(const char *acno, const char *par1, const char *par2 = "")
 
 const QList<Client> kThree = {client("P0001", "Nkosi", "Dube"), client("P0002", "Mokoena"), client("P0003", "Smith")};
 
-ui::AccountField::Form entryCardForm()
-{
-    ui::AccountField::Form form;
-    form.label = ui::AccountField::Form::Label::FieldBox;
-    form.rows = ui::AccountField::Form::Rows::Signed;
-    form.rowHeight = 48;
-    form.picked = ui::AccountField::Form::Picked::TwoLines;
-    form.changeText = QStringLiteral("Change account");
-    return form;
-}
-
 // A shown window holding one field and a button to take the focus elsewhere.
 struct Window {
     QWidget window;
@@ -51,19 +40,17 @@ struct Window {
     explicit Window(bool entryCard)
     {
         auto *layout = new QVBoxLayout(&window);
-        field = entryCard ? new ui::AccountField(QStringLiteral("account"), QStringLiteral("Account number"),
-                                                 entryCardForm(), &window)
-                          : new ui::AccountField(QStringLiteral("account"), QStringLiteral("Account number"), &window);
+        field = entryCard
+                    ? new ui::AccountField(QStringLiteral("account"), QStringLiteral("Account number"),
+                                           ui::AccountField::Form::entryCard(QStringLiteral("Change account")), &window)
+                    : new ui::AccountField(QStringLiteral("account"), QStringLiteral("Account number"), &window);
         layout->addWidget(field);
         layout->addWidget(new QLineEdit(&window));
         window.resize(600, 500);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
-    template <typename T> T *find(const char *name) const
-    {
-        return window.findChild<T *>(QString::fromLatin1(name));
-    }
+    template <typename T> T *find(const char *name) const { return window.findChild<T *>(QString::fromLatin1(name)); }
 };
 
 } // namespace

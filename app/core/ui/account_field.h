@@ -20,13 +20,8 @@
 // The form (label, result rows, picked line) is chosen at construction; the default is the
 // compact form above. The entry card's form:
 //
-//   ui::AccountField::Form form;
-//   form.label = ui::AccountField::Form::Label::FieldBox;
-//   form.rows = ui::AccountField::Form::Rows::Signed;
-//   form.rowHeight = 48;
-//   form.picked = ui::AccountField::Form::Picked::TwoLines;
-//   form.changeText = QStringLiteral("Change account");
-//   m_account = new ui::AccountField(QStringLiteral("account"), QStringLiteral("Account number"), form, this);
+//   m_account = new ui::AccountField(QStringLiteral("account"), QStringLiteral("Account number"),
+//                                    ui::AccountField::Form::entryCard(QStringLiteral("Change account")), this);
 //   connect(m_account, &ui::AccountField::changeRequested, this, &Page::changeAccount);
 
 #include "core/clients/client.h"
@@ -75,6 +70,17 @@ public:
         int rowHeight = 44;
         Picked picked = Picked::OneLine;
         QString changeText; // TwoLines: the button's tooltip and accessible name
+
+        // The entry card's form: the form label, 48 px rows with signs, the picked account on
+        // two lines with its change button.
+        static Form entryCard(const QString &changeText)
+        {
+            return {.label = Label::FieldBox,
+                    .rows = Rows::Signed,
+                    .rowHeight = 48,
+                    .picked = Picked::TwoLines,
+                    .changeText = changeText};
+        }
     };
 
     // name: the line edit's objectName; the other parts are "<name>Results", "<name>Picked",

@@ -4,13 +4,12 @@
 // one column.
 #include "posting/posting_screen_p.h"
 
+#include "core/ui/account_field.h"
 #include "core/ui/busy_button.h"
-#include "core/ui/elided_label.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
 #include "core/ui/launch.h"
 #include "core/ui/style.h"
-#include "core/ui/theme.h"
 #include "posting/bank_account_field.h"
 
 #include <QCheckBox>
@@ -18,56 +17,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStandardItemModel>
-#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kResultRow = 48;
-
-// A result row: a person sign, the account number in bold over the parties (one line, cut with
-// an ellipsis) and a chevron.
-class ClientRowDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {1, kResultRow}; }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        painter->save();
-        const QRect r = option.rect;
-        if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver))
-            painter->fillRect(r, theme::fill());
-        if (index.row() > 0) {
-            painter->setPen(theme::divider());
-            painter->drawLine(r.topLeft(), r.topRight());
-        }
-        ui::icon("person").paint(painter, QRect(r.left() + 10, r.center().y() - 9, 18, 18));
-        ui::icon("chevron-right").paint(painter, QRect(r.right() - 26, r.center().y() - 8, 16, 16));
-        const QRect text(r.left() + 40, r.top() + 6, r.width() - 76, r.height() - 12);
-        QFont bold = option.font;
-        bold.setBold(true);
-        painter->setFont(bold);
-        painter->setPen(theme::text());
-        painter->drawText(QRect(text.left(), text.top(), text.width(), text.height() / 2),
-                          Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
-        painter->setFont(option.font);
-        painter->setPen(theme::mutedText());
-        const QString parties = index.data(Qt::UserRole).toString();
-        painter->drawText(QRect(text.left(), text.center().y(), text.width(), text.height() / 2),
-                          Qt::AlignLeft | Qt::AlignVCenter,
-                          option.fontMetrics.elidedText(parties, Qt::ElideRight, text.width()));
-        painter->restore();
-    }
-};
 
 QFrame *divider(QWidget *parent)
 {
@@ -123,65 +79,11 @@ QWidget *PostingScreenState::buildCard()
     layout->addWidget(fields);
 
     // The account field, its results and the picked account, in one column.
-    accountColumn = new QWidget(fields);
-    auto *accountLayout = new QVBoxLayout(accountColumn);
-    accountLayout->setContentsMargins(0, 0, 0, 0);
-    accountLayout->setSpacing(4);
-    auto *accountInput = new QWidget;
-    auto *accountRow = new QHBoxLayout(accountInput);
-    accountRow->setContentsMargins(0, 0, 0, 0);
-    accountRow->setSpacing(4);
-    account = new QLineEdit(accountInput);
-    account->setObjectName(QStringLiteral("account"));
-    account->setPlaceholderText(QStringLiteral("Account number or party"));
-    account->setMinimumHeight(36);
-    account->setClearButtonEnabled(false);
-    searchRing = new ui::ProgressRing(accountInput, 16);
-    searchRing->hide();
-    accountRow->addWidget(account, 1);
-    accountRow->addWidget(searchRing);
-    auto *accountBox = new ui::FieldBox(QStringLiteral("Account number"), accountInput);
-    account->setAccessibleName(QStringLiteral("Account number"));
-    accountLayout->addWidget(accountBox);
-    results = new QListView(accountColumn);
-    results->setObjectName(QStringLiteral("accountResults"));
-    resultsModel = new QStandardItemModel(results);
-    results->setModel(resultsModel);
-    results->setItemDelegate(new ClientRowDelegate(results));
-    results->setMouseTracking(true);
-    results->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    results->setUniformItemSizes(true);
-    results->hide();
-    accountLayout->addWidget(results);
-    selectedPanel = new QFrame(accountColumn);
-    selectedPanel->setObjectName(QStringLiteral("selectedAccount"));
-    auto *panel = new QHBoxLayout(selectedPanel);
-    panel->setContentsMargins(10, 6, 6, 6);
-    auto *check = new QLabel(selectedPanel);
-    check->setPixmap(ui::iconPixmap("check-circle", 20, check, ui::IconTone::Success));
-    panel->addWidget(check);
-    auto *names = new QVBoxLayout;
-    names->setSpacing(0);
-    selectedAccount = new QLabel(selectedPanel);
-    selectedAccount->setObjectName(QStringLiteral("selectedAccountNumber"));
-    ui::setRole(selectedAccount, "strong");
-    selectedParties = new ui::ElidedLabel(1, selectedPanel);
-    selectedParties->setObjectName(QStringLiteral("selectedParties"));
-    ui::setRole(selectedParties, "muted");
-    names->addWidget(selectedAccount);
-    names->addWidget(selectedParties);
-    panel->addLayout(names, 1);
-    changeAccountButton = new QToolButton(selectedPanel);
-    changeAccountButton->setObjectName(QStringLiteral("changeAccount"));
-    changeAccountButton->setIcon(ui::icon("close"));
-    changeAccountButton->setToolTip(QStringLiteral("Change account"));
-    changeAccountButton->setAccessibleName(QStringLiteral("Change account"));
-    ui::setRole(changeAccountButton, "icon");
-    panel->addWidget(changeAccountButton);
-    selectedPanel->hide();
-    accountLayout->addWidget(selectedPanel);
-    accountLayout->addStretch(1);
+    accountColumn = new ui::AccountField(QStringLiteral("account"), QStringLiteral("Account number"),
+                                         ui::AccountField::Form::entryCard(QStringLiteral("Change account")), fields);
+    accountColumn->setPlaceholderText(QStringLiteral("Account number or party"));
+    accountColumn->setResultsMaxHeight(220);
+    account = accountColumn->edit();
 
     date = new ui::DateField(QStringLiteral("postingDate"));
     date->setRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
@@ -296,20 +198,14 @@ QWidget *PostingScreenState::buildCard()
     }
     layout->addLayout(buttons);
 
-    connect(account, &QLineEdit::textEdited, this, &PostingScreenState::onAccountEdited);
+    connect(accountColumn, &ui::AccountField::edited, this, &PostingScreenState::onAccountEdited);
     connect(account, &QLineEdit::textChanged, this, &PostingScreenState::refreshPresets);
     connect(account, &QLineEdit::returnPressed, this, [this] {
         if (search->results().size() == 1)
             selectClient(search->results().first());
     });
-    auto pickRow = [this](const QModelIndex &index) {
-        const QList<Client> &list = search->results();
-        if (index.isValid() && index.row() < list.size())
-            selectClient(list[index.row()]);
-    };
-    connect(results, &QListView::clicked, this, pickRow);
-    connect(results, &QListView::activated, this, pickRow);
-    connect(changeAccountButton, &QToolButton::clicked, this, &PostingScreenState::changeAccount);
+    connect(accountColumn, &ui::AccountField::picked, this, &PostingScreenState::selectClient);
+    connect(accountColumn, &ui::AccountField::changeRequested, this, &PostingScreenState::changeAccount);
     connect(date, &ui::DateField::dateChosen, this, [this](QDate d) {
         if (!isPosting)
             postingDate = d;
@@ -444,17 +340,8 @@ void PostingScreenState::choosePreset()
 
 void PostingScreenState::refreshResults()
 {
-    const QList<Client> &list = search->results();
-    resultsModel->clear();
-    for (const Client &c : list) {
-        auto *item = new QStandardItem(c.acno);
-        item->setData(c.parties(), Qt::UserRole);
-        item->setToolTip(c.parties());
-        resultsModel->appendRow(item);
-    }
-    results->setVisible(!list.isEmpty());
-    results->setFixedHeight(std::min(int(list.size()) * kResultRow + 2 * results->frameWidth(), 220));
-    searchRing->setVisible(search->isLoading());
+    accountColumn->setResults(search->results());
+    accountColumn->setSearching(search->isLoading());
 }
 
 void PostingScreenState::refresh()
@@ -472,12 +359,8 @@ void PostingScreenState::refresh()
     presetButton->setEnabled(idle || !config.descriptionLockedWhilePosting);
     for (QCheckBox *f : std::as_const(flags))
         f->setEnabled(idle);
-    changeAccountButton->setEnabled(idle);
-    selectedPanel->setVisible(selectedClient.has_value());
-    if (selectedClient) {
-        selectedAccount->setText(selectedClient->acno);
-        selectedParties->setFullText(selectedClient->parties());
-    }
+    accountColumn->setChangeEnabled(idle);
+    accountColumn->setPicked(selectedClient);
     viewAccountButton->setEnabled(selectedClient.has_value());
     clearButton->setEnabled(idle);
     saveButton->setEnabled(idle);

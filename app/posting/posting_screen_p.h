@@ -22,24 +22,21 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QPushButton;
 class QScrollArea;
-class QStandardItemModel;
 class QTableView;
 class QToolButton;
 class QVBoxLayout;
 class QueueModel;
 
 namespace ui {
+class AccountField;
 class AmountField;
 class BusyAction;
 class BusyButton;
 class DateField;
 class DropDown;
-class ElidedLabel;
 class FieldBox;
-class ProgressRing;
 } // namespace ui
 
 class PostingScreenState : public QObject {
@@ -110,15 +107,8 @@ public:
     PreviousPageGuard *guard = nullptr;
     QScrollArea *scroll = nullptr;
     AccountSearch *search = nullptr;
-    QLineEdit *account = nullptr;
-    ui::ProgressRing *searchRing = nullptr;
-    QListView *results = nullptr;
-    QStandardItemModel *resultsModel = nullptr;
-    QFrame *selectedPanel = nullptr;
-    QLabel *selectedAccount = nullptr;
-    ui::ElidedLabel *selectedParties = nullptr;
-    QToolButton *changeAccountButton = nullptr;
-    QWidget *accountColumn = nullptr;
+    ui::AccountField *accountColumn = nullptr; // the account field with its results and picked panel
+    QLineEdit *account = nullptr;              // its edit
     ui::DateField *date = nullptr;
     ui::DropDown *payment = nullptr;
     BankAccountField *bankField = nullptr;

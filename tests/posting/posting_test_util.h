@@ -123,7 +123,7 @@ struct Host {
         QTRY_VERIFY(results()->isVisible() && results()->model()->rowCount() > 0);
         const QModelIndex first = results()->model()->index(0, 0);
         QTest::mouseClick(results()->viewport(), Qt::LeftButton, {}, results()->visualRect(first).center());
-        QTRY_VERIFY(find<QWidget>("selectedAccount")->isVisible());
+        QTRY_VERIFY(find<QWidget>("accountPicked")->isVisible());
     }
     // Fills the form and saves one entry.
     void saveEntry(const QString &receipt, const QString &amount) const

@@ -41,6 +41,7 @@ class PostingScreenTest : public QObject {
 private slots:
     void init() { AccountSearch::pauseMs = 300; }
     void typingSearchesOnceAndDropsStaleReplies();
+    void keyboardPicks();
     void restoresTheLastAccount_data();
     void restoresTheLastAccount();
     void erasingForgetsTheLastAccount();
@@ -91,13 +92,51 @@ void PostingScreenTest::typingSearchesOnceAndDropsStaleReplies()
     QTest::mouseClick(host.results()->viewport(), Qt::LeftButton, {},
                       host.results()->visualRect(host.results()->model()->index(1, 0)).center());
     QCOMPARE(host.edit("account")->text(), QStringLiteral("AB123"));
-    QVERIFY(host.find<QWidget>("selectedAccount")->isVisible());
+    QVERIFY(host.find<QWidget>("accountPicked")->isVisible());
     QVERIFY(!host.results()->isVisible());
     QCOMPARE(LastAccount::current(kUser), QStringLiteral("AB123"));
     QVERIFY(host.button("viewAccountButton")->isEnabled());
     QTest::keyClicks(host.edit("account"), QStringLiteral("4"));
-    QVERIFY(!host.find<QWidget>("selectedAccount")->isVisible());
+    QVERIFY(!host.find<QWidget>("accountPicked")->isVisible());
     QVERIFY(!host.button("viewAccountButton")->isEnabled());
+}
+
+void PostingScreenTest::keyboardPicks()
+{
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    Backend backend;
+    backend.clients[QStringLiteral("P1")] = ordered_json::array({client("P1"), client("P12", "Nkosi", "Dube")});
+    backend.clients[QStringLiteral("P2")] = ordered_json::array({client("P2", "Mokoena", "")});
+    backend.install(env);
+    Host host(new TrustReceiptsScreen(kUser, kFirm));
+    QLineEdit *account = host.edit("account");
+
+    // Down to the results, Down to the second row, Enter picks it.
+    host.typeAccount(QStringLiteral("P1"));
+    QTRY_COMPARE(host.results()->model()->rowCount(), 2);
+    QTest::keyClick(account, Qt::Key_Return); // two results: Enter in the field picks nothing
+    QVERIFY(!host.find<QWidget>("accountPicked")->isVisible());
+    QTest::keyClick(account, Qt::Key_Down);
+    QTRY_VERIFY(host.results()->hasFocus());
+    QTest::keyClick(host.results(), Qt::Key_Up); // back to the field from the first row
+    QTRY_VERIFY(account->hasFocus());
+    QTest::keyClick(account, Qt::Key_Down);
+    QTest::keyClick(host.results(), Qt::Key_Down);
+    QTest::keyClick(host.results(), Qt::Key_Return);
+    QCOMPARE(account->text(), QStringLiteral("P12"));
+    QVERIFY(host.find<QWidget>("accountPicked")->isVisible());
+    QCOMPARE(host.find<QLabel>("accountPickedNumber")->text(), QStringLiteral("P12"));
+    QVERIFY(!host.results()->isVisible());
+    QTRY_VERIFY(account->hasFocus());
+
+    // With one result, Enter in the field picks it.
+    host.typeAccount(QStringLiteral("P2"));
+    QTRY_COMPARE(host.results()->model()->rowCount(), 1);
+    QTest::keyClick(account, Qt::Key_Return);
+    QCOMPARE(account->text(), QStringLiteral("P2"));
+    QVERIFY(host.find<QWidget>("accountPicked")->isVisible());
+    QCOMPARE(LastAccount::current(kUser), QStringLiteral("P2"));
 }
 
 void PostingScreenTest::restoresTheLastAccount_data()
@@ -127,13 +166,13 @@ void PostingScreenTest::restoresTheLastAccount()
     Host host(new TrustReceiptsScreen(kUser, kFirm));
     QCOMPARE(host.edit("account")->text(), remembered);
     if (picked) {
-        QTRY_VERIFY(host.find<QWidget>("selectedAccount")->isVisible());
+        QTRY_VERIFY(host.find<QWidget>("accountPicked")->isVisible());
         QCOMPARE(host.edit("account")->text(), QStringLiteral(" zb0005 "));
         QVERIFY(!host.results()->isVisible());
         QCOMPARE(host.edit("description")->text(), QStringLiteral("TRec "));
     } else {
         QTRY_VERIFY(host.results()->isVisible());
-        QVERIFY(!host.find<QWidget>("selectedAccount")->isVisible());
+        QVERIFY(!host.find<QWidget>("accountPicked")->isVisible());
     }
     // The search ran at once, without the pause.
     QCOMPARE(env.server().requestsTo(clientsPath()).size(), 1);
@@ -276,7 +315,7 @@ void PostingScreenTest::saveChecksAndReset()
     QCOMPARE(host.find<ui::DropDown>("paymentMethod")->value(), QStringLiteral("EFT"));
     QVERIFY(!host.find<QCheckBox>("smsThankYou")->isChecked());
     QCOMPARE(host.edit("totalPosted")->text(), QStringLiteral("R 0.00"));
-    QVERIFY(host.find<QWidget>("selectedAccount")->isVisible());
+    QVERIFY(host.find<QWidget>("accountPicked")->isVisible());
     QCOMPARE(host.cell(0, 1), QStringLiteral("P0001"));
     QCOMPARE(host.cell(0, 6), QStringLiteral("R 1234.50"));
     QCOMPARE(host.find<QLabel>("queueCount")->text(), QStringLiteral("1 item(s)"));
@@ -307,15 +346,15 @@ void PostingScreenTest::clearRestoresTheRememberedAccount()
     QCOMPARE(host.message(), QStringLiteral("Form cleared."));
     QCOMPARE(host.edit("account")->text(), QStringLiteral("P0002"));
     QCOMPARE(host.edit("amount")->text(), QString());
-    QTRY_VERIFY(host.find<QWidget>("selectedAccount")->isVisible());
+    QTRY_VERIFY(host.find<QWidget>("accountPicked")->isVisible());
     QCOMPARE(env.server().requestsTo(clientsPath()).size(), before + 1);
     QCOMPARE(host.edit("description")->text(), QStringLiteral("Tcheq - Newer"));
     // With the same account picked Clear asks the server nothing.
     QTest::mouseClick(host.button("clearButton"), Qt::LeftButton);
     QCOMPARE(env.server().requestsTo(clientsPath()).size(), before + 1);
-    QVERIFY(host.find<QWidget>("selectedAccount")->isVisible());
+    QVERIFY(host.find<QWidget>("accountPicked")->isVisible());
     // Without a remembered account the field stays empty and nothing is searched.
-    QTest::mouseClick(host.find<QWidget>("changeAccount"), Qt::LeftButton);
+    QTest::mouseClick(host.find<QWidget>("accountChange"), Qt::LeftButton);
     QCOMPARE(LastAccount::current(kUser), QString());
     QTest::mouseClick(host.button("clearButton"), Qt::LeftButton);
     QCOMPARE(host.edit("account")->text(), QString());
@@ -449,7 +488,7 @@ void PostingScreenTest::secondClickWhilePostingStartsNothing()
     QVERIFY(!host.button("clearItemsButton")->isEnabled());
     QVERIFY(!host.find<QWidget>("paymentMethod")->isEnabled());
     QVERIFY(!host.find<QWidget>("postTotalNil")->isEnabled());
-    QVERIFY(!host.find<QWidget>("changeAccount")->isEnabled());
+    QVERIFY(!host.find<QWidget>("accountChange")->isEnabled());
     QVERIFY(host.edit("account")->isEnabled());
     QVERIFY(host.edit("receiptNo")->isEnabled());
     QVERIFY(host.edit("amount")->isEnabled());

@@ -1,12 +1,16 @@
 #include "core/ui/account_field.h"
 
 #include "core/ui/busy_button.h"
+#include "core/ui/elided_label.h"
+#include "core/ui/form_inputs.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,15 +18,17 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace ui {
 
 namespace {
-constexpr int kRowHeight = 44;
+constexpr int kPartiesRole = Qt::UserRole + 1;
 } // namespace
 
-// The results: the account number over the parties line.
+// The results: one row per client, the account number (display) and the parties.
 class ClientResultsModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -44,7 +50,11 @@ public:
         if (!index.isValid() || index.row() >= m_clients.size())
             return {};
         const Client &c = m_clients[index.row()];
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        if (role == Qt::DisplayRole)
+            return c.acno;
+        if (role == kPartiesRole)
+            return c.parties();
+        if (role == Qt::AccessibleTextRole) {
             const QString parties = c.parties();
             return parties.isEmpty() ? c.acno : c.acno + QLatin1Char('\n') + parties;
         }
@@ -59,17 +69,44 @@ namespace {
 
 class ResultDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    ResultDelegate(AccountField::Form::Rows rows, int rowHeight, QObject *parent)
+        : QStyledItemDelegate(parent), m_rows(rows), m_rowHeight(rowHeight)
+    {
+    }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
-        return QSize(option.rect.width(), kRowHeight);
+        return QSize(option.rect.width(), m_rowHeight);
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const QStringList lines = index.data().toString().split(QLatin1Char('\n'));
         painter->save();
+        if (m_rows == AccountField::Form::Rows::Signed)
+            paintSigned(painter, option, index);
+        else
+            paintCompact(painter, option, index);
+        painter->restore();
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (m_rows != AccountField::Form::Rows::Signed || event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString parties = index.data(kPartiesRole).toString();
+        if (parties.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(event->globalPos(), parties, view);
+        return true;
+    }
+
+private:
+    static void paintCompact(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index)
+    {
+        const QString number = index.data().toString();
+        const QString parties = index.data(kPartiesRole).toString();
         const bool current = option.state & QStyle::State_HasFocus ||
                              (option.state & QStyle::State_Selected && option.state & QStyle::State_Active);
         if (current || option.state & QStyle::State_MouseOver)
@@ -83,61 +120,79 @@ public:
         painter->setPen(theme::text());
         const QFontMetrics fmBold(bold);
         const QRect top(inner.left(), inner.top(), inner.width(),
-                        lines.size() > 1 ? inner.height() / 2 : inner.height());
+                        parties.isEmpty() ? inner.height() : inner.height() / 2);
         painter->drawText(top, Qt::AlignLeft | Qt::AlignVCenter,
-                          fmBold.elidedText(lines.value(0), Qt::ElideRight, top.width()));
-        if (lines.size() > 1) {
+                          fmBold.elidedText(number, Qt::ElideRight, top.width()));
+        if (!parties.isEmpty()) {
             QFont small = option.font;
             small.setPointSizeF(option.font.pointSizeF() * 0.9);
             painter->setFont(small);
             painter->setPen(theme::mutedText());
             const QRect bottom(inner.left(), top.bottom(), inner.width(), inner.height() - top.height());
             painter->drawText(bottom, Qt::AlignLeft | Qt::AlignVCenter,
-                              QFontMetrics(small).elidedText(lines.value(1), Qt::ElideRight, bottom.width()));
+                              QFontMetrics(small).elidedText(parties, Qt::ElideRight, bottom.width()));
         }
-        painter->restore();
     }
+
+    static void paintSigned(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index)
+    {
+        const QRect r = option.rect;
+        if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver))
+            painter->fillRect(r, theme::fill());
+        if (index.row() > 0) {
+            painter->setPen(theme::divider());
+            painter->drawLine(r.topLeft(), r.topRight());
+        }
+        ui::icon("person").paint(painter, QRect(r.left() + 10, r.center().y() - 9, 18, 18));
+        ui::icon("chevron-right").paint(painter, QRect(r.right() - 26, r.center().y() - 8, 16, 16));
+        const QRect text(r.left() + 40, r.top() + 6, r.width() - 76, r.height() - 12);
+        QFont bold = option.font;
+        bold.setBold(true);
+        painter->setFont(bold);
+        painter->setPen(theme::text());
+        painter->drawText(QRect(text.left(), text.top(), text.width(), text.height() / 2),
+                          Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
+        painter->setFont(option.font);
+        painter->setPen(theme::mutedText());
+        painter->drawText(
+            QRect(text.left(), text.center().y(), text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+            option.fontMetrics.elidedText(index.data(kPartiesRole).toString(), Qt::ElideRight, text.width()));
+    }
+
+    AccountField::Form::Rows m_rows;
+    int m_rowHeight;
 };
 
 } // namespace
 
 AccountField::AccountField(const QString &name, const QString &label, QWidget *parent, const QString &icon,
                            IconTone iconTone)
-    : QWidget(parent)
+    : AccountField(name, label, Form{.icon = icon, .iconTone = iconTone}, parent)
+{
+}
+
+AccountField::AccountField(const QString &name, const QString &label, const Form &form, QWidget *parent)
+    : QWidget(parent), m_form(form)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
 
-    auto *head = new QHBoxLayout;
-    head->setSpacing(6);
-    if (!icon.isEmpty()) {
-        auto *symbol = new QLabel(this);
-        symbol->setPixmap(ui::iconPixmap(icon, 16, symbol, iconTone));
-        head->addWidget(symbol);
-    }
-    auto *caption = new QLabel(label, this);
-    ui::setRole(caption, "fieldLabel");
-    head->addWidget(caption, 1);
-    layout->addLayout(head);
-
-    m_edit = new QLineEdit(this);
+    m_edit = new QLineEdit;
     m_edit->setObjectName(name);
     m_edit->setAccessibleName(label);
-    m_edit->setMinimumHeight(40);
-    m_edit->setTextMargins(0, 0, 22, 0);
     m_edit->installEventFilter(this);
-    layout->addWidget(m_edit);
-    caption->setBuddy(m_edit);
-    m_ring = new ProgressRing(m_edit, 16);
-    m_ring->hide();
+    if (form.label == Form::Label::FieldBox)
+        buildFieldBox(label);
+    else
+        buildCaption(label, form.icon, form.iconTone);
 
     m_model = new ClientResultsModel(this);
     m_results = new QListView(this);
     m_results->setObjectName(name + QStringLiteral("Results"));
     m_results->setAccessibleName(label + QStringLiteral(" results"));
     m_results->setModel(m_model);
-    m_results->setItemDelegate(new ResultDelegate(m_results));
+    m_results->setItemDelegate(new ResultDelegate(form.rows, form.rowHeight, m_results));
     m_results->setUniformItemSizes(true);
     m_results->setMouseTracking(true);
     m_results->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -148,6 +203,65 @@ AccountField::AccountField(const QString &name, const QString &label, QWidget *p
     m_results->hide();
     layout->addWidget(m_results);
 
+    if (form.picked == Form::Picked::TwoLines)
+        buildPickedPanel(name, form.changeText);
+    else
+        buildPickedLine(name);
+    m_pickedLine->hide();
+    layout->addWidget(m_pickedLine);
+    if (form.label == Form::Label::FieldBox)
+        layout->addStretch(1);
+
+    connect(m_edit, &QLineEdit::textEdited, this, &AccountField::edited);
+    connect(m_results, &QListView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && index.row() < m_model->clients().size()) {
+            const Client chosen = m_model->clients()[index.row()]; // a pick may empty the results
+            emit picked(chosen);
+        }
+    });
+}
+
+void AccountField::buildCaption(const QString &label, const QString &icon, IconTone iconTone)
+{
+    auto *head = new QHBoxLayout;
+    head->setSpacing(6);
+    if (!icon.isEmpty()) {
+        auto *symbol = new QLabel(this);
+        symbol->setPixmap(ui::iconPixmap(icon, 16, symbol, iconTone));
+        head->addWidget(symbol);
+    }
+    auto *caption = new QLabel(label, this);
+    ui::setRole(caption, "fieldLabel");
+    head->addWidget(caption, 1);
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    layout->addLayout(head);
+
+    m_edit->setParent(this);
+    m_edit->setMinimumHeight(40);
+    m_edit->setTextMargins(0, 0, 22, 0);
+    layout->addWidget(m_edit);
+    caption->setBuddy(m_edit);
+    m_ring = new ProgressRing(m_edit, 16);
+    m_ring->hide();
+}
+
+void AccountField::buildFieldBox(const QString &label)
+{
+    auto *input = new QWidget;
+    auto *row = new QHBoxLayout(input);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    m_edit->setParent(input);
+    m_edit->setMinimumHeight(36);
+    m_ring = new ProgressRing(input, 16);
+    m_ring->hide();
+    row->addWidget(m_edit, 1);
+    row->addWidget(m_ring);
+    layout()->addWidget(new FieldBox(label, input, this));
+}
+
+void AccountField::buildPickedLine(const QString &name)
+{
     m_pickedLine = new QFrame(this);
     m_pickedLine->setObjectName(name + QStringLiteral("Picked"));
     ui::setRole(m_pickedLine, "pickedAccount");
@@ -162,16 +276,37 @@ AccountField::AccountField(const QString &name, const QString &label, QWidget *p
     m_pickedText->setMinimumWidth(1);
     m_pickedText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     pickedRow->addWidget(m_pickedText, 1);
-    m_pickedLine->hide();
-    layout->addWidget(m_pickedLine);
+}
 
-    connect(m_edit, &QLineEdit::textEdited, this, &AccountField::edited);
-    connect(m_results, &QListView::clicked, this, [this](const QModelIndex &index) {
-        if (index.isValid() && index.row() < m_model->clients().size()) {
-            const Client chosen = m_model->clients()[index.row()]; // a pick may empty the results
-            emit picked(chosen);
-        }
-    });
+void AccountField::buildPickedPanel(const QString &name, const QString &changeText)
+{
+    m_pickedLine = new QFrame(this);
+    m_pickedLine->setObjectName(name + QStringLiteral("Picked"));
+    ui::setRole(m_pickedLine, "pickedAccount");
+    auto *panel = new QHBoxLayout(m_pickedLine);
+    panel->setContentsMargins(10, 6, 6, 6);
+    auto *check = new QLabel(m_pickedLine);
+    check->setPixmap(ui::iconPixmap("check-circle", 20, check, IconTone::Success));
+    panel->addWidget(check);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(0);
+    m_pickedNumber = new QLabel(m_pickedLine);
+    m_pickedNumber->setObjectName(name + QStringLiteral("PickedNumber"));
+    ui::setRole(m_pickedNumber, "strong");
+    m_pickedParties = new ElidedLabel(1, m_pickedLine);
+    m_pickedParties->setObjectName(name + QStringLiteral("PickedParties"));
+    ui::setRole(m_pickedParties, "muted");
+    names->addWidget(m_pickedNumber);
+    names->addWidget(m_pickedParties);
+    panel->addLayout(names, 1);
+    m_change = new QToolButton(m_pickedLine);
+    m_change->setObjectName(name + QStringLiteral("Change"));
+    m_change->setIcon(ui::icon("close"));
+    m_change->setToolTip(changeText);
+    m_change->setAccessibleName(changeText);
+    ui::setRole(m_change, "icon");
+    panel->addWidget(m_change);
+    connect(m_change, &QToolButton::clicked, this, &AccountField::changeRequested);
 }
 
 QString AccountField::text() const
@@ -238,14 +373,25 @@ void AccountField::setPlaceholderText(const QString &text)
     m_edit->setPlaceholderText(text);
 }
 
+void AccountField::setChangeEnabled(bool enabled)
+{
+    if (m_change)
+        m_change->setEnabled(enabled);
+}
+
 void AccountField::updateResultsHeight()
 {
     const int rows = int(m_model->clients().size());
-    m_results->setFixedHeight(qMin(m_maxHeight, rows * kRowHeight + 2 * m_results->frameWidth()));
+    m_results->setFixedHeight(qMin(m_maxHeight, rows * m_form.rowHeight + 2 * m_results->frameWidth()));
 }
 
 void AccountField::updatePickedText()
 {
+    if (m_pickedNumber) {
+        m_pickedNumber->setText(m_picked ? m_picked->acno : QString());
+        m_pickedParties->setFullText(m_picked ? m_picked->parties() : QString());
+        return;
+    }
     const QString full = pickedText();
     m_pickedText->setToolTip(full);
     m_pickedText->setText(m_pickedText->fontMetrics().elidedText(full, Qt::ElideRight, qMax(0, m_pickedText->width())));
@@ -253,6 +399,8 @@ void AccountField::updatePickedText()
 
 void AccountField::placeRing()
 {
+    if (m_ring->parentWidget() != m_edit)
+        return; // beside the edit, in the input row's layout
     const QSize size = m_ring->sizeHint();
     m_ring->move(m_edit->width() - size.width() - 8, (m_edit->height() - size.height()) / 2);
 }

@@ -15,7 +15,6 @@
 #include "enquiries/balances_enquiry_screen.h"
 #include "fees/business_trust_transfer_screen.h"
 #include "fees/fees_b_screen.h"
-#include "fees/fees_screen.h"
 #include "fees/transfer_journal_screen.h"
 #include "fees/trust_business_transfer_screen.h"
 #include "posting/business_cheques_screen.h"

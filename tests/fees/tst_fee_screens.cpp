@@ -202,7 +202,7 @@ void FeeScreensTest::bothScreensPostTheSameFees()
     QCOMPARE(income->value(), QStringLiteral("ZF0001"));
     QCOMPARE(bank->value(), QStringLiteral("Y1"));
     QCOMPARE(host.edit("description")->text(), QStringLiteral("Attorney & Client Fee"));
-    QTRY_VERIFY(host.find<QWidget>("selectedAccount")->isVisible());
+    QTRY_VERIFY(host.find<QWidget>("accountPicked")->isVisible());
     host.saveEntry(QStringLiteral("R2"), QStringLiteral("250"));
     QCOMPARE(host.find<QLabel>("queueTotal")->text(), QStringLiteral("Total: R 1750.50"));
 

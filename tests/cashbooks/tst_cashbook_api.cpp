@@ -3,6 +3,7 @@
 
 #include "await.h"
 #include "cashbook_fixtures.h"
+#include "failure_text.h"
 #include "test_env.h"
 
 #include "cashbooks/services/cashbook_api.h"
@@ -14,6 +15,8 @@
 using Reply = FixtureServer::Reply;
 Q_DECLARE_METATYPE(CashbookFilters)
 Q_DECLARE_METATYPE(FixtureServer::Reply)
+
+using testing::failureOf;
 
 namespace {
 
@@ -30,17 +33,6 @@ QCoro::Task<CashbookReport> load(bool trust, QString fallback = QStringLiteral("
                                            page, 50, std::move(filters));
     return BusinessCashbookApi::getReport(std::move(fallback), QStringLiteral("20250301"), QStringLiteral("20250331"),
                                           page, 50, std::move(filters));
-}
-
-// The failure's text as a screen shows it; empty when the load succeeds.
-QString failureOf(QCoro::Task<CashbookReport> task)
-{
-    try {
-        testing::await(std::move(task));
-    } catch (const std::exception &e) {
-        return failures::displayText(e);
-    }
-    return {};
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "await.h"
+#include "failure_text.h"
 #include "test_env.h"
 
 #include "core/util/failures.h"
@@ -8,20 +9,11 @@
 
 using Reply = FixtureServer::Reply;
 
+using testing::failureOf;
+
 namespace {
 
 const QLatin1String kPath("/api/transfer.php");
-
-// The display text of the failure the task ends with; empty when it succeeds.
-template <typename T> QString failureOf(QCoro::Task<T> task)
-{
-    try {
-        testing::await(std::move(task));
-    } catch (const std::exception &e) {
-        return failures::displayText(e);
-    }
-    return {};
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "await.h"
 #include "core/util/failures.h"
 
 #include <QString>
@@ -16,6 +17,12 @@ inline QString failureText(const std::function<void()> &fn)
         return failures::displayText(e);
     }
     return {};
+}
+
+// The display text of the failure the task ends with, or "" when it succeeds.
+template <typename T> QString failureOf(QCoro::Task<T> task)
+{
+    return failureText([&task] { testing::await(std::move(task)); });
 }
 
 } // namespace testing

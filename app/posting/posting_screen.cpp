@@ -345,7 +345,8 @@ PostingScreen::PostingScreen(PostingScreenConfig config, QString userId, QString
     d->arrange(false);
     d->refresh();
     d->start();
-    d->account->setFocus();
+    // The navigator focuses the page it shows; the page passes that on to the account field.
+    setFocusProxy(d->account);
 }
 
 PostingScreen::~PostingScreen()

@@ -42,6 +42,8 @@ private slots:
     void init() { AccountSearch::pauseMs = 300; }
     void typingSearchesOnceAndDropsStaleReplies();
     void keyboardPicks();
+    void cursorStartsInTheAccountField_data();
+    void cursorStartsInTheAccountField();
     void restoresTheLastAccount_data();
     void restoresTheLastAccount();
     void erasingForgetsTheLastAccount();
@@ -257,6 +259,26 @@ void PostingScreenTest::descriptionOnPick()
     host.edit("description")->setText(typed);
     host.pick(acno);
     QCOMPARE(host.edit("description")->text(), description);
+}
+
+void PostingScreenTest::cursorStartsInTheAccountField_data()
+{
+    QTest::addColumn<QString>("screen");
+    for (const char *name :
+         {"TrustReceiptsScreen", "BusinessChequesScreen", "TrustReceiptReversalScreen", "FeesBScreen"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Opened by the navigator, as the menus open it: typing goes straight into the account field.
+void PostingScreenTest::cursorStartsInTheAccountField()
+{
+    QFETCH(QString, screen);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    Backend backend;
+    backend.install(env);
+    Host host(static_cast<PostingScreen *>(pages::build(screen, {kUser, kFirm})));
+    QTRY_COMPARE(QApplication::focusWidget(), host.edit("account"));
 }
 
 void PostingScreenTest::saveChecksAndReset()

@@ -1,4 +1,5 @@
-# Build speed: precompiled headers shared between targets and a fast linker.
+# Build speed: precompiled headers shared between targets, batched (unity) compilation of the
+# application library and a fast linker.
 #
 # Three header sets are compiled once each and reused by every target of their kind
 # (target_precompile_headers REUSE_FROM): the application library's, the test programs' and
@@ -35,6 +36,14 @@ function(kestova_precompile target)
   cmake_parse_arguments(ARG "" "SET;REUSE" "" ${ARGN})
   if(ARG_REUSE)
     target_precompile_headers(${target} REUSE_FROM ${ARG_REUSE})
+    # A program's moc sources are included by its own .cpp files, which leaves the generated
+    # mocs_compilation.cpp empty: loading the header set for it would cost seconds per program.
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      get_target_property(binary_dir ${target} BINARY_DIR)
+      set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
     return()
   endif()
   set(headers ${KESTOVA_PCH_CORE})
@@ -45,6 +54,27 @@ function(kestova_precompile target)
     list(APPEND headers ${KESTOVA_PCH_TESTS})
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# Unity build: the library's sources are compiled in batches, each batch one translation unit,
+# so the headers, the precompiled header set and the inline and template code they share are
+# read and generated once per batch instead of once per source. A file-local name (anonymous
+# namespace or static) must therefore be unique across the library. Sources with compile
+# definitions of their own are compiled alone. Turn it off for quicker rebuilds of one file.
+option(KESTOVA_UNITY "Compile the application library's sources in batches" ON)
+set(KESTOVA_UNITY_BATCH 8 CACHE STRING "Sources per batch of the unity build")
+if(KESTOVA_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # g++ takes every source of a batch for a header and then warns about each coroutine frame
+  # that holds a value of a file-local type. Set for all targets: shared precompiled headers
+  # need identical options.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+
+function(kestova_unity target)
+  if(KESTOVA_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${KESTOVA_UNITY_BATCH})
+  endif()
 endfunction()
 
 # The fastest linker at hand: mold, then lld, then the compiler's default.

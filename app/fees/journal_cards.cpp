@@ -8,12 +8,12 @@
 
 namespace {
 
-constexpr int kPad = 12;
+constexpr int kCardPad = 12;
 constexpr int kBoxHeight = 48;
-constexpr int kWideHeight = kBoxHeight + 2 * kPad;
+constexpr int kWideHeight = kBoxHeight + 2 * kCardPad;
 constexpr int kHeadHeight = 32;
-constexpr int kCompactHeight = kPad + kHeadHeight + 8 + kBoxHeight + 6 + kBoxHeight + kPad;
-constexpr int kButton = 36;
+constexpr int kCompactHeight = kCardPad + kHeadHeight + 8 + kBoxHeight + 6 + kBoxHeight + kCardPad;
+constexpr int kCardButton = 36;
 
 QFont boldFont()
 {
@@ -74,9 +74,10 @@ ui::CardPainter::Action JournalCardPainter::action(int) const
 QRect JournalCardPainter::actionRect(const QRect &rect, int) const
 {
     if (*m_compact)
-        return QRect(rect.right() - kPad - kButton + 1, rect.top() + kPad + (kHeadHeight - kButton) / 2, kButton,
-                     kButton);
-    return QRect(rect.right() - kPad - kButton + 1, rect.center().y() - kButton / 2, kButton, kButton);
+        return QRect(rect.right() - kCardPad - kCardButton + 1, rect.top() + kCardPad + (kHeadHeight - kCardButton) / 2,
+                     kCardButton, kCardButton);
+    return QRect(rect.right() - kCardPad - kCardButton + 1, rect.center().y() - kCardButton / 2, kCardButton,
+                 kCardButton);
 }
 
 void JournalCardPainter::paint(QPainter *p, const QRect &rect, int row) const
@@ -90,19 +91,20 @@ void JournalCardPainter::paint(QPainter *p, const QRect &rect, int row) const
     const QRect button = actionRect(rect, row);
     p->setFont(bold);
     if (*m_compact) {
-        const QRect head(rect.left() + kPad, rect.top() + kPad, button.left() - 8 - rect.left() - kPad, kHeadHeight);
+        const QRect head(rect.left() + kCardPad, rect.top() + kCardPad, button.left() - 8 - rect.left() - kCardPad,
+                         kHeadHeight);
         p->setPen(theme::text());
         p->drawText(head, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Entry %1").arg(row + 1));
         p->drawText(head, Qt::AlignRight | Qt::AlignVCenter, amount);
-        const int width = rect.width() - 2 * kPad;
-        const QRect debit(rect.left() + kPad, head.bottom() + 9, width, kBoxHeight);
+        const int width = rect.width() - 2 * kCardPad;
+        const QRect debit(rect.left() + kCardPad, head.bottom() + 9, width, kBoxHeight);
         const QRect credit(debit.left(), debit.bottom() + 7, width, kBoxHeight);
         paintBox(p, debit, true, line.fromAccount, line.debitDescription);
         paintBox(p, credit, false, line.toAccount, line.creditDescription);
         return;
     }
-    const int top = rect.top() + kPad;
-    const QRect number(rect.left() + kPad, top, 28, kBoxHeight);
+    const int top = rect.top() + kCardPad;
+    const QRect number(rect.left() + kCardPad, top, 28, kBoxHeight);
     p->setPen(theme::mutedText());
     p->drawText(number, Qt::AlignLeft | Qt::AlignVCenter, QString::number(row + 1));
     const int amountWidth = qMax(110, fm.horizontalAdvance(amount) + 12);

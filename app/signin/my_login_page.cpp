@@ -296,10 +296,10 @@ QCoro::Task<ordered_json> MyLoginPage99::performLogin(QString email, QString pin
     const ordered_json reply = signin::decodeJson(signin::bodyText(response));
     if (!reply.is_object())
         throw failures::Exception(QStringLiteral("Invalid login response from server."));
-    debug_log::line(QStringLiteral("LOGIN MESSAGE: ") + json::toText(json::member(reply, "message")));
-    debug_log::line(QStringLiteral("USER ID FROM API: ") + json::toText(json::member(reply, "id")));
-    debug_log::line(QStringLiteral("USERNAME FROM API: ") + json::toText(json::member(reply, "username")));
-    debug_log::line(QStringLiteral("EMAIL FROM API: ") + json::toText(json::member(reply, "email")));
+    debug_log::line(QStringLiteral("LOGIN MESSAGE: ") + json::memberText(reply, "message"));
+    debug_log::line(QStringLiteral("USER ID FROM API: ") + json::memberText(reply, "id"));
+    debug_log::line(QStringLiteral("USERNAME FROM API: ") + json::memberText(reply, "username"));
+    debug_log::line(QStringLiteral("EMAIL FROM API: ") + json::memberText(reply, "email"));
     co_return keptReply(reply);
 }
 
@@ -315,14 +315,14 @@ QCoro::Task<void> MyLoginPage99::runLogin()
         try {
             const ordered_json kept = co_await performLogin(email, pin);
             debug_log::line(QStringLiteral("LOGIN RESPONSE RECEIVED"));
-            const QString message = json::toText(json::member(kept, wire::message));
+            const QString message = json::memberText(kept, wire::message);
             if (message.toLower() != QLatin1String("success")) {
                 debug_log::line(QStringLiteral("LOGIN FAILED: ") + message);
                 if (self)
                     toast(this, QStringLiteral("Invalid email or password."));
             } else {
-                const QString username = json::toText(json::member(kept, "username"));
-                const QString replyEmail = json::toText(json::member(kept, wire::email)).trimmed();
+                const QString username = json::memberText(kept, "username");
+                const QString replyEmail = json::memberText(kept, wire::email).trimmed();
                 if (!replyEmail.isEmpty())
                     email = replyEmail;
                 const ordered_json &idValue = json::member(kept, "id");
@@ -525,7 +525,7 @@ QCoro::Task<std::optional<ordered_json>> MyLoginPage99::getUserId(QString token)
                 co_return std::nullopt;
         const auto id = idOf(json::member(*reply, "id"));
         if (!id)
-            throw failures::FormatError(QStringLiteral("Invalid user id: ") + json::toText(json::member(*reply, "id")));
+            throw failures::FormatError(QStringLiteral("Invalid user id: ") + json::memberText(*reply, "id"));
         ordered_json data = ordered_json::object();
         data["id"] = *id;
         for (const char *key : {"countrycode", "phonecode", "country", "icon"})

@@ -168,7 +168,7 @@ QCoro::Task<void> ConfirmPinScreen2::_saveRegistration(QString pin)
                 throw ShownFailure(QStringLiteral("User ID was not received from the server."));
             userId = *id;
             // A blank reply address does not replace the one that was sent.
-            const QString replyEmail = json::toText(json::member(*reply, wire::email)).trimmed();
+            const QString replyEmail = json::memberText(*reply, wire::email).trimmed();
             email = (replyEmail.isEmpty() ? sentEmail : replyEmail).toLower();
             debug_log::line(QStringLiteral("PIN reset userId=%1 email=%2").arg(userId).arg(email));
             response.body.clear();

@@ -63,9 +63,8 @@ void logReply(const QString &what, const HttpResponse &response, const ordered_j
     debug_log::line(QStringLiteral("%1 status=%2 success=%3 message=%4 verified=%5")
                         .arg(what)
                         .arg(response.status)
-                        .arg(json::toText(json::member(reply, wire::success)),
-                             json::toText(json::member(reply, wire::message)),
-                             json::toText(json::member(reply, "verified"))));
+                        .arg(json::memberText(reply, wire::success), json::memberText(reply, wire::message),
+                             json::memberText(reply, "verified")));
 }
 
 QString sendCodeFile()

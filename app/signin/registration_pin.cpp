@@ -140,9 +140,9 @@ QCoro::Task<void> ConfirmPinScreen::_saveRegistration(QString pin)
         debug_log::line(
             QStringLiteral("Registration reply: status=%1 success=%2 code=%3 stage=%4 request_id=%5 account_created=%6")
                 .arg(response.status)
-                .arg(json::toText(json::member(*reply, wire::success)), json::toText(json::member(*reply, "code")),
-                     json::toText(json::member(*reply, "stage")), json::toText(json::member(*reply, "request_id")),
-                     json::toText(json::member(*reply, "account_created"))));
+                .arg(json::memberText(*reply, wire::success), json::memberText(*reply, "code"),
+                     json::memberText(*reply, "stage"), json::memberText(*reply, "request_id"),
+                     json::memberText(*reply, "account_created")));
         if (!response.isSuccess() || !json::isTrue(json::member(*reply, wire::success))) {
             const ordered_json &message = json::member(*reply, wire::message);
             throw failures::Exception(message.is_null() ? QStringLiteral("Registration failed. Please try again.")
@@ -156,11 +156,11 @@ QCoro::Task<void> ConfirmPinScreen::_saveRegistration(QString pin)
         if (!id || *id <= 0)
             throw failures::Exception(QStringLiteral("The server returned an invalid user ID."));
         userId = *id;
-        const QString database = json::toText(json::member(*reply, "database")).trimmed();
+        const QString database = json::memberText(*reply, "database").trimmed();
         if (database.isEmpty())
             throw failures::Exception(
                 QStringLiteral("Registration succeeded, but the server did not return your accounting database name."));
-        const QString replyEmail = json::toText(json::member(*reply, wire::email)).trimmed();
+        const QString replyEmail = json::memberText(*reply, wire::email).trimmed();
         email = (replyEmail.isEmpty() ? d.email : replyEmail).trimmed().toLower();
 
         co_await ServerAuth::establishWithPin(pin, *reply, userId);

@@ -45,7 +45,7 @@ bool namesUser(const ordered_json &reply, qint64 userId)
     for (const char *key : {wire::userId, wire::user_id, "id"}) {
         if (!json::has(reply, key))
             continue;
-        const auto id = json::toInt(json::toText(json::member(reply, key)).trimmed());
+        const auto id = json::toInt(json::memberText(reply, key).trimmed());
         if (!id || *id != userId)
             return false;
     }
@@ -162,7 +162,7 @@ QString logoutFile()
 
 QString safeCode(const ordered_json &reply)
 {
-    const QString code = json::toText(json::member(reply, "code"));
+    const QString code = json::memberText(reply, "code");
     static const QRegularExpression allowed(QStringLiteral("^[a-z0-9_]*$"));
     if (code.size() > 60 || !allowed.match(code).hasMatch())
         return QStringLiteral("server_error");
@@ -221,7 +221,7 @@ QCoro::Task<ordered_json> post(QString file, ordered_json body, std::chrono::mil
     const ordered_json &message = json::member(*reply, wire::message);
     throw ServerFailure(message.is_null() ? QStringLiteral("The session request was not accepted.")
                                           : json::toText(message),
-                        json::toText(json::member(*reply, "code")), status);
+                        json::memberText(*reply, "code"), status);
 }
 
 QCoro::Task<void> logout(std::optional<std::chrono::milliseconds> waitAtMost)

@@ -54,7 +54,7 @@ QCoro::Task<void> ServerSession::load()
         if (stored && generation == m_generation) {
             const auto object = json::parse(*stored);
             if (object && object->is_object()) {
-                const auto id = json::toInt(json::toText(json::member(*object, wire::user_id)));
+                const auto id = json::toInt(json::memberText(*object, wire::user_id));
                 const ordered_json &tokenValue = json::member(*object, wire::auth_token);
                 std::optional<QString> token;
                 if (!tokenValue.is_null())

@@ -44,7 +44,7 @@ std::optional<QString> storedText(Preferences *store, const char *key)
 
 QString memberText(const ordered_json &reply, const char *key)
 {
-    return json::toText(json::member(reply, key)).trimmed();
+    return json::memberText(reply, key).trimmed();
 }
 } // namespace
 
@@ -178,7 +178,7 @@ QCoro::Task<void> LumoraApp::fetchOnce()
             debug_log::line(QStringLiteral("Invalid user details response."));
         } else {
             const QString firm = UserSession::firstLawFirm(
-                {json::toText(json::member(*reply, wire::law_firm)), json::toText(json::member(*reply, "lawFirm"))});
+                {json::memberText(*reply, wire::law_firm), json::memberText(*reply, "lawFirm")});
             std::optional<qint64> returnedId;
             for (const char *key : {"id", wire::userId, wire::user_id}) {
                 const ordered_json &v = json::member(*reply, key);

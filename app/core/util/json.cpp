@@ -100,6 +100,11 @@ const ordered_json &member(const ordered_json &object, const char *key)
     return it == object.end() ? null : *it;
 }
 
+QString memberText(const ordered_json &object, const char *key)
+{
+    return toText(member(object, key));
+}
+
 bool has(const ordered_json &object, const char *key)
 {
     return object.is_object() && object.contains(key);

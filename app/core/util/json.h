@@ -32,6 +32,8 @@ std::optional<qint64> toInt(const QString &text);
 // The member of an object, or null when the value is not an object or has no such key.
 const ordered_json &member(const ordered_json &object, const char *key);
 bool has(const ordered_json &object, const char *key);
+// The member turned into text (see toText): empty when it is missing or null.
+QString memberText(const ordered_json &object, const char *key);
 
 // "success" is exactly the JSON value true.
 bool isTrue(const ordered_json &value);

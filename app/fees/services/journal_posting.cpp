@@ -16,7 +16,7 @@ QString banner()
 }
 
 // The reply's member as text when it is present and not null.
-std::optional<QString> textOf(const ordered_json &reply, const char *key)
+std::optional<QString> presentText(const ordered_json &reply, const char *key)
 {
     const ordered_json &value = json::member(reply, key);
     if (value.is_null())
@@ -125,8 +125,9 @@ PostOutcome readReply(const HttpResponse &response)
         debug_log::line(QStringLiteral("JSON DECODING ERROR: ") + failures::displayText(e));
     }
     if (response.isSuccess() && json::isTrue(json::member(reply, wire::success)))
-        return {true, textOf(reply, wire::message).value_or(QStringLiteral("Transfer journal posted successfully."))};
-    if (const auto message = textOf(reply, wire::message))
+        return {true,
+                presentText(reply, wire::message).value_or(QStringLiteral("Transfer journal posted successfully."))};
+    if (const auto message = presentText(reply, wire::message))
         return {false, *message};
     const QString body = response.text();
     return {false, body.isEmpty() ? QStringLiteral("The journal could not be posted.") : body};

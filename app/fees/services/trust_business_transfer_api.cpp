@@ -7,11 +7,6 @@
 
 namespace {
 
-QString textOf(const ordered_json &map, const char *key)
-{
-    return json::toText(json::member(map, key));
-}
-
 Money moneyOf(const ordered_json &map, const char *key)
 {
     return Money::fromJson(json::member(map, key)).value_or(Money());
@@ -44,19 +39,19 @@ TrustFee TrustFee::fromJson(const ordered_json &map)
 {
     TrustFee fee;
     fee.id = _toInt(json::member(map, "id"));
-    fee.acno = textOf(map, "acno");
-    fee.datum = textOf(map, "datum");
-    fee.rdatm = textOf(map, "rdatm");
-    fee.tyd = textOf(map, "tyd");
-    fee.besk = textOf(map, "besk");
-    fee.ref = textOf(map, "ref");
+    fee.acno = json::memberText(map, "acno");
+    fee.datum = json::memberText(map, "datum");
+    fee.rdatm = json::memberText(map, "rdatm");
+    fee.tyd = json::memberText(map, "tyd");
+    fee.besk = json::memberText(map, "besk");
+    fee.ref = json::memberText(map, "ref");
     fee.bdt = moneyOf(map, "bdt");
     fee.bcr = moneyOf(map, "bcr");
     fee.tdt = moneyOf(map, "tdt");
     fee.tcr = moneyOf(map, "tcr");
-    fee.tipe = textOf(map, "tipe");
-    fee.vlae = textOf(map, "vlae");
-    fee.kids = textOf(map, "kids");
+    fee.tipe = json::memberText(map, "tipe");
+    fee.vlae = json::memberText(map, "vlae");
+    fee.kids = json::memberText(map, "kids");
     fee.transfer = _toInt(json::member(map, "transfer"));
     return fee;
 }
@@ -74,12 +69,12 @@ TransferResult TransferResult::fromJson(const ordered_json &map)
     TransferResult r;
     r.original_id = TrustFee::_toInt(json::member(map, "original_id"));
     r.business_id = TrustFee::_toInt(json::member(map, "business_id"));
-    r.trust_account = textOf(map, "trust_account");
-    r.business_account = textOf(map, "business_account");
+    r.trust_account = json::memberText(map, "trust_account");
+    r.business_account = json::memberText(map, "business_account");
     r.amount = moneyOf(map, "amount");
     r.transfer = TrustFee::_toInt(json::member(map, "transfer"));
-    r.trust_kids = textOf(map, "trust_kids");
-    r.business_kids = textOf(map, "business_kids");
+    r.trust_kids = json::memberText(map, "trust_kids");
+    r.business_kids = json::memberText(map, "business_kids");
     return r;
 }
 

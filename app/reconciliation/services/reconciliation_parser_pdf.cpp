@@ -10,7 +10,6 @@
 namespace {
 
 using RE = QRegularExpression;
-constexpr auto caseless = QRegularExpression::CaseInsensitiveOption;
 
 const RE &detailsPattern()
 {
@@ -133,18 +132,19 @@ const QRegularExpression &ReconciliationParser::_pdfMoney()
 {
     static const RE re(QStringLiteral("(?:R\\s*)?(?:[+\\-\\x{2212}(]\\s*)?(?:\\d{1,3}(?:[, .\\x{00a0}]\\d{3})+|\\d+)"
                                       "[.,]\\d{2}\\)?(?:\\s*(?:CR\\b|DR\\b))?"),
-                       caseless);
+                       RE::CaseInsensitiveOption);
     return re;
 }
 
 bool ReconciliationParser::_pdfBoilerplate(const QString &input)
 {
     static const RE furniture(
-        QStringLiteral("^(?:https?://|www\\.|page\\b|online banking\\s*$|\\d+\\s*/\\s*\\d+\\s*$)"), caseless);
+        QStringLiteral("^(?:https?://|www\\.|page\\b|online banking\\s*$|\\d+\\s*/\\s*\\d+\\s*$)"),
+        RE::CaseInsensitiveOption);
     static const RE printStamp(
         QStringLiteral("^\\d{1,2}[/.-]\\d{1,2}[/.-](?:\\d{4}|\\d{2})(?:,\\s*|\\s+)\\d{1,2}:\\d{2}"
                        "(?:\\s*[AP]M)?\\b"),
-        caseless);
+        RE::CaseInsensitiveOption);
     const QString text = input.trimmed();
     if (furniture.match(text).hasMatch())
         return true;

@@ -7,7 +7,6 @@
 namespace {
 
 using RE = QRegularExpression;
-constexpr auto caseless = QRegularExpression::CaseInsensitiveOption;
 
 ReconciliationStatementInfo monthly(std::optional<ReconciliationCashbookType> type, QDate date)
 {
@@ -28,8 +27,8 @@ std::optional<int> monthOfWord(const QString &word)
 QString headerValue(const QStringList &lines, int i, bool range)
 {
     static const RE monthYear(QStringLiteral("\\b[A-Za-z]{3,9}\\s+\\d{4}\\b"));
-    static const RE endsWithTo(QStringLiteral("(?:\\bto|[\\-\\x{2013}\\x{2014}])\\s*$"), caseless);
-    static const RE startsWithTo(QStringLiteral("^(?:to\\b|[\\-\\x{2013}\\x{2014}])"), caseless);
+    static const RE endsWithTo(QStringLiteral("(?:\\bto|[\\-\\x{2013}\\x{2014}])\\s*$"), RE::CaseInsensitiveOption);
+    static const RE startsWithTo(QStringLiteral("^(?:to\\b|[\\-\\x{2013}\\x{2014}])"), RE::CaseInsensitiveOption);
     const QString &line = lines[i];
     int k = 0;
     for (auto it = ReconciliationParser::_pdfDate().globalMatch(line); it.hasNext(); it.next())
@@ -61,7 +60,7 @@ std::optional<ReconciliationStatementInfo> readCandidate(const QString &text, bo
     static const RE dayRange(
         QStringLiteral(
             "\\b(\\d{1,2})\\s*(?:to|[\\-\\x{2013}\\x{2014}])\\s*(\\d{1,2})\\s+([A-Za-z]{3,9})\\s+(\\d{4})\\b"),
-        caseless);
+        RE::CaseInsensitiveOption);
     static const RE monthAndYear(QStringLiteral("\\b([A-Za-z]{3,9})\\s+(\\d{4})\\b"));
     static const RE yearMonth(QStringLiteral("\\b(20\\d{2}|19\\d{2})[-/](\\d{1,2})\\b"));
 
@@ -222,7 +221,8 @@ ReconciliationStatementInfo ReconciliationParser::detectStatementInfo(const QStr
             return *info;
     }
 
-    static const RE lone(QStringLiteral("^(?:statement\\s*[:\\-]?\\s*)?([A-Za-z]{3,9})\\s+(\\d{4})$"), caseless);
+    static const RE lone(QStringLiteral("^(?:statement\\s*[:\\-]?\\s*)?([A-Za-z]{3,9})\\s+(\\d{4})$"),
+                         RE::CaseInsensitiveOption);
     for (const QString &line : lines) {
         if (const auto m = lone.match(line); m.hasMatch()) {
             if (const auto month = monthOfWord(m.captured(1)))

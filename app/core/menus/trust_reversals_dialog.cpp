@@ -5,6 +5,7 @@
 #include "core/ui/page_registry.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QVBoxLayout>
 
 TrustReversalsDialog::TrustReversalsDialog(QWidget *page, QString userId, QString lawFirm)

@@ -62,7 +62,7 @@ endfunction()
 # namespace or static) must therefore be unique across the library. Sources with compile
 # definitions of their own are compiled alone. Turn it off for quicker rebuilds of one file.
 option(KESTOVA_UNITY "Compile the application library's sources in batches" ON)
-set(KESTOVA_UNITY_BATCH 8 CACHE STRING "Sources per batch of the unity build")
+set(KESTOVA_UNITY_BATCH 16 CACHE STRING "Sources per batch of the unity build")
 if(KESTOVA_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # g++ takes every source of a batch for a header and then warns about each coroutine frame
   # that holds a value of a file-local type. Set for all targets: shared precompiled headers

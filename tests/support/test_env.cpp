@@ -27,6 +27,10 @@ TestEnv::TestEnv() : m_server(std::make_unique<FixtureServer>())
     registerApplicationPages();
     m_server->install();
     m_registry.add(&m_store);
+    m_registry.add(static_cast<platform::Printing *>(&m_printing));
+    m_registry.add(static_cast<platform::Sharing *>(&m_sharing));
+    m_registry.add(static_cast<platform::UrlLaunching *>(&m_urlLaunching));
+    m_registry.add(static_cast<platform::MotionPreference *>(&m_motion));
     platform::setServices(&m_registry);
 
     Preferences::reset();
@@ -45,7 +49,7 @@ TestEnv::~TestEnv()
 {
     debug_log::setSink(nullptr);
     app_clock::setNowFunction(nullptr);
-    platform::setServices(nullptr);
+    platform::releaseServices();
     Preferences::reset();
     ServerSession::instance().resetForTests();
     UserSession::clear();

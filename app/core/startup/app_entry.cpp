@@ -56,7 +56,7 @@ QStringList arguments()
 void stop()
 {
     delete g_root.data();
-    platform::setServices(nullptr);
+    platform::releaseServices();
 }
 
 } // namespace app_main

@@ -4,6 +4,7 @@
 #include "core/ui/app_bar.h"
 #include "core/ui/busy_action.h"
 #include "core/ui/busy_button.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/form_fields.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
@@ -86,6 +87,7 @@ AccountDetailsPage::AccountDetailsPage(posting::Ledger ledger, QString className
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setMinimumHeight(48);
     m_cancel->setAutoDefault(false);
+    ui::markLeaving(m_cancel);
     layout->addWidget(m_cancel);
     layout->addStretch(1);
     root->addWidget(body.scroll, 1);

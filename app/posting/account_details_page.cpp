@@ -167,12 +167,16 @@ QCoro::Task<void> AccountDetailsPage::save()
         ui::showFloatingMessage(this, outcome.shortFailureText(), 4000, ui::MessageTone::Failure);
         co_return;
     }
-    ui::showFloatingMessage(this, texts.saved, 4000, ui::MessageTone::Success);
     QVariantMap result;
     for (auto it = outcome.value->cbegin(); it != outcome.value->cend(); ++it)
         result.insert(it.key(), it.value());
-    if (Navigator *nav = Navigator::of(this); nav && nav->isCurrent(Navigator::routeOf(this)))
+    // Said on the page the user lands on when this one closes.
+    QWidget *anchor = this;
+    if (Navigator *nav = Navigator::of(this); nav && nav->isCurrent(Navigator::routeOf(this))) {
         nav->pop(result);
+        anchor = nav->top();
+    }
+    ui::showFloatingMessage(anchor, texts.saved, 4000, ui::MessageTone::Success);
 }
 
 TrustAccountDetailsPage::TrustAccountDetailsPage(QString userId, QString firmName, QString bankCode, QString bankName,

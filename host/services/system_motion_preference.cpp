@@ -8,8 +8,7 @@
 #endif
 
 SystemMotionPreference::SystemMotionPreference(SystemReader read, std::optional<QString> setting)
-    : m_read(std::move(read)),
-      m_setting(setting ? *setting : qEnvironmentVariable("KESTOVA_REDUCED_MOTION"))
+    : m_read(std::move(read)), m_setting(setting ? *setting : qEnvironmentVariable("KESTOVA_REDUCED_MOTION"))
 {
     if (!m_read) {
 #if defined(Q_OS_WIN)

@@ -68,7 +68,7 @@ struct Window {
         layout->addWidget(nav);
         window.show();
         window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window));
     }
 };
 
@@ -225,21 +225,20 @@ void FocusRulesTest::focusMovesOnWhenAControlStopsTakingIt_data()
         l->addWidget(panel);
         field(p, l, "below");
     };
-    QTest::newRow("the next control of its group, past a way off the page") << filters << QStringLiteral("ok") << false << QStringLiteral("more");
+    QTest::newRow("the next control of its group, past a way off the page")
+        << filters << QStringLiteral("ok") << false << QStringLiteral("more");
     QTest::newRow("the same when it hides itself") << filters << QStringLiteral("ok") << true << QStringLiteral("more");
     // The page buttons on the last page: Next and Last are both disabled.
-    QTest::newRow("nothing follows in its group: the nearest before")
-        << Build([](QWidget *p, QVBoxLayout *l) {
-               field(p, l, "above");
-               auto *bar = new QWidget(p);
-               auto *row = new QHBoxLayout(bar);
-               button(bar, row, "first");
-               button(bar, row, "previous");
-               button(bar, row, "next");
-               button(bar, row, "last")->setEnabled(false);
-               l->addWidget(bar);
-           })
-        << QStringLiteral("next") << false << QStringLiteral("previous");
+    QTest::newRow("nothing follows in its group: the nearest before") << Build([](QWidget *p, QVBoxLayout *l) {
+        field(p, l, "above");
+        auto *bar = new QWidget(p);
+        auto *row = new QHBoxLayout(bar);
+        button(bar, row, "first");
+        button(bar, row, "previous");
+        button(bar, row, "next");
+        button(bar, row, "last")->setEnabled(false);
+        l->addWidget(bar);
+    }) << QStringLiteral("next") << false << QStringLiteral("previous");
     // A details page: Save disables itself while saving; Cancel would leave.
     QTest::newRow("a form's last field rather than its Cancel") << Build([](QWidget *p, QVBoxLayout *l) {
         field(p, l, "name");
@@ -247,12 +246,10 @@ void FocusRulesTest::focusMovesOnWhenAControlStopsTakingIt_data()
         button(p, l, "save");
         button(p, l, "cancel", true);
     }) << QStringLiteral("save") << false << QStringLiteral("number");
-    QTest::newRow("only ways off the page left: the page itself")
-        << Build([](QWidget *p, QVBoxLayout *l) {
-               button(p, l, "post");
-               button(p, l, "end", true);
-           })
-        << QStringLiteral("post") << false << QStringLiteral("page");
+    QTest::newRow("only ways off the page left: the page itself") << Build([](QWidget *p, QVBoxLayout *l) {
+        button(p, l, "post");
+        button(p, l, "end", true);
+    }) << QStringLiteral("post") << false << QStringLiteral("page");
 }
 
 void FocusRulesTest::focusMovesOnWhenAControlStopsTakingIt()
@@ -347,9 +344,11 @@ void FocusRulesTest::enterOpensTheFocusedEntryOfASheet()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QStringList opened;
-    ui::showMenuSheet(&window, {{QStringLiteral("bank"), QStringLiteral("ABSA Trust"), [&] { opened << QStringLiteral("ABSA"); }},
-                                {QStringLiteral("bank"), QStringLiteral("FNB Trust"), [&] { opened << QStringLiteral("FNB"); }}});
-    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == QLatin1String("sheetEntry"));
+    ui::showMenuSheet(
+        &window, {{QStringLiteral("bank"), QStringLiteral("ABSA Trust"), [&] { opened << QStringLiteral("ABSA"); }},
+                  {QStringLiteral("bank"), QStringLiteral("FNB Trust"), [&] { opened << QStringLiteral("FNB"); }}});
+    QTRY_VERIFY(QApplication::focusWidget() &&
+                QApplication::focusWidget()->objectName() == QLatin1String("sheetEntry"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(qobject_cast<QPushButton *>(QApplication::focusWidget())->text(), QStringLiteral("FNB Trust"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

@@ -18,8 +18,7 @@ class ActionButton : public QPushButton {
     Q_OBJECT
 public:
     // icon: a name of assets/icons/ (none: "").
-    ActionButton(const char *icon, const QString &label, QWidget *parent = nullptr,
-                 std::function<void()> action = {});
+    ActionButton(const char *icon, const QString &label, QWidget *parent = nullptr, std::function<void()> action = {});
 
     // The action run on a click (or Space or Enter); none disables the button.
     void setAction(std::function<void()> action);

@@ -206,9 +206,8 @@ ChoiceChips::ChoiceChips(const QList<Choice> &choices, ChoiceLook look, QWidget 
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
         // Room for the sideways scroll bar only while the chips are wider than the row.
         setFixedHeight(chipHeight + bar);
-        connect(m_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this, chipHeight, bar](int, int max) {
-            setFixedHeight(chipHeight + (max > 0 ? bar : 0));
-        });
+        connect(m_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+                [this, chipHeight, bar](int, int max) { setFixedHeight(chipHeight + (max > 0 ? bar : 0)); });
     }
     connect(m_group, &QButtonGroup::buttonClicked, this, [this](QAbstractButton *button) {
         refreshMarks();

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QList>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>

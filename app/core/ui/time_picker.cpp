@@ -5,7 +5,6 @@
 
 namespace ui {
 
-
 TimePickerDialog::TimePickerDialog(QWidget *parent, QTime initial, const QString &title, const QString &cancelText,
                                    const QString &selectText)
     : PickerDialog(parent, "timePicker", title, cancelText, selectText)

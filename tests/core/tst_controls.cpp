@@ -17,9 +17,10 @@
 #include "core/util/time_text.h"
 
 #include <QAccessible>
-#include <QCoro/QCoroTimer>
 #include <QApplication>
+#include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -41,6 +43,13 @@ QColor pixel(QWidget *w, QPoint at)
     return w->grab().toImage().pixelColor(at * w->devicePixelRatioF());
 }
 
+// A colour of a gradient, sampled at a pixel's centre: within a step of the colour wanted.
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+           std::abs(a.blue() - b.blue()) <= 2;
+}
+
 // A placeholder of three bars, as a screen builds one.
 ui::LoadingPlaceholder *placeholder(QWidget *parent, ui::Shimmer shimmer = ui::Shimmer::sweep())
 {
@@ -50,10 +59,14 @@ ui::LoadingPlaceholder *placeholder(QWidget *parent, ui::Shimmer shimmer = ui::S
     column->addWidget(p->progressBar());
     column->addWidget(p->bar(60, 10));
     column->addWidget(p->bar(0, 16));
+    QFrame *card = p->card();
+    (new QHBoxLayout(card))->addWidget(p->bar(70, 75));
+    column->addWidget(card);
     return p;
 }
 
-QCoro::Task<void> captureTime(QCoro::Task<std::optional<QTime>> task, std::shared_ptr<std::optional<std::optional<QTime>>> out)
+QCoro::Task<void> captureTime(QCoro::Task<std::optional<QTime>> task,
+                              std::shared_ptr<std::optional<std::optional<QTime>>> out)
 {
     *out = co_await std::move(task);
 }
@@ -119,6 +132,7 @@ void ControlsTest::placeholderMovesUnlessMotionIsReduced()
     auto *p = placeholder(&window);
     auto *progress = p->findChild<QProgressBar *>();
     QWidget *wide = p->findChildren<QWidget *>(QStringLiteral("placeholderBar")).value(1);
+    QWidget *block = p->findChildren<QWidget *>(QStringLiteral("placeholderBar")).value(2);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(p->isMoving());
@@ -134,10 +148,12 @@ void ControlsTest::placeholderMovesUnlessMotionIsReduced()
     // The still frame: at t = 0.5 the light stands in the middle of each bar, its edges in the
     // bars' colour.
     const int y = wide->height() / 2;
-    QCOMPARE(pixel(wide, QPoint(wide->width() / 2, y)), theme::shimmerHighlight());
+    QVERIFY(near(pixel(wide, QPoint(wide->width() / 2, y)), theme::shimmerHighlight()));
     QCOMPARE(pixel(wide, QPoint(wide->width() * 5 / 100, y)), theme::shimmerBase());
     const QImage still = wide->grab().toImage();
     QCOMPARE(wide->grab().toImage(), still);
+    // A block inside a card sweeps with the rest.
+    QVERIFY(near(pixel(block, QPoint(block->width() / 2, block->height() / 2)), theme::shimmerHighlight()));
 
     // Switched off again: it starts from the beginning.
     env.motion().setReduced(false);

@@ -101,6 +101,13 @@ void MessageBarTest::failureStaysUntilClosedReplacedOrTheNextAction()
     QVERIFY(action->start([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(1ms); }));
     QCOMPARE(ui::currentMessage(page), QString());
     QTRY_VERIFY(!action->isBusy());
+    // A failure in black goes the same way.
+    ui::showMessage(page, QStringLiteral("Unable to send verification code."),
+                    {.durationMs = 10, .tone = ui::MessageTone::Strong, .failure = true});
+    QVERIFY(ui::currentMessageBar(page)->staysUntilClosed());
+    QVERIFY(action->start([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(1ms); }));
+    QCOMPARE(ui::currentMessage(page), QString());
+    QTRY_VERIFY(!action->isBusy());
     // ... but a success of the page is not its to close.
     ui::showMessage(page, QStringLiteral("Saved."), 4000, ui::MessageTone::Success);
     QVERIFY(action->start([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(1ms); }));

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoro/QCoroTimer>
+#include <QFrame>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -132,6 +133,13 @@ QLabel *LoadingPlaceholder::text(const QString &text)
     label->setObjectName(QStringLiteral("placeholderText"));
     setRole(label, "placeholderText");
     return label;
+}
+
+QFrame *LoadingPlaceholder::card()
+{
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("placeholderCard"));
+    return frame;
 }
 
 QProgressBar *LoadingPlaceholder::progressBar(int height)

@@ -11,6 +11,9 @@
 //   column->addWidget(placeholder->progressBar());
 //   column->addWidget(placeholder->bar(60, 10));      // 60 x 10
 //   column->addWidget(placeholder->bar(0, 16));       // as wide as its place, 16 high
+//   QFrame *card = placeholder->card();                // a white card holding more bars
+//   (new QHBoxLayout(card))->addWidget(placeholder->bar(70, 75));
+//   column->addWidget(card);
 //
 // - Motion: the light sweeps once every period (1400 ms), from the moment the placeholder shows.
 //   When the system asks for reduced motion (platform::reducedMotion()) everything stands still:
@@ -36,6 +39,7 @@
 #include <array>
 #include <chrono>
 
+class QFrame;
 class QLabel;
 class QProgressBar;
 class QVariantAnimation;
@@ -78,6 +82,9 @@ public:
     QWidget *bar(int width, int height, int radius = 6);
     // A line of text (a heading, "Loading account...").
     QLabel *text(const QString &text);
+    // A white card with rounded corners that groups bars (a card of fields, a placeholder card of
+    // a list); its bars are made with bar() and laid out in it.
+    QFrame *card();
     // A thin progress bar without a value (at half while motion is reduced).
     QProgressBar *progressBar(int height = 4);
 

@@ -81,7 +81,8 @@ void MessageBar::present(const QString &text, MessageOptions options)
 {
     m_tone = options.tone;
     m_floating = options.floating;
-    m_untilClosed = options.untilClosed || options.tone == MessageTone::Failure;
+    m_failure = options.failure || options.tone == MessageTone::Failure;
+    m_untilClosed = options.untilClosed || m_failure;
     m_run = options.action;
     setStyleProperty(this, "tone", QString::fromLatin1(toneName(options.tone)));
     setStyleProperty(this, "floating", options.floating);
@@ -150,7 +151,7 @@ void showFloatingMessage(QWidget *anchor, const QString &text, int durationMs, M
 void closeMessage(QWidget *anchor, bool failuresOnly)
 {
     MessageBar *bar = barOf(pageOf(anchor), false);
-    if (bar && !bar->isHidden() && (!failuresOnly || bar->tone() == MessageTone::Failure))
+    if (bar && !bar->isHidden() && (!failuresOnly || bar->isFailure()))
         bar->dismiss();
 }
 

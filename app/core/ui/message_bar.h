@@ -13,7 +13,7 @@
 //   window, a dialog for instance): it hides while another page covers that page and goes with
 //   it, so a message never stands over a page that did not show it.
 // - A new message on the same page replaces the one showing.
-// - A failure (MessageTone::Failure) stays until the user closes it (the bar's close button),
+// - A failure (MessageTone::Failure, or options.failure) stays until the user closes it (the bar's close button),
 //   starts the page's next piece of work (ui::BusyAction closes it) or another message replaces
 //   it; the duration given is not used. Other messages stay for their duration unless they ask
 //   to stay until closed (untilClosed), which also gives them the close button.
@@ -49,6 +49,9 @@ struct MessageOptions {
     // Floats above the bottom edge with rounded corners, narrower than the page (the green
     // "saved" and red "failed" notes of the form pages).
     bool floating = false;
+    // A failure shown in another tone's colours (a page whose failures are black): it stays and
+    // goes as a failure does.
+    bool failure = false;
 };
 
 // A message bar on the anchor's page (see above).
@@ -77,6 +80,7 @@ public:
 
     QString text() const;
     MessageTone tone() const { return m_tone; }
+    bool isFailure() const { return m_failure; }
     bool staysUntilClosed() const { return m_untilClosed; }
     QPushButton *actionButton() const { return m_action; }
     QToolButton *closeButton() const { return m_close; }
@@ -95,6 +99,7 @@ private:
     MessageTone m_tone = MessageTone::Neutral;
     bool m_untilClosed = false;
     bool m_floating = false;
+    bool m_failure = false;
 };
 
 } // namespace ui

@@ -1,6 +1,7 @@
 // Keyboard focus as a user meets it: where it starts when a page opens, where it goes when the
 // focused control disables or hides itself, and Enter pressing a focused button as Space does.
 
+#include "navigator_window.h"
 #include "test_env.h"
 
 #include "core/ui/app_bar.h"
@@ -54,23 +55,6 @@ QWidget *page(const std::function<void(QWidget *, QVBoxLayout *)> &build)
     build(p, column);
     return p;
 }
-
-// A window with a navigator, shown and active.
-struct Window {
-    QWidget window;
-    Navigator *nav;
-
-    Window()
-    {
-        window.resize(700, 500);
-        auto *layout = new QVBoxLayout(&window);
-        nav = new Navigator(new QWidget, &window);
-        layout->addWidget(nav);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-    }
-};
 
 QString focusName()
 {
@@ -138,7 +122,8 @@ void FocusRulesTest::pageOpensOnItsStartControl()
     QFETCH(Build, build);
     QFETCH(QString, focused);
     TestEnv env;
-    Window w;
+    NavigatorWindow w(QSize(700, 500));
+    QVERIFY(w.activate());
     w.nav->push(page(build));
     QTRY_COMPARE(focusName(), focused);
 }
@@ -146,7 +131,8 @@ void FocusRulesTest::pageOpensOnItsStartControl()
 void FocusRulesTest::pageReturnedToGetsItsFocusBack()
 {
     TestEnv env;
-    Window w;
+    NavigatorWindow w(QSize(700, 500));
+    QVERIFY(w.activate());
     QWidget *form = page([](QWidget *p, QVBoxLayout *l) {
         field(p, l, "account");
         field(p, l, "amount");
@@ -166,7 +152,8 @@ void FocusRulesTest::pageReturnedToGetsItsFocusBack()
 void FocusRulesTest::pageStillLoadingGetsItsStartFocusWhenReady()
 {
     TestEnv env;
-    Window w;
+    NavigatorWindow w(QSize(700, 500));
+    QVERIFY(w.activate());
     QPushButton *date = nullptr;
     QWidget *named = page([&date](QWidget *p, QVBoxLayout *l) {
         button(p, l, "other");
@@ -259,7 +246,8 @@ void FocusRulesTest::focusMovesOnWhenAControlStopsTakingIt()
     QFETCH(bool, hides);
     QFETCH(QString, focused);
     TestEnv env;
-    Window w;
+    NavigatorWindow w(QSize(700, 500));
+    QVERIFY(w.activate());
     QWidget *p = page(build);
     w.nav->push(p);
     auto *b = p->findChild<QPushButton *>(pressed);

@@ -1,6 +1,7 @@
 // The message bar as a user meets it: whose page it belongs to, how long each kind stays, its
 // close and action buttons, and text from outside shown exactly as written.
 
+#include "navigator_window.h"
 #include "test_env.h"
 
 #include "core/ui/announce.h"
@@ -23,32 +24,6 @@ Q_DECLARE_METATYPE(ui::MessageTone)
 namespace {
 using namespace std::chrono_literals;
 
-// A window with a navigator whose home page is a plain page.
-struct Window {
-    QWidget window;
-    Navigator *nav;
-    QWidget *home;
-
-    Window()
-    {
-        window.resize(800, 600);
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        home = new QWidget;
-        home->setObjectName(QStringLiteral("home"));
-        nav = new Navigator(home, &window);
-        layout->addWidget(nav);
-        window.show();
-    }
-    QWidget *push(const char *name)
-    {
-        auto *page = new QWidget;
-        page->setObjectName(QString::fromLatin1(name));
-        nav->push(page);
-        return page;
-    }
-};
-
 // Markup a server might send or a user might type.
 const QString kMarkup = QStringLiteral("<h1>500 Internal Server Error</h1><b>nginx</b> &amp; <a href=\"x\">more</a>");
 } // namespace
@@ -69,7 +44,7 @@ private slots:
 void MessageBarTest::failureStaysUntilClosedReplacedOrTheNextAction()
 {
     TestEnv env;
-    Window w;
+    NavigatorWindow w(QSize(800, 600));
     QWidget *page = w.push("page");
     QSignalSpy announced(&ui::announcements(), &ui::Announcements::announced);
     ui::showMessage(page, QStringLiteral("Posting failed."), 10, ui::MessageTone::Failure);
@@ -128,7 +103,7 @@ void MessageBarTest::othersKeepTheirTime()
     QFETCH(ui::MessageTone, tone);
     QFETCH(bool, floating);
     TestEnv env;
-    Window w;
+    NavigatorWindow w(QSize(800, 600));
     if (floating)
         ui::showFloatingMessage(w.home, QStringLiteral("Done."), 80, tone);
     else
@@ -150,9 +125,8 @@ void MessageBarTest::othersKeepTheirTime()
 void MessageBarTest::actionClosesTheBarAndRuns()
 {
     TestEnv env;
-    Window w;
-    w.window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    NavigatorWindow w(QSize(800, 600));
+    QVERIFY(w.activate());
     int opened = 0;
     ui::showMessage(w.home, QStringLiteral("PDF reconciliation statement saved."),
                     {.untilClosed = true, .actionText = QStringLiteral("Open"), .action = [&opened] { ++opened; }});
@@ -175,7 +149,7 @@ void MessageBarTest::actionClosesTheBarAndRuns()
 void MessageBarTest::belongsToThePageThatShowedIt()
 {
     TestEnv env;
-    Window w;
+    NavigatorWindow w(QSize(800, 600));
     QWidget *page = w.push("posting");
     ui::showMessage(page, QStringLiteral("All receipt items cleared."), 3000);
     ui::showMessage(page->window(), QStringLiteral("ignored")); // the window is no page: a bar of its own
@@ -205,7 +179,7 @@ void MessageBarTest::belongsToThePageThatShowedIt()
 void MessageBarTest::followsItsPageSize()
 {
     TestEnv env;
-    Window w;
+    NavigatorWindow w(QSize(800, 600));
     ui::showMessage(w.home, QStringLiteral("Could not load the cashbook."), 4000, ui::MessageTone::Failure);
     ui::MessageBar *bar = ui::currentMessageBar(w.home);
     QCOMPARE(bar->geometry().bottom(), w.home->height() - 1);
@@ -233,7 +207,7 @@ void MessageBarTest::textFromOutsideIsPlain()
 {
     QFETCH(QString, where);
     TestEnv env;
-    Window w;
+    NavigatorWindow w(QSize(800, 600));
     QLabel *shown = nullptr;
     if (where == QLatin1String("bar")) {
         ui::showMessage(w.home, kMarkup, 4000, ui::MessageTone::Failure);

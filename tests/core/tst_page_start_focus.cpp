@@ -2,6 +2,7 @@
 // a window): typing goes somewhere at once. The focus is on a visible input of the page, or on the
 // control the page names for a start, never on a way off the page or on a stop nobody can see.
 
+#include "navigator_window.h"
 #include "test_env.h"
 
 #include "core/prefs/preferences.h"
@@ -71,22 +72,15 @@ void PageStartFocusTest::everyPageOpensWithTheFocusOnItsStart()
                                            {"data", ordered_json::array()},
                                            {"accounts", ordered_json::array()}});
     });
-    QWidget window;
-    window.resize(1280, 720);
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *nav = new Navigator(new QLabel(QStringLiteral("home")), &window);
-    layout->addWidget(nav);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    NavigatorWindow w;
+    QVERIFY(w.activate());
 
     pages::Args args{.userId = QStringLiteral("7"),
                      .lawFirm = QStringLiteral("Firm"),
                      .email = QStringLiteral("bookkeeper@firm.example"),
                      .ledger = QStringLiteral("trust")};
     QWidget *page = pages::build(name, args);
-    nav->push(page);
+    w.nav->push(page);
 
     const QString named = namedStartControls().value(name);
     // A page that stands in for a screen still being built has nothing to type into: the page

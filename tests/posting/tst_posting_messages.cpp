@@ -3,6 +3,8 @@
 // on a way off the screen when Post disables itself.
 #include "posting_test_util.h"
 
+#include "navigator_window.h"
+
 #include "core/ui/app_rules.h"
 #include "core/ui/focus_rules.h"
 #include "core/ui/page_registry.h"
@@ -120,18 +122,12 @@ void PostingMessagesTest::failedDetailsSaveKeepsTheFocusInTheForm()
     Reply refused = Reply::json({{"success", false}, {"message", "Account number already saved"}});
     refused.delayMs = 150;
     env.server().setHandler([refused](const FixtureServer::Request &) { return refused; });
-    QWidget window;
-    window.resize(1280, 720);
-    auto *layout = new QVBoxLayout(&window);
-    auto *nav = new Navigator(new QLabel(QStringLiteral("home")), &window);
-    layout->addWidget(nav);
+    NavigatorWindow w;
     auto *details = AccountDetailsPage::create(posting::Ledger::Trust, kUser, kFirm, QStringLiteral("632005"),
                                                QStringLiteral("ABSA"), QString(), QStringLiteral("Trust"),
                                                QStringLiteral("4071234567"), QStringLiteral("632005"));
-    nav->push(details);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    w.nav->push(details);
+    QVERIFY(w.activate());
     // The page opens on its first field.
     QTRY_VERIFY(QApplication::focusWidget() && qobject_cast<QLineEdit *>(QApplication::focusWidget()));
     QPushButton *save = details->findChild<QPushButton *>(QStringLiteral("saveAccountButton"));
@@ -144,7 +140,7 @@ void PostingMessagesTest::failedDetailsSaveKeepsTheFocusInTheForm()
     QVERIFY2(!ui::isLeaving(focus), qPrintable(focus->objectName()));
     // Space again stays on the page.
     QTest::keyClick(focus, Qt::Key_Space);
-    QCOMPARE(nav->top(), static_cast<QWidget *>(details));
+    QCOMPARE(w.nav->top(), static_cast<QWidget *>(details));
 }
 
 QTEST_MAIN(PostingMessagesTest)

@@ -47,8 +47,8 @@ private:
     static std::unique_ptr<office::ZipReader> open(const QByteArray &bytes, const Limits &limits)
     {
         try {
-            return std::make_unique<office::ZipReader>(bytes, office::ZipLimits{.maxEntryBytes = limits.maxEntryBytes,
-                                                                                .maxTotalBytes = limits.maxTotalBytes});
+            return std::make_unique<office::ZipReader>(
+                bytes, office::ZipLimits{.maxEntryBytes = limits.maxEntryBytes, .maxTotalBytes = limits.maxTotalBytes});
         } catch (const office::ZipFailure &failure) {
             refuseArchive(failure);
         }

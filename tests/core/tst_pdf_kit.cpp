@@ -377,7 +377,7 @@ void PdfKitTest::metadataAndEmbeddedFonts()
     QVERIFY2(names.contains(QStringLiteral("LiberationMono")), qPrintable(names.join(u',')));
     QVERIFY2(names.contains(QStringLiteral("LiberationMono-Bold")), qPrintable(names.join(u',')));
 
-    // Without the document fonts the system's sans-serif face is embedded instead.
+    // Without fonts named the kit asks for its sans-serif face by name; whatever is found is embedded.
     pdf::Document plain;
     plain.add(pdf::text(QStringLiteral("Plain")));
     const auto other = load(pdf::render(plain));

@@ -14,7 +14,7 @@
 // Writing: entries in the order given, deflate-compressed, names as UTF-8. Editing a package is
 // reading every entry, replacing some, and writing them back in their order:
 //
-//     QList<office::ZipEntry> entries = office::ZipReader(template).readAll();
+//     QList<office::ZipEntry> entries = office::ZipReader(templateBytes).readAll();
 //     entries[i].data = editedXml.toUtf8();
 //     QByteArray docx = office::writeZip(entries);      // empty when there are no entries
 //

@@ -11,8 +11,8 @@
 //
 // (Each gap inside the digits above is U+00A0; the one after "R " is an ordinary space.)
 // The separators and the sign's place are options too, so other fixed forms come out of the
-// same function: {.symbol = "R ", .group = QChar(), .decimal = u'.', .sign = Sign::BeforeDigits}
-// writes "R -50.00".
+// same function: {.symbol = QStringLiteral("R "), .group = QChar(), .decimal = u'.',
+// .sign = Sign::BeforeDigits} writes "R -50.00".
 
 #include "core/util/money.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/net/api_call.h"
 #include "core/prefs/user_session.h"
+#include "core/util/date_text.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/wire_keys.h"
@@ -131,10 +132,7 @@ QCoro::Task<CashbookReport> getReport(CashbookBook book, QString userId, QString
 
 QString databaseDate(QDate date)
 {
-    return QStringLiteral("%1%2%3")
-        .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'));
+    return date_text::compact(date);
 }
 
 } // namespace cashbook_api

@@ -1,5 +1,6 @@
 #include "reconciliation/services/xlsx_workbook_reader.h"
 
+#include "core/office/zip_archive.h"
 #include "core/util/failures.h"
 
 #include <QDateTime>
@@ -7,7 +8,7 @@
 #include <QLocale>
 #include <QXmlStreamReader>
 #include <cmath>
-#include <zip.h>
+#include <memory>
 
 namespace xlsx_workbook_reader {
 namespace {
@@ -21,58 +22,39 @@ const QString kNotAWorkbook = QStringLiteral("The file is not a readable .xlsx w
 const QString kTooLarge =
     QStringLiteral("The workbook is too large to read. Save the bank export as CSV and try again.");
 
-// The ZIP container, read from memory; every entry is read up to the limits.
+// The ZIP container, read with the limits; its failures become this reader's messages.
 class Archive {
 public:
-    Archive(const QByteArray &bytes, const Limits &limits) : m_limits(limits)
-    {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-        if (source)
-            m_zip = zip_open_from_source(source, ZIP_RDONLY, &error);
-        if (source && !m_zip)
-            zip_source_free(source);
-        zip_error_fini(&error);
-        if (!m_zip)
-            refuse(kNotAWorkbook);
-    }
-    ~Archive() { zip_discard(m_zip); }
-    Archive(const Archive &) = delete;
-    Archive &operator=(const Archive &) = delete;
+    Archive(const QByteArray &bytes, const Limits &limits) : m_zip(open(bytes, limits)) {}
 
-    bool has(const QString &name) const { return zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0; }
+    bool has(const QString &name) const { return m_zip->contains(name); }
 
     QByteArray read(const QString &name)
     {
-        zip_file_t *file = zip_fopen(m_zip, name.toUtf8().constData(), 0);
-        if (!file)
-            refuse(kNotAWorkbook);
-        QByteArray data;
-        char buffer[64 * 1024];
-        while (true) {
-            const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
-            if (n < 0) {
-                zip_fclose(file);
-                refuse(kNotAWorkbook);
-            }
-            if (n == 0)
-                break;
-            m_total += n;
-            if (data.size() + n > m_limits.maxEntryBytes || m_total > m_limits.maxTotalBytes) {
-                zip_fclose(file);
-                refuse(kTooLarge);
-            }
-            data.append(buffer, qsizetype(n));
+        try {
+            return m_zip->read(name);
+        } catch (const office::ZipFailure &failure) {
+            refuseArchive(failure);
         }
-        zip_fclose(file);
-        return data;
     }
 
 private:
-    zip_t *m_zip = nullptr;
-    Limits m_limits;
-    qint64 m_total = 0;
+    [[noreturn]] static void refuseArchive(const office::ZipFailure &failure)
+    {
+        refuse(failure.kind() == office::ZipFailure::Kind::TooLarge ? kTooLarge : kNotAWorkbook);
+    }
+
+    static std::unique_ptr<office::ZipReader> open(const QByteArray &bytes, const Limits &limits)
+    {
+        try {
+            return std::make_unique<office::ZipReader>(
+                bytes, office::ZipLimits{.maxEntryBytes = limits.maxEntryBytes, .maxTotalBytes = limits.maxTotalBytes});
+        } catch (const office::ZipFailure &failure) {
+            refuseArchive(failure);
+        }
+    }
+
+    std::unique_ptr<office::ZipReader> m_zip;
 };
 
 // Reads the next token and refuses a document type declaration (no entity expansion at all).

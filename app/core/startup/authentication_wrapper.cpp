@@ -7,10 +7,8 @@
 #include "core/ui/page_registry.h"
 #include "core/util/debug_log.h"
 
-#include <QEvent>
 #include <QPointer>
 #include <QStackedLayout>
-#include <QTimer>
 
 AuthenticationWrapper::AuthenticationWrapper(QWidget *parent) : QWidget(parent), m_layout(new QStackedLayout(this))
 {
@@ -19,19 +17,7 @@ AuthenticationWrapper::AuthenticationWrapper(QWidget *parent) : QWidget(parent),
     m_splash = new Splashscreen(remembered ? std::optional<QString>(QString::number(*remembered)) : std::nullopt,
                                 UserSession::rememberedFirmName());
     m_layout->addWidget(m_splash);
-    m_splash->installEventFilter(this);
-}
-
-bool AuthenticationWrapper::eventFilter(QObject *watched, QEvent *event)
-{
-    // The start screen's first paint on screen (not one into an image while it is hidden): the
-    // check starts on the next turn of the event loop, after the frame is out.
-    if (!m_started && watched == m_splash && event->type() == QEvent::Paint && m_splash->isVisible()) {
-        m_started = true;
-        m_splash->removeEventFilter(this);
-        QTimer::singleShot(0, this, &AuthenticationWrapper::start);
-    }
-    return QWidget::eventFilter(watched, event);
+    start();
 }
 
 QWidget *AuthenticationWrapper::current() const

@@ -8,8 +8,6 @@ class Splashscreen;
 
 // The first page: shows the start screen while the start-up check runs, then the PIN screen
 // for a signed-in user; anybody else stays on the start screen, which leads to the login page.
-// The check (which opens the secure key store) starts once the start screen is on screen, so
-// the first frame does not wait for it.
 class AuthenticationWrapper : public QWidget {
     Q_OBJECT
 public:
@@ -17,14 +15,10 @@ public:
 
     QWidget *current() const;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void start();
     QCoro::Task<void> _decide();
 
     QStackedLayout *m_layout;
     Splashscreen *m_splash;
-    bool m_started = false;
 };

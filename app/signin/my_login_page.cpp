@@ -11,13 +11,13 @@
 #include "core/prefs/user_session.h"
 #include "core/ui/icons.h"
 #include "core/ui/navigator.h"
+#include "core/ui/page_registry.h"
 #include "core/ui/style.h"
 #include "core/ui/toast.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/settings.h"
 #include "core/util/wire_keys.h"
-#include "signin/pin_screen.h"
 #include "signin/registration_pages.h"
 #include "signin/reset_pages.h"
 #include "signin/signin_common.h"
@@ -388,7 +388,9 @@ QCoro::Task<void> MyLoginPage99::navigateToLumora(QString email, qint64 userId, 
         co_return;
     if (!session.token() || !session.userId() || *session.userId() != userId) {
         if (Navigator *nav = Navigator::of(this))
-            nav->pushReplacement(new PinScreen(lawFirm(), QString::number(userId), email));
+            nav->pushReplacement(
+                pages::build(QStringLiteral("PinScreen"),
+                             {.userId = QString::number(userId), .lawFirm = lawFirm(), .email = email}));
         co_return;
     }
     try {

@@ -4,13 +4,13 @@
 
 #include "core/net/session_transport.h"
 #include "core/ui/message_bar.h"
+#include "core/ui/page_registry.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/settings.h"
 #include "core/util/wire_keys.h"
-#include "signin/my_login_page.h"
 #include "signin/signin_common.h"
 
 #include <QAction>
@@ -270,7 +270,9 @@ void EmailPage2::backToLogin()
         return;
     nav->popToFirst();
     if (nav->top() == this)
-        nav->pushReplacement(new MyLoginPage99(givenUserId(), givenLawFirm().value_or(QString())));
+        nav->pushReplacement(
+            pages::build(QStringLiteral("MyLoginPage99"),
+                         {.userId = givenUserId().value_or(QString()), .lawFirm = givenLawFirm().value_or(QString())}));
 }
 
 QWidget *EmailPage2::nextPage(const QString &address)

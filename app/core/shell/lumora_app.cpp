@@ -20,10 +20,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using namespace std::chrono_literals;
-
-std::chrono::milliseconds LumoraApp::refreshInterval = 300s;
-std::chrono::milliseconds LumoraApp::fetchTimeout = 20s;
+std::chrono::milliseconds LumoraApp::refreshInterval = std::chrono::seconds(300);
+std::chrono::milliseconds LumoraApp::fetchTimeout = std::chrono::seconds(20);
 
 namespace {
 QString banner()

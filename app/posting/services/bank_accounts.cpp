@@ -9,12 +9,10 @@
 
 #include <chrono>
 
-using namespace std::chrono_literals;
-
 namespace bank_accounts {
 
-std::chrono::milliseconds loadLimit = 20s;
-std::chrono::milliseconds saveLimit = 30s;
+std::chrono::milliseconds loadLimit = std::chrono::seconds(20);
+std::chrono::milliseconds saveLimit = std::chrono::seconds(30);
 
 namespace {
 

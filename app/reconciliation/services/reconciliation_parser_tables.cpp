@@ -61,8 +61,6 @@ const QStringList &typeAliases()
 
 } // namespace reconciliation_aliases
 
-using namespace reconciliation_aliases;
-
 namespace {
 
 QStringList normalisedCells(const QStringList &row)
@@ -76,6 +74,7 @@ QStringList normalisedCells(const QStringList &row)
 
 bool isHeading(const QStringList &normalised)
 {
+    using namespace reconciliation_aliases;
     return ReconciliationParser::_column(normalised, dateAliases()) >= 0 &&
            ReconciliationParser::_column(normalised, moneyAliases()) >= 0;
 }
@@ -151,6 +150,7 @@ ReconciliationTable ReconciliationParser::_splitCsv(const QString &text, QChar d
 
 ReconciliationTable ReconciliationParser::decodeCsv(const QString &input)
 {
+    using namespace reconciliation_aliases;
     QString text = input;
     const qsizetype bom = text.indexOf(QChar(0xfeff));
     if (bom >= 0)
@@ -218,6 +218,7 @@ ReconciliationImport ReconciliationParser::parseTable(const ReconciliationTable 
                                                       const std::optional<ReconciliationStatementInfo> &fallback,
                                                       bool positiveMeansDeposit)
 {
+    using namespace reconciliation_aliases;
     int headingRow = -1;
     QStringList headings;
     for (int r = 0; r < std::min<int>(80, int(rows.size())); ++r) {

@@ -159,6 +159,7 @@ void Refusal::raise() const
 Outcome outcome(const HttpResponse &response, const Rules &rules)
 {
     Outcome out;
+    out.status = response.status;
     for (const Rules::StatusText &early : rules.statusTexts) {
         if (early.statuses.contains(response.status)) {
             out.refusal = refusedWith(Refusal::Step::Status, early.text, response);

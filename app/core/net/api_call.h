@@ -161,6 +161,7 @@ struct Refusal {
 
 // What a reply came to: the reply as an object (empty when refused), or the refusal.
 struct Outcome {
+    int status = 0; // the reply's HTTP status
     ordered_json reply = ordered_json::object();
     std::optional<Refusal> refusal;
     // Why a body that counted as {} (notJsonCountsAsEmpty) could not be read; empty otherwise.

@@ -176,12 +176,14 @@ QCoro::Task<PostOutcome> post(Kind kind, QString fallbackUserId, QList<TransferJ
         }
         co_return readReply(response);
     } catch (const std::exception &e) {
-        debug_log::line(banner());
-        debug_log::line(QStringLiteral("TRANSFER JOURNAL POSTING ERROR"));
-        debug_log::line(QStringLiteral("ERROR: ") + failures::displayText(e));
-        debug_log::line(QStringLiteral("STACK TRACE:"));
-        debug_log::line(QStringLiteral("(not recorded)"));
-        debug_log::line(banner());
+        if (debug_log::enabled()) {
+            debug_log::line(banner());
+            debug_log::line(QStringLiteral("TRANSFER JOURNAL POSTING ERROR"));
+            debug_log::line(QStringLiteral("ERROR: ") + failures::displayText(e));
+            debug_log::line(QStringLiteral("STACK TRACE:"));
+            debug_log::line(QStringLiteral("(not recorded)"));
+            debug_log::line(banner());
+        }
         throw;
     }
 }

@@ -5,19 +5,11 @@
 #include "core/util/failures.h"
 #include "core/util/wire_keys.h"
 
-#include <cstdlib>
-
 namespace ledger_figures {
 
 std::optional<Money> readFigure(const ordered_json &value)
 {
-    if (value.is_number_integer()) {
-        if (value.is_number_unsigned() ? value.get<quint64>() > 90'000'000'000'000ULL
-                                       : std::llabs(value.get<qint64>()) > 90'000'000'000'000LL)
-            return std::nullopt;
-        return Money::fromJson(value);
-    }
-    if (value.is_number_float())
+    if (value.is_number()) // Money::fromJson refuses absurd sizes
         return Money::fromJson(value);
     if (value.is_string()) {
         const QString text = json::toText(value);

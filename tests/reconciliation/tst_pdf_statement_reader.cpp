@@ -60,6 +60,7 @@ private slots:
     void init();
     void cleanup();
     void textStatement();
+    void spaceGroupedAmounts();
     void pageLimit();
     void shortPagesGoToOcr();
     void withoutTesseract();
@@ -132,6 +133,31 @@ void PdfStatementReaderTest::textStatement()
     QCOMPARE(r.import->notes.first(),
              QStringLiteral("PDF rows are provisional. Review their dates, amounts and directions before approval."));
     QVERIFY(nothingLeftBehind());
+}
+
+void PdfStatementReaderTest::spaceGroupedAmounts()
+{
+    // Thousands grouped with a space, as banks print them; a figure inside a description.
+    Page page;
+    page.header = {QStringLiteral("Statement period: 01/03/2024 - 31/03/2024")};
+    page.rows = {{QStringLiteral("01/03/2024"), QStringLiteral("Opening balance"), QStringLiteral(""),
+                  QStringLiteral(""), QStringLiteral("11 080,44")},
+                 {QStringLiteral("02/03/2024"), QStringLiteral("Deposit"), QStringLiteral(""),
+                  QStringLiteral("1 000,00"), QStringLiteral("12 080,44")},
+                 {QStringLiteral("03/03/2024"), QStringLiteral("Payment (R 1 234,56) note"), QStringLiteral("1 234,56"),
+                  QStringLiteral(""), QStringLiteral("10 845,88")}};
+    const Reading r = readPdf(make({page}), options());
+    QVERIFY2(r.import, qPrintable(r.failure));
+    const auto &entries = r.import->entries;
+    QCOMPARE(entries.size(), 2u);
+    QCOMPARE(entries[0].amountCents, 100000);
+    QCOMPARE(entries[0].direction, ReconciliationDirection::deposit);
+    QCOMPARE(entries[0].balanceCents, 1208044);
+    QCOMPARE(entries[1].amountCents, 123456);
+    QCOMPARE(entries[1].direction, ReconciliationDirection::payment);
+    QCOMPARE(entries[1].balanceCents, 1084588);
+    QCOMPARE(entries[1].description, QStringLiteral("Payment (R 1 234,56) note"));
+    QVERIFY(!r.import->notes.join(u' ').contains(QStringLiteral("could not be read")));
 }
 
 void PdfStatementReaderTest::pageLimit()

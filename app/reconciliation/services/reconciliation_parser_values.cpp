@@ -58,6 +58,17 @@ int number(const QString &s, qsizetype i, qsizetype n)
     return v;
 }
 
+// Whether a time of day follows at i: a space or a T, then hours and minutes ("08:15",
+// "8:15:00 AM"); what comes after the minutes is not read.
+bool timeAt(const QString &s, qsizetype i)
+{
+    if (i >= s.size() || (s[i] != u' ' && s[i] != u'T'))
+        return false;
+    const qsizetype hours = digitRun(s, i + 1);
+    const qsizetype colon = i + 1 + hours;
+    return hours >= 1 && hours <= 2 && colon < s.size() && s[colon] == u':' && digitRun(s, colon + 1) == 2;
+}
+
 std::optional<int> monthNumber(QStringView word)
 {
     static const char *const names[] = {"jan", "feb", "mar", "apr", "may", "jun",
@@ -106,7 +117,16 @@ std::optional<qint64> ReconciliationParser::money(double value)
     return static_cast<qint64>(std::llround(cents));
 }
 
-std::optional<qint64> ReconciliationParser::money(const QString &value)
+namespace {
+
+// The sign and the digits of a statement amount: what remains once ZAR, CR, DR, R, signs,
+// parentheses and white space are removed (digits, points and commas, a digit first).
+struct AmountText {
+    QString digits;
+    bool negative = false;
+};
+
+std::optional<AmountText> amountText(const QString &value)
 {
     QString text = trimmed(value).toUpper();
     text.replace(QChar(0x2212), u'-');
@@ -145,25 +165,96 @@ std::optional<qint64> ReconciliationParser::money(const QString &value)
         if (!isDigit(c) && c != u'.' && c != u',')
             return std::nullopt;
     }
+    return AmountText{rest, negative};
+}
 
-    const qsizetype separator = std::max(rest.lastIndexOf(u'.'), rest.lastIndexOf(u','));
-    QString rand = rest;
-    QString cents;
-    if (separator >= 0 && rest.size() - separator - 1 <= 2) {
-        rand = rest.left(separator);
-        cents = rest.mid(separator + 1);
+bool isSeparator(QChar c)
+{
+    return c == u'.' || c == u',';
+}
+
+qsizetype lastSeparator(const QString &digits)
+{
+    return std::max(digits.lastIndexOf(u'.'), digits.lastIndexOf(u','));
+}
+
+} // namespace
+
+std::optional<qint64> ReconciliationParser::money(const QString &value)
+{
+    return money(value, std::nullopt, nullptr);
+}
+
+std::optional<qint64> ReconciliationParser::money(const QString &value, std::optional<QChar> decimalSeparator,
+                                                  bool *ambiguous)
+{
+    if (ambiguous)
+        *ambiguous = false;
+    const auto amount = amountText(value);
+    if (!amount)
+        return std::nullopt;
+    const QString &rest = amount->digits;
+
+    // The last separator is the decimal one when one or two digits follow it, or more than three
+    // (a thousands separator is followed by exactly three). With exactly three it is a thousands
+    // separator, unless it is the text's only separator and the statement writes its decimals
+    // with that character.
+    const qsizetype separator = lastSeparator(rest);
+    const qsizetype after = separator < 0 ? 0 : rest.size() - separator - 1;
+    bool decimal = separator >= 0 && after != 3;
+    if (separator >= 0 && after == 3 && rest.count(u'.') + rest.count(u',') == 1) {
+        if (decimalSeparator)
+            decimal = *decimalSeparator == rest[separator];
+        else if (ambiguous)
+            *ambiguous = true;
     }
+
+    QString rand = decimal ? rest.left(separator) : rest;
     rand.remove(u'.');
     rand.remove(u',');
-    while (cents.size() < 2)
-        cents.append(u'0');
-    const int fraction = cents.toInt();
+    int fraction = 0;
+    if (decimal) {
+        // Cents from the first two decimals, rounded half away from zero on the third.
+        const QStringView decimals = QStringView(rest).mid(separator + 1);
+        for (qsizetype i = 0; i < 2; ++i)
+            fraction = fraction * 10 + (i < decimals.size() ? decimals[i].unicode() - u'0' : 0);
+        if (decimals.size() > 2 && decimals[2].unicode() >= u'5')
+            ++fraction;
+    }
     bool ok = false;
     const qint64 whole = rand.toLongLong(&ok);
     if (!ok || whole > (std::numeric_limits<qint64>::max() - fraction) / 100)
         return std::nullopt;
     const qint64 result = whole * 100 + fraction;
-    return negative ? -result : result;
+    return amount->negative ? -result : result;
+}
+
+std::optional<QChar> ReconciliationParser::_decimalSeparator(const QString &value)
+{
+    const auto amount = amountText(value);
+    if (!amount)
+        return std::nullopt;
+    const QString &rest = amount->digits;
+    const qsizetype separator = lastSeparator(rest);
+    if (separator < 0)
+        return std::nullopt;
+    const qsizetype after = rest.size() - separator - 1;
+    if ((after >= 1 && after <= 2) || after > 3)
+        return rest[separator];
+    if (after == 3) {
+        // "1,234,567": a separator written between several groups of three is the thousands one.
+        bool same = true;
+        int count = 0;
+        for (QChar c : rest) {
+            if (isSeparator(c)) {
+                ++count;
+                same = same && c == rest[separator];
+            }
+        }
+        if (same && count >= 2)
+            return rest[separator] == u'.' ? QChar(u',') : QChar(u'.');
+    }
+    return std::nullopt;
 }
 
 ReconciliationDirection ReconciliationParser::explicitDirection(const QString &value)
@@ -264,7 +355,7 @@ std::optional<QDate> ReconciliationParser::parseDate(const QString &input, std::
                 } else if (isSep(text[mPos + m], u"/.-")) {
                     const qsizetype yPos = mPos + m + 1;
                     const qsizetype y = digitRun(text, yPos);
-                    if ((y == 4 || y == 2) && yPos + y == n) {
+                    if ((y == 4 || y == 2) && (yPos + y == n || timeAt(text, yPos + y))) {
                         matched = true;
                         year = yearOf(yPos, y);
                     }
@@ -293,7 +384,7 @@ std::optional<QDate> ReconciliationParser::parseDate(const QString &input, std::
                     while (j < n && isSep(text[j], u" ,-"))
                         ++j;
                     const qsizetype y = digitRun(text, j);
-                    if (j > i && (y == 4 || y == 2) && j + y == n) {
+                    if (j > i && (y == 4 || y == 2) && (j + y == n || timeAt(text, j + y))) {
                         matched = true;
                         year = yearOf(j, y);
                     }

@@ -78,6 +78,9 @@ void ReconciliationTablesTest::delimiterChoice_data()
     QTest::newRow("bars") << QStringLiteral("Date|Amount\n2024-03-01|5.00\n")
                           << QStringList{QStringLiteral("2024-03-01"), QStringLiteral("5.00")};
     QTest::newRow("comma on a tie") << QStringLiteral("a\nb\n") << QStringList{QStringLiteral("b")};
+    QTest::newRow("a long heading cell that normalises to a heading")
+        << QString(QString(60, u'#') + QStringLiteral(" Date ;Amount,x\n2024-03-01;5,00\n"))
+        << QStringList{QStringLiteral("2024-03-01"), QStringLiteral("5,00")};
     QTest::newRow("quoted amount stays one field")
         << "Date,Description,Amount\n2024-03-01,Fees,\"1,234.56\"\n"
         << QStringList{QStringLiteral("2024-03-01"), QStringLiteral("Fees"), QStringLiteral("1,234.56")};

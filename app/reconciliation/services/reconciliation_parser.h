@@ -36,6 +36,12 @@ public:
     // Lower case with every character other than a-z and 0-9 removed ("Ref: ABC-123/4" ->
     // "refabc1234").
     static QString normalise(const QString &text);
+    // The first `limit` characters of normalise(text), found without reading further than they
+    // need: all a heading is compared with an alias by.
+    static QString _normalisedPrefix(QStringView text, qsizetype limit);
+    // Longer than any alias followed by "zar": a normalised prefix of this length is an alias
+    // exactly when the whole normalised text is.
+    static constexpr qsizetype _aliasPrefix = 32;
 
     // Signed cents of a statement amount ("R 1 234,56", "(45.00)", "45.00 DR", "1.234"), or none.
     // The last point or comma is the decimal separator when one, two or more than three digits

@@ -3,6 +3,7 @@
 #include "core/util/failures.h"
 #include "reconciliation/services/reconciliation_aliases.h"
 
+#include <algorithm>
 #include <utility>
 
 // CSV text is read one row at a time: a statement import never holds the whole file as a table,
@@ -10,10 +11,15 @@
 
 namespace {
 
-// The rows of CSV text with one delimiter, as _splitCsv gives them.
+// The rows of CSV text with one delimiter, as _splitCsv gives them. With a heading limit each
+// field is given normalised (ReconciliationParser::normalise) and cut to that many characters,
+// which is all a heading is compared by, without copying a long field.
 class CsvRowReader final : public ReconciliationRows {
 public:
-    CsvRowReader(QStringView text, QChar delimiter) : m_text(text), m_delimiter(delimiter) {}
+    CsvRowReader(QStringView text, QChar delimiter, qsizetype headingLimit = 0)
+        : m_text(text), m_delimiter(delimiter), m_headingLimit(headingLimit)
+    {
+    }
 
     bool next(QStringList &row) override
     {
@@ -29,7 +35,7 @@ public:
             if (inQuotes) {
                 if (c == u'"') {
                     if (i + 1 < n && m_text[i + 1] == u'"') {
-                        field.append(u'"');
+                        append(field, m_text.mid(i, 1));
                         i += 2;
                     } else {
                         inQuotes = false;
@@ -39,7 +45,7 @@ public:
                     qsizetype j = i + 1;
                     while (j < n && m_text[j] != u'"')
                         ++j;
-                    field.append(m_text.mid(i, j - i));
+                    append(field, m_text.mid(i, j - i));
                     i = j;
                 }
             } else if (c == u'"') {
@@ -58,7 +64,7 @@ public:
                 qsizetype j = i + 1;
                 while (j < n && !isSpecial(m_text[j]))
                     ++j;
-                field.append(m_text.mid(i, j - i));
+                append(field, m_text.mid(i, j - i));
                 i = j;
             }
         }
@@ -78,6 +84,14 @@ public:
 private:
     bool isSpecial(QChar c) const { return c == u'"' || c == m_delimiter || c == u'\n' || c == u'\r'; }
 
+    void append(QString &field, QStringView text) const
+    {
+        if (m_headingLimit == 0)
+            field.append(text);
+        else if (field.size() < m_headingLimit)
+            field += ReconciliationParser::_normalisedPrefix(text, m_headingLimit - field.size());
+    }
+
     static void addField(QStringList &row, QString &field)
     {
         if (row.size() >= ReconciliationParser::maxCsvFields)
@@ -90,6 +104,7 @@ private:
 
     QStringView m_text;
     QChar m_delimiter;
+    qsizetype m_headingLimit;
     qsizetype m_pos = 0;
     qsizetype m_rows = 0;
     bool m_finished = false;
@@ -132,18 +147,14 @@ QChar ReconciliationParser::_csvDelimiter(const QString &text)
 
     QChar chosen = u',';
     int bestScore = -1;
-    QStringList first;
     for (QChar delimiter : {QChar(u','), QChar(u';'), QChar(u'\t'), QChar(u'|')}) {
         for (const QStringView line : sample) {
+            QStringList fields;
             try {
-                CsvRowReader(line, delimiter).next(first);
+                CsvRowReader(line, delimiter, _aliasPrefix).next(fields);
             } catch (const failures::FormatError &) {
                 continue; // an unclosed quote, or more fields than any statement has
             }
-            QStringList fields;
-            fields.reserve(first.size());
-            for (const QString &field : first)
-                fields.append(normalise(field));
             int score = 0;
             if (_column(fields, dateAliases()) >= 0)
                 score += 20;

@@ -6,6 +6,7 @@
 #include "reconciliation/services/reconciliation_aliases.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,11 @@ const QStringList &typeAliases()
 using namespace reconciliation_aliases;
 
 namespace {
+
+bool isBlank(const QString &cell)
+{
+    return std::all_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.isSpace(); });
+}
 
 QStringList normalisedCells(const QStringList &row)
 {
@@ -238,9 +244,12 @@ ReconciliationImport ReconciliationParser::parseRows(ReconciliationRows &rows,
     bool found = false;
     while (position < 80 && rows.next(row)) {
         ++position;
-        QStringList normalised = normalisedCells(row);
-        if (isHeading(normalised)) {
-            headings = std::move(normalised);
+        QStringList prefixes;
+        prefixes.reserve(row.size());
+        for (const QString &cell : std::as_const(row))
+            prefixes.append(_normalisedPrefix(cell, _aliasPrefix));
+        if (isHeading(prefixes)) {
+            headings = normalisedCells(row);
             found = true;
             break;
         }
@@ -278,20 +287,13 @@ ReconciliationImport ReconciliationParser::parseRows(ReconciliationRows &rows,
     auto moneyCell = [&](int index) { return TableCell{cell(index), index < 0 ? std::nullopt : rows.number(index)}; };
     while (rows.next(row)) {
         ++position;
+        if (std::all_of(row.cbegin(), row.cend(), isBlank))
+            continue;
         const QString date = cell(dateCol);
         if (!info.end) {
             if (auto d = parseDate(date, std::nullopt, true))
                 dates.push_back(*d);
         }
-        bool blank = true;
-        for (const QString &c : std::as_const(row)) {
-            if (!c.trimmed().isEmpty()) {
-                blank = false;
-                break;
-            }
-        }
-        if (blank)
-            continue;
         QString description;
         for (int index : descriptionCols) {
             description = cell(index);
@@ -390,9 +392,9 @@ ReconciliationImport ReconciliationParser::parseRows(ReconciliationRows &rows,
 
         if (!date || !amount || *amount == 0) {
             // A readable amount of nothing (0.00) on a dated row is counted apart.
-            const bool zero = date && amount && *amount == 0 && !(P != 0 && D != 0) &&
-                              ((paymentCell && *paymentCell == 0) || (depositCell && *depositCell == 0) ||
-                               (amountFromA && amountCell && *amountCell == 0));
+            const bool zero =
+                date && amount && *amount == 0 && !(P != 0 && D != 0) &&
+                (paymentCell == qint64(0) || depositCell == qint64(0) || (amountFromA && amountCell == qint64(0)));
             ++(zero ? zeroes : skipped);
             continue;
         }

@@ -87,8 +87,6 @@ std::optional<int> monthNumber(QStringView word)
 
 QString ReconciliationParser::normalise(const QString &text)
 {
-    QString result;
-    result.reserve(text.size());
     bool ascii = true;
     for (QChar c : text) {
         if (c.unicode() >= 0x80) {
@@ -97,13 +95,37 @@ QString ReconciliationParser::normalise(const QString &text)
         }
     }
     const QString lower = ascii ? QString() : text.toLower();
-    for (QChar c : ascii ? text : lower) {
+    const QString &source = ascii ? text : lower;
+    // Written in place: a heading or reference is normalised for every row it is compared on.
+    QString result(source.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    qsizetype n = 0;
+    for (QChar c : source) {
         char16_t u = c.unicode();
         if (u >= u'A' && u <= u'Z')
             u = char16_t(u + 32);
         if ((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'))
-            result.append(QChar(u));
+            out[n++] = QChar(u);
     }
+    result.truncate(n);
+    return result;
+}
+
+QString ReconciliationParser::_normalisedPrefix(QStringView text, qsizetype limit)
+{
+    QString result;
+    for (qsizetype i = 0; i < text.size() && result.size() < limit; ++i) {
+        char16_t u = text[i].unicode();
+        if (u >= 0x80) {
+            result += normalise(QString(text[i])); // lower case may be plain letters ("K" KELVIN SIGN)
+            continue;
+        }
+        if (u >= u'A' && u <= u'Z')
+            u = char16_t(u + 32);
+        if ((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'))
+            result += QChar(u);
+    }
+    result.truncate(std::max<qsizetype>(limit, 0));
     return result;
 }
 

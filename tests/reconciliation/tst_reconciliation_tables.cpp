@@ -428,6 +428,16 @@ void ReconciliationTablesTest::rowsBeyondAnySpreadsheet()
     QCOMPARE(import.entries.size(), 1u);
     QCOMPARE(import.entries[0].id, QStringLiteral("statement-1000002"));
     QVERIFY(import.notes.isEmpty());
+
+    // Rows that cannot make an entry are counted, and the ones that can still read after them.
+    QString junk = QStringLiteral("Date,Amount\n");
+    for (int i = 0; i < 200'000; ++i)
+        junk += QStringLiteral("x\n");
+    const auto counted = RP::parseCsv(junk + QStringLiteral("2024-03-01,5.00\n"), std::nullopt, true);
+    QCOMPARE(counted.entries.size(), 1u);
+    QCOMPARE(counted.entries[0].id, QStringLiteral("statement-200002"));
+    QCOMPARE(counted.notes,
+             QStringList{QStringLiteral("200000 non-empty row(s) had no valid date/amount and were skipped.")});
 }
 
 void ReconciliationTablesTest::hostileTables()

@@ -57,6 +57,13 @@ public:
     // a point; "12,50", "1 234,5" and "1.234.567" a comma. None for an amount without
     // separators or with one separator followed by exactly three digits.
     static std::optional<QChar> _decimalSeparator(const QString &value);
+    // The three above in one reading of the text.
+    struct AmountReading {
+        std::optional<qint64> cents;
+        bool ambiguous = false;
+        std::optional<QChar> decimalSeparator;
+    };
+    static AmountReading _readAmount(const QString &value, std::optional<QChar> decimalSeparator);
     // Signed cents of a number, rounded half away from zero; none when not finite or too large.
     static std::optional<qint64> money(double value);
 

@@ -122,16 +122,19 @@ QList<int> descriptionColumns(const QStringList &headings, const QList<int> &tak
     return columns;
 }
 
-// An amount cell: its text, and its value when a spreadsheet holds it as a number.
+// An amount cell as first read: its text, its cents, and whether its one separator followed by
+// three digits left the reading open ("1,500", read as thousands until the statement settles it).
 struct TableCell {
     QString text;
-    std::optional<double> number;
+    std::optional<qint64> cents;
+    bool ambiguous = false;
 };
 
-// A transaction row of a table as the parser reads it.
+// A row that may make an entry, kept as the few cells it is read by.
 struct TableRow {
     qsizetype position; // in the table, from 1
     QString date;
+    std::optional<QDate> read; // the date, when the statement's period gave its year at once
     QString description;
     QString reference;
     QString type;
@@ -139,6 +142,24 @@ struct TableRow {
     TableCell deposit;
     TableCell amount;
     TableCell balance;
+};
+
+// The columns of a heading row, each -1 when absent.
+struct TableColumns {
+    int date, payment, deposit, amount, reference, balance, type;
+    QList<int> descriptions;
+
+    explicit TableColumns(const QStringList &headings)
+        : date(ReconciliationParser::_column(headings, dateAliases())),
+          payment(ReconciliationParser::_column(headings, paymentAliases())),
+          deposit(ReconciliationParser::_column(headings, depositAliases())),
+          amount(ReconciliationParser::_column(headings, amountAliases())),
+          reference(ReconciliationParser::_column(headings, referenceAliases())),
+          balance(ReconciliationParser::_column(headings, balanceAliases())),
+          type(ReconciliationParser::_column(headings, typeAliases())),
+          descriptions(descriptionColumns(headings, {date, payment, deposit, amount, reference, balance, type}))
+    {
+    }
 };
 
 class TableRowReader final : public ReconciliationRows {
@@ -157,23 +178,14 @@ private:
     qsizetype m_next = 0;
 };
 
-// The decimal separator the statement's amount texts show, when they all show the same one.
-std::optional<QChar> statementDecimalSeparator(const std::vector<TableRow> &table)
+// Whether a date cell can read as a date for some statement period and year: a bare day, or a
+// date that reads in a leap year (a date that does not read then reads in no year).
+bool mayBeDate(const QString &text)
 {
-    int points = 0, commas = 0;
-    for (const TableRow &r : table) {
-        for (const TableCell *c : {&r.payment, &r.deposit, &r.amount, &r.balance}) {
-            if (c->number)
-                continue;
-            if (const auto separator = ReconciliationParser::_decimalSeparator(c->text))
-                ++(*separator == u'.' ? points : commas);
-        }
-    }
-    if (points > 0 && commas == 0)
-        return QChar(u'.');
-    if (commas > 0 && points == 0)
-        return QChar(u',');
-    return std::nullopt;
+    const QString t = text.trimmed();
+    if (!t.isEmpty() && t.size() <= 2 && std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit(); }))
+        return true;
+    return ReconciliationParser::parseDate(t, 2000, true).has_value();
 }
 
 // How an ambiguous amount ("1,500") was read (as thousands) and what it would be otherwise.
@@ -264,15 +276,7 @@ ReconciliationImport ReconciliationParser::parseRows(ReconciliationRows &rows,
             "or a signed Amount column."));
     }
 
-    const int dateCol = _column(headings, dateAliases());
-    const int paymentCol = _column(headings, paymentAliases());
-    const int depositCol = _column(headings, depositAliases());
-    const int amountCol = _column(headings, amountAliases());
-    const int referenceCol = _column(headings, referenceAliases());
-    const int balanceCol = _column(headings, balanceAliases());
-    const int typeCol = _column(headings, typeAliases());
-    const QList<int> descriptionCols =
-        descriptionColumns(headings, {dateCol, paymentCol, depositCol, amountCol, referenceCol, balanceCol, typeCol});
+    const TableColumns columns(headings);
 
     QStringList headerLines;
     for (const QStringList &r : std::as_const(above))
@@ -280,30 +284,68 @@ ReconciliationImport ReconciliationParser::parseRows(ReconciliationRows &rows,
     above.clear();
     const ReconciliationStatementInfo info = detectStatementInfo(headerLines).withFallback(fallback);
 
-    // The rows after the headings, each kept as the few cells it is read by.
+    // The rows after the headings. Only a row that may make an entry (a date that may read, an
+    // amount that reads) is kept, and only the cells it is read by, so memory follows the
+    // entries rather than the rows of the file.
     std::vector<TableRow> table;
-    std::vector<QDate> dates; // for the year of yearless dates
+    std::vector<QDate> dates;   // for the year of yearless dates
+    int points = 0, commas = 0; // the decimal separators the amount texts show
+    int skipped = 0;
     auto cell = [&row](int index) { return index < 0 || index >= row.size() ? QString() : row[index].trimmed(); };
-    auto moneyCell = [&](int index) { return TableCell{cell(index), index < 0 ? std::nullopt : rows.number(index)}; };
+    auto amountCell = [&](int index) {
+        TableCell c{cell(index), std::nullopt};
+        if (c.text.isEmpty())
+            return c;
+        if (const auto number = rows.number(index)) {
+            c.cents = money(*number);
+            return c;
+        }
+        const AmountReading reading = _readAmount(c.text, std::nullopt);
+        c.cents = reading.cents;
+        c.ambiguous = reading.ambiguous;
+        if (reading.decimalSeparator)
+            ++(*reading.decimalSeparator == u'.' ? points : commas);
+        return c;
+    };
     while (rows.next(row)) {
         ++position;
         if (std::all_of(row.cbegin(), row.cend(), isBlank))
             continue;
-        const QString date = cell(dateCol);
-        if (!info.end) {
-            if (auto d = parseDate(date, std::nullopt, true))
-                dates.push_back(*d);
+        const QString date = cell(columns.date);
+        std::optional<QDate> read;
+        bool mayRead = false;
+        if (info.end) {
+            read = _statementDate(date, info, info.end->year(), true);
+            mayRead = read.has_value();
+        } else if (auto d = parseDate(date, std::nullopt, true)) {
+            dates.push_back(*d);
+            mayRead = true;
+        } else {
+            mayRead = mayBeDate(date);
         }
         QString description;
-        for (int index : descriptionCols) {
+        for (int index : columns.descriptions) {
             description = cell(index);
             if (!description.isEmpty())
                 break;
         }
         if (!description.isEmpty() && isSummaryLine(description))
             continue;
-        table.push_back({position, date, description, cell(referenceCol), cell(typeCol), moneyCell(paymentCol),
-                         moneyCell(depositCol), moneyCell(amountCol), moneyCell(balanceCol)});
+        TableRow r{position,
+                   date,
+                   read,
+                   description,
+                   cell(columns.reference),
+                   cell(columns.type),
+                   amountCell(columns.payment),
+                   amountCell(columns.deposit),
+                   amountCell(columns.amount),
+                   amountCell(columns.balance)};
+        if (!mayRead || (!r.payment.cents && !r.deposit.cents && !r.amount.cents)) {
+            ++skipped;
+            continue;
+        }
+        table.push_back(std::move(r));
     }
 
     std::optional<int> year;
@@ -312,47 +354,45 @@ ReconciliationImport ReconciliationParser::parseRows(ReconciliationRows &rows,
     else
         year = _mostCommonYear(dates);
 
-    // An amount whose one separator is followed by three digits ("1,500") reads as the statement's
-    // other amounts write their decimals; that is looked at only once such an amount is met.
-    std::optional<std::optional<QChar>> decimalSeparator;
+    // An amount whose one separator is followed by three digits ("1,500") reads as the
+    // statement's other amount texts write their decimals, when they all write them one way.
+    std::optional<QChar> decimalSeparator;
+    if (points > 0 && commas == 0)
+        decimalSeparator = QChar(u'.');
+    else if (commas > 0 && points == 0)
+        decimalSeparator = QChar(u',');
     auto readMoney = [&](const TableCell &c, QString *ambiguity) -> std::optional<qint64> {
-        if (c.number)
-            return money(*c.number);
-        bool ambiguous = false;
-        auto cents = money(c.text, decimalSeparator.value_or(std::nullopt), &ambiguous);
-        if (ambiguous && !decimalSeparator) {
-            decimalSeparator = statementDecimalSeparator(table);
-            cents = money(c.text, *decimalSeparator, &ambiguous);
-        }
-        if (ambiguous && cents && ambiguity)
-            *ambiguity = ambiguityNote(c.text, *cents);
-        return cents;
+        if (!c.ambiguous || !c.cents)
+            return c.cents;
+        if (decimalSeparator)
+            return money(c.text, decimalSeparator, nullptr);
+        if (ambiguity)
+            *ambiguity = ambiguityNote(c.text, *c.cents);
+        return c.cents;
     };
 
     ReconciliationImport result;
-    int skipped = 0;
     int zeroes = 0;
     for (const TableRow &r : table) {
-        const auto date = _statementDate(r.date, info, year, true);
+        const auto date = info.end ? r.read : _statementDate(r.date, info, year, true);
         // A payment or deposit column decides the direction itself, so its cells count by size:
         // a Debit column written as -150.00 is still a payment.
+        // (The cell of a missing column is empty, so it reads as none.)
         QString paymentAmbiguity, depositAmbiguity, amountAmbiguity;
-        const std::optional<qint64> paymentCell =
-            paymentCol < 0 ? std::nullopt : readMoney(r.payment, &paymentAmbiguity);
-        const std::optional<qint64> depositCell =
-            depositCol < 0 ? std::nullopt : readMoney(r.deposit, &depositAmbiguity);
-        const std::optional<qint64> amountCell = amountCol < 0 ? std::nullopt : readMoney(r.amount, &amountAmbiguity);
-        const qint64 P = std::abs(paymentCell.value_or(0));
-        const qint64 D = std::abs(depositCell.value_or(0));
+        const std::optional<qint64> paymentCell = readMoney(r.payment, &paymentAmbiguity);
+        const std::optional<qint64> depositCell = readMoney(r.deposit, &depositAmbiguity);
+        const std::optional<qint64> amountCell = readMoney(r.amount, &amountAmbiguity);
+        const qint64 P = paymentCell ? std::abs(*paymentCell) : 0;
+        const qint64 D = depositCell ? std::abs(*depositCell) : 0;
         const bool hasA = amountCell.has_value();
-        const qint64 A = amountCell.value_or(0);
+        const qint64 A = hasA ? *amountCell : 0;
 
         std::optional<qint64> amount;
         auto direction = ReconciliationDirection::unknown;
         bool needsReview = false;
         bool amountFromA = false;
         QString note;
-        if (paymentCol < 0 && depositCol < 0) {
+        if (columns.payment < 0 && columns.deposit < 0) {
             if (hasA)
                 amount = A;
             amountFromA = true;
@@ -361,11 +401,11 @@ ReconciliationImport ReconciliationParser::parseRows(ReconciliationRows &rows,
             needsReview = true;
             note = QStringLiteral("Both debit and credit contain values. Check this row.");
         } else if (P == 0 && D == 0) {
-            if (amountCol < 0)
+            if (columns.amount < 0)
                 amount = 0;
             else if (hasA)
                 amount = A;
-            amountFromA = amountCol >= 0;
+            amountFromA = columns.amount >= 0;
         } else {
             amount = D - P;
             direction = D - P < 1 ? ReconciliationDirection::payment : ReconciliationDirection::deposit;
@@ -373,9 +413,9 @@ ReconciliationImport ReconciliationParser::parseRows(ReconciliationRows &rows,
 
         if (direction == ReconciliationDirection::unknown && !needsReview && amount) {
             const auto typed = typeDirection(r.type);
-            if (typeCol >= 0 && typed != ReconciliationDirection::unknown) {
+            if (columns.type >= 0 && typed != ReconciliationDirection::unknown) {
                 direction = typed;
-            } else if (paymentCol < 0 && depositCol < 0) {
+            } else if (columns.payment < 0 && columns.deposit < 0) {
                 const QString &amountText = r.amount.text;
                 direction = explicitDirection(amountText);
                 if (direction == ReconciliationDirection::unknown) {
@@ -392,9 +432,8 @@ ReconciliationImport ReconciliationParser::parseRows(ReconciliationRows &rows,
 
         if (!date || !amount || *amount == 0) {
             // A readable amount of nothing (0.00) on a dated row is counted apart.
-            const bool zero =
-                date && amount && *amount == 0 && !(P != 0 && D != 0) &&
-                (paymentCell == qint64(0) || depositCell == qint64(0) || (amountFromA && amountCell == qint64(0)));
+            const bool zero = date && amount && *amount == 0 && !(P != 0 && D != 0) &&
+                              ((paymentCell && P == 0) || (depositCell && D == 0) || (amountFromA && hasA && A == 0));
             ++(zero ? zeroes : skipped);
             continue;
         }
@@ -418,7 +457,7 @@ ReconciliationImport ReconciliationParser::parseRows(ReconciliationRows &rows,
         entry.reference = r.reference;
         entry.amountCents = std::abs(*amount);
         entry.direction = direction;
-        entry.balanceCents = balanceCol < 0 ? std::nullopt : readMoney(r.balance, nullptr);
+        entry.balanceCents = columns.balance < 0 ? std::nullopt : readMoney(r.balance, nullptr);
         entry.needsReview = needsReview;
         entry.note = note;
         result.entries.push_back(std::move(entry));

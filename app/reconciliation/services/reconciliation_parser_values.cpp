@@ -2,6 +2,7 @@
 
 #include "core/util/clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -204,17 +205,30 @@ qsizetype lastSeparator(const QString &digits)
 
 std::optional<qint64> ReconciliationParser::money(const QString &value)
 {
-    return money(value, std::nullopt, nullptr);
+    return _readAmount(value, std::nullopt).cents;
 }
 
 std::optional<qint64> ReconciliationParser::money(const QString &value, std::optional<QChar> decimalSeparator,
                                                   bool *ambiguous)
 {
+    const AmountReading reading = _readAmount(value, decimalSeparator);
     if (ambiguous)
-        *ambiguous = false;
+        *ambiguous = reading.ambiguous;
+    return reading.cents;
+}
+
+std::optional<QChar> ReconciliationParser::_decimalSeparator(const QString &value)
+{
+    return _readAmount(value, std::nullopt).decimalSeparator;
+}
+
+ReconciliationParser::AmountReading ReconciliationParser::_readAmount(const QString &value,
+                                                                      std::optional<QChar> decimalSeparator)
+{
+    AmountReading reading;
     const auto amount = amountText(value);
     if (!amount)
-        return std::nullopt;
+        return reading;
     const QString &rest = amount->digits;
 
     // The last separator is the decimal one when one or two digits follow it, or more than three
@@ -224,11 +238,26 @@ std::optional<qint64> ReconciliationParser::money(const QString &value, std::opt
     const qsizetype separator = lastSeparator(rest);
     const qsizetype after = separator < 0 ? 0 : rest.size() - separator - 1;
     bool decimal = separator >= 0 && after != 3;
-    if (separator >= 0 && after == 3 && rest.count(u'.') + rest.count(u',') == 1) {
-        if (decimalSeparator)
-            decimal = *decimalSeparator == rest[separator];
-        else if (ambiguous)
-            *ambiguous = true;
+    if (separator >= 0 && (after == 1 || after == 2 || after > 3))
+        reading.decimalSeparator = rest[separator];
+    if (separator >= 0 && after == 3) {
+        int separators = 0;
+        bool same = true;
+        for (QChar c : rest) {
+            if (isSeparator(c)) {
+                ++separators;
+                same = same && c == rest[separator];
+            }
+        }
+        if (separators == 1) {
+            if (decimalSeparator)
+                decimal = *decimalSeparator == rest[separator];
+            else
+                reading.ambiguous = true;
+        } else if (same) {
+            // "1,234,567": a separator written between several groups of three is the thousands one.
+            reading.decimalSeparator = rest[separator] == u'.' ? QChar(u',') : QChar(u'.');
+        }
     }
 
     QString rand = decimal ? rest.left(separator) : rest;
@@ -246,37 +275,10 @@ std::optional<qint64> ReconciliationParser::money(const QString &value, std::opt
     bool ok = false;
     const qint64 whole = rand.toLongLong(&ok);
     if (!ok || whole > (std::numeric_limits<qint64>::max() - fraction) / 100)
-        return std::nullopt;
-    const qint64 result = whole * 100 + fraction;
-    return amount->negative ? -result : result;
-}
-
-std::optional<QChar> ReconciliationParser::_decimalSeparator(const QString &value)
-{
-    const auto amount = amountText(value);
-    if (!amount)
-        return std::nullopt;
-    const QString &rest = amount->digits;
-    const qsizetype separator = lastSeparator(rest);
-    if (separator < 0)
-        return std::nullopt;
-    const qsizetype after = rest.size() - separator - 1;
-    if ((after >= 1 && after <= 2) || after > 3)
-        return rest[separator];
-    if (after == 3) {
-        // "1,234,567": a separator written between several groups of three is the thousands one.
-        bool same = true;
-        int count = 0;
-        for (QChar c : rest) {
-            if (isSeparator(c)) {
-                ++count;
-                same = same && c == rest[separator];
-            }
-        }
-        if (same && count >= 2)
-            return rest[separator] == u'.' ? QChar(u',') : QChar(u'.');
-    }
-    return std::nullopt;
+        return {};
+    const qint64 cents = whole * 100 + fraction;
+    reading.cents = amount->negative ? -cents : cents;
+    return reading;
 }
 
 ReconciliationDirection ReconciliationParser::explicitDirection(const QString &value)
@@ -325,6 +327,10 @@ int ReconciliationParser::_fullYear(const QString &digits, std::optional<int> as
 std::optional<QDate> ReconciliationParser::parseDate(const QString &input, std::optional<int> assumedYear,
                                                      bool allowExcelSerial)
 {
+    // Every form of a date has digits: a text without them is passed over at once (a statement
+    // reads the date cell of every row).
+    if (std::none_of(input.cbegin(), input.cend(), isDigit))
+        return std::nullopt;
     const QString text = trimmed(input).replace(QChar(0xa0), u' ').simplified();
     if (text.isEmpty())
         return std::nullopt;

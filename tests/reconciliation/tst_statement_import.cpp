@@ -303,6 +303,14 @@ void StatementImportTest::paddedCellsCountAgainstTheCap()
                      limits);
              }),
              tooLarge);
+    // A cell written again and again counts each time.
+    QByteArray again = "<row r=\"1\">";
+    for (int i = 0; i <= 100'000; ++i)
+        again += "<c r=\"A1\"><v>1</v></c>";
+    QCOMPARE(testing::failureText([&] {
+                 xlsx_workbook_reader::read(workbook({{QStringLiteral("S"), again + "</row>"}}), limits);
+             }),
+             tooLarge);
     // The cap is the workbook's: each sheet below it, all of them together over it.
     const QByteArray wide = rowsWithOneCellAt("ZZ", 50); // 50 x 702 cells
     QCOMPARE(

@@ -384,7 +384,9 @@ Sheet readSheet(Archive &zip, const QString &path, const QStringList &shared, co
             }
             QStringList &row = rows[rowIndex];
             const bool again = column < row.size();
-            if (!again) {
+            if (again) {
+                hold(1); // a cell written twice (or out of order) is counted again
+            } else {
                 hold(column + 1 - row.size());
                 row.resize(column + 1);
             }

@@ -38,9 +38,9 @@ struct Sheet {
 struct Limits {
     qint64 maxEntryBytes = 64 * 1024 * 1024;  // one XML part, uncompressed
     qint64 maxTotalBytes = 256 * 1024 * 1024; // all parts read, uncompressed
-    // Cells held for the whole workbook: the cells written, the empty cells before them in their
-    // row and one for each row (also a row skipped in the sheet), so that a few cells far to the
-    // right or far down cannot fill the memory.
+    // Cells held for the whole workbook: the cells written (a cell written twice counts twice),
+    // the empty cells before them in their row and one for each row (also a row skipped in the
+    // sheet), so that a few cells far to the right or far down cannot fill the memory.
     qint64 maxCells = 4'000'000;
     int maxRows = 1'048'576;
     int maxColumns = 16'384;

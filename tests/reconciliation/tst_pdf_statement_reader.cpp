@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -221,6 +222,10 @@ void PdfStatementReaderTest::realTesseract()
                   QStringLiteral(""), QStringLiteral("100.00")}};
     PdfReadOptions o = options();
     o.tesseractProgram = QStringLiteral("tesseract"); // by name, from the search path
+    // tesseract's OpenMP threads spin against each other on a busy machine (a small page took
+    // 57 s beside other builds, 1 s with one thread): one thread keeps it within the time limit.
+    qputenv("OMP_THREAD_LIMIT", "1");
+    const auto restore = qScopeGuard([] { qunsetenv("OMP_THREAD_LIMIT"); });
     const Reading r = readPdf(make({scanned, text}), o);
     QVERIFY2(r.import, qPrintable(r.failure));
     QVERIFY2(!r.import->notes.contains(kTesseractNote), qPrintable(r.import->notes.join(u'\n')));

@@ -132,7 +132,6 @@ ReconciliationTable ReconciliationParser::_splitCsv(const QString &text, QChar d
 
 QChar ReconciliationParser::_csvDelimiter(const QString &text)
 {
-    using namespace reconciliation_aliases;
     // The first 80 lines, without splitting the whole text.
     std::vector<QStringView> sample;
     for (qsizetype start = 0; sample.size() < 80;) {
@@ -156,9 +155,9 @@ QChar ReconciliationParser::_csvDelimiter(const QString &text)
                 continue; // an unclosed quote, or more fields than any statement has
             }
             int score = 0;
-            if (_column(fields, dateAliases()) >= 0)
+            if (_column(fields, reconciliation_aliases::dateAliases()) >= 0)
                 score += 20;
-            if (_column(fields, moneyAliases()) >= 0)
+            if (_column(fields, reconciliation_aliases::moneyAliases()) >= 0)
                 score += 20;
             score += int(std::min<qsizetype>(fields.size(), 15));
             if (score > bestScore) {

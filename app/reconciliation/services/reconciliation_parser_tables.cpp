@@ -83,9 +83,8 @@ QStringList normalisedCells(const QStringList &row)
 
 bool isHeading(const QStringList &normalised)
 {
-    using namespace reconciliation_aliases;
-    return ReconciliationParser::_column(normalised, dateAliases()) >= 0 &&
-           ReconciliationParser::_column(normalised, moneyAliases()) >= 0;
+    return ReconciliationParser::_column(normalised, reconciliation_aliases::dateAliases()) >= 0 &&
+           ReconciliationParser::_column(normalised, reconciliation_aliases::moneyAliases()) >= 0;
 }
 
 ReconciliationDirection typeDirection(const QString &cell)
@@ -105,9 +104,10 @@ ReconciliationDirection typeDirection(const QString &cell)
 QList<int> descriptionColumns(const QStringList &headings, const QList<int> &taken)
 {
     QList<int> columns;
-    if (const int first = ReconciliationParser::_column(headings, descriptionAliases()); first >= 0)
+    if (const int first = ReconciliationParser::_column(headings, reconciliation_aliases::descriptionAliases());
+        first >= 0)
         columns.append(first);
-    for (const QString &alias : descriptionAliases()) {
+    for (const QString &alias : reconciliation_aliases::descriptionAliases()) {
         const int i = int(headings.indexOf(alias));
         if (i >= 0 && !columns.contains(i))
             columns.append(i);
@@ -149,13 +149,13 @@ struct TableColumns {
     QList<int> descriptions;
 
     explicit TableColumns(const QStringList &headings)
-        : date(ReconciliationParser::_column(headings, dateAliases())),
-          payment(ReconciliationParser::_column(headings, paymentAliases())),
-          deposit(ReconciliationParser::_column(headings, depositAliases())),
-          amount(ReconciliationParser::_column(headings, amountAliases())),
-          reference(ReconciliationParser::_column(headings, referenceAliases())),
-          balance(ReconciliationParser::_column(headings, balanceAliases())),
-          type(ReconciliationParser::_column(headings, typeAliases())),
+        : date(ReconciliationParser::_column(headings, reconciliation_aliases::dateAliases())),
+          payment(ReconciliationParser::_column(headings, reconciliation_aliases::paymentAliases())),
+          deposit(ReconciliationParser::_column(headings, reconciliation_aliases::depositAliases())),
+          amount(ReconciliationParser::_column(headings, reconciliation_aliases::amountAliases())),
+          reference(ReconciliationParser::_column(headings, reconciliation_aliases::referenceAliases())),
+          balance(ReconciliationParser::_column(headings, reconciliation_aliases::balanceAliases())),
+          type(ReconciliationParser::_column(headings, reconciliation_aliases::typeAliases())),
           descriptions(descriptionColumns(headings, {date, payment, deposit, amount, reference, balance, type}))
     {
     }

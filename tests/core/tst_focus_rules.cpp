@@ -321,8 +321,8 @@ void FocusRulesTest::enterPressesTheFocusedButton()
     QCOMPARE(pressed, 2);
 }
 
-// The saved-accounts and add-account sheets list their rows as the kit's sheet buttons: Down
-// moves between them and Enter opens the one with the focus, as Space does.
+// A sheet's rows are buttons (the kit's menu sheet, the saved-accounts and add-account sheets):
+// Tab moves between them and Enter opens the one with the focus, as Space does.
 void FocusRulesTest::enterOpensTheFocusedEntryOfASheet()
 {
     TestEnv env;

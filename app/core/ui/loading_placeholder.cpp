@@ -198,9 +198,13 @@ void LoadingPlaceholder::hideEvent(QHideEvent *event)
 
 QCoro::Task<void> keepUpFor(QElapsedTimer shown, std::chrono::milliseconds minimum)
 {
-    const qint64 rest = shown.isValid() ? minimum.count() - shown.elapsed() : 0;
-    if (rest > 0)
+    // A timer may fire a little early (up to 5% of its interval): sleep again for what is left.
+    while (shown.isValid()) {
+        const qint64 rest = minimum.count() - shown.elapsed();
+        if (rest <= 0)
+            break;
         co_await QCoro::sleepFor(std::chrono::milliseconds(rest));
+    }
 }
 
 } // namespace ui

@@ -2,8 +2,10 @@
 //   - reading a reply of 5,000 server rows (records, then the sort) and building the statement's
 //     rows from it (capital, commission after every credit, interest at every trigger and to
 //     today, judgment cost): budget 20 ms;
-//   - the closing balance over the 5,000-odd rows built, with quantities: budget 1 ms.
-// Each figure is the median of several runs.
+//   - the closing balance over the 10,000 rows built, with quantities: budget 1 ms.
+// Each figure is the median (and the fastest) of several runs, as processor time of the running
+// thread (what the work costs, whatever else the machine runs) and as elapsed time; the budget
+// is judged on the median processor time.
 //
 //   cmake --build build/release --target statement_bench
 //   build/release/bench/statement_bench [rows]
@@ -16,6 +18,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -74,10 +77,36 @@ double median(QList<double> runs)
     return runs[runs.size() / 2];
 }
 
-double elapsedMs(const QElapsedTimer &timer)
+double threadCpuMs()
 {
-    return double(timer.nsecsElapsed()) / 1e6;
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
+
+// Processor and elapsed milliseconds of one piece of work.
+struct Timing {
+    QList<double> cpu, wall;
+
+    template <typename Work> void measure(Work &&work)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const double start = threadCpuMs();
+        work();
+        cpu << threadCpuMs() - start;
+        wall << double(timer.nsecsElapsed()) / 1e6;
+    }
+    void print(const char *label, double budget = 0) const
+    {
+        const double c = median(cpu);
+        std::printf("%-34s %8.3f ms processor (fastest %.3f), %8.3f ms elapsed", label, c,
+                    *std::min_element(cpu.begin(), cpu.end()), median(wall));
+        if (budget > 0)
+            std::printf(" (budget %.0f ms) %s", budget, c <= budget ? "ok" : "OVER");
+        std::printf("\n");
+    }
+};
 
 } // namespace
 
@@ -88,40 +117,28 @@ int main(int argc, char **argv)
     const ordered_json json = reply(count);
     const statement_rows::BuildContext context{QDateTime(QDate(2025, 1, 10), QTime(9, 0)), 0, 0};
 
-    QList<double> readRuns, buildRuns, balanceRuns;
+    Timing reading, building, total, balance;
     QList<StatementTransaction> rows;
-    for (int run = 0; run < 15; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const AccountTransactionsResponse statement = AccountTransactionsResponse::fromJson(json);
-        readRuns << elapsedMs(timer);
-        timer.restart();
-        rows = statement_rows::build(statement, context);
-        buildRuns << elapsedMs(timer);
+    for (int run = 0; run < 31; ++run) {
+        AccountTransactionsResponse statement;
+        total.measure([&] {
+            reading.measure([&] { statement = AccountTransactionsResponse::fromJson(json); });
+            building.measure([&] { rows = statement_rows::build(statement, context); });
+        });
     }
 
     statement_rows::Quantities quantities;
     for (qsizetype i = 0; i < rows.size(); i += 7)
         quantities.insert(rows[i].id, 2.0);
     double closing = 0;
-    for (int run = 0; run < 51; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        closing = statement_rows::grandBalance(rows, quantities);
-        balanceRuns << elapsedMs(timer);
-    }
+    for (int run = 0; run < 51; ++run)
+        balance.measure([&] { closing = statement_rows::grandBalance(rows, quantities); });
 
-    const double read = median(readRuns);
-    const double build = median(buildRuns);
-    const double balance = median(balanceRuns);
-    std::printf("server rows:                      %d\n", count);
-    std::printf("statement rows built:             %lld\n", qlonglong(rows.size()));
-    std::printf("reading the reply (records, sort): %8.3f ms\n", read);
-    std::printf("building the rows:                 %8.3f ms\n", build);
-    std::printf("reply to rows, total:              %8.3f ms (budget %.0f ms) %s\n", read + build, kBuildBudgetMs,
-                read + build <= kBuildBudgetMs ? "ok" : "OVER");
-    std::printf("closing balance:                   %8.3f ms (budget %.0f ms) %s\n", balance, kBalanceBudgetMs,
-                balance <= kBalanceBudgetMs ? "ok" : "OVER");
-    std::printf("closing balance value:             %.2f\n", closing);
+    std::printf("server rows: %d, statement rows built: %lld\n", count, qlonglong(rows.size()));
+    reading.print("reading the reply (records, sort):");
+    building.print("building the rows:");
+    total.print("reply to rows:", kBuildBudgetMs);
+    balance.print("closing balance:", kBalanceBudgetMs);
+    std::printf("closing balance value: %.2f\n", closing);
     return 0;
 }

@@ -45,7 +45,7 @@ QCoro::Task<AccountTransactionsResponse> statementWithin(QString account, QStrin
 
 bool isItem(const StatementTransaction &row)
 {
-    return row.type.trimmed().toUpper() == QLatin1String("ITEM");
+    return statement::upperIs(QStringView(row.type).trimmed(), QLatin1StringView("ITEM"));
 }
 
 // yyyyMMdd as yyyy-MM-dd; any other text as it stands (trimmed).

@@ -32,10 +32,9 @@ const ordered_json &statementValue(const ordered_json &json, std::initializer_li
 // Where a row stands in the statement: opening rows first, total rows last.
 int statementRowBand(const QString &type)
 {
-    const QString upper = type.toUpper();
-    if (upper == QLatin1String("OPENING"))
+    if (statement::upperIs(type, QLatin1StringView("OPENING")))
         return 0;
-    if (upper == QLatin1String("TOTAL"))
+    if (statement::upperIs(type, QLatin1StringView("TOTAL")))
         return 2;
     return 1;
 }
@@ -79,6 +78,26 @@ double _toDouble(const ordered_json &value)
     bool ok = false;
     const double d = text.toDouble(&ok);
     return ok && std::isfinite(d) ? d : 0;
+}
+
+bool upperIs(QStringView text, QLatin1StringView word)
+{
+    // ASCII text is compared in place; other text is put in capitals first, since a few letters
+    // become ASCII ones there (the dotless i becomes I).
+    for (const QChar c : text) {
+        if (c.unicode() > 0x7f)
+            return text.toString().toUpper() == word;
+    }
+    if (text.size() != word.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char c = char(text[i].unicode());
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        if (c != word[i].toLatin1())
+            return false;
+    }
+    return true;
 }
 
 void sortRows(QList<StatementTransaction> &rows)

@@ -91,6 +91,10 @@ qint64 _toInt(const ordered_json &value);
 // beyond a double's range reads as 0.
 double _toDouble(const ordered_json &value);
 
+// Whether the text in capitals is the word, itself in ASCII capitals ("tkk" is "TKK"), without
+// trimming: the way row types are compared.
+bool upperIs(QStringView text, QLatin1StringView word);
+
 // The rows in statement order (see AccountTransactionsResponse::transactions).
 void sortRows(QList<StatementTransaction> &rows);
 

@@ -12,39 +12,54 @@ constexpr double kCommissionRate = 0.115;
 constexpr qint64 kCapitalId = -1;
 constexpr qint64 kJudgmentCostId = -999;
 
-// Whether the text in capitals is the word (ASCII capitals). ASCII text is compared in place;
-// other text is put in capitals first, since a few letters become ASCII ones there.
-bool upperIs(QStringView text, QLatin1StringView word)
-{
-    bool ascii = true;
-    for (const QChar c : text) {
-        if (c.unicode() > 0x7f) {
-            ascii = false;
-            break;
-        }
-    }
-    if (!ascii)
-        return text.toString().toUpper() == word;
-    if (text.size() != word.size())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char c = char(text[i].unicode());
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-        if (c != word[i].toLatin1())
-            return false;
-    }
-    return true;
-}
-
 bool rowLeftOut(QStringView type)
 {
     for (const char *word : {"OPENING", "TOTAL", "OOP", "JUDGMENT_COST", "JUDGEMENT_COST"}) {
-        if (upperIs(type, QLatin1StringView(word)))
+        if (statement::upperIs(type, QLatin1StringView(word)))
             return true;
     }
     return false;
 }
+
+// A local date and time of day. The walk compares and counts these directly: building a local
+// QDateTime for every row asks the system's time zone rules each time, and costs more than the
+// rest of the walk together.
+struct RowMoment {
+    QDate date; // invalid: no date
+    QTime time;
+
+    static RowMoment of(const QDateTime &when)
+    {
+        if (!when.isValid())
+            return {};
+        const QDateTime local = when.toLocalTime();
+        return {local.date(), local.time()};
+    }
+    static RowMoment of(const QString &text)
+    {
+        // The common yyyyMMdd needs no time zone: local midnight of that date.
+        const QStringView trimmed = QStringView(text).trimmed();
+        if (const QDate date = date_text::fromDigits(trimmed); date.isValid())
+            return {date, QTime(0, 0)};
+        return of(date_text::parseDatabaseDate(trimmed));
+    }
+    bool isValid() const { return date.isValid(); }
+    bool operator<(const RowMoment &o) const { return date != o.date ? date < o.date : time < o.time; }
+};
+
+// Whole days from a to z by the calendar, truncated toward zero.
+qint64 daysBetween(const RowMoment &a, const RowMoment &z)
+{
+    if (z < a)
+        return -daysBetween(z, a);
+    return a.date.daysTo(z.date) - (z.time < a.time ? 1 : 0);
+}
+
+// One input row of the interest walk; a row from the server is copied with reference "1".
+struct StatementWalkEntry {
+    const StatementTransaction *row;
+    bool fromServer;
+};
 
 StatementTransaction generatedRow(qint64 id, QString type, QString description)
 {
@@ -53,6 +68,45 @@ StatementTransaction generatedRow(qint64 id, QString type, QString description)
     row.judgementcost = QStringLiteral("0");
     row.type = std::move(type);
     row.description = std::move(description);
+    return row;
+}
+
+// The texts of INTEREST rows: the rate's part of the description made once, and the date's text
+// once for each date (many rows of a busy account share a date).
+class InterestTexts {
+public:
+    explicit InterestTexts(double rate)
+        : m_prefix(QStringLiteral("INTEREST ") + QString::number(round2(rate * 100), 'f', 2) +
+                   QStringLiteral("% p.a. - "))
+    {
+    }
+    QString description(qint64 days) const { return m_prefix + QString::number(days) + QStringLiteral(" day(s)"); }
+    const QString &date(QDate date)
+    {
+        if (date != m_date) {
+            m_date = date;
+            m_dateText = date_text::formatDatabaseDate(date);
+        }
+        return m_dateText;
+    }
+
+private:
+    QString m_prefix;
+    QDate m_date;
+    QString m_dateText;
+};
+
+StatementTransaction interestRow(const QString &account, const QString &description, const QString &date,
+                                 double interest, qint64 id)
+{
+    StatementTransaction row = generatedRow(id, QStringLiteral("INTEREST"), description);
+    row.account = account;
+    row.date = date;
+    row.realDate = date;
+    row.reference = QStringLiteral("INTEREST");
+    row.businessDebit = interest;
+    row.businessBalance = interest;
+    row.balance = interest;
     return row;
 }
 
@@ -117,31 +171,102 @@ double annualRate(double interestRate)
     return interestRate > 1 ? interestRate / 100 : interestRate;
 }
 
+namespace {
+
+// The rows with INTEREST rows put in: the running balance from the capital, interest at every
+// trigger since the previous date, and up to now after the last row.
+QList<StatementTransaction> statementInterestWalk(const QList<StatementWalkEntry> &input, double rate,
+                                                  const QDateTime &now, GeneratedIds &ids)
+{
+    QList<StatementTransaction> out;
+    if (input.isEmpty())
+        return out;
+    out.reserve(input.size() * 2 + 2);
+    const RowMoment today = RowMoment::of(now);
+    double balance = 0;
+    RowMoment previous; // no date yet
+
+    InterestTexts texts(rate);
+    const auto addInterest = [&](const QString &account, qint64 days, const RowMoment &end) {
+        const double interest = calculateInterest(days, balance, rate);
+        if (interest <= kHalfCent)
+            return false;
+        out.append(interestRow(account, texts.description(days), texts.date(end.date), interest, ids.interest(days)));
+        balance += interest;
+        return true;
+    };
+    const auto copy = [&out](const StatementWalkEntry &entry) {
+        out.append(*entry.row);
+        if (entry.fromServer)
+            out.last().reference = QStringLiteral("1");
+    };
+
+    for (qsizetype i = 0; i < input.size(); ++i) {
+        const StatementTransaction &row = *input[i].row;
+        const RowMoment date = RowMoment::of(row.date);
+        if (i == 0 && isCapital(row)) {
+            copy(input[i]);
+            balance = std::fabs(statement::netAmount(row));
+            RowMoment end = input.size() > 1 ? RowMoment::of(input[1].row->date) : RowMoment();
+            if (!end.isValid())
+                end = today;
+            if (date.isValid() && balance > kHalfCent &&
+                addInterest(row.account, std::max<qint64>(1, daysBetween(date, end)), end)) {
+                previous = end;
+            } else {
+                previous = date;
+            }
+            continue;
+        }
+        const bool triggers = std::fabs(row.trustCredit) > kHalfCent || (!isCommission(row) && isInterestTrigger(row));
+        if (triggers && date.isValid() && previous.isValid() && balance > kHalfCent)
+            addInterest(row.account, std::max<qint64>(1, daysBetween(previous, date)), date);
+        copy(input[i]);
+        balance += statement::netAmount(row);
+        if (date.isValid())
+            previous = date;
+    }
+
+    // Interest up to now, on the balance after the last row.
+    if (previous.isValid() && balance > kHalfCent)
+        addInterest(input.last().row->account, daysBetween(previous, today), today);
+    return out;
+}
+
+} // namespace
+
 QList<StatementTransaction> build(const AccountTransactionsResponse &reply, const BuildContext &context)
 {
     const StatementAccountInfo &header = reply.account;
     GeneratedIds ids(context, reply.transactions);
 
-    QList<StatementTransaction> rows;
-    rows.reserve(reply.transactions.size() * 2 + 2);
+    // The walk's input refers to the reply's rows and to the generated capital and commission
+    // rows, so that each row is copied once, into the result.
+    QList<StatementTransaction> generated;
+    generated.reserve(reply.transactions.size() + 1); // never reallocated: the walk points into it
+    QList<StatementWalkEntry> input;
+    input.reserve(reply.transactions.size() * 2 + 1);
     const double capital = statement::_toDouble(header.amount);
-    if (capital != 0)
-        rows.append(capitalRow(header, capital));
+    if (capital != 0) {
+        generated.append(capitalRow(header, capital));
+        input.append({&generated.last(), false});
+    }
     for (const StatementTransaction &server : reply.transactions) {
         const QString type = server.type.trimmed();
         if (rowLeftOut(type))
             continue;
-        StatementTransaction copy = server;
-        copy.reference = QStringLiteral("1");
-        rows.append(copy);
-        const bool generatedKind = upperIs(type, QLatin1StringView("CAPITAL")) ||
-                                   upperIs(type, QLatin1StringView("INTEREST")) ||
-                                   upperIs(type, QLatin1StringView("COMMISSION"));
-        if (!generatedKind && (copy.businessCredit > kHalfCent || copy.trustCredit > kHalfCent))
-            rows.append(createCommissionRow(copy, ids.commission()));
+        input.append({&server, true});
+        const bool generatedKind = statement::upperIs(type, QLatin1StringView("CAPITAL")) ||
+                                   statement::upperIs(type, QLatin1StringView("INTEREST")) ||
+                                   statement::upperIs(type, QLatin1StringView("COMMISSION"));
+        if (!generatedKind && (server.businessCredit > kHalfCent || server.trustCredit > kHalfCent)) {
+            generated.append(createCommissionRow(server, ids.commission()));
+            generated.last().reference = QStringLiteral("1"); // the copy's reference
+            input.append({&generated.last(), false});
+        }
     }
 
-    rows = buildRowsWithInterest(rows, annualRate(header.interestRate), context.now, ids);
+    QList<StatementTransaction> rows = statementInterestWalk(input, annualRate(header.interestRate), context.now, ids);
 
     const double cost = std::fabs(statement::_toDouble(json::fromQString(header.judgementcost)));
     if (cost > kHalfCent)
@@ -152,52 +277,11 @@ QList<StatementTransaction> build(const AccountTransactionsResponse &reply, cons
 QList<StatementTransaction> buildRowsWithInterest(const QList<StatementTransaction> &rows, double rate,
                                                   const QDateTime &now, GeneratedIds &ids)
 {
-    QList<StatementTransaction> out;
-    if (rows.isEmpty())
-        return out;
-    out.reserve(rows.size() * 2 + 1);
-    double balance = 0;
-    QDateTime previous; // invalid: none yet
-
-    const auto addInterest = [&](const QString &account, qint64 days, const QDateTime &end) {
-        const double interest = calculateInterest(days, balance, rate);
-        if (interest <= kHalfCent)
-            return false;
-        out.append(createInterestRow(account, days, end, rate, interest, ids.interest(days)));
-        balance += interest;
-        return true;
-    };
-
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const StatementTransaction &row = rows[i];
-        const QDateTime date = date_text::parseDatabaseDate(row.date);
-        if (i == 0 && isCapital(row)) {
-            out.append(row);
-            balance = std::fabs(statement::netAmount(row));
-            QDateTime end = rows.size() > 1 ? date_text::parseDatabaseDate(rows[1].date) : QDateTime();
-            if (!end.isValid())
-                end = now;
-            if (date.isValid() && balance > kHalfCent &&
-                addInterest(row.account, std::max<qint64>(1, wholeDays(date, end)), end)) {
-                previous = end;
-            } else {
-                previous = date;
-            }
-            continue;
-        }
-        const bool triggers = std::fabs(row.trustCredit) > kHalfCent || (!isCommission(row) && isInterestTrigger(row));
-        if (triggers && date.isValid() && previous.isValid() && balance > kHalfCent)
-            addInterest(row.account, std::max<qint64>(1, wholeDays(previous, date)), date);
-        out.append(row);
-        balance += statement::netAmount(row);
-        if (date.isValid())
-            previous = date;
-    }
-
-    // Interest up to now, on the balance after the last row.
-    if (previous.isValid() && balance > kHalfCent)
-        addInterest(rows.last().account, wholeDays(previous, now), now);
-    return out;
+    QList<StatementWalkEntry> input;
+    input.reserve(rows.size());
+    for (const StatementTransaction &row : rows)
+        input.append({&row, false});
+    return statementInterestWalk(input, rate, now, ids);
 }
 
 double calculateInterest(qint64 days, double balance, double rate)
@@ -209,36 +293,29 @@ double calculateInterest(qint64 days, double balance, double rate)
 
 qint64 wholeDays(const QDateTime &a, const QDateTime &z)
 {
-    const QDateTime from = a.toLocalTime();
-    const QDateTime to = z.toLocalTime();
-    if (to < from)
-        return -wholeDays(z, a);
-    qint64 days = from.date().daysTo(to.date());
-    if (to.time() < from.time())
-        --days;
-    return days;
+    return daysBetween(RowMoment::of(a), RowMoment::of(z));
 }
 
 bool isInterestTrigger(const StatementTransaction &row)
 {
-    return upperIs(row.type, QLatin1StringView("TKK")) || std::fabs(row.trustCredit) > kHalfCent ||
+    return statement::upperIs(row.type, QLatin1StringView("TKK")) || std::fabs(row.trustCredit) > kHalfCent ||
            std::fabs(row.businessDebit) > kHalfCent || std::fabs(row.trustDebit) > kHalfCent ||
            std::fabs(row.businessCredit) > kHalfCent;
 }
 
 bool isCommission(const StatementTransaction &row)
 {
-    return upperIs(QStringView(row.type).trimmed(), QLatin1StringView("COMMISSION"));
+    return statement::upperIs(QStringView(row.type).trimmed(), QLatin1StringView("COMMISSION"));
 }
 
 bool isInterest(const StatementTransaction &row)
 {
-    return upperIs(row.type, QLatin1StringView("INTEREST"));
+    return statement::upperIs(row.type, QLatin1StringView("INTEREST"));
 }
 
 bool isCapital(const StatementTransaction &row)
 {
-    return upperIs(row.type, QLatin1StringView("CAPITAL"));
+    return statement::upperIs(row.type, QLatin1StringView("CAPITAL"));
 }
 
 double calculateCommission(const StatementTransaction &row)
@@ -263,20 +340,11 @@ StatementTransaction createCommissionRow(const StatementTransaction &source, qin
     return row;
 }
 
-StatementTransaction createInterestRow(const QString &account, qint64 days, const QDateTime &endDate, double rate,
-                                       double interest, qint64 id)
+StatementTransaction createInterestRow(const QString &account, qint64 days, QDate endDate, double rate, double interest,
+                                       qint64 id)
 {
-    const QString description =
-        QStringLiteral("INTEREST %1% p.a. - %2 day(s)").arg(QString::number(round2(rate * 100), 'f', 2)).arg(days);
-    StatementTransaction row = generatedRow(id, QStringLiteral("INTEREST"), description);
-    row.account = account;
-    row.date = date_text::formatDatabaseDate(endDate.date());
-    row.realDate = row.date;
-    row.reference = QStringLiteral("INTEREST");
-    row.businessDebit = interest;
-    row.businessBalance = interest;
-    row.balance = interest;
-    return row;
+    InterestTexts texts(rate);
+    return interestRow(account, texts.description(days), texts.date(endDate), interest, id);
 }
 
 double rowAmount(const StatementTransaction &row)

@@ -89,8 +89,8 @@ bool isCapital(const StatementTransaction &row);
 double calculateCommission(const StatementTransaction &row);
 StatementTransaction createCommissionRow(const StatementTransaction &source, qint64 id);
 // "INTEREST 15.50% p.a. - 30 day(s)", dated the end date in date and realDate.
-StatementTransaction createInterestRow(const QString &account, qint64 days, const QDateTime &endDate, double rate,
-                                       double interest, qint64 id);
+StatementTransaction createInterestRow(const QString &account, qint64 days, QDate endDate, double rate, double interest,
+                                       qint64 id);
 
 // What a row adds to the balance per unit: businessDebit for INTEREST and COMMISSION rows, the
 // net amount for every other row.

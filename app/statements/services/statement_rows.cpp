@@ -48,10 +48,10 @@ struct RowMoment {
 };
 
 // Whole days from a to z by the calendar, truncated toward zero.
-qint64 daysBetween(const RowMoment &a, const RowMoment &z)
+qint64 statementDays(const RowMoment &a, const RowMoment &z)
 {
     if (z < a)
-        return -daysBetween(z, a);
+        return -statementDays(z, a);
     return a.date.daysTo(z.date) - (z.time < a.time ? 1 : 0);
 }
 
@@ -211,7 +211,7 @@ QList<StatementTransaction> statementInterestWalk(const QList<StatementWalkEntry
             if (!end.isValid())
                 end = today;
             if (date.isValid() && balance > kHalfCent &&
-                addInterest(row.account, std::max<qint64>(1, daysBetween(date, end)), end)) {
+                addInterest(row.account, std::max<qint64>(1, statementDays(date, end)), end)) {
                 previous = end;
             } else {
                 previous = date;
@@ -220,7 +220,7 @@ QList<StatementTransaction> statementInterestWalk(const QList<StatementWalkEntry
         }
         const bool triggers = std::fabs(row.trustCredit) > kHalfCent || (!isCommission(row) && isInterestTrigger(row));
         if (triggers && date.isValid() && previous.isValid() && balance > kHalfCent)
-            addInterest(row.account, std::max<qint64>(1, daysBetween(previous, date)), date);
+            addInterest(row.account, std::max<qint64>(1, statementDays(previous, date)), date);
         copy(input[i]);
         balance += statement::netAmount(row);
         if (date.isValid())
@@ -229,7 +229,7 @@ QList<StatementTransaction> statementInterestWalk(const QList<StatementWalkEntry
 
     // Interest up to now, on the balance after the last row.
     if (previous.isValid() && balance > kHalfCent)
-        addInterest(input.last().row->account, daysBetween(previous, today), today);
+        addInterest(input.last().row->account, statementDays(previous, today), today);
     return out;
 }
 
@@ -293,7 +293,7 @@ double calculateInterest(qint64 days, double balance, double rate)
 
 qint64 wholeDays(const QDateTime &a, const QDateTime &z)
 {
-    return daysBetween(RowMoment::of(a), RowMoment::of(z));
+    return statementDays(RowMoment::of(a), RowMoment::of(z));
 }
 
 bool isInterestTrigger(const StatementTransaction &row)

@@ -2,7 +2,6 @@
 
 #include "core/net/api_call.h"
 #include "core/prefs/last_account.h"
-#include "core/prefs/user_session.h"
 #include "core/util/clock.h"
 #include "core/util/date_text.h"
 #include "core/util/debug_log.h"
@@ -334,24 +333,26 @@ QCoro::Task<void> InvoiceScreenState::saveAddedItems()
     emit stateChanged();
     QPointer self(this);
     try {
-        const auto userId = UserSession::readUserId(UserSession::preferences(), json::fromQString(m_userId));
-        if (!userId || *userId < 1)
-            throw failures::Exception(QStringLiteral("User ID not found. Please log in again."));
+        const qint64 userId = api::requireUser(m_userId, {QStringLiteral("User ID not found. Please log in again.")});
         ordered_json body;
-        body[wire::userId] = *userId;
+        body[wire::userId] = userId;
         body["accountNumber"] = json::fromQString(m_accountNumber);
         body["items"] = std::move(items);
         api::Request request = api::Request::postJson(QStringLiteral("save_invoice_items.php"), body);
         request.contentType = QStringLiteral("application/json");
-        debug_log::line(QStringLiteral("========== SAVE INVOICE ITEMS =========="));
-        debug_log::line(QStringLiteral("API URL: ") + request.address.toString(QUrl::FullyEncoded));
-        debug_log::line(QStringLiteral("Payload: ") + json::dump(body));
+        if (debug_log::enabled()) {
+            debug_log::line(QStringLiteral("========== SAVE INVOICE ITEMS =========="));
+            debug_log::line(QStringLiteral("API URL: ") + request.address.toString(QUrl::FullyEncoded));
+            debug_log::line(QStringLiteral("Payload: ") + debug_log::body(json::dumpBytes(body)));
+        }
 
         auto posting = api::send(std::move(request));
         const HttpResponse response = co_await std::move(posting);
-        debug_log::line(QStringLiteral("HTTP STATUS: %1").arg(response.status));
-        debug_log::line(QStringLiteral("SERVER RESPONSE: ") + response.text());
-        debug_log::line(QString(40, u'='));
+        if (debug_log::enabled()) {
+            debug_log::line(QStringLiteral("HTTP STATUS: %1").arg(response.status));
+            debug_log::line(QStringLiteral("SERVER RESPONSE: ") + debug_log::body(response.body));
+            debug_log::line(QString(40, u'='));
+        }
         const ordered_json reply = judgeSavedItems(response);
         if (!self)
             co_return;

@@ -1,7 +1,6 @@
 #include "statements/services/statement_transactions_api.h"
 
 #include "core/net/api_call.h"
-#include "core/prefs/user_session.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/wire_keys.h"
@@ -47,14 +46,18 @@ QCoro::Task<ordered_json> statementCall(api::Request request, api::Rules rules, 
     try {
         auto sending = api::send(std::move(request));
         const HttpResponse response = co_await std::move(sending);
-        statementDebug(QStringLiteral("HTTP status: %1").arg(response.status));
-        statementDebug(QStringLiteral("Response body: ") + response.text());
+        if (debug_log::enabled()) {
+            statementDebug(QStringLiteral("HTTP status: %1").arg(response.status));
+            statementDebug(QStringLiteral("Response body: ") + debug_log::body(response.body));
+        }
         ordered_json reply = api::judge(response, rules);
-        QStringList keys;
-        for (const auto &item : reply.items())
-            keys << QString::fromStdString(item.key());
-        statementDebug(QStringLiteral("Response keys: ") + keys.join(QStringLiteral(", ")));
-        statementDebug(QStringLiteral("success: ") + json::toText(json::member(reply, wire::success)));
+        if (debug_log::enabled()) {
+            QStringList keys;
+            for (const auto &item : reply.items())
+                keys << QString::fromStdString(item.key());
+            statementDebug(QStringLiteral("Response keys: ") + keys.join(QStringLiteral(", ")));
+            statementDebug(QStringLiteral("success: ") + json::toText(json::member(reply, wire::success)));
+        }
         co_return reply;
     } catch (const std::exception &e) {
         statementDebug(errorLine + failures::displayText(e));
@@ -66,10 +69,7 @@ QCoro::Task<ordered_json> statementCall(api::Request request, api::Rules rules, 
 
 qint64 StatementTransactionsApi::_getUserId(const QString &userId)
 {
-    const auto id = UserSession::readUserId(UserSession::preferences(), json::fromQString(userId));
-    if (!id || *id < 1)
-        throw failures::Exception(QStringLiteral("User ID not found in saved preferences. Please log in again."));
-    return *id;
+    return api::requireUser(userId, {QStringLiteral("User ID not found in saved preferences. Please log in again.")});
 }
 
 QCoro::Task<AccountTransactionsResponse> StatementTransactionsApi::getAccountTransactions(QString accountNumber,
@@ -140,8 +140,10 @@ QCoro::Task<QList<AccountSearchResult>> StatementTransactionsApi::searchAccounts
         ++index;
     }
     statementDebug(QStringLiteral("Search results: %1").arg(hits.size()));
-    for (const AccountSearchResult &hit : hits)
-        statementDebug(QStringLiteral("  ") + hit.account + QStringLiteral(" - ") + hit.name);
+    if (debug_log::enabled()) {
+        for (const AccountSearchResult &hit : hits)
+            statementDebug(QStringLiteral("  ") + hit.account + QStringLiteral(" - ") + hit.name);
+    }
     statementDebug(statementBanner());
     co_return hits;
 }

@@ -16,9 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace std::chrono_literals;
-
-std::chrono::milliseconds InvoiceScreenState::loadTimeLimit = 30s;
+std::chrono::milliseconds InvoiceScreenState::loadTimeLimit = std::chrono::seconds(30);
 
 namespace {
 

@@ -205,6 +205,7 @@ QList<FixtureServer::Request> FixtureServer::requestsTo(const QString &path) con
 void FixtureServer::reset()
 {
     requests.clear();
+    m_written.clear();
     m_routes.clear();
     m_handler = nullptr;
 }
@@ -306,7 +307,9 @@ void FixtureServer::respond(Connection *c, const Request &request)
     if (reply.neverAnswer)
         return;
     QPointer<QSslSocket> socket = c->socket;
-    auto send = [socket, reply] {
+    QPointer<FixtureServer> self(this);
+    const QString path = request.path;
+    auto send = [socket, reply, self, path] {
         if (!socket)
             return;
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
@@ -326,6 +329,11 @@ void FixtureServer::respond(Connection *c, const Request &request)
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
         out += reply.body;
         socket->write(out);
+        // Written when every byte has gone out and the connection is closed.
+        QObject::connect(socket, &QSslSocket::disconnected, self, [self, path] {
+            self->m_written << path;
+            emit self->replyWritten(path);
+        });
         socket->disconnectFromHost();
     };
     if (reply.delayMs > 0)

@@ -5,18 +5,17 @@
 //   cmake --build build/release --target posting_bench
 //   QT_QPA_PLATFORM=offscreen build/release/posting_bench [entries]
 
+#include "core/ui/record_table.h"
 #include "core/util/json.h"
-#include "posting/posting_queue_model.h"
+#include "posting/posting_queue_rows.h"
 #include "posting/services/batch_post.h"
+#include "run_times.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHeaderView>
-#include <QTableView>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <vector>
 
 namespace {
 constexpr double kBudgetMs = 50.0;
@@ -40,24 +39,15 @@ QList<posting::Entry> queue(int count)
     return out;
 }
 
-// Median and slowest of runs, in ms.
-std::pair<double, double> measure(const std::function<void()> &work, int runs = 20)
+bench::Times measure(const std::function<void()> &work)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
+    return bench::measure(work, 20);
 }
 
-void report(const char *what, std::pair<double, double> ms)
+void report(const char *what, bench::Times ms)
 {
-    std::printf("%-44s median %7.2f ms  slowest %7.2f ms  %s\n", what, ms.first, ms.second,
-                ms.first < kBudgetMs ? "within 50 ms" : "OVER BUDGET");
+    std::printf("%-44s median %7.2f ms  slowest %7.2f ms  %s\n", what, ms.medianMs, ms.slowestMs,
+                ms.medianMs < kBudgetMs ? "within 50 ms" : "OVER BUDGET");
 }
 } // namespace
 
@@ -85,24 +75,22 @@ int main(int argc, char **argv)
     report("success reply read (total from the queue)",
            measure([&] { (void)posting::readReply(rules, reply, entries); }));
 
-    QTableView view;
-    auto *model = new QueueModel(&view);
-    view.setModel(model);
-    view.verticalHeader()->hide();
-    view.verticalHeader()->setDefaultSectionSize(30);
-    view.horizontalHeader()->setSectionResizeMode(QueueModel::Party, QHeaderView::Stretch);
-    view.resize(1200, 400);
-    view.show();
+    // The queue card's table: rows of the table kit, as tall as its rows (the page scrolls).
+    ui::RecordTable table;
+    table.setColumns(posting_queue::columns());
+    table.resize(1200, 400);
+    table.show();
+    const int rowHeight = table.view()->verticalHeader()->defaultSectionSize();
     report("queue view filled, sized and painted", measure([&] {
-               model->setEntries(entries);
-               view.setFixedHeight(view.horizontalHeader()->sizeHint().height() + count * 30);
-               (void)view.grab(QRect(0, 0, 1200, 720));
+               table.setRecords(posting_queue::records(entries));
+               table.setFixedHeight(table.heading()->sizeHint().height() + count * rowHeight + 1);
+               (void)table.grab(QRect(0, 0, 1200, 720));
            }));
     report("queue view refilled after one more entry", measure([&] {
                QList<posting::Entry> more = entries;
                more << entries.first();
-               model->setEntries(more);
-               (void)view.grab(QRect(0, 0, 1200, 720));
+               table.setRecords(posting_queue::records(more));
+               (void)table.grab(QRect(0, 0, 1200, 720));
            }));
     return 0;
 }

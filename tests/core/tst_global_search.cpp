@@ -339,7 +339,9 @@ void GlobalSearchTest::followsTheLastAccountOfOtherScreens()
     QTRY_COMPARE(env.server().requestsTo(QStringLiteral("/api/clients.php")).size(), 1);
     QCOMPARE(env.server().requestsTo(QStringLiteral("/api/clients.php")).first().query(QStringLiteral("search")),
              QStringLiteral("P0100"));
-    // Another screen picks an account: the closed bar shows it without searching.
+    QTRY_VERIFY(!search->isLoading());
+    // Another screen picks an account: the closed bar shows it without searching (nothing waits
+    // for the pause, nothing runs).
     LastAccount::remember(QStringLiteral("7"), QStringLiteral("Z0200"));
     QCOMPARE(search->text(), QStringLiteral("Z0200"));
     QVERIFY(!search->findChild<AccountSearch *>()->isPending());

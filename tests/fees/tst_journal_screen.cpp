@@ -372,9 +372,9 @@ void JournalScreenTest::onlyTheLinesSentLeaveTheJournal()
 {
     TestEnv env;
     env.server().setHandler(fees_test::clientsBackend(kAccounts));
-    Reply slow = Reply::json({{"success", true}});
-    slow.delayMs = 700;
-    env.server().route(QStringLiteral("/api/transfer_journal.php"), slow);
+    Reply held = Reply::json({{"success", true}});
+    held.held = true; // answered once the second line is in
+    env.server().route(QStringLiteral("/api/transfer_journal.php"), held);
     Host host(new TransferJournalScreen(QStringLiteral("7"), QStringLiteral("Firm")));
     Journal j{host.top<JournalScreen>()};
     QVERIFY(j.addLine(QStringLiteral("P0001"), QStringLiteral("P0002"), QStringLiteral("1")));
@@ -386,6 +386,9 @@ void JournalScreenTest::onlyTheLinesSentLeaveTheJournal()
     fees_test::type(j.amount(), QStringLiteral("2"));
     QTest::keyClick(j.amount(), Qt::Key_Return);
     QCOMPARE(j.cards().size(), 2);
+    QVERIFY(j.screen->isPosting());
+    QTRY_COMPARE(env.server().heldReplies(), 1);
+    env.server().releaseHeld();
     QTRY_COMPARE(j.message(), QStringLiteral("Transfer journal posted successfully."));
     QCOMPARE(j.cards(), QStringList{QStringLiteral("1. DEBIT  P0002 -> CREDIT  P0010  R 2.00")});
     QCOMPARE(env.server().requestsTo(QStringLiteral("/api/transfer_journal.php"))[0].json()["transfers"].size(),

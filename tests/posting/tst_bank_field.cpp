@@ -346,9 +346,9 @@ void BankFieldTest::saveEndingAfterThePageClosed()
     env.prefs()->setInt(QStringLiteral("userId"), 7);
     Backend backend;
     backend.install(env);
-    Reply slow = Reply::json({{"success", true}});
-    slow.delayMs = 300;
-    env.server().route(QStringLiteral("/api/save_bank_accounts.php"), slow);
+    Reply held = Reply::json({{"success", true}});
+    held.held = true; // answered after the page has closed
+    env.server().route(QStringLiteral("/api/save_bank_accounts.php"), held);
     Host host(new TrustChequesScreen(kUser, kFirm));
     auto *field = host.find<BankAccountField>("bank");
     QTRY_VERIFY(!field->isLoading());
@@ -371,6 +371,8 @@ void BankFieldTest::saveEndingAfterThePageClosed()
     QCOMPARE(host.nav->top(), static_cast<QWidget *>(host.screen));
     QCOMPARE(field->titleText(), QStringLiteral("Add Trust Account"));
 
+    QTRY_COMPARE(env.server().heldReplies(), 1);
+    env.server().releaseHeld();
     QTRY_COMPARE(env.server().repliesWritten(QStringLiteral("/api/save_bank_accounts.php")), 1);
     QTRY_COMPARE(field->titleText(), QStringLiteral("Late Trust"));
     QCOMPARE(field->accountLine(), QStringLiteral("Account: 5150"));

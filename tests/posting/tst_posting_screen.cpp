@@ -517,7 +517,7 @@ void PostingScreenTest::cursorAfterAPost()
     backend.install(env);
     Host host(new BusinessReceiptsScreen(kUser, kFirm));
     Reply reply = succeeds ? Reply::json({{"success", true}}) : Reply::json({{"success", false}, {"message", "No"}});
-    reply.delayMs = 300;
+    reply.held = true; // answered once the user has done what he does during the post
     env.server().route(insertPath(host.screen), reply);
     host.pick(QStringLiteral("P0001"));
     host.saveEntry(QStringLiteral("R1"), QStringLiteral("100"));
@@ -528,6 +528,9 @@ void PostingScreenTest::cursorAfterAPost()
         receipt->setFocus(Qt::MouseFocusReason);
         QTest::keyClicks(receipt, QStringLiteral("R2"));
     }
+    QVERIFY(host.screen->isPosting());
+    QTRY_COMPARE(env.server().heldReplies(), 1);
+    env.server().releaseHeld();
     QTRY_VERIFY(!host.screen->isPosting());
     QCOMPARE(host.screen->queue().isEmpty(), succeeds);
     QLineEdit *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
@@ -612,7 +615,7 @@ void PostingScreenTest::secondClickWhilePostingStartsNothing()
     backend.install(env);
     Host host(new BusinessChequesScreen(kUser, kFirm));
     Reply slow = Reply::json({{"success", true}, {"count", 1}, {"totalAmount", "100.00"}});
-    slow.delayMs = 800;
+    slow.held = true; // answered once the screen has been tried while posting
     env.server().route(insertPath(host.screen), slow);
     host.pick(QStringLiteral("P0001"));
     host.saveEntry(QStringLiteral("R1"), QStringLiteral("100"));
@@ -641,6 +644,8 @@ void PostingScreenTest::secondClickWhilePostingStartsNothing()
     QTest::mouseClick(host.table()->viewport(), Qt::LeftButton, {},
                       host.table()->visualRect(host.table()->model()->index(0, 1)).center());
     QVERIFY(!EntryEditDialog::current());
+    QTRY_COMPARE(env.server().heldReplies(), 1);
+    env.server().releaseHeld();
     QTRY_COMPARE(host.message(), QStringLiteral("1 cheque(s) posted successfully. Total: R 100.00"));
     QCOMPARE(env.server().requestsTo(insertPath(host.screen)).size(), 1);
     QVERIFY(host.button("saveButton")->isEnabled());

@@ -9,6 +9,7 @@
 #include <QSslSocket>
 #include <QTimer>
 #include <QUrlQuery>
+#include <utility>
 
 #ifndef KESTOVA_TEST_CERT_DIR
 #error KESTOVA_TEST_CERT_DIR must be defined
@@ -206,6 +207,7 @@ void FixtureServer::reset()
 {
     requests.clear();
     m_written.clear();
+    m_held.clear();
     m_routes.clear();
     m_handler = nullptr;
 }
@@ -336,8 +338,18 @@ void FixtureServer::respond(Connection *c, const Request &request)
         });
         socket->disconnectFromHost();
     };
-    if (reply.delayMs > 0)
+    if (reply.held)
+        m_held << send;
+    else if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, this, send);
     else
         send();
+}
+
+int FixtureServer::releaseHeld()
+{
+    const QList<std::function<void()>> held = std::exchange(m_held, {});
+    for (const std::function<void()> &send : held)
+        send();
+    return int(held.size());
 }

@@ -50,6 +50,9 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
         int delayMs = 0;
+        // Written only when the test calls releaseHeld(): a test that acts while a request runs
+        // holds its reply instead of racing a delay.
+        bool held = false;
         bool neverAnswer = false;
         bool closeMidReply = false;
 
@@ -79,6 +82,10 @@ public:
     QList<Request> requestsTo(const QString &path) const;
     void reset();
 
+    // Writes the held replies (Reply::held), in the order their requests came; how many waited.
+    int releaseHeld();
+    int heldReplies() const { return int(m_held.size()); }
+
     // The replies written to the end and their connections closed (a reply cut off mid-way, or
     // one never answered, does not count), in all or to one path.
     int repliesWritten() const { return int(m_written.size()); }
@@ -99,6 +106,7 @@ private:
 
     QHash<QString, QList<Reply>> m_routes;
     QStringList m_written;
+    QList<std::function<void()>> m_held;
     Handler m_handler;
     QList<Connection *> m_connections;
 };

@@ -42,14 +42,17 @@ void FixtureServerTest::countsTheRepliesWritten()
     using Reply = FixtureServer::Reply;
     Reply late = Reply::json({{"success", true}});
     late.delayMs = 300;
+    Reply held = Reply::json({{"success", true}});
+    held.held = true;
     Reply cut = Reply::json({{"success", true}, {"data", std::string(200, 'x')}});
     cut.closeMidReply = true;
     env.server().route(QStringLiteral("/api/late.php"), late);
     env.server().route(QStringLiteral("/api/now.php"), Reply::json({{"success", true}}));
     env.server().route(QStringLiteral("/api/cut.php"), cut);
+    env.server().route(QStringLiteral("/api/held.php"), held);
     QSignalSpy written(&env.server(), &FixtureServer::replyWritten);
     int answered = 0;
-    for (const char *file : {"late.php", "now.php", "cut.php"})
+    for (const char *file : {"late.php", "now.php", "cut.php", "held.php"})
         tasks::launch([](QString f, int *done) -> QCoro::Task<void> {
             try {
                 co_await api::send(api::Request::get(f));
@@ -66,6 +69,12 @@ void FixtureServerTest::countsTheRepliesWritten()
     QCOMPARE(written.last().first().toString(), QStringLiteral("/api/late.php"));
     QTRY_COMPARE(answered, 3);
     QCOMPARE(env.server().repliesWritten(QStringLiteral("/api/cut.php")), 0); // cut off: never written whole
+    // A held reply waits for the test, however long.
+    QCOMPARE(env.server().heldReplies(), 1);
+    QCOMPARE(env.server().repliesWritten(QStringLiteral("/api/held.php")), 0);
+    QCOMPARE(env.server().releaseHeld(), 1);
+    QTRY_COMPARE(answered, 4);
+    QCOMPARE(env.server().repliesWritten(QStringLiteral("/api/held.php")), 1);
     env.server().reset();
     QCOMPARE(env.server().repliesWritten(), 0);
 }

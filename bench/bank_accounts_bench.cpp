@@ -9,12 +9,12 @@
 //   cmake --build build/release --target bank_accounts_bench
 //   QT_QPA_PLATFORM=offscreen build/release/bench/bank_accounts_bench [accounts]
 
+#include "bench_timing.h"
 #include "core/prefs/preferences.h"
 #include "core/ui/bottom_sheet.h"
 #include "core/util/json.h"
 #include "core/util/settings.h"
 #include "posting/bank_account_field.h"
-#include "run_times.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
@@ -52,7 +52,7 @@ ordered_json storedList(int count)
 
 void report(const char *what, bench::Times ms)
 {
-    std::printf("%-52s median %9.2f ms  slowest %9.2f ms\n", what, ms.medianMs, ms.slowestMs);
+    std::printf("%-52s median %9.2f ms  slowest %9.2f ms\n", what, ms.median, ms.slowest);
 }
 
 } // namespace

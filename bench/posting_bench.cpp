@@ -5,17 +5,16 @@
 //   cmake --build build/release --target posting_bench
 //   QT_QPA_PLATFORM=offscreen build/release/posting_bench [entries]
 
+#include "bench_timing.h"
 #include "core/ui/record_table.h"
 #include "core/util/json.h"
 #include "posting/posting_queue_rows.h"
 #include "posting/services/batch_post.h"
-#include "run_times.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
 constexpr double kBudgetMs = 50.0;
@@ -39,15 +38,10 @@ QList<posting::Entry> queue(int count)
     return out;
 }
 
-bench::Times measure(const std::function<void()> &work)
-{
-    return bench::measure(work, 20);
-}
-
 void report(const char *what, bench::Times ms)
 {
-    std::printf("%-44s median %7.2f ms  slowest %7.2f ms  %s\n", what, ms.medianMs, ms.slowestMs,
-                ms.medianMs < kBudgetMs ? "within 50 ms" : "OVER BUDGET");
+    std::printf("%-44s median %7.2f ms  slowest %7.2f ms  %s\n", what, ms.median, ms.slowest,
+                ms.median < kBudgetMs ? "within 50 ms" : "OVER BUDGET");
 }
 } // namespace
 
@@ -63,17 +57,19 @@ int main(int argc, char **argv)
     std::printf("posting_bench: %d queued entries\n", count);
 
     qsizetype bytes = 0;
-    report("batch body built and written as JSON",
-           measure([&] { bytes = json::dumpBytes(posting::batchBody(rules, 7, entries, QDate(2025, 3, 4))).size(); }));
+    report("batch body built and written as JSON", bench::measure([&] {
+               bytes = json::dumpBytes(posting::batchBody(rules, 7, entries, QDate(2025, 3, 4))).size();
+           }));
     std::printf("  body: %lld bytes\n", static_cast<long long>(bytes));
 
     HttpResponse reply;
     reply.status = 200;
     reply.body = R"({"success":true,"count":500,"totalAmount":"1234567.89","message":"ok"})";
-    report("success reply read (count and total)", measure([&] { (void)posting::readReply(rules, reply, entries); }));
+    report("success reply read (count and total)",
+           bench::measure([&] { (void)posting::readReply(rules, reply, entries); }));
     reply.body = R"({"success":true})";
     report("success reply read (total from the queue)",
-           measure([&] { (void)posting::readReply(rules, reply, entries); }));
+           bench::measure([&] { (void)posting::readReply(rules, reply, entries); }));
 
     // The queue card's table: rows of the table kit, as tall as its rows (the page scrolls).
     ui::RecordTable table;
@@ -81,12 +77,12 @@ int main(int argc, char **argv)
     table.resize(1200, 400);
     table.show();
     const int rowHeight = table.view()->verticalHeader()->defaultSectionSize();
-    report("queue view filled, sized and painted", measure([&] {
+    report("queue view filled, sized and painted", bench::measure([&] {
                table.setRecords(posting_queue::records(entries));
                table.setFixedHeight(table.heading()->sizeHint().height() + count * rowHeight + 1);
                (void)table.grab(QRect(0, 0, 1200, 720));
            }));
-    report("queue view refilled after one more entry", measure([&] {
+    report("queue view refilled after one more entry", bench::measure([&] {
                QList<posting::Entry> more = entries;
                more << entries.first();
                table.setRecords(posting_queue::records(more));

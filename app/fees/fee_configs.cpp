@@ -6,8 +6,6 @@
 
 namespace fee_configs {
 
-using posting_configs::nav;
-
 namespace {
 // The two fee screens are twins: what they share, with their class name and card title.
 PostingScreenConfig fees(const char *className, const char *cardTitle)
@@ -55,10 +53,10 @@ QList<PostingScreenConfig::NavButton> navigation(const char *receipt, const char
                                                  const char *chequePage)
 {
     return {
-        nav("TT Journal", "TransferJournalScreen"),
-        nav("Transfer to Bus", "TrustBusinessTransferScreen"),
-        nav(receipt, receiptPage),
-        nav(cheque, chequePage),
+        posting_configs::nav("TT Journal", "TransferJournalScreen"),
+        posting_configs::nav("Transfer to Bus", "TrustBusinessTransferScreen"),
+        posting_configs::nav(receipt, receiptPage),
+        posting_configs::nav(cheque, chequePage),
         {QStringLiteral("Balances of Accounts"), QStringLiteral("BalancesEnquiryScreen"), QStringLiteral("business")}};
 }
 } // namespace

@@ -2,10 +2,7 @@
 
 namespace posting_configs {
 
-using posting::EntryForm;
-using posting::Ledger;
-
-posting::BatchRules batch(QString endpoint, QString listKey, EntryForm form)
+posting::BatchRules batch(QString endpoint, QString listKey, posting::EntryForm form)
 {
     posting::BatchRules r;
     r.endpoint = std::move(endpoint);
@@ -19,7 +16,7 @@ posting::BatchRules batch(QString endpoint, QString listKey, EntryForm form)
 
 posting::BatchRules chequeBatch(QString endpoint, const QString &unit)
 {
-    posting::BatchRules r = batch(std::move(endpoint), QStringLiteral("cheques"), EntryForm::Plain);
+    posting::BatchRules r = batch(std::move(endpoint), QStringLiteral("cheques"), posting::EntryForm::Plain);
     r.emptyQueueText = QStringLiteral("There are no Cheques to post.");
     r.successText = QStringLiteral(" %1(s) posted successfully. Total: R ").arg(unit);
     r.failureUnit = QStringLiteral(" %1(s):").arg(unit);
@@ -85,7 +82,7 @@ std::function<QStringList(const QString &)> standardPresets()
     return [](const QString &) { return posting::standardDescriptions(); };
 }
 
-std::function<QStringList(const QString &)> chequePresets(Ledger ledger)
+std::function<QStringList(const QString &)> chequePresets(posting::Ledger ledger)
 {
     return [ledger](const QString &account) { return posting::chequePresets(ledger, account); };
 }
@@ -99,7 +96,7 @@ std::function<std::optional<QString>(const Client &, const QString &)> prefixWhe
     };
 }
 
-std::function<std::optional<QString>(const Client &, const QString &)> chequeDefault(Ledger ledger)
+std::function<std::optional<QString>(const Client &, const QString &)> chequeDefault(posting::Ledger ledger)
 {
     return [ledger](const Client &client, const QString &) -> std::optional<QString> {
         return posting::defaultChequeDescription(ledger, client.acno, client.parties());
@@ -117,7 +114,7 @@ PostingScreenConfig trustReceipts()
     c.className = QStringLiteral("TrustReceiptsScreen");
     c.title = QStringLiteral("Posting of Trust Receipts");
     c.cardTitle = QStringLiteral("POSTING OF TRUST RECEIPTS");
-    c.ledger = Ledger::Trust;
+    c.ledger = posting::Ledger::Trust;
     c.defaultBankCode = QStringLiteral("N2");
     c.descriptionLabel = QStringLiteral("Fee Description");
     c.descriptionPresets = standardPresets();
@@ -128,7 +125,7 @@ PostingScreenConfig trustReceipts()
     c.queueTitle = QStringLiteral("Receipts to Post");
     c.emptyNote = receiptsEmptyNote();
     c.post = batch(QStringLiteral("insert_transactions_drevanti.php"), QStringLiteral("receipts"),
-                   EntryForm::WithOpenedDate);
+                   posting::EntryForm::WithOpenedDate);
     c.post.missingUserIdText = noUserIdLogOut();
     c.post.singleBreaksInJsonText = true;
     c.post.logTitle = QStringLiteral("POSTING TRUST RECEIPTS");
@@ -147,13 +144,13 @@ PostingScreenConfig trustCheques()
     c.className = QStringLiteral("TrustChequesScreen");
     c.title = QStringLiteral("Posting of Trust Cheques");
     c.cardTitle = QStringLiteral("POSTING OF TRUST CHEQUES");
-    c.ledger = Ledger::Trust;
+    c.ledger = posting::Ledger::Trust;
     c.defaultBankCode = QStringLiteral("N2");
     c.descriptionLabel = QStringLiteral("Description");
     c.descriptionHint = QStringLiteral("Receipt description");
-    c.descriptionPresets = chequePresets(Ledger::Trust);
+    c.descriptionPresets = chequePresets(posting::Ledger::Trust);
     c.descriptionLockedWhilePosting = false;
-    c.descriptionOnPick = chequeDefault(Ledger::Trust);
+    c.descriptionOnPick = chequeDefault(posting::Ledger::Trust);
     c.queueTitle = QStringLiteral("Cheques to Post");
     c.emptyNote = chequesEmptyNote();
     c.post = chequeBatch(QStringLiteral("insert_cheque_transactions_drevanti.php"), QStringLiteral("receipt"));
@@ -173,7 +170,7 @@ PostingScreenConfig businessReceipts()
     c.className = QStringLiteral("BusinessReceiptsScreen");
     c.title = QStringLiteral("Posting of Business Receipts");
     c.cardTitle = QStringLiteral("POSTING OF BUSINESS RECEIPTS");
-    c.ledger = Ledger::Business;
+    c.ledger = posting::Ledger::Business;
     c.defaultBankCode = QStringLiteral("N2");
     c.descriptionLabel = QStringLiteral("Fee Description");
     c.descriptionPresets = standardPresets();
@@ -184,7 +181,7 @@ PostingScreenConfig businessReceipts()
     c.queueTitle = QStringLiteral("Receipts to Post");
     c.emptyNote = receiptsEmptyNote();
     c.post = batch(QStringLiteral("insert_btransactions_drevanti.php"), QStringLiteral("receipts"),
-                   EntryForm::WithOpenedDate);
+                   posting::EntryForm::WithOpenedDate);
     c.post.missingUserIdText = noUserId();
     c.post.logTitle = QStringLiteral("POSTING BUSINESS RECEIPTS");
     c.editBankChoices = bankChoices(codes({"B1", "B2", "B3", "B4", "N1", "N2", "N3", "J1"}));
@@ -200,13 +197,13 @@ PostingScreenConfig businessCheques()
     c.className = QStringLiteral("BusinessChequesScreen");
     c.title = QStringLiteral("Posting of Business Cheques");
     c.cardTitle = QStringLiteral("POSTING OF BUSINESS CHEQUES");
-    c.ledger = Ledger::Business;
+    c.ledger = posting::Ledger::Business;
     c.defaultBankCode = QStringLiteral("N2");
     c.descriptionLabel = QStringLiteral("Description");
     c.descriptionHint = QStringLiteral("Receipt description");
-    c.descriptionPresets = chequePresets(Ledger::Business);
+    c.descriptionPresets = chequePresets(posting::Ledger::Business);
     c.descriptionLockedWhilePosting = false;
-    c.descriptionOnPick = chequeDefault(Ledger::Business);
+    c.descriptionOnPick = chequeDefault(posting::Ledger::Business);
     c.queueTitle = QStringLiteral("Cheques to Post");
     c.emptyNote = chequesEmptyNote();
     c.post = chequeBatch(QStringLiteral("insert_cheque_btransactions_drevanti.php"), QStringLiteral("cheque"));

@@ -8,20 +8,16 @@
 // posting_configs, so a change to a posting screen changes no reversal screen.
 namespace reversal_configs {
 
-using posting::EntryForm;
-using posting::Ledger;
-using namespace posting_configs;
-
 PostingScreenConfig trustReceiptReversal()
 {
     PostingScreenConfig c;
     c.className = QStringLiteral("TrustReceiptReversalScreen");
     c.title = QStringLiteral("Posting of Trust Receipt Reversal");
     c.cardTitle = QStringLiteral("POSTING OF TRUST RECEIPT REVERSAL");
-    c.ledger = Ledger::Trust;
+    c.ledger = posting::Ledger::Trust;
     c.defaultBankCode = QStringLiteral("Y1");
     c.accountShares = 2;
-    c.bankWidth = kFixedBankWidth;
+    c.bankWidth = posting_configs::kFixedBankWidth;
     c.descriptionLabel = QStringLiteral("Description");
     c.descriptionHint = QStringLiteral("Receipt description");
     c.descriptionLockedWhilePosting = false;
@@ -32,13 +28,15 @@ PostingScreenConfig trustReceiptReversal()
     };
     c.queueTitle = QStringLiteral("Receipt Reversal to Post");
     c.emptyNote = QStringLiteral("No Reversals added. Complete the form above and click Save.");
-    c.post = chequeBatch(QStringLiteral("insert_cheque_transactions_drevanti.php"), QStringLiteral("receipt"));
-    c.post.missingUserIdText = noUserIdInPreferences();
+    c.post = posting_configs::chequeBatch(QStringLiteral("insert_cheque_transactions_drevanti.php"),
+                                          QStringLiteral("receipt"));
+    c.post.missingUserIdText = posting_configs::noUserIdInPreferences();
     c.post.logTitle = QStringLiteral("POSTING TRUST CHEQUES");
-    c.editBankChoices = bankChoices(allBankCodes());
+    c.editBankChoices = posting_configs::bankChoices(posting_configs::allBankCodes());
     c.leave = PostingScreenConfig::Leave::Guard;
-    c.navButtons = {nav("Trust CashBook", "TrustCashbookScreen"), nav("Trust Cheque", "TrustChequesScreen"),
-                    nav("Fees - Business General", "FeesScreen")};
+    c.navButtons = {posting_configs::nav("Trust CashBook", "TrustCashbookScreen"),
+                    posting_configs::nav("Trust Cheque", "TrustChequesScreen"),
+                    posting_configs::nav("Fees - Business General", "FeesScreen")};
     return c;
 }
 
@@ -48,25 +46,27 @@ PostingScreenConfig trustChequeReversal()
     c.className = QStringLiteral("TrustChequeReversalScreen");
     c.title = QStringLiteral("Posting of Cheque Reversal - Trust");
     c.cardTitle = QStringLiteral("POSTING OF CHEQUE REERSAL - TRUST");
-    c.ledger = Ledger::Trust;
+    c.ledger = posting::Ledger::Trust;
     c.defaultBankCode = QStringLiteral("Y1");
     c.accountShares = 2;
-    c.bankWidth = kFixedBankWidth;
+    c.bankWidth = posting_configs::kFixedBankWidth;
     c.descriptionLabel = QStringLiteral("Description");
-    c.descriptionPresets = standardPresets();
+    c.descriptionPresets = posting_configs::standardPresets();
     c.numberPresets = true;
     c.descriptionLockedWhilePosting = true;
     c.descriptionAfterClear = QStringLiteral("TCRev ");
-    c.descriptionOnPick = prefixWhenBlank(QStringLiteral("TCRev "));
+    c.descriptionOnPick = posting_configs::prefixWhenBlank(QStringLiteral("TCRev "));
     c.queueTitle = QStringLiteral("Receipts to Post");
-    c.emptyNote = receiptsEmptyNote();
-    c.post = batch(QStringLiteral("insert_transactions_drevanti.php"), QStringLiteral("receipts"), EntryForm::Plain);
-    c.post.missingUserIdText = noUserIdInPreferences();
+    c.emptyNote = posting_configs::receiptsEmptyNote();
+    c.post = posting_configs::batch(QStringLiteral("insert_transactions_drevanti.php"), QStringLiteral("receipts"),
+                                    posting::EntryForm::Plain);
+    c.post.missingUserIdText = posting_configs::noUserIdInPreferences();
     c.post.logTitle = QStringLiteral("POSTING TRUST RECEIPTS");
-    c.editBankChoices = bankChoices(allBankCodes());
+    c.editBankChoices = posting_configs::bankChoices(posting_configs::allBankCodes());
     c.leave = PostingScreenConfig::Leave::Guard;
-    c.navButtons = {nav("Trust Receipt", "TrustReceiptsScreen"), nav("Trust CashBook", "TrustCashbookScreen"),
-                    nav("Fees - Business General", "FeesScreen")};
+    c.navButtons = {posting_configs::nav("Trust Receipt", "TrustReceiptsScreen"),
+                    posting_configs::nav("Trust CashBook", "TrustCashbookScreen"),
+                    posting_configs::nav("Fees - Business General", "FeesScreen")};
     return c;
 }
 
@@ -76,22 +76,24 @@ PostingScreenConfig businessReceiptReversal()
     c.className = QStringLiteral("BusinessReceiptReversalScreen");
     c.title = QStringLiteral("Posting of Business Receipt Reversal");
     c.cardTitle = QStringLiteral("POSTING OF BUSINESS RECEIPT REVERSAL");
-    c.ledger = Ledger::Business;
+    c.ledger = posting::Ledger::Business;
     c.defaultBankCode = QStringLiteral("N2");
     c.descriptionLabel = QStringLiteral("Description");
     c.descriptionHint = QStringLiteral("Receipt description");
-    c.descriptionPresets = chequePresets(Ledger::Business);
+    c.descriptionPresets = posting_configs::chequePresets(posting::Ledger::Business);
     c.descriptionLockedWhilePosting = false;
-    c.descriptionOnPick = chequeDefault(Ledger::Business);
+    c.descriptionOnPick = posting_configs::chequeDefault(posting::Ledger::Business);
     c.queueTitle = QStringLiteral("Cheques to Post");
-    c.emptyNote = chequesEmptyNote();
-    c.post = chequeBatch(QStringLiteral("insert_cheque_btransactions_drevanti.php"), QStringLiteral("cheque"));
-    c.post.missingUserIdText = noUserId();
+    c.emptyNote = posting_configs::chequesEmptyNote();
+    c.post = posting_configs::chequeBatch(QStringLiteral("insert_cheque_btransactions_drevanti.php"),
+                                          QStringLiteral("cheque"));
+    c.post.missingUserIdText = posting_configs::noUserId();
     c.post.logTitle = QStringLiteral("POSTING BUSINESS CHEQUES");
-    c.editBankChoices = n2FirstBankChoices(QStringLiteral("Drevanti Bus"));
+    c.editBankChoices = posting_configs::n2FirstBankChoices(QStringLiteral("Drevanti Bus"));
     c.leave = PostingScreenConfig::Leave::Guard;
-    c.navButtons = {nav("Business Receipt", "BusinessReceiptsScreen"),
-                    nav("Business CashBook", "BusinessCashbookScreen"), nav("Fees - Business General", "FeesBScreen")};
+    c.navButtons = {posting_configs::nav("Business Receipt", "BusinessReceiptsScreen"),
+                    posting_configs::nav("Business CashBook", "BusinessCashbookScreen"),
+                    posting_configs::nav("Fees - Business General", "FeesBScreen")};
     return c;
 }
 
@@ -101,24 +103,25 @@ PostingScreenConfig businessChequeReversal()
     c.className = QStringLiteral("BusinessChequeReversalScreen");
     c.title = QStringLiteral("Posting of Business Cheque Reversal");
     c.cardTitle = QStringLiteral("POSTING OF BUSINESS CHEQUE REVERSAL");
-    c.ledger = Ledger::Business;
+    c.ledger = posting::Ledger::Business;
     c.defaultBankCode = QStringLiteral("N2");
     c.descriptionLabel = QStringLiteral("Fee Description");
-    c.descriptionPresets = standardPresets();
+    c.descriptionPresets = posting_configs::standardPresets();
     c.numberPresets = true;
     c.descriptionLockedWhilePosting = true;
     c.descriptionAfterClear = QStringLiteral("BRec ");
-    c.descriptionOnPick = prefixWhenBlank(QStringLiteral("BRec "));
+    c.descriptionOnPick = posting_configs::prefixWhenBlank(QStringLiteral("BRec "));
     c.queueTitle = QStringLiteral("Receipts to Post");
-    c.emptyNote = receiptsEmptyNote();
-    c.post = batch(QStringLiteral("insert_btransactions_drevanti.php"), QStringLiteral("receipts"),
-                   EntryForm::WithOpenedDate);
-    c.post.missingUserIdText = noUserId();
+    c.emptyNote = posting_configs::receiptsEmptyNote();
+    c.post = posting_configs::batch(QStringLiteral("insert_btransactions_drevanti.php"), QStringLiteral("receipts"),
+                                    posting::EntryForm::WithOpenedDate);
+    c.post.missingUserIdText = posting_configs::noUserId();
     c.post.logTitle = QStringLiteral("POSTING BUSINESS RECEIPTS");
-    c.editBankChoices = bankChoices(allBankCodes());
+    c.editBankChoices = posting_configs::bankChoices(posting_configs::allBankCodes());
     c.leave = PostingScreenConfig::Leave::Guard;
-    c.navButtons = {nav("Business CashBook", "BusinessCashbookScreen"), nav("Business Cheque", "BusinessChequesScreen"),
-                    nav("Fees - Business General", "FeesBScreen")};
+    c.navButtons = {posting_configs::nav("Business CashBook", "BusinessCashbookScreen"),
+                    posting_configs::nav("Business Cheque", "BusinessChequesScreen"),
+                    posting_configs::nav("Fees - Business General", "FeesBScreen")};
     return c;
 }
 

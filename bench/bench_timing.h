@@ -1,10 +1,9 @@
 #pragma once
 
-// The timing of the benchmarks: a piece of work run several times, its median and its slowest
-// run in milliseconds.
+// Timing for the benchmarks: a piece of work run a number of times, its median and slowest run.
 //
-//   const bench::Times t = bench::measure([&] { model->setEntries(entries); }, 20);
-//   std::printf("median %.2f ms, slowest %.2f ms\n", t.medianMs, t.slowestMs);
+//   const bench::Times t = bench::measure([&] { work(); });  // 20 runs
+//   std::printf("%.2f ms median, %.2f ms slowest\n", t.median, t.slowest);
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -14,11 +13,11 @@
 namespace bench {
 
 struct Times {
-    double medianMs = 0;
-    double slowestMs = 0;
+    double median = 0; // ms
+    double slowest = 0;
 };
 
-inline Times measure(const std::function<void()> &work, int runs)
+inline Times measure(const std::function<void()> &work, int runs = 20)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {

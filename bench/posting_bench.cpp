@@ -6,13 +6,14 @@
 //   QT_QPA_PLATFORM=offscreen build/release/posting_bench [entries]
 
 #include "bench_timing.h"
+#include "core/ui/record_table.h"
 #include "core/util/json.h"
-#include "posting/posting_queue_model.h"
+#include "posting/posting_queue_rows.h"
 #include "posting/services/batch_post.h"
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QTableView>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -70,24 +71,22 @@ int main(int argc, char **argv)
     report("success reply read (total from the queue)",
            bench::measure([&] { (void)posting::readReply(rules, reply, entries); }));
 
-    QTableView view;
-    auto *model = new QueueModel(&view);
-    view.setModel(model);
-    view.verticalHeader()->hide();
-    view.verticalHeader()->setDefaultSectionSize(30);
-    view.horizontalHeader()->setSectionResizeMode(QueueModel::Party, QHeaderView::Stretch);
-    view.resize(1200, 400);
-    view.show();
+    // The queue card's table: rows of the table kit, as tall as its rows (the page scrolls).
+    ui::RecordTable table;
+    table.setColumns(posting_queue::columns());
+    table.resize(1200, 400);
+    table.show();
+    const int rowHeight = table.view()->verticalHeader()->defaultSectionSize();
     report("queue view filled, sized and painted", bench::measure([&] {
-               model->setEntries(entries);
-               view.setFixedHeight(view.horizontalHeader()->sizeHint().height() + count * 30);
-               (void)view.grab(QRect(0, 0, 1200, 720));
+               table.setRecords(posting_queue::records(entries));
+               table.setFixedHeight(table.heading()->sizeHint().height() + count * rowHeight + 1);
+               (void)table.grab(QRect(0, 0, 1200, 720));
            }));
     report("queue view refilled after one more entry", bench::measure([&] {
                QList<posting::Entry> more = entries;
                more << entries.first();
-               model->setEntries(more);
-               (void)view.grab(QRect(0, 0, 1200, 720));
+               table.setRecords(posting_queue::records(more));
+               (void)table.grab(QRect(0, 0, 1200, 720));
            }));
     return 0;
 }

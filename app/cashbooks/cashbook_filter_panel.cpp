@@ -5,6 +5,7 @@
 #include "core/ui/focus_rules.h"
 #include "core/ui/form_fields.h"
 #include "core/ui/style.h"
+#include "core/ui/tab_order.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -217,8 +218,7 @@ void CashbookFilterPanel::arrange()
         order << m_more << m_ok;
     else
         order << m_ok << m_endButton << m_more;
-    for (qsizetype i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    ui::setTabOrder(order);
     delete layout();
     m_start->setCaption(m_narrow ? QStringLiteral("From") : QStringLiteral("Starting date"));
     m_end->setCaption(m_narrow ? QStringLiteral("To") : QStringLiteral("Ending date"));

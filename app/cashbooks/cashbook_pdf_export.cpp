@@ -4,6 +4,7 @@
 #include "cashbooks/cashbook_screen.h"
 #include "cashbooks/services/cashbook_pdf.h"
 #include "core/pdf/pdf_save.h"
+#include "core/ui/busy_action.h"
 #include "core/ui/icons.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/overlay_dialog.h"
@@ -84,7 +85,7 @@ QCoro::Task<QByteArray> CashbookScreen::createPdf()
     content.report = *_report;
     const pdf::FontSet fonts = pdf::assetFonts();
 
-    auto collecting = cashbook_pdf::_loadAllPdfTransactions(m_config.book, m_userId, content.report, content.query,
+    auto collecting = cashbook_pdf::_loadAllPdfTransactions(m_config.book, userId(), content.report, content.query,
                                                             [self] { return !self.isNull(); });
     QList<CashbookTransaction> rows = co_await std::move(collecting);
     if (!self)
@@ -96,7 +97,7 @@ QCoro::Task<QByteArray> CashbookScreen::createPdf()
 
 QCoro::Task<void> CashbookScreen::_saveCashbookPdf()
 {
-    if (_loading)
+    if (isLoading())
         co_return;
     QPointer<CashbookScreen> self(this);
     if (!_report) {
@@ -105,10 +106,16 @@ QCoro::Task<void> CashbookScreen::_saveCashbookPdf()
     }
     auto choosing = _choosePdfOrientation();
     const bool chosen = co_await std::move(choosing);
-    if (!self || !chosen || _loading)
+    if (!self || !chosen)
         co_return;
+    // The screen shows its loading state for the rest of the export (refused when a load runs).
+    auto exporting = _loading->run([this] { return exportPdf(); });
+    co_await std::move(exporting);
+}
 
-    _loading = true;
+QCoro::Task<void> CashbookScreen::exportPdf()
+{
+    QPointer<CashbookScreen> self(this);
     _error.reset();
     refresh();
     const QString name = cashbook_pdf::fileName(m_config.book, _reportQuery.value_or(currentQuery()));
@@ -129,8 +136,4 @@ QCoro::Task<void> CashbookScreen::_saveCashbookPdf()
             ui::showMessage(this, QStringLiteral("Could not save PDF: ") + failures::displayText(e), 4000,
                             ui::MessageTone::Failure);
     }
-    if (!self)
-        co_return;
-    _loading = false;
-    refresh();
 }

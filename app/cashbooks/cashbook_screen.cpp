@@ -4,7 +4,6 @@
 #include "cashbooks/cashbook_table.h"
 #include "cashbooks/cashbook_transaction_views.h"
 #include "cashbooks/services/cashbook_format.h"
-#include "core/prefs/user_session.h"
 #include "core/ui/app_bar.h"
 #include "core/ui/bottom_sheet.h"
 #include "core/ui/busy_action.h"
@@ -65,9 +64,10 @@ CashbookScreenConfig CashbookScreenConfig::business()
 }
 
 CashbookScreen::CashbookScreen(CashbookScreenConfig config, QString userId, QString lawFirm, QWidget *parent)
-    : QWidget(parent), m_config(std::move(config)), m_userId(std::move(userId)), m_firmName(std::move(lawFirm))
+    : QWidget(parent), UserPage(config.className, std::move(userId), std::move(lawFirm)), m_config(std::move(config))
 {
     setObjectName(m_config.className);
+    _loading = new ui::BusyAction(this);
     _today = app_clock::now();
     _startDate = cashbook_format::firstOfMonth(_today.date());
     _endDate = cashbook_format::lastOfMonth(_today.date());
@@ -171,6 +171,9 @@ void CashbookScreen::buildActions()
     m_savePdf = new QPushButton(ui::icon("document", ui::IconTone::Text), QStringLiteral("Save PDF"), m_wideActions);
     m_savePdf->setObjectName(QStringLiteral("savePdf"));
     m_savePdfIcon = iconAction(m_narrowActions, QStringLiteral("Save Cashbook PDF"), "document", "savePdfIcon");
+    _loading->addControl(m_savePdf);
+    _loading->addControl(m_savePdfIcon);
+    connect(_loading, &ui::BusyAction::busyChanged, this, &CashbookScreen::refresh);
     for (QAbstractButton *b :
          {static_cast<QAbstractButton *>(m_savePdf), static_cast<QAbstractButton *>(m_savePdfIcon)})
         connect(b, &QAbstractButton::clicked, this, [this] { ui::launch(_saveCashbookPdf()); });
@@ -201,9 +204,9 @@ void CashbookScreen::buildActions()
     m_bar->addAction(m_narrowActions);
 }
 
-QString CashbookScreen::lawFirm() const
+bool CashbookScreen::isLoading() const
 {
-    return UserSession::firmName(m_firmName, m_config.className, json::fromQString(m_userId));
+    return _loading->isBusy();
 }
 
 bool CashbookScreen::_isMobile() const
@@ -240,16 +243,21 @@ CashbookQuery CashbookScreen::currentQuery() const
 
 QCoro::Task<void> CashbookScreen::_loadReport(std::optional<qint64> page)
 {
+    // Nothing of this screen is touched after the wait: it may have closed.
+    auto loading = _loading->run([this, target = page.value_or(_page)] { return load(target); });
+    co_await std::move(loading);
+}
+
+QCoro::Task<void> CashbookScreen::load(qint64 target)
+{
     QPointer<CashbookScreen> self(this);
-    const qint64 target = page.value_or(_page);
-    _loading = true;
     _error.reset();
     refresh();
 
     // The filters as they stand now; a change made while the server answers goes with the next load.
     const CashbookQuery query = currentQuery();
     auto loading =
-        cashbook_api::getReport(m_config.book, m_userId, cashbook_api::databaseDate(query.startDate),
+        cashbook_api::getReport(m_config.book, userId(), cashbook_api::databaseDate(query.startDate),
                                 cashbook_api::databaseDate(query.endDate), int(target), kPageSize, query.filters);
     ui::Outcome<CashbookReport> outcome = co_await ui::attempt(std::move(loading));
     if (!self)
@@ -264,13 +272,12 @@ QCoro::Task<void> CashbookScreen::_loadReport(std::optional<qint64> page)
     } else {
         _error = outcome.failureText();
     }
-    _loading = false;
     refresh();
 }
 
 void CashbookScreen::_applyFilters()
 {
-    if (_loading)
+    if (isLoading())
         return;
     _page = 1;
     ui::launch(_loadReport(1));
@@ -349,7 +356,7 @@ QCoro::Task<void> CashbookScreen::_showEditTransaction(int row)
 void CashbookScreen::openPage(const QString &name)
 {
     if (Navigator *nav = Navigator::of(this))
-        nav->push(pages::build(name, {.userId = m_userId, .lawFirm = lawFirm()}));
+        nav->push(pages::build(name, {.userId = userId(), .lawFirm = lawFirm()}));
 }
 
 void CashbookScreen::leave()
@@ -396,13 +403,12 @@ void CashbookScreen::refresh()
 {
     m_filters->setDates(_startDate, _endDate);
     m_filters->setNilBalance(_nilBalance);
-    m_filters->setLoading(_loading);
-    m_savePdf->setEnabled(!_loading);
-    m_savePdfIcon->setEnabled(!_loading);
+    const bool loading = isLoading();
+    m_filters->setLoading(loading);
 
     m_errorCard->setVisible(_error.has_value());
     m_errorLabel->setFullText(_error.value_or(QString()));
-    m_loadingBar->setVisible(_loading);
+    m_loadingBar->setVisible(loading);
 
     m_table->setVisible(_report.has_value());
     if (m_stale) {
@@ -416,10 +422,10 @@ void CashbookScreen::refresh()
     }
     if (_report)
         m_table->pageBar()->setPages(_report->page, _report->totalPages, _report->totalRows);
-    m_table->pageBar()->setBusy(_loading);
-    m_empty->setVisible(!_report && !_loading && !_error);
-    if (m_shownLoading != _loading) {
-        m_shownLoading = _loading;
-        emit loadingChanged(_loading);
+    m_table->pageBar()->setBusy(loading);
+    m_empty->setVisible(!_report && !loading && !_error);
+    if (m_shownLoading != loading) {
+        m_shownLoading = loading;
+        emit loadingChanged(loading);
     }
 }

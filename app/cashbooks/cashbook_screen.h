@@ -6,6 +6,7 @@
 // of 50 rows is held at a time; the period starts as the current month.
 
 #include "cashbooks/services/cashbook_api.h"
+#include "core/ui/user_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -22,6 +23,7 @@ class QToolButton;
 
 namespace ui {
 class AppBar;
+class BusyAction;
 class ElidedLabel;
 class RecordTable;
 } // namespace ui
@@ -40,7 +42,7 @@ struct CashbookScreenConfig {
     static CashbookScreenConfig business();
 };
 
-class CashbookScreen : public QWidget {
+class CashbookScreen : public QWidget, public UserPage {
     Q_OBJECT
 public:
     static constexpr int kNarrowBelow = 700;
@@ -49,16 +51,15 @@ public:
     CashbookScreen(CashbookScreenConfig config, QString userId, QString lawFirm, QWidget *parent = nullptr);
     ~CashbookScreen() override;
 
-    const QString &userId() const { return m_userId; }
-    // UserSession::firmName of the firm name given, for this screen and user id.
-    QString lawFirm() const;
+    // userId(), firmNameGiven() and lawFirm() (the firm name for this screen and user id) come
+    // from UserPage.
     const CashbookScreenConfig &config() const { return m_config; }
 
     // The state.
     const std::optional<CashbookReport> &report() const { return _report; }
     // The period and filters the held report was loaded with.
     const std::optional<CashbookQuery> &reportQuery() const { return _reportQuery; }
-    bool isLoading() const { return _loading; }
+    bool isLoading() const;
     const std::optional<QString> &error() const { return _error; }
     qint64 page() const { return _page; }
     QDate startDate() const { return _startDate; }
@@ -111,10 +112,10 @@ private:
     void openPage(const QString &name);
     void leave();
     CashbookQuery currentQuery() const;
+    QCoro::Task<void> load(qint64 page);
+    QCoro::Task<void> exportPdf();
 
     CashbookScreenConfig m_config;
-    QString m_userId;
-    QString m_firmName;
 
     // The state; the filters' amounts live in the panel's two fields.
     QDateTime _today;
@@ -125,7 +126,8 @@ private:
     bool _nilBalance = false;
     std::optional<CashbookReport> _report;
     std::optional<CashbookQuery> _reportQuery;
-    bool _loading = false;
+    // A load or a PDF export runs: one at a time; the page buttons, OK and Save PDF wait for it.
+    ui::BusyAction *_loading;
     std::optional<QString> _error;
     qint64 _page = 1;
     bool _pdfLandscape = true;

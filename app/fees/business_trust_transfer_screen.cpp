@@ -1,6 +1,6 @@
 #include "fees/business_trust_transfer_screen.h"
 
 BusinessTrustTransferScreen::BusinessTrustTransferScreen(QString userId, QString lawFirm, QWidget *parent)
-    : JournalScreen(JournalScreenLook::businessToTrust(), std::move(userId), std::move(lawFirm), parent)
+    : JournalScreen(JournalScreenConfig::businessToTrust(), std::move(userId), std::move(lawFirm), parent)
 {
 }

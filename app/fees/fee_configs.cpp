@@ -7,6 +7,7 @@
 namespace fee_configs {
 
 namespace {
+// The two fee screens are twins: what they share, with their class name and card title.
 PostingScreenConfig fees(const char *className, const char *cardTitle)
 {
     PostingScreenConfig c;
@@ -16,9 +17,9 @@ PostingScreenConfig fees(const char *className, const char *cardTitle)
 
     c.defaultBankCode = QStringLiteral("Y1");
     c.bankField = PostingScreenConfig::BankField::CodeList;
-    c.bankCodes = posting_configs::codes({"Y1", "Y2", "Y3", "Y4", "N1", "N2", "N3", "J1"});
+    c.bankCodes = posting_configs::allBankCodes();
     c.accountShares = 2;
-    c.bankWidth = 125;
+    c.bankWidth = posting_configs::kFixedBankWidth;
 
     c.descriptionLabel = QStringLiteral("Fee Description");
     c.descriptionPresets = posting_configs::standardPresets();
@@ -28,18 +29,15 @@ PostingScreenConfig fees(const char *className, const char *cardTitle)
     c.descriptionAtStart = posting::standardDescriptions().first();
     c.descriptionAfterClear = posting::standardDescriptions().first();
     // One list for every user and both screens, read when the screen opens.
-    c.customDescriptions.load = [](QStringList presets) {
-        return fee_descriptions::withStored(std::move(presets), UserSession::preferences());
-    };
+    c.customDescriptions.load = [] { return fee_descriptions::withStored({}, UserSession::preferences()); };
     c.customDescriptions.add = [](QStringList &list, const QString &text) {
         return fee_descriptions::add(list, text, UserSession::preferences());
     };
 
-    c.incomeAccounts = posting_configs::codes({"ZF0001", "ZF0002", "ZF0003"});
-
     c.queueTitle = QStringLiteral("Fees to Post");
-    c.emptyNote = QStringLiteral("No receipts added. Complete the form above and click Save.");
+    c.emptyNote = posting_configs::receiptsEmptyNote();
 
+    // The fee form: entries carry an income account (PostingScreenConfig::incomeAccounts).
     c.post = posting_configs::batch(QStringLiteral("fees.php"), QStringLiteral("receipts"), posting::EntryForm::Fee);
     c.post.logTitle = QStringLiteral("POSTING FEES");
 
@@ -67,7 +65,7 @@ PostingScreenConfig feesScreen()
 {
     PostingScreenConfig c = fees("FeesScreen", "POSTING OF FEES");
     c.ledger = posting::Ledger::Trust;
-    c.post.missingUserIdText = QStringLiteral("User ID not found in saved preferences. Please log in again.");
+    c.post.missingUserIdText = posting_configs::noUserIdInPreferences();
     c.navButtons = navigation("Trust Receipt", "TrustReceiptsScreen", "Trust Cheque", "TrustChequesScreen");
     return c;
 }

@@ -17,6 +17,7 @@
 #include "core/ui/page_registry.h"
 #include "core/ui/previous_page_guard.h"
 #include "core/ui/style.h"
+#include "core/ui/tab_order.h"
 #include "core/util/clock.h"
 #include "core/util/failures.h"
 #include "fees/journal_cards.h"
@@ -53,34 +54,34 @@ constexpr QuickAction kQuickActions[] = {
 
 } // namespace
 
-JournalScreenLook JournalScreenLook::transferJournal()
+JournalScreenConfig JournalScreenConfig::transferJournal()
 {
-    JournalScreenLook look;
-    look.className = QStringLiteral("TransferJournalScreen");
-    look.kind = journal::transferJournal();
-    return look;
+    JournalScreenConfig config;
+    config.className = QStringLiteral("TransferJournalScreen");
+    config.kind = journal::transferJournal();
+    return config;
 }
 
-JournalScreenLook JournalScreenLook::businessToTrust()
+JournalScreenConfig JournalScreenConfig::businessToTrust()
 {
-    JournalScreenLook look;
-    look.className = QStringLiteral("BusinessTrustTransferScreen");
-    look.kind = journal::businessToTrust();
-    look.compactBar = true;
-    look.scrollTogether = true;
-    look.formNarrowBelow = 680;
-    look.cardNarrowBelow = 600;
-    look.barNarrowBelow = 600;
-    look.clearAllOnlyWhenIdle = true;
-    look.postNeedsLines = true;
-    look.resultsMaxHeight = 240;
-    return look;
+    JournalScreenConfig config;
+    config.className = QStringLiteral("BusinessTrustTransferScreen");
+    config.kind = journal::businessToTrust();
+    config.compactBar = true;
+    config.scrollTogether = true;
+    config.formNarrowBelow = 680;
+    config.cardNarrowBelow = 600;
+    config.barNarrowBelow = 600;
+    config.clearAllOnlyWhenIdle = true;
+    config.postNeedsLines = true;
+    config.resultsMaxHeight = 240;
+    return config;
 }
 
 class JournalScreenState {
 public:
     JournalScreen *q;
-    JournalScreenLook look;
+    JournalScreenConfig config;
 
     // The journal: lines in order, each with the number it was added under.
     QList<TransferJournalEntry> lines;
@@ -144,9 +145,9 @@ public:
 
     void updateButtons()
     {
-        clearAll->setEnabled(!lines.isEmpty() && !(look.clearAllOnlyWhenIdle && busy()));
+        clearAll->setEnabled(!lines.isEmpty() && !(config.clearAllOnlyWhenIdle && busy()));
         post->setBusy(busy(), QStringLiteral("Posting..."));
-        post->button()->setEnabled(!busy() && !(look.postNeedsLines && lines.isEmpty()));
+        post->button()->setEnabled(!busy() && !(config.postNeedsLines && lines.isEmpty()));
     }
 
     // Places the form's pieces for the width it has: two rows, or one column.
@@ -207,27 +208,27 @@ public:
 
     void applyWidths()
     {
-        const bool narrowForm = look.formNarrowBelow > 0 && form->width() < look.formNarrowBelow;
+        const bool narrowForm = config.formNarrowBelow > 0 && form->width() < config.formNarrowBelow;
         if (narrowForm != formNarrow)
             arrangeForm(narrowForm);
         // The list may be hidden behind the empty view: the journal's own width is the list's.
-        const bool narrowCards = look.cardNarrowBelow > 0 && journalView->width() < look.cardNarrowBelow;
+        const bool narrowCards = config.cardNarrowBelow > 0 && journalView->width() < config.cardNarrowBelow;
         if (narrowCards != cardsNarrow) {
             cardsNarrow = narrowCards;
             list->relayout();
         }
-        const bool narrowBar = look.barNarrowBelow > 0 && bottomBar->width() < look.barNarrowBelow;
+        const bool narrowBar = config.barNarrowBelow > 0 && bottomBar->width() < config.barNarrowBelow;
         if (narrowBar != barNarrow)
             arrangeBar(narrowBar);
     }
 };
 
-JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString lawFirm, QWidget *parent)
-    : QWidget(parent), UserPage(look.className, std::move(userId), std::move(lawFirm)), d(new JournalScreenState)
+JournalScreen::JournalScreen(JournalScreenConfig config, QString userId, QString lawFirm, QWidget *parent)
+    : QWidget(parent), UserPage(config.className, std::move(userId), std::move(lawFirm)), d(new JournalScreenState)
 {
     d->q = this;
-    d->look = std::move(look);
-    setObjectName(d->look.className);
+    d->config = std::move(config);
+    setObjectName(d->config.className);
     setWindowTitle(QStringLiteral("Transfer Journal"));
     d->fromSearch =
         new AccountSearch(this->userId(), {.limit = 10, .logLabel = QStringLiteral("Debit account search")}, this);
@@ -251,11 +252,13 @@ JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString law
 
     // Title bar.
     auto *bar = new ui::AppBar(QStringLiteral("Transfer Journal"), content);
-    if (d->look.compactBar) {
+    QList<QWidget *> barStops{bar->backButton()};
+    if (d->config.compactBar) {
         QToolButton *info =
             ui::iconButton(bar, QStringLiteral("infoButton"), "info", QStringLiteral("How Transfer Journal works"), 22);
         connect(info, &QToolButton::clicked, this, [this] { _showTransferJournalInfo(); });
         bar->addAction(info);
+        barStops << info;
         QToolButton *more =
             ui::iconButton(bar, QStringLiteral("moreButton"), "more-vert", QStringLiteral("More screens"), 22);
         more->setPopupMode(QToolButton::InstantPopup);
@@ -268,6 +271,7 @@ JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString law
         connect(menu, &QMenu::triggered, this, [this](QAction *a) { _openScreen(a->data().toString()); });
         more->setMenu(menu);
         bar->addAction(more);
+        barStops << more;
     } else {
         for (const QuickAction &a : kQuickActions) {
             auto *button = new QPushButton(QString::fromLatin1(a.label), bar);
@@ -275,11 +279,12 @@ JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString law
             const QString value = QString::fromLatin1(a.value);
             connect(button, &QPushButton::clicked, this, [this, value] { _openScreen(value); });
             bar->addAction(button);
+            barStops << button;
         }
     }
     layout->addWidget(bar);
 
-    if (d->look.compactBar) {
+    if (d->config.compactBar) {
         auto *banner = new QPushButton(content);
         banner->setObjectName(QStringLiteral("infoBanner"));
         banner->setAccessibleName(QStringLiteral("How Transfer Journal works"));
@@ -304,6 +309,7 @@ JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString law
         banner->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         connect(banner, &QPushButton::clicked, this, [this] { _showTransferJournalInfo(); });
         layout->addWidget(banner);
+        barStops << banner;
     }
 
     // The entry form.
@@ -316,11 +322,11 @@ JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString law
     d->from = new ui::AccountField(QStringLiteral("debitAccount"), QStringLiteral("Debit Account"), d->form,
                                    QStringLiteral("arrow-down"), ui::IconTone::Danger);
     d->from->setTone(ui::AccountField::Tone::Debit);
-    d->from->setResultsMaxHeight(d->look.resultsMaxHeight);
+    d->from->setResultsMaxHeight(d->config.resultsMaxHeight);
     d->to = new ui::AccountField(QStringLiteral("creditAccount"), QStringLiteral("Credit Account"), d->form,
                                  QStringLiteral("arrow-up"), ui::IconTone::Success);
     d->to->setTone(ui::AccountField::Tone::Credit);
-    d->to->setResultsMaxHeight(d->look.resultsMaxHeight);
+    d->to->setResultsMaxHeight(d->config.resultsMaxHeight);
     d->amount = new ui::LabeledField(QStringLiteral("amountField"), QStringLiteral("Amount"), QString(), d->form);
     d->amount->edit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     d->amount->edit()->setPlaceholderText(QStringLiteral("0.00"));
@@ -363,7 +369,7 @@ JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString law
     auto *emptyText = new QLabel(QStringLiteral("Select a debit and credit account above."), d->emptyView);
     ui::setRole(emptyText, "muted");
     emptyText->setAlignment(Qt::AlignCenter);
-    if (!d->look.scrollTogether)
+    if (!d->config.scrollTogether)
         ev->addStretch(1);
     ev->addWidget(emptyTitle);
     ev->addWidget(emptyText);
@@ -390,14 +396,14 @@ JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString law
     d->list = new ui::CardList(d->model, new JournalCardPainter(&d->lines, &d->cardsNarrow), d->listView);
     d->list->setObjectName(QStringLiteral("journalList"));
     d->list->setAccessibleName(QStringLiteral("Journal Entries"));
-    d->list->setCardMargins(d->look.scrollTogether ? 8 : 16, 4);
-    d->list->setFitToContents(d->look.scrollTogether);
-    lv->addWidget(d->list, d->look.scrollTogether ? 0 : 1);
-    if (d->look.scrollTogether)
+    d->list->setCardMargins(d->config.scrollTogether ? 8 : 16, 4);
+    d->list->setFitToContents(d->config.scrollTogether);
+    lv->addWidget(d->list, d->config.scrollTogether ? 0 : 1);
+    if (d->config.scrollTogether)
         lv->addStretch(1);
     d->journalView->addWidget(d->listView);
 
-    if (d->look.scrollTogether) {
+    if (d->config.scrollTogether) {
         auto *scroll = new QScrollArea(content);
         scroll->setObjectName(QStringLiteral("journalScroll"));
         scroll->setWidgetResizable(true);
@@ -442,7 +448,7 @@ JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString law
     d->post->button()->setIcon(ui::icon("send", ui::IconTone::OnPrimary));
     bb->addWidget(d->post);
     layout->addWidget(d->bottomBar);
-    if (d->look.compactBar) {
+    if (d->config.compactBar) {
         // The bar gives way to an on-screen keyboard.
         QInputMethod *im = QGuiApplication::inputMethod();
         connect(im, &QInputMethod::visibleChanged, this, [this, im] { d->bottomBar->setVisible(!im->isVisible()); });
@@ -486,6 +492,16 @@ JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString law
     connect(d->post, &ui::BusyButton::clicked, this, [this] { d->posting->start([this] { return _postJournal(); }); });
     connect(d->posting, &ui::BusyAction::busyChanged, this, [this] { d->updateButtons(); });
 
+    // Tab goes through the form top to bottom, then the journal and its buttons, then the app bar.
+    QList<QWidget *> order{d->from->edit(),   d->from->resultsView(),
+                           d->to->edit(),     d->to->resultsView(),
+                           d->amount->edit(), d->date->edit(),
+                           d->date->button(), d->reference->edit(),
+                           d->clear,          d->add,
+                           d->list,           d->clearAll,
+                           d->post->button()};
+    ui::setTabOrder(order << barStops);
+
     d->date->setDate(app_clock::today());
     d->reference->setText(journal::generateReference(app_clock::now()));
     for (QWidget *w : {d->form, static_cast<QWidget *>(d->journalView), static_cast<QWidget *>(d->bottomBar)})
@@ -499,9 +515,9 @@ JournalScreen::~JournalScreen()
     delete d;
 }
 
-const JournalScreenLook &JournalScreen::look() const
+const JournalScreenConfig &JournalScreen::config() const
 {
-    return d->look;
+    return d->config;
 }
 
 QList<TransferJournalEntry> JournalScreen::entries() const
@@ -637,7 +653,7 @@ void JournalScreen::_addTransfer()
     input.amountText = d->amount->text();
     input.reference = d->reference->text();
     input.date = d->date->text();
-    const journal::LineCheck check = journal::checkLine(input, d->look.kind);
+    const journal::LineCheck check = journal::checkLine(input, d->config.kind);
     if (!check.entry) {
         _showMessage(check.refusal, true);
         return;
@@ -682,7 +698,7 @@ QCoro::Task<void> JournalScreen::_postJournal()
     }
     QPointer<JournalScreen> self(this);
     const QList<quint64> sent = d->serials;
-    auto posting = ui::attempt(journal::post(d->look.kind, userId(), d->lines));
+    auto posting = ui::attempt(journal::post(d->config.kind, userId(), d->lines));
     const ui::Outcome<journal::PostOutcome> outcome = co_await std::move(posting);
     if (!self)
         co_return;

@@ -15,8 +15,8 @@
 class JournalScreenState;
 struct Client;
 
-// What differs between the two journal screens.
-struct JournalScreenLook {
+// What differs between the two journal screens (JournalScreen::config()).
+struct JournalScreenConfig {
     QString className; // the caller tag of the firm-name choice
     journal::Kind kind;
     // The title bar holds an information button and a menu instead of five buttons, and an
@@ -34,17 +34,17 @@ struct JournalScreenLook {
     bool postNeedsLines = false;
     int resultsMaxHeight = 180;
 
-    static JournalScreenLook transferJournal();
-    static JournalScreenLook businessToTrust();
+    static JournalScreenConfig transferJournal();
+    static JournalScreenConfig businessToTrust();
 };
 
 class JournalScreen : public QWidget, public UserPage {
     Q_OBJECT
 public:
-    JournalScreen(JournalScreenLook look, QString userId, QString lawFirm, QWidget *parent = nullptr);
+    JournalScreen(JournalScreenConfig config, QString userId, QString lawFirm, QWidget *parent = nullptr);
     ~JournalScreen() override;
 
-    const JournalScreenLook &look() const;
+    const JournalScreenConfig &config() const;
     // The journal's lines in order (tests, accessibility).
     QList<TransferJournalEntry> entries() const;
     bool isPosting() const;

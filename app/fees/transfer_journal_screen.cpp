@@ -1,6 +1,6 @@
 #include "fees/transfer_journal_screen.h"
 
 TransferJournalScreen::TransferJournalScreen(QString userId, QString lawFirm, QWidget *parent)
-    : JournalScreen(JournalScreenLook::transferJournal(), std::move(userId), std::move(lawFirm), parent)
+    : JournalScreen(JournalScreenConfig::transferJournal(), std::move(userId), std::move(lawFirm), parent)
 {
 }

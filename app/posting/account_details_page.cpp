@@ -1,6 +1,5 @@
 #include "posting/account_details_page.h"
 
-#include "core/prefs/user_session.h"
 #include "core/ui/app_bar.h"
 #include "core/ui/busy_action.h"
 #include "core/ui/busy_button.h"
@@ -8,7 +7,6 @@
 #include "core/ui/form_fields.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
-#include "core/ui/launch.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
 #include "core/ui/style.h"
@@ -25,11 +23,10 @@ AccountDetailsPage::AccountDetailsPage(posting::Ledger ledger, QString className
                                        QString bankCode, QString bankName, QString bankLogo,
                                        std::optional<QString> accountName, std::optional<QString> accountNumber,
                                        std::optional<QString> branchCode, QWidget *parent)
-    : QWidget(parent), m_ledger(ledger), m_className(std::move(className)), m_userId(std::move(userId)),
-      m_firmName(std::move(firmName)), m_bankCode(std::move(bankCode)), m_bankName(std::move(bankName)),
-      m_bankLogo(std::move(bankLogo))
+    : QWidget(parent), UserPage(className, std::move(userId), std::move(firmName)), m_ledger(ledger),
+      m_bankCode(std::move(bankCode)), m_bankName(std::move(bankName)), m_bankLogo(std::move(bankLogo))
 {
-    setObjectName(m_className);
+    setObjectName(className);
     const bank_accounts::DetailsTexts texts = bank_accounts::detailsTexts(ledger);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -79,6 +76,7 @@ AccountDetailsPage::AccountDetailsPage(posting::Ledger ledger, QString className
 
     m_save = new ui::BusyButton(texts.saveLabel, column);
     m_save->setObjectName(QStringLiteral("saveAccount"));
+    m_save->setBusyText(QStringLiteral("Saving..."));
     m_save->button()->setObjectName(QStringLiteral("saveAccountButton"));
     m_save->button()->setIcon(ui::icon("save", ui::IconTone::OnPrimary));
     m_save->button()->setMinimumHeight(52);
@@ -92,9 +90,15 @@ AccountDetailsPage::AccountDetailsPage(posting::Ledger ledger, QString className
     layout->addStretch(1);
     root->addWidget(body.scroll, 1);
 
+    // While a save runs: Save shows "Saving...", the fields and Cancel are disabled.
+    m_saving = new ui::BusyAction(this);
+    const QList<QWidget *> controls{m_save, m_name->edit(), m_number->edit(), m_branch->edit(), m_cancel};
+    for (QWidget *control : controls)
+        m_saving->addControl(control);
+
     connect(m_save, &ui::BusyButton::clicked, this, &AccountDetailsPage::onSave);
     connect(m_cancel, &QPushButton::clicked, this, [this] {
-        if (m_saving)
+        if (m_saving->isBusy())
             return;
         if (Navigator *nav = Navigator::of(this))
             nav->pop();
@@ -116,23 +120,20 @@ AccountDetailsPage *AccountDetailsPage::create(posting::Ledger ledger, QString u
                                           std::move(accountNumber), std::move(branchCode));
 }
 
-QString AccountDetailsPage::lawFirm() const
+bool AccountDetailsPage::isSaving() const
 {
-    return UserSession::firmName(m_firmName, m_className, json::fromQString(m_userId));
+    return m_saving->isBusy();
 }
 
-void AccountDetailsPage::setSaving(bool saving)
+void AccountDetailsPage::setLateSaveReceiver(QObject *receiver, std::function<void(const QVariantMap &)> apply)
 {
-    m_saving = saving;
-    m_save->setBusy(saving, saving ? QStringLiteral("Saving...") : QString());
-    m_cancel->setEnabled(!saving);
-    for (ui::LabeledField *f : {m_name, m_number, m_branch})
-        f->edit()->setEnabled(!saving);
+    m_lateReceiver = receiver;
+    m_lateApply = std::move(apply);
 }
 
 void AccountDetailsPage::onSave()
 {
-    if (m_saving)
+    if (m_saving->isBusy())
         return;
     const bank_accounts::DetailsTexts texts = bank_accounts::detailsTexts(m_ledger);
     const std::pair<ui::LabeledField *, QString> checks[] = {
@@ -147,29 +148,37 @@ void AccountDetailsPage::onSave()
     }
     if (!valid)
         return;
-    setSaving(true); // before anything waits: a second Save starts nothing
-    ui::launch(save());
+    m_saving->start([this] { return save(); }); // busy before anything waits: a second Save starts nothing
 }
 
 QCoro::Task<void> AccountDetailsPage::save()
 {
     QPointer<AccountDetailsPage> self(this);
+    // Taken now: the page may be gone when the save ends.
+    const QPointer<QObject> lateReceiver = m_lateReceiver;
+    const std::function<void(const QVariantMap &)> lateApply = m_lateApply;
     const bank_accounts::DetailsTexts texts = bank_accounts::detailsTexts(m_ledger);
-    bank_accounts::NewAccount account{m_userId,       m_bankCode,       m_bankName,      m_bankLogo,
+    bank_accounts::NewAccount account{userId(),       m_bankCode,       m_bankName,      m_bankLogo,
                                       m_name->text(), m_number->text(), m_branch->text()};
     auto saving = bank_accounts::save(m_ledger, std::move(account));
     auto attempt = ui::attempt(std::move(saving));
     const ui::Outcome<QMap<QString, QString>> outcome = co_await std::move(attempt);
-    if (!self)
+    QVariantMap result;
+    if (outcome) {
+        for (auto it = outcome.value->cbegin(); it != outcome.value->cend(); ++it)
+            result.insert(it.key(), it.value());
+    }
+    if (!self) {
+        // Left while saving: the account was saved all the same; the screen that opened the page
+        // takes it. A failure goes with the page.
+        if (outcome && lateReceiver && lateApply)
+            lateApply(result);
         co_return;
-    setSaving(false);
+    }
     if (!outcome) {
         ui::showFloatingMessage(this, outcome.shortFailureText(), 4000, ui::MessageTone::Failure);
         co_return;
     }
-    QVariantMap result;
-    for (auto it = outcome.value->cbegin(); it != outcome.value->cend(); ++it)
-        result.insert(it.key(), it.value());
     // Said on the page the user lands on when this one closes.
     QWidget *anchor = this;
     if (Navigator *nav = Navigator::of(this); nav && nav->isCurrent(Navigator::routeOf(this))) {

@@ -7,21 +7,33 @@
 // bankLogo, accountName, accountNumber, branchCode, accountType). Cancel and the back action
 // close with no result.
 //
-//   const QVariant r = co_await nav->pushForResult(AccountDetailsPage::create(ledger, ...));
+//   auto *page = AccountDetailsPage::create(ledger, ...);
+//   page->setLateSaveReceiver(this, [this](const QVariantMap &account) { ... });
+//   const QVariant r = co_await nav->pushForResult(page);
+//
+// A save still running when the page is left (Escape, the back arrow) goes on: the server and
+// the stored list get the account, the page shows nothing more, and the account goes to the
+// late-save receiver (the screen's Bank field), so the screen never shows a bank account that is
+// no longer the one saved.
 
+#include "core/ui/user_page.h"
 #include "posting/services/bank_accounts.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QVariantMap>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QPushButton;
 namespace ui {
+class BusyAction;
 class BusyButton;
 class LabeledField;
 } // namespace ui
 
-class AccountDetailsPage : public QWidget {
+class AccountDetailsPage : public QWidget, public UserPage {
     Q_OBJECT
 public:
     AccountDetailsPage(posting::Ledger ledger, QString className, QString userId, QString firmName, QString bankCode,
@@ -34,23 +46,24 @@ public:
                                       QString bankName, QString bankLogo, std::optional<QString> accountName,
                                       std::optional<QString> accountNumber, std::optional<QString> branchCode);
 
-    // UserSession::firmName of the firm name given, with the page's class name.
-    QString lawFirm() const;
-    bool isSaving() const { return m_saving; }
+    // userId(), firmNameGiven() and lawFirm() (the firm name with the page's class name) come from
+    // UserPage.
+    bool isSaving() const;
+
+    // Where the account of a save that ends after the page closed goes, while receiver lives.
+    void setLateSaveReceiver(QObject *receiver, std::function<void(const QVariantMap &account)> apply);
 
 private:
     void onSave();
     QCoro::Task<void> save();
-    void setSaving(bool saving);
 
     posting::Ledger m_ledger;
-    QString m_className;
-    QString m_userId;
-    QString m_firmName;
     QString m_bankCode;
     QString m_bankName;
     QString m_bankLogo;
-    bool m_saving = false;
+    QPointer<QObject> m_lateReceiver;
+    std::function<void(const QVariantMap &)> m_lateApply;
+    ui::BusyAction *m_saving;
     ui::LabeledField *m_name;
     ui::LabeledField *m_number;
     ui::LabeledField *m_branch;

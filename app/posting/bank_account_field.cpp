@@ -1,26 +1,33 @@
 #include "posting/bank_account_field.h"
 
 #include "core/ui/bottom_sheet.h"
+#include "core/ui/card_list.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
 #include "core/ui/launch.h"
+#include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
 #include "posting/account_details_page.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
+
+// Below this width the field shows no logo.
+constexpr int kLogoFromWidth = 160;
 
 bool filled(const std::optional<QString> &s)
 {
@@ -99,12 +106,127 @@ QWidget *sheetHeader(QWidget *parent, const QString &title, const QString &subti
     return header;
 }
 
-QFrame *line(QWidget *parent)
+// Paints the rows of a sheet (model/view: a long list of accounts builds no widget per row): the
+// logo, the lines (the first in bold, the others muted) and a mark at the end.
+class SheetRowPainter final : public ui::CardPainter {
+public:
+    struct Look {
+        int logoSize = 40;
+        // A logo that cannot be loaded: the muted bank sign (saved accounts) or the logo's own
+        // placeholder (BankAccountField::logo, the fixed banks).
+        bool plainSignWhenMissing = true;
+        bool markedFill = false; // the marked row on the success colour
+        const char *unmarkedIcon = "check-circle";
+        ui::IconTone unmarkedTone = ui::IconTone::Faint;
+    };
+
+    SheetRowPainter(QList<BankAccountField::SheetRow> rows, Look look) : m_rows(std::move(rows)), m_look(look) {}
+    void setWidget(const QWidget *widget) { m_widget = widget; }
+
+    int height(int row, int) const override
+    {
+        const int lines = int(m_rows.value(row).lines.size());
+        return std::max(m_look.logoSize + 16, lines * lineSpacing() + 16);
+    }
+
+    void paint(QPainter *p, const QRect &rect, int row) const override
+    {
+        const BankAccountField::SheetRow &r = m_rows.at(row);
+        if (r.marked && m_look.markedFill) {
+            p->save();
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setPen(QPen(theme::success(), 1));
+            p->setBrush(theme::successContainer());
+            p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+            p->restore();
+        }
+        const QRect inner = rect.adjusted(12, 8, -12, -8);
+        const int size = m_look.logoSize;
+        p->drawPixmap(QRect(inner.left(), inner.center().y() - size / 2, size, size), logoOf(r.logo));
+        const int markSize = 22;
+        const QRect mark(inner.right() - markSize, inner.center().y() - markSize / 2, markSize, markSize);
+        const bool checked = r.marked;
+        ui::icon(checked ? "check-circle" : m_look.unmarkedIcon, checked ? ui::IconTone::Success : m_look.unmarkedTone)
+            .paint(p, mark);
+
+        const QRect text(inner.left() + size + 12, inner.top(), mark.left() - 12 - (inner.left() + size + 12),
+                         inner.height());
+        const QFont base = font();
+        QFont bold = base;
+        bold.setWeight(QFont::DemiBold);
+        const int spacing = lineSpacing();
+        int y = text.top() + std::max(0, (text.height() - int(r.lines.size()) * spacing) / 2);
+        for (qsizetype i = 0; i < r.lines.size(); ++i) {
+            p->setFont(i == 0 ? bold : base);
+            p->setPen(i == 0 ? theme::strongText() : theme::mutedText());
+            const QFontMetrics fm(p->font());
+            p->drawText(QRect(text.left(), y, text.width(), spacing), int(Qt::AlignLeft | Qt::AlignVCenter),
+                        fm.elidedText(r.lines[i], Qt::ElideRight, text.width()));
+            y += spacing;
+        }
+    }
+
+    Action action(int) const override { return {}; }
+    QRect actionRect(const QRect &, int) const override { return {}; }
+
+private:
+    QFont font() const { return m_widget ? m_widget->font() : QFont(); }
+    int lineSpacing() const { return QFontMetrics(font()).lineSpacing() + 2; }
+
+    // Each logo is drawn once and kept: a sheet of many accounts of a few banks draws few.
+    const QPixmap &logoOf(const QString &path) const
+    {
+        auto it = m_logos.find(path);
+        if (it == m_logos.end()) {
+            const bool missing = path.isEmpty() || QPixmap(QStringLiteral(":/") + path).isNull();
+            const QPixmap image = missing && m_look.plainSignWhenMissing
+                                      ? ui::iconPixmap("bank", m_look.logoSize, m_widget, ui::IconTone::Muted)
+                                      : BankAccountField::logo(path, m_look.logoSize, m_widget);
+            it = m_logos.insert(path, image);
+        }
+        return *it;
+    }
+
+    QList<BankAccountField::SheetRow> m_rows;
+    Look m_look;
+    const QWidget *m_widget = nullptr;
+    mutable QHash<QString, QPixmap> m_logos;
+};
+
+// The rows of a sheet as a card list that picks a row by a click, Enter or Space; the marked row
+// (else the first) is current. At most `visibleRows` rows high before it scrolls.
+ui::CardList *sheetList(QWidget *parent, const QString &name, const QList<BankAccountField::SheetRow> &rows,
+                        SheetRowPainter::Look look, int visibleRows)
 {
-    auto *l = new QFrame(parent);
-    l->setFrameShape(QFrame::HLine);
-    ui::setRole(l, "divider");
-    return l;
+    auto *model = new ui::CardModel(parent);
+    model->setText([rows](int row) { return rows.value(row).lines.join(QStringLiteral(", ")); });
+    auto *painter = new SheetRowPainter(rows, look);
+    auto *list = new ui::CardList(model, painter, parent);
+    painter->setWidget(list);
+    list->setObjectName(name);
+    list->setCardsActivate(true);
+    list->setCardMargins(0, 4);
+    model->setCount(int(rows.size()));
+    int total = 0;
+    int shown = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const int h = painter->height(i, 0) + 8;
+        total += h;
+        if (i < visibleRows)
+            shown += h;
+    }
+    list->setMinimumHeight(shown + 2 * list->frameWidth());
+    list->setMaximumHeight(total + 2 * list->frameWidth());
+    int current = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].marked) {
+            current = i;
+            break;
+        }
+    }
+    if (!rows.isEmpty())
+        list->setCurrentIndex(model->index(current));
+    return list;
 }
 
 } // namespace
@@ -162,6 +284,12 @@ BankAccountField::BankAccountField(posting::Ledger ledger, QString userId, std::
     m_hint = new ui::ElidedLabel(1, this);
     m_hint->setObjectName(QStringLiteral("bankHint"));
     ui::setRole(m_hint, "success");
+    // A narrow field (125 px on the trust reversal screens) cuts the name and the number in the
+    // middle, so the number's last digits stay in view; the whole of both is the field's tooltip.
+    for (ui::ElidedLabel *label : {m_title, m_account}) {
+        label->setElideMode(Qt::ElideMiddle);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     texts->addWidget(m_title);
     texts->addWidget(m_account);
     texts->addWidget(m_hint);
@@ -229,6 +357,7 @@ void BankAccountField::refresh()
     m_end->setPixmap(hasAccount() ? ui::iconPixmap("arrow-drop-down", 20, m_end)
                                   : ui::iconPixmap("add", 20, m_end, ui::IconTone::Success));
     setAccessibleName(QStringLiteral("Bank: ") + title);
+    setToolTip(hasAccount() ? QStringList{title, accountLine()}.join(u'\n').trimmed() : QString());
 }
 
 void BankAccountField::apply(const ordered_json &account)
@@ -311,20 +440,11 @@ QCoro::Task<void> BankAccountField::showSavedAccounts()
     auto *column = new QVBoxLayout(content);
     column->setSpacing(4);
     column->addWidget(sheetHeader(content, QStringLiteral("Select %1 Account").arg(kind), QString(), sheet, false));
-    column->addWidget(line(content));
-    // The bank code of the first saved account with the number shown.
-    std::optional<QString> firstCode;
-    if (m_accountNumber) {
-        for (const ordered_json &a : std::as_const(m_saved)) {
-            if (bank_accounts::fieldText(a, "accountNumber", "account_number") == *m_accountNumber) {
-                firstCode = bank_accounts::field(a, "bankCode", "bank_code");
-                if (!firstCode)
-                    firstCode = QString();
-                break;
-            }
-        }
-    }
-    if (m_saved.isEmpty()) {
+    column->addWidget(ui::divider(content));
+    // The list is taken now: a load that ends while the sheet is open changes no row.
+    const QList<ordered_json> accounts = m_saved;
+    ui::CardList *list = nullptr;
+    if (accounts.isEmpty()) {
         auto *none = new QLabel(m_ledger == posting::Ledger::Trust ? QStringLiteral("No trust accounts saved yet.")
                                                                    : QStringLiteral("No Business accounts saved yet."),
                                 content);
@@ -332,39 +452,19 @@ QCoro::Task<void> BankAccountField::showSavedAccounts()
         none->setAlignment(Qt::AlignCenter);
         none->setMinimumHeight(48);
         column->addWidget(none);
+    } else {
+        list = sheetList(content, QStringLiteral("savedAccounts"), accountRows(), {}, 6);
+        connect(list, &ui::CardList::activated, this,
+                [this, accounts, sheet = QPointer<ui::BottomSheet>(sheet)](int row) {
+                    if (row < 0 || row >= accounts.size())
+                        return;
+                    pick(accounts[row]);
+                    if (sheet)
+                        sheet->close();
+                });
+        column->addWidget(list, 1);
     }
-    int i = 0;
-    for (const ordered_json &a : std::as_const(m_saved)) {
-        const QString bankName = bank_accounts::fieldText(a, "bankName", "bank_name");
-        const std::optional<QString> name = bank_accounts::field(a, "accountName", "account_name");
-        const QString accountName = name.value_or(QStringLiteral("%1 Account").arg(kind));
-        const QString number = bank_accounts::fieldText(a, "accountNumber", "account_number");
-        const QString branch = bank_accounts::fieldText(a, "branchCode", "branch_code");
-        const QString code = bank_accounts::fieldText(a, "bankCode", "bank_code");
-        const QString logoPath = bank_accounts::fieldText(a, "bankLogo", "bank_logo");
-        QStringList lines{bankName.isEmpty() ? accountName : bankName, accountName};
-        if (!number.isEmpty())
-            lines << QStringLiteral("Account: ") + number;
-        if (!branch.isEmpty())
-            lines << QStringLiteral("Branch: ") + branch;
-        const bool current =
-            m_accountNumber && number == *m_accountNumber && firstCode && (firstCode->isEmpty() || code == *firstCode);
-        const QPixmap image = logoPath.isEmpty() || QPixmap(QStringLiteral(":/") + logoPath).isNull()
-                                  ? ui::iconPixmap("bank", 40, this, ui::IconTone::Muted)
-                                  : logo(logoPath, 40, this);
-        QPushButton *row =
-            sheetRow(content, QStringLiteral("savedAccount%1").arg(i++), image, lines,
-                     ui::iconPixmap("check-circle", 22, this, current ? ui::IconTone::Success : ui::IconTone::Faint));
-        row->setProperty("current", current);
-        const ordered_json account = a;
-        connect(row, &QPushButton::clicked, this, [this, account, sheet = QPointer<ui::BottomSheet>(sheet)] {
-            pick(account);
-            if (sheet)
-                sheet->close();
-        });
-        column->addWidget(row);
-    }
-    column->addWidget(line(content));
+    column->addWidget(ui::divider(content));
     QPushButton *add =
         sheetRow(content, QStringLiteral("addAccountRow"), ui::iconPixmap("add", 28, this, ui::IconTone::Success),
                  {QStringLiteral("Add %1 Account").arg(kind),
@@ -377,12 +477,57 @@ QCoro::Task<void> BankAccountField::showSavedAccounts()
         showAddSheet();
     });
     column->addWidget(add);
+    // The sheet focuses its content on opening and on every resize: the list, or the add entry.
+    content->setFocusProxy(list ? static_cast<QWidget *>(list) : add);
     sheet->setContent(content);
     sheet->open();
-    if (QPushButton *first = content->findChild<QPushButton *>(QStringLiteral("savedAccount0")))
-        first->setFocus();
-    else
-        add->setFocus();
+}
+
+QList<BankAccountField::SheetRow> BankAccountField::accountRows() const
+{
+    const QString kind = kindWord(m_ledger);
+    // The bank code of the first saved account with the number shown.
+    std::optional<QString> firstCode;
+    if (m_accountNumber) {
+        for (const ordered_json &a : std::as_const(m_saved)) {
+            if (bank_accounts::fieldText(a, "accountNumber", "account_number") == *m_accountNumber) {
+                firstCode = bank_accounts::field(a, "bankCode", "bank_code").value_or(QString());
+                break;
+            }
+        }
+    }
+    QList<SheetRow> rows;
+    rows.reserve(m_saved.size());
+    bool markedOne = false;
+    for (const ordered_json &a : std::as_const(m_saved)) {
+        const QString bankName = bank_accounts::fieldText(a, "bankName", "bank_name");
+        const std::optional<QString> name = bank_accounts::field(a, "accountName", "account_name");
+        const QString accountName = name.value_or(QStringLiteral("%1 Account").arg(kind));
+        const QString number = bank_accounts::fieldText(a, "accountNumber", "account_number");
+        const QString branch = bank_accounts::fieldText(a, "branchCode", "branch_code");
+        const QString code = bank_accounts::fieldText(a, "bankCode", "bank_code");
+        SheetRow row;
+        row.logo = bank_accounts::fieldText(a, "bankLogo", "bank_logo");
+        row.lines = {bankName.isEmpty() ? accountName : bankName, accountName};
+        if (!number.isEmpty())
+            row.lines << QStringLiteral("Account: ") + number;
+        if (!branch.isEmpty())
+            row.lines << QStringLiteral("Branch: ") + branch;
+        // Of several accounts with the number shown and the first one's bank code, the first.
+        row.marked = !markedOne && m_accountNumber && number == *m_accountNumber && firstCode &&
+                     (firstCode->isEmpty() || code == *firstCode);
+        markedOne = markedOne || row.marked;
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+QList<BankAccountField::SheetRow> BankAccountField::bankRows() const
+{
+    QList<SheetRow> rows;
+    for (const bank_accounts::Bank &bank : bank_accounts::fixedBanks(m_ledger))
+        rows.append({bank.logo, {bank.name, QStringLiteral("Account code: ") + bank.code}, bank.code == m_bankNumber});
+    return rows;
 }
 
 void BankAccountField::pick(const ordered_json &account)
@@ -402,28 +547,25 @@ void BankAccountField::showAddSheet()
     column->setSpacing(8);
     column->addWidget(sheetHeader(content, QStringLiteral("Add %1 Account").arg(kind),
                                   QStringLiteral("Select a bank to continue"), sheet, true));
-    QPushButton *first = nullptr;
-    for (const bank_accounts::Bank &bank : bank_accounts::fixedBanks(m_ledger)) {
-        const bool marked = bank.code == m_bankNumber;
-        QPushButton *row = sheetRow(content, QStringLiteral("bank_") + bank.code, logo(bank.logo, 44, this),
-                                    {bank.name, QStringLiteral("Account code: ") + bank.code},
-                                    marked ? ui::iconPixmap("check-circle", 22, this, ui::IconTone::Success)
-                                           : ui::iconPixmap("add", 22, this));
-        ui::setStyleProperty(row, "marked", marked);
-        row->setProperty("current", marked);
-        connect(row, &QPushButton::clicked, this, [this, bank, sheet = QPointer<ui::BottomSheet>(sheet)] {
-            if (sheet)
-                sheet->close();
-            ui::launch(openDetails(bank));
-        });
-        column->addWidget(row);
-        if (!first)
-            first = row;
-    }
+    SheetRowPainter::Look look;
+    look.logoSize = 44;
+    look.plainSignWhenMissing = false;
+    look.markedFill = true;
+    look.unmarkedIcon = "add";
+    look.unmarkedTone = ui::IconTone::Muted;
+    const QList<bank_accounts::Bank> banks = bank_accounts::fixedBanks(m_ledger);
+    ui::CardList *list = sheetList(content, QStringLiteral("banks"), bankRows(), look, int(banks.size()));
+    connect(list, &ui::CardList::activated, this, [this, banks, sheet = QPointer<ui::BottomSheet>(sheet)](int row) {
+        if (row < 0 || row >= banks.size())
+            return;
+        if (sheet)
+            sheet->close();
+        ui::launch(openDetails(banks[row]));
+    });
+    column->addWidget(list, 1);
+    content->setFocusProxy(list);
     sheet->setContent(content);
     sheet->open();
-    if (first)
-        first->setFocus();
 }
 
 QCoro::Task<void> BankAccountField::openDetails(bank_accounts::Bank bank)
@@ -436,6 +578,13 @@ QCoro::Task<void> BankAccountField::openDetails(bank_accounts::Bank bank)
     auto *page = AccountDetailsPage::create(m_ledger, m_userId, m_lawFirm ? m_lawFirm() : QString(), bank.code,
                                             bank.name, bank.logo, same ? m_accountName : std::nullopt,
                                             same ? m_accountNumber : std::nullopt, same ? m_branchCode : std::nullopt);
+    // A save that ends after the page was left still shows here: the account is saved.
+    page->setLateSaveReceiver(this, [self](const QVariantMap &account) {
+        if (!self)
+            return;
+        self->applyAdded(account);
+        ui::showMessage(self, bank_accounts::detailsTexts(self->m_ledger).saved, 4000, ui::MessageTone::Success);
+    });
     m_busy = true;
     auto waiting = nav->pushForResult(page);
     const QVariant result = co_await std::move(waiting);
@@ -443,9 +592,13 @@ QCoro::Task<void> BankAccountField::openDetails(bank_accounts::Bank bank)
         co_return;
     m_busy = false;
     const QVariantMap map = result.toMap();
-    if (map.isEmpty())
-        co_return;
-    auto text = [&map](const char *key) { return map.value(QString::fromLatin1(key)).toString(); };
+    if (!map.isEmpty())
+        applyAdded(map);
+}
+
+void BankAccountField::applyAdded(const QVariantMap &account)
+{
+    auto text = [&account](const char *key) { return account.value(QString::fromLatin1(key)).toString(); };
     m_bankNumber = text("bankCode");
     m_addedBankName = text("bankName");
     m_addedBankLogo = text("bankLogo");
@@ -454,6 +607,14 @@ QCoro::Task<void> BankAccountField::openDetails(bank_accounts::Bank bank)
     m_branchCode = text("branchCode");
     refresh();
     emit bankNumberChanged(m_bankNumber);
+}
+
+void BankAccountField::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    // A narrow field (125 px on the trust reversal screens) leaves its texts the logo's room, so
+    // the name and the account number's end can be read; the tooltip names both whole.
+    m_logo->setVisible(event->size().width() >= kLogoFromWidth);
 }
 
 void BankAccountField::mouseReleaseEvent(QMouseEvent *event)

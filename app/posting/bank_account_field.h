@@ -17,6 +17,8 @@
 #include <QCoro/QCoroTask>
 #include <QFrame>
 #include <QList>
+#include <QStringList>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 
@@ -63,6 +65,18 @@ public:
     // asset cannot be loaded.
     static QPixmap logo(const QString &path, int size, const QWidget *widget);
 
+    // A row of the two sheets: the logo's asset path, the lines (the title first) and whether it
+    // is marked (the account shown; the bank of the bank number).
+    struct SheetRow {
+        QString logo;
+        QStringList lines;
+        bool marked = false;
+    };
+    // The saved accounts as the saved-accounts sheet lists them, in order.
+    QList<SheetRow> accountRows() const;
+    // The fixed banks as the add-account sheet lists them.
+    QList<SheetRow> bankRows() const;
+
 signals:
     // The add path registered an account at this bank.
     void bankNumberChanged(const QString &code);
@@ -70,9 +84,12 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QCoro::Task<void> openDetails(bank_accounts::Bank bank);
+    // The account the details page saved: shown, and its bank is the next entry's.
+    void applyAdded(const QVariantMap &account);
     void refresh();
 
     posting::Ledger m_ledger;

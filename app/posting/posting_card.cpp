@@ -24,18 +24,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    ui::setRole(line, "divider");
-    return line;
-}
-
-} // namespace
-
 QWidget *PostingScreenState::buildNavRow()
 {
     auto *strip = new QScrollArea;
@@ -49,14 +37,13 @@ QWidget *PostingScreenState::buildNavRow()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(8);
-    int i = 0;
-    for (const PostingScreenConfig::NavButton &nav : std::as_const(config.navButtons)) {
-        auto *b = new QPushButton(nav.label, row);
-        b->setObjectName(QStringLiteral("navButton%1").arg(i++));
+    for (qsizetype i = 0; i < config.navButtons.size(); ++i) {
+        auto *b = new QPushButton(config.navButtons[i].label, row);
+        b->setObjectName(QStringLiteral("navButton%1").arg(i));
         b->setCursor(Qt::PointingHandCursor);
-        connect(b, &QPushButton::clicked, this, [this, nav] { openNav(nav); });
+        connect(b, &QPushButton::clicked, this, [this, i] { openNav(i); });
         layout->addWidget(b);
-        navButtons.append({b, nav});
+        navButtons.append(b);
     }
     layout->addStretch(1);
     strip->setWidget(row);
@@ -99,7 +86,7 @@ QWidget *PostingScreenState::buildCard()
 
     ui::FieldBox *bankFieldBox = nullptr;
     if (config.bankField == PostingScreenConfig::BankField::SavedAccounts) {
-        bankField = new BankAccountField(config.ledger, userId, [this] { return lawFirm(); });
+        bankField = new BankAccountField(config.ledger, userId(), [this] { return lawFirm(); });
         bankField->setBankNumber(bankNumber);
         bankField->setMinimumWidth(125);
         bankFieldBox = new ui::FieldBox(QStringLiteral("Bank"), bankField);
@@ -135,9 +122,9 @@ QWidget *PostingScreenState::buildCard()
     description->setAccessibleName(config.descriptionLabel);
 
     ui::FieldBox *incomeBox = nullptr;
-    if (!config.incomeAccounts.isEmpty()) {
+    if (!config.incomeAccounts().isEmpty()) {
         income = new ui::DropDown(QStringLiteral("incomeAccount"));
-        income->setValues(config.incomeAccounts);
+        income->setValues(config.incomeAccounts());
         income->setValue(incomeAccount);
         incomeBox = new ui::FieldBox(QStringLiteral("Income Account"), income);
         connect(income, &ui::DropDown::valueChosen, this, [this](const QString &v) { incomeAccount = v; });
@@ -166,7 +153,7 @@ QWidget *PostingScreenState::buildCard()
             box->setParent(fields);
     boxes = {nullptr, dateBox, paymentBox, bankFieldBox, descriptionBox, incomeBox, receiptBox, amountBox, totalBox};
 
-    layout->addWidget(divider(card));
+    layout->addWidget(ui::divider(card));
     auto *flagRow = new QWidget(card);
     flagRow->setObjectName(QStringLiteral("flags"));
     auto *flagLayout = new QGridLayout(flagRow);
@@ -293,9 +280,11 @@ void PostingScreenState::arrange(bool isWide)
 
 QStringList PostingScreenState::presets() const
 {
-    if (config.customDescriptions.enabled())
-        return descriptionList;
-    return config.descriptionPresets ? config.descriptionPresets(account->text()) : QStringList();
+    QStringList list = config.descriptionPresets ? config.descriptionPresets(account->text()) : QStringList();
+    for (const QString &own : ownDescriptions)
+        if (!list.contains(own))
+            list << own;
+    return list;
 }
 
 void PostingScreenState::refreshPresets()
@@ -367,8 +356,8 @@ void PostingScreenState::refresh()
     clearButton->setEnabled(idle);
     saveButton->setEnabled(idle);
     endButton->setEnabled(idle);
-    for (const auto &[button, nav] : std::as_const(navButtons))
-        button->setEnabled(!nav.asksFirst || idle);
+    for (qsizetype i = 0; i < navButtons.size(); ++i)
+        navButtons[i]->setEnabled(!config.navAsksFirst(i) || idle);
     refreshResults();
     refreshQueue();
 }

@@ -56,8 +56,8 @@ struct PostingScreenConfig {
     // ---- Description ----
     QString descriptionLabel = QStringLiteral("Fee Description");
     QString descriptionHint; // empty: none
-    // The popup's entries for the account text now in the field; none (empty list): no popup
-    // button at all. Looked up on every change of the account field.
+    // The popup's fixed entries for the account text now in the field, looked up on every change
+    // of the account field; none (or an empty list) and no own descriptions: no popup button.
     std::function<QStringList(const QString &account)> descriptionPresets;
     bool numberPresets = false;                                   // "1) Attorney & Client Fee"
     QString presetTooltip = QStringLiteral("Select description"); // the popup button's tooltip
@@ -66,23 +66,18 @@ struct PostingScreenConfig {
     QString descriptionAfterClear;                                // after Clear (and after each Save)
     // The description after an account is picked: none leaves the field as it is.
     std::function<std::optional<QString>(const Client &client, const QString &current)> descriptionOnPick;
-    // Texts the user adds to the description popup (the fee screens). With both set, the popup
-    // lists the presets followed by the user's texts (numbered on), then a divider and "Add New
-    // Description", which asks for a new text ("Add Fee Description"). load: the presets followed
-    // by the stored texts, read once when the screen opens. add: appends a new text to the list
+    // Texts the user adds to the description popup (the fee screens): the popup lists the presets
+    // followed by the user's texts that are none of them (numbered on), then a divider and "Add
+    // New Description", which asks for a new text ("Add Fee Description"). load: the user's texts,
+    // read once when the screen opens. add: appends a new text to the list (the popup's entries)
     // and the store; false when the list holds it already (the field then only takes it, with no
     // message; a new one is taken and "Fee description saved." shown).
     struct CustomDescriptions {
-        std::function<QStringList(QStringList presets)> load;
+        std::function<QStringList()> load;
         std::function<bool(QStringList &list, const QString &text)> add;
         bool enabled() const { return load && add; }
     };
     CustomDescriptions customDescriptions;
-
-    // ---- Income account (fee screens) ----
-    // The codes of the Income Account drop-down ("ZF0001", "ZF0002", "ZF0003"); empty: no such
-    // field. The first is the default, restored by a pick and by Clear; entries carry it.
-    QStringList incomeAccounts;
 
     // ---- Queue card ----
     QString queueTitle; // "Receipts to Post"
@@ -90,6 +85,17 @@ struct PostingScreenConfig {
 
     // ---- The batch post (endpoint, list key, entry form, texts): posting/services/batch_post.h ----
     posting::BatchRules post;
+
+    // ---- Income account ----
+    // The fee entry form (post.form == EntryForm::Fee) sends an income account with each entry:
+    // its codes, the first the default (restored by a pick and by Clear). The card and the edit
+    // dialog show the Income Account drop-down exactly then; the other forms have neither.
+    QStringList incomeAccounts() const
+    {
+        if (post.form != posting::EntryForm::Fee)
+            return {};
+        return {QStringLiteral("ZF0001"), QStringLiteral("ZF0002"), QStringLiteral("ZF0003")};
+    }
 
     // ---- Edit dialog ----
     // The Bank drop-down: (value, label) in order. An entry whose code is not listed keeps it.
@@ -102,7 +108,8 @@ struct PostingScreenConfig {
     // ---- Leaving ----
     // Guard: PreviousPageGuard (busy: a post runs; unsaved: a queued entry, an amount or a
     // receipt number; 4 s wait message). AskFirst: the trust posting screens' own question
-    // (3 s wait message, titles and texts by case, below).
+    // (3 s wait message, titles and texts by case, below), which their first navigation button
+    // asks too (navAsksFirst).
     enum class Leave { Guard, AskFirst };
     Leave leave = Leave::Guard;
     struct AskTexts {
@@ -118,9 +125,9 @@ struct PostingScreenConfig {
         QString label;  // "Trust CashBook"
         QString page;   // the page's registered name ("TrustCashbookScreen")
         QString ledger; // handed to the page as pages::Args::ledger ("business" for the balances)
-        // Asks first as leaving does (AskFirst screens): disabled while a post runs, and opens
-        // its page only after a yes (which clears the form; the queue stays).
-        bool asksFirst = false;
     };
     QList<NavButton> navButtons;
+    // The first button of an AskFirst screen asks as leaving does: it is disabled while a post
+    // runs and opens its page only after a yes (which clears the form; the queue stays).
+    bool navAsksFirst(qsizetype index) const { return leave == Leave::AskFirst && index == 0; }
 };

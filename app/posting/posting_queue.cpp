@@ -4,21 +4,17 @@
 
 #include "core/ui/busy_button.h"
 #include "core/ui/icons.h"
+#include "core/ui/record_table.h"
 #include "core/ui/style.h"
 #include "posting/posting_edit_dialog.h"
-#include "posting/posting_queue_model.h"
+#include "posting/posting_queue_rows.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-constexpr int kRowHeight = 30;
-} // namespace
 
 QWidget *PostingScreenState::buildQueueCard()
 {
@@ -52,37 +48,13 @@ QWidget *PostingScreenState::buildQueueCard()
     ui::setRole(emptyNote, "detail");
     layout->addWidget(emptyNote);
 
-    table = new QTableView(card);
+    // Rows of the table kit: Tab leaves the table, Enter or a click opens the current row. The
+    // page scrolls as a whole, so the table is as tall as its rows.
+    table = new ui::RecordTable(card);
     table->setObjectName(QStringLiteral("queueTable"));
-    queueModel = new QueueModel(table);
-    table->setModel(queueModel);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table->setWordWrap(false);
-    table->setTextElideMode(Qt::ElideRight);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    table->setCursor(Qt::PointingHandCursor);
-    QHeaderView *columns = table->horizontalHeader();
-    columns->setSectionResizeMode(QHeaderView::Fixed);
-    columns->setHighlightSections(false);
-    const QFontMetrics fm(table->font());
-    for (int c = 0; c < QueueModel::ColumnCount; ++c) {
-        if (c == QueueModel::Party)
-            continue;
-        // The stated widths, widened where this font needs it for a date or a header.
-        int w = QueueModel::width(QueueModel::Column(c));
-        if (c == QueueModel::Date)
-            w = std::max(w, fm.horizontalAdvance(QStringLiteral("00-00-0000")) + 12);
-        w = std::max(w,
-                     fm.horizontalAdvance(queueModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 14);
-        table->setColumnWidth(c, w);
-    }
-    columns->setSectionResizeMode(QueueModel::Party, QHeaderView::Stretch);
+    table->setColumns(posting_queue::columns());
+    table->setActivateOnClick(true);
+    table->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setMinimumWidth(200);
     layout->addWidget(table);
 
@@ -100,15 +72,15 @@ QWidget *PostingScreenState::buildQueueCard()
     buttons->addWidget(postButton);
     layout->addLayout(buttons);
 
-    auto open = [this](const QModelIndex &index) {
-        if (index.isValid())
-            openEditReceipt(index.row());
-    };
-    connect(table, &QTableView::clicked, this, open);
-    connect(table, &QTableView::activated, this, open);
+    connect(table, &ui::RecordTable::activated, this, &PostingScreenState::openEditReceipt);
     connect(clearItemsButton, &QPushButton::clicked, this, &PostingScreenState::clearItems);
     connect(postButton, &ui::BusyButton::clicked, this, &PostingScreenState::onPostClicked);
     return card;
+}
+
+void PostingScreenState::showQueue()
+{
+    table->setRecords(posting_queue::records(queue));
 }
 
 void PostingScreenState::refreshQueue()
@@ -118,16 +90,8 @@ void PostingScreenState::refreshQueue()
     queueTotal->setText(QStringLiteral("Total: ") + posting::total(queue).rand());
     emptyNote->setVisible(!has);
     table->setVisible(has);
-    table->setFixedHeight(table->horizontalHeader()->sizeHint().height() + int(queue.size()) * kRowHeight +
-                          2 * table->frameWidth());
-    // The amounts are never cut: the column takes the widest one.
-    QFont bold = table->font();
-    bold.setWeight(QFont::DemiBold);
-    const QFontMetrics fm(bold);
-    int amountWidth = QueueModel::width(QueueModel::Amount);
-    for (const posting::Entry &e : std::as_const(queue))
-        amountWidth = std::max(amountWidth, fm.horizontalAdvance(e.amount.rand()) + 16);
-    table->setColumnWidth(QueueModel::Amount, amountWidth);
+    table->setFixedHeight(table->heading()->sizeHint().height() +
+                          int(queue.size()) * table->view()->verticalHeader()->defaultSectionSize() + 1);
     clearItemsButton->setEnabled(has && !isPosting);
     postButton->setBusy(isPosting, QStringLiteral("Posting..."));
     postButton->button()->setEnabled(has && !isPosting);
@@ -137,13 +101,13 @@ void PostingScreenState::openEditReceipt(int index)
 {
     if (isPosting || index < 0 || index >= queue.size() || EntryEditDialog::current())
         return;
-    auto *dialog = new EntryEditDialog(q, queue[index], config.editBankChoices, config.incomeAccounts,
+    auto *dialog = new EntryEditDialog(q, queue[index], config.editBankChoices, config.incomeAccounts(),
                                        config.editDescriptionChoices);
     connect(dialog, &EntryEditDialog::updated, this, [this, index](const posting::Entry &entry) {
         if (index >= queue.size())
             return;
         queue[index] = entry;
-        queueModel->setEntries(queue);
+        showQueue();
         refresh();
         showMessage(QStringLiteral("Receipt updated."));
     });
@@ -151,7 +115,7 @@ void PostingScreenState::openEditReceipt(int index)
         if (index >= queue.size())
             return;
         queue.removeAt(index);
-        queueModel->setEntries(queue);
+        showQueue();
         refresh();
         showMessage(QStringLiteral("Receipt deleted."));
     });

@@ -2,7 +2,6 @@
 #include "posting/posting_screen_p.h"
 
 #include "core/prefs/last_account.h"
-#include "core/prefs/user_session.h"
 #include "core/ui/app_bar.h"
 #include "core/ui/busy_action.h"
 #include "core/ui/form_inputs.h"
@@ -13,7 +12,6 @@
 #include "core/ui/text_prompt.h"
 #include "core/util/clock.h"
 #include "posting/bank_account_field.h"
-#include "posting/posting_queue_model.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -22,20 +20,15 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-PostingScreenState::PostingScreenState(PostingScreen *screen, PostingScreenConfig c, QString user, QString firm)
-    : QObject(screen), q(screen), config(std::move(c)), userId(std::move(user)), firmName(std::move(firm))
+PostingScreenState::PostingScreenState(PostingScreen *screen, PostingScreenConfig c)
+    : QObject(screen), q(screen), config(std::move(c))
 {
     const QDateTime now = app_clock::now();
     postingDate = now.date();
     openedOn = now.date();
     bankNumber = config.defaultBankCode;
-    if (!config.incomeAccounts.isEmpty())
-        incomeAccount = config.incomeAccounts.first();
-}
-
-QString PostingScreenState::lawFirm() const
-{
-    return UserSession::firmName(firmName, config.className, json::fromQString(userId));
+    if (!config.incomeAccounts().isEmpty())
+        incomeAccount = config.incomeAccounts().first();
 }
 
 void PostingScreenState::showMessage(const QString &text, bool failure)
@@ -55,12 +48,11 @@ void PostingScreenState::start()
             co_return;
         s->account->setText(last);
         s->search->search(last, AccountSearch::Restore);
-    }(self, userId));
+    }(self, userId()));
     if (bankField)
         bankField->load();
     if (config.customDescriptions.enabled()) {
-        descriptionList = config.customDescriptions.load(
-            config.descriptionPresets ? config.descriptionPresets(QString()) : QStringList());
+        ownDescriptions = config.customDescriptions.load();
         refreshPresets();
     }
 }
@@ -86,8 +78,8 @@ void PostingScreenState::selectClient(Client client)
         if (const std::optional<QString> text = config.descriptionOnPick(client, description->text()))
             description->setText(*text);
     }
-    if (!config.incomeAccounts.isEmpty()) {
-        incomeAccount = config.incomeAccounts.first();
+    if (!config.incomeAccounts().isEmpty()) {
+        incomeAccount = config.incomeAccounts().first();
         income->setValue(incomeAccount);
     }
     refresh();
@@ -117,7 +109,10 @@ QCoro::Task<void> PostingScreenState::addNewDescription()
     const QString text = typed->trimmed();
     if (text.isEmpty())
         co_return;
-    const bool added = config.customDescriptions.add(descriptionList, text);
+    QStringList listed = presets();
+    const bool added = config.customDescriptions.add(listed, text);
+    if (added)
+        ownDescriptions.append(listed.last());
     description->setText(text);
     description->setCursorPosition(int(text.size()));
     if (added)
@@ -145,8 +140,8 @@ void PostingScreenState::saveReceipt()
     }
     posting::Entry entry;
     entry.accountNumber = account->text().trimmed();
-    entry.incomeAccount = incomeAccount.trimmed().isEmpty() && !config.incomeAccounts.isEmpty()
-                              ? config.incomeAccounts.first()
+    entry.incomeAccount = incomeAccount.trimmed().isEmpty() && !config.incomeAccounts().isEmpty()
+                              ? config.incomeAccounts().first()
                               : incomeAccount.trimmed();
     entry.parties = selectedClient->parties();
     entry.postingDate = postingDate;
@@ -160,7 +155,7 @@ void PostingScreenState::saveReceipt()
     entry.smsThankYou = flags[2]->isChecked();
     entry.debitCollection = flags[3]->isChecked();
     queue.append(entry);
-    queueModel->setEntries(queue);
+    showQueue();
     clearForm(false);
     showMessage(QStringLiteral("Receipt added to the posting list."));
 }
@@ -169,7 +164,7 @@ void PostingScreenState::clearForm(bool withMessage)
 {
     search->reset();
     const std::optional<Client> noted = selectedClient;
-    const QString remembered = LastAccount::current(userId);
+    const QString remembered = LastAccount::current(userId());
     description->setText(config.descriptionAfterClear);
     account->setText(remembered);
     receiptNo->clear();
@@ -183,8 +178,8 @@ void PostingScreenState::clearForm(bool withMessage)
         bankField->setBankNumber(bankNumber);
     if (bankCodes)
         bankCodes->setValue(bankNumber);
-    if (!config.incomeAccounts.isEmpty()) {
-        incomeAccount = config.incomeAccounts.first();
+    if (!config.incomeAccounts().isEmpty()) {
+        incomeAccount = config.incomeAccounts().first();
         income->setValue(incomeAccount);
     }
     for (QCheckBox *f : std::as_const(flags))
@@ -207,7 +202,7 @@ void PostingScreenState::clearItems()
     if (isPosting || queue.isEmpty())
         return;
     queue.clear();
-    queueModel->setEntries(queue);
+    showQueue();
     refresh();
     showMessage(QStringLiteral("All receipt items cleared."));
 }
@@ -220,24 +215,41 @@ void PostingScreenState::onPostClicked()
         showMessage(config.post.emptyQueueText, true);
         return;
     }
+    typedWhilePosting = false;
     postAction->start([this] { return post(); });
 }
 
 QCoro::Task<void> PostingScreenState::post()
 {
     QPointer<PostingScreenState> self(this);
-    auto posting = posting::postBatch(config.post, queue, userId, openedOn);
+    auto posting = posting::postBatch(config.post, queue, userId(), openedOn);
     auto attempt = ui::attempt(std::move(posting));
     const ui::Outcome<posting::BatchResult> outcome = co_await std::move(attempt);
     if (!self)
         co_return;
     if (outcome) {
         queue.clear();
-        queueModel->setEntries(queue);
+        showQueue();
         showMessage(posting::successMessage(config.post, *outcome.value));
     } else {
         showMessage(posting::failureMessage(config.post, outcome.failureText()), true);
     }
+    placeCursorAfterPost(bool(outcome));
+}
+
+void PostingScreenState::placeCursorAfterPost(bool posted)
+{
+    // Not while the user types on, nor on a screen that lies beneath another now.
+    Navigator *nav = Navigator::of(q);
+    if (typedWhilePosting || !q->isVisible() || (nav && !nav->isCurrent(Navigator::routeOf(q))))
+        return;
+    // Posted: the next entry starts with its account. Failed: the queue stands as it was, and
+    // the amount is where a correction or a second try goes on. Nothing is selected, so the
+    // next key never replaces the account (and drops its pick).
+    QLineEdit *target = posted ? account : static_cast<QLineEdit *>(amount);
+    target->setFocus(Qt::OtherFocusReason);
+    target->deselect();
+    target->end(false);
 }
 
 // ---- Opening other screens ----
@@ -247,7 +259,7 @@ void PostingScreenState::viewAccount()
     if (!selectedClient)
         return;
     if (Navigator *nav = Navigator::of(q)) {
-        pages::Args args{userId, lawFirm()};
+        pages::Args args{userId(), lawFirm()};
         args.account = selectedClient->acno;
         nav->push(pages::build(QStringLiteral("AccountEnquiryScreen"), args));
     }
@@ -256,15 +268,16 @@ void PostingScreenState::viewAccount()
 void PostingScreenState::openPage(const QString &page, const QString &ledger)
 {
     if (Navigator *nav = Navigator::of(q)) {
-        pages::Args args{userId, lawFirm()};
+        pages::Args args{userId(), lawFirm()};
         args.ledger = ledger;
         nav->push(pages::build(page, args));
     }
 }
 
-void PostingScreenState::openNav(const PostingScreenConfig::NavButton &button)
+void PostingScreenState::openNav(qsizetype index)
 {
-    if (button.asksFirst) {
+    const PostingScreenConfig::NavButton &button = config.navButtons.at(index);
+    if (config.navAsksFirst(index)) {
         if (!isPosting && !leaving)
             ui::launch(openAfterAsking(button.page, button.ledger));
         return;
@@ -297,9 +310,9 @@ private:
 } // namespace
 
 PostingScreen::PostingScreen(PostingScreenConfig config, QString userId, QString firmName, QWidget *parent)
-    : QWidget(parent), UserPage(config.className, userId, firmName)
+    : QWidget(parent), UserPage(config.className, std::move(userId), std::move(firmName))
 {
-    d = std::make_unique<PostingScreenState>(this, std::move(config), std::move(userId), std::move(firmName));
+    d = std::make_unique<PostingScreenState>(this, std::move(config));
     setObjectName(d->config.className);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -310,7 +323,7 @@ PostingScreen::PostingScreen(PostingScreenConfig config, QString userId, QString
     options.limit = 10;
     options.keepResultsWhileTyping = true;
     options.logLabel = d->config.className + QStringLiteral(" account search");
-    d->search = new AccountSearch(d->userId, options, d.get());
+    d->search = new AccountSearch(this->userId(), options, d.get());
 
     ui::ScrollColumn body = ui::scrollColumn(QStringLiteral("postingPage"), 1400, 12);
     d->scroll = body.scroll;
@@ -336,6 +349,11 @@ PostingScreen::PostingScreen(PostingScreenConfig config, QString userId, QString
         s->isPosting = busy;
         s->refresh();
     });
+    for (QLineEdit *e : {d->account, d->description, d->receiptNo, static_cast<QLineEdit *>(d->amount)})
+        connect(e, &QLineEdit::textEdited, d.get(), [s = d.get()] {
+            if (s->isPosting)
+                s->typedWhilePosting = true;
+        });
     connect(d->search, &AccountSearch::changed, d.get(), &PostingScreenState::refreshResults);
     connect(d->search, &AccountSearch::restored, d.get(), &PostingScreenState::selectClient);
     connect(d->search, &AccountSearch::failed, d.get(), [s = d.get()](const QString &text) {

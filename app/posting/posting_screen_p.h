@@ -24,10 +24,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
-class QTableView;
 class QToolButton;
 class QVBoxLayout;
-class QueueModel;
 
 namespace ui {
 class AccountField;
@@ -37,17 +35,16 @@ class BusyButton;
 class DateField;
 class DropDown;
 class FieldBox;
+class RecordTable;
 } // namespace ui
 
 class PostingScreenState : public QObject {
     Q_OBJECT
 public:
-    PostingScreenState(PostingScreen *screen, PostingScreenConfig config, QString userId, QString firmName);
+    PostingScreenState(PostingScreen *screen, PostingScreenConfig config);
 
-    PostingScreen *q;
+    PostingScreen *q; // its UserPage holds the user id and the firm name
     PostingScreenConfig config;
-    QString userId;
-    QString firmName;
 
     // ---- What the screen holds ----
     QList<posting::Entry> queue;
@@ -57,9 +54,10 @@ public:
     QString paymentMethod = QStringLiteral("EFT");
     QString bankNumber;
     QString incomeAccount;
-    // The popup's descriptions with the user's own texts (config.customDescriptions only).
-    QStringList descriptionList;
+    // The user's own descriptions (config.customDescriptions only), read when the screen opens.
+    QStringList ownDescriptions;
     bool isPosting = false;
+    bool typedWhilePosting = false; // the user went on typing during the post
     bool leaving = false;
     bool wide = false;
 
@@ -73,14 +71,17 @@ public:
     void clearForm(bool showMessage = true);
     void onPostClicked();
     QCoro::Task<void> post();
+    // After a post: the cursor where the user goes on (unless he is already typing somewhere).
+    void placeCursorAfterPost(bool posted);
     void clearItems();
     void openEditReceipt(int index);
     void viewAccount();
     void openPage(const QString &page, const QString &ledger = {});
-    void openNav(const PostingScreenConfig::NavButton &button);
+    void openNav(qsizetype index);
     // A message bar for 3 s; a failure stays until closed, replaced or the next post.
     void showMessage(const QString &text, bool failure = false);
-    QString lawFirm() const;
+    QString userId() const { return q->userId(); }
+    QString lawFirm() const { return q->lawFirm(); }
 
     // ---- Leaving (posting_leave.cpp) ----
     void handleBack(QVariant result);
@@ -99,6 +100,7 @@ public:
     void refresh(); // enabled states, labels and lists from the state
     void refreshResults();
     void refreshQueue();
+    void showQueue(); // the table's rows after the queue changed
     void refreshPresets();
     QStringList presets() const; // the popup's descriptions for the account now typed
     void choosePreset();
@@ -126,14 +128,13 @@ public:
     QPushButton *clearButton = nullptr;
     QPushButton *saveButton = nullptr;
     QPushButton *endButton = nullptr;
-    QList<QPair<QPushButton *, PostingScreenConfig::NavButton>> navButtons;
+    QList<QPushButton *> navButtons; // in the order of config.navButtons
     QWidget *fields = nullptr;
     QList<ui::FieldBox *> boxes; // account, date, payment, bank, description, income, receipt, amount, total
     QLabel *queueCount = nullptr;
     QLabel *queueTotal = nullptr;
     QLabel *emptyNote = nullptr;
-    QTableView *table = nullptr;
-    QueueModel *queueModel = nullptr;
+    ui::RecordTable *table = nullptr;
     QPushButton *clearItemsButton = nullptr;
     ui::BusyButton *postButton = nullptr;
     ui::BusyAction *postAction = nullptr;

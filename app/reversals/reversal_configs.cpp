@@ -2,40 +2,25 @@
 
 #include "posting/posting_configs.h"
 
-// A reversal screen keys in the opposite entry of the one it reverses, so it starts from the
-// posting screen of the kind it posts (its endpoint, list key, entry form, post texts and, where
-// they agree, its description rules and queue texts) and changes what differs.
+// A reversal screen keys in the opposite entry of the one it reverses: a receipt reversal posts
+// cheques, a cheque reversal receipts, through the posting screens' endpoints. Each configuration
+// is written whole; what it shares with a posting screen comes from the named values of
+// posting_configs, so a change to a posting screen changes no reversal screen.
 namespace reversal_configs {
-
-namespace {
-QList<QPair<QString, QString>> plainBankChoices()
-{
-    return posting_configs::bankChoices(posting_configs::codes({"Y1", "Y2", "Y3", "Y4", "N1", "N2", "N3", "J1"}));
-}
-
-// What every reversal screen does its own way: the leave guard, and on the trust screens the
-// default bank Y1 and a narrower account column beside a 125 px Bank field.
-PostingScreenConfig reversal(PostingScreenConfig c, const char *className, const char *title, const char *cardTitle)
-{
-    c.className = QString::fromLatin1(className);
-    c.title = QString::fromLatin1(title);
-    c.cardTitle = QString::fromLatin1(cardTitle);
-    c.leave = PostingScreenConfig::Leave::Guard;
-    c.ask = {};
-    if (c.ledger == posting::Ledger::Trust) {
-        c.defaultBankCode = QStringLiteral("Y1");
-        c.accountShares = 2;
-        c.bankWidth = 125;
-    }
-    return c;
-}
-} // namespace
 
 PostingScreenConfig trustReceiptReversal()
 {
-    PostingScreenConfig c = reversal(posting_configs::trustCheques(), "TrustReceiptReversalScreen",
-                                     "Posting of Trust Receipt Reversal", "POSTING OF TRUST RECEIPT REVERSAL");
-    c.descriptionPresets = {};
+    PostingScreenConfig c;
+    c.className = QStringLiteral("TrustReceiptReversalScreen");
+    c.title = QStringLiteral("Posting of Trust Receipt Reversal");
+    c.cardTitle = QStringLiteral("POSTING OF TRUST RECEIPT REVERSAL");
+    c.ledger = posting::Ledger::Trust;
+    c.defaultBankCode = QStringLiteral("Y1");
+    c.accountShares = 2;
+    c.bankWidth = posting_configs::kFixedBankWidth;
+    c.descriptionLabel = QStringLiteral("Description");
+    c.descriptionHint = QStringLiteral("Receipt description");
+    c.descriptionLockedWhilePosting = false;
     c.descriptionOnPick = [](const Client &client, const QString &current) -> std::optional<QString> {
         if (current.trimmed().isEmpty())
             return QStringLiteral("Receipt - ") + client.parties();
@@ -43,7 +28,12 @@ PostingScreenConfig trustReceiptReversal()
     };
     c.queueTitle = QStringLiteral("Receipt Reversal to Post");
     c.emptyNote = QStringLiteral("No Reversals added. Complete the form above and click Save.");
-    c.editBankChoices = plainBankChoices();
+    c.post = posting_configs::chequeBatch(QStringLiteral("insert_cheque_transactions_drevanti.php"),
+                                          QStringLiteral("receipt"));
+    c.post.missingUserIdText = posting_configs::noUserIdInPreferences();
+    c.post.logTitle = QStringLiteral("POSTING TRUST CHEQUES");
+    c.editBankChoices = posting_configs::bankChoices(posting_configs::allBankCodes());
+    c.leave = PostingScreenConfig::Leave::Guard;
     c.navButtons = {posting_configs::nav("Trust CashBook", "TrustCashbookScreen"),
                     posting_configs::nav("Trust Cheque", "TrustChequesScreen"),
                     posting_configs::nav("Fees - Business General", "FeesScreen")};
@@ -52,15 +42,28 @@ PostingScreenConfig trustReceiptReversal()
 
 PostingScreenConfig trustChequeReversal()
 {
-    PostingScreenConfig c = reversal(posting_configs::trustReceipts(), "TrustChequeReversalScreen",
-                                     "Posting of Cheque Reversal - Trust", "POSTING OF CHEQUE REERSAL - TRUST");
+    PostingScreenConfig c;
+    c.className = QStringLiteral("TrustChequeReversalScreen");
+    c.title = QStringLiteral("Posting of Cheque Reversal - Trust");
+    c.cardTitle = QStringLiteral("POSTING OF CHEQUE REERSAL - TRUST");
+    c.ledger = posting::Ledger::Trust;
+    c.defaultBankCode = QStringLiteral("Y1");
+    c.accountShares = 2;
+    c.bankWidth = posting_configs::kFixedBankWidth;
     c.descriptionLabel = QStringLiteral("Description");
+    c.descriptionPresets = posting_configs::standardPresets();
+    c.numberPresets = true;
+    c.descriptionLockedWhilePosting = true;
     c.descriptionAfterClear = QStringLiteral("TCRev ");
     c.descriptionOnPick = posting_configs::prefixWhenBlank(QStringLiteral("TCRev "));
-    c.post.form = posting::EntryForm::Plain;
-    c.post.missingUserIdText = QStringLiteral("User ID not found in saved preferences. Please log in again.");
-    c.post.singleBreaksInJsonText = false;
-    c.post.bannerLength = 48;
+    c.queueTitle = QStringLiteral("Receipts to Post");
+    c.emptyNote = posting_configs::receiptsEmptyNote();
+    c.post = posting_configs::batch(QStringLiteral("insert_transactions_drevanti.php"), QStringLiteral("receipts"),
+                                    posting::EntryForm::Plain);
+    c.post.missingUserIdText = posting_configs::noUserIdInPreferences();
+    c.post.logTitle = QStringLiteral("POSTING TRUST RECEIPTS");
+    c.editBankChoices = posting_configs::bankChoices(posting_configs::allBankCodes());
+    c.leave = PostingScreenConfig::Leave::Guard;
     c.navButtons = {posting_configs::nav("Trust Receipt", "TrustReceiptsScreen"),
                     posting_configs::nav("Trust CashBook", "TrustCashbookScreen"),
                     posting_configs::nav("Fees - Business General", "FeesScreen")};
@@ -69,8 +72,25 @@ PostingScreenConfig trustChequeReversal()
 
 PostingScreenConfig businessReceiptReversal()
 {
-    PostingScreenConfig c = reversal(posting_configs::businessCheques(), "BusinessReceiptReversalScreen",
-                                     "Posting of Business Receipt Reversal", "POSTING OF BUSINESS RECEIPT REVERSAL");
+    PostingScreenConfig c;
+    c.className = QStringLiteral("BusinessReceiptReversalScreen");
+    c.title = QStringLiteral("Posting of Business Receipt Reversal");
+    c.cardTitle = QStringLiteral("POSTING OF BUSINESS RECEIPT REVERSAL");
+    c.ledger = posting::Ledger::Business;
+    c.defaultBankCode = QStringLiteral("N2");
+    c.descriptionLabel = QStringLiteral("Description");
+    c.descriptionHint = QStringLiteral("Receipt description");
+    c.descriptionPresets = posting_configs::chequePresets(posting::Ledger::Business);
+    c.descriptionLockedWhilePosting = false;
+    c.descriptionOnPick = posting_configs::chequeDefault(posting::Ledger::Business);
+    c.queueTitle = QStringLiteral("Cheques to Post");
+    c.emptyNote = posting_configs::chequesEmptyNote();
+    c.post = posting_configs::chequeBatch(QStringLiteral("insert_cheque_btransactions_drevanti.php"),
+                                          QStringLiteral("cheque"));
+    c.post.missingUserIdText = posting_configs::noUserId();
+    c.post.logTitle = QStringLiteral("POSTING BUSINESS CHEQUES");
+    c.editBankChoices = posting_configs::n2FirstBankChoices(QStringLiteral("Drevanti Bus"));
+    c.leave = PostingScreenConfig::Leave::Guard;
     c.navButtons = {posting_configs::nav("Business Receipt", "BusinessReceiptsScreen"),
                     posting_configs::nav("Business CashBook", "BusinessCashbookScreen"),
                     posting_configs::nav("Fees - Business General", "FeesBScreen")};
@@ -79,9 +99,26 @@ PostingScreenConfig businessReceiptReversal()
 
 PostingScreenConfig businessChequeReversal()
 {
-    PostingScreenConfig c = reversal(posting_configs::businessReceipts(), "BusinessChequeReversalScreen",
-                                     "Posting of Business Cheque Reversal", "POSTING OF BUSINESS CHEQUE REVERSAL");
-    c.editBankChoices = plainBankChoices();
+    PostingScreenConfig c;
+    c.className = QStringLiteral("BusinessChequeReversalScreen");
+    c.title = QStringLiteral("Posting of Business Cheque Reversal");
+    c.cardTitle = QStringLiteral("POSTING OF BUSINESS CHEQUE REVERSAL");
+    c.ledger = posting::Ledger::Business;
+    c.defaultBankCode = QStringLiteral("N2");
+    c.descriptionLabel = QStringLiteral("Fee Description");
+    c.descriptionPresets = posting_configs::standardPresets();
+    c.numberPresets = true;
+    c.descriptionLockedWhilePosting = true;
+    c.descriptionAfterClear = QStringLiteral("BRec ");
+    c.descriptionOnPick = posting_configs::prefixWhenBlank(QStringLiteral("BRec "));
+    c.queueTitle = QStringLiteral("Receipts to Post");
+    c.emptyNote = posting_configs::receiptsEmptyNote();
+    c.post = posting_configs::batch(QStringLiteral("insert_btransactions_drevanti.php"), QStringLiteral("receipts"),
+                                    posting::EntryForm::WithOpenedDate);
+    c.post.missingUserIdText = posting_configs::noUserId();
+    c.post.logTitle = QStringLiteral("POSTING BUSINESS RECEIPTS");
+    c.editBankChoices = posting_configs::bankChoices(posting_configs::allBankCodes());
+    c.leave = PostingScreenConfig::Leave::Guard;
     c.navButtons = {posting_configs::nav("Business CashBook", "BusinessCashbookScreen"),
                     posting_configs::nav("Business Cheque", "BusinessChequesScreen"),
                     posting_configs::nav("Fees - Business General", "FeesBScreen")};

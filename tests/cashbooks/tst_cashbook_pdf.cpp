@@ -154,6 +154,8 @@ private slots:
     void cancelling();
     void closedDuringTheExport();
     void longDescriptionsAreCut();
+    void datesAndTimesNeverWrap();
+    void countStaysWithTheTotal();
 };
 
 void CashbookPdfTest::init()
@@ -481,6 +483,84 @@ void CashbookPdfTest::longDescriptionsAreCut()
     QCOMPARE(lines.size(), 3);
     QCOMPARE(cashbook_pdf::fileName(CashbookBook::business(), content.query),
              QStringLiteral("BUSINESS_cashbook_20250301_20250331.pdf"));
+}
+
+namespace {
+cashbook_pdf::Content contentOf(int rows, bool landscape)
+{
+    QList<CashbookTransaction> list;
+    for (int i = 0; i < rows; ++i) {
+        CashbookTransaction t;
+        t.datum = QStringLiteral("20250301");
+        t.tyd = QStringLiteral("081500");
+        t.acno = QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'));
+        t.besk = QStringLiteral("Receipt %1").arg(i);
+        t.ref = QStringLiteral("REF%1").arg(i + 1);
+        t.bank = QStringLiteral("N2");
+        t.kt = 10;
+        t.balance = 10.0 * (i + 1);
+        list.append(t);
+    }
+    cashbook_pdf::Content content;
+    content.book = CashbookBook::trust();
+    content.lawFirm = QStringLiteral("Firm A");
+    content.today = QDate(2025, 4, 5);
+    content.query.startDate = QDate(2025, 3, 1);
+    content.query.endDate = QDate(2025, 3, 31);
+    content.landscape = landscape;
+    content.report.payments = 0;
+    content.report.deposits = 10.0 * rows;
+    content.report.closingBalance = 10.0 * rows;
+    content.rows = std::make_shared<const QList<CashbookTransaction>>(list);
+    return content;
+}
+} // namespace
+
+// A date or a time is one word on one line in both orientations (the column's padding gives it
+// the room it needs).
+void CashbookPdfTest::datesAndTimesNeverWrap()
+{
+    for (const bool landscape : {true, false}) {
+        auto doc = load(pdf::render(cashbook_pdf::createPdf(contentOf(3, landscape), pdf::assetFonts())));
+        QVERIFY(doc);
+        const QStringList w = words(*doc, 0);
+        QCOMPARE(w.count(QStringLiteral("01-03-2025")), 4); // the header's period and three rows
+        QCOMPARE(w.count(QStringLiteral("08:15:00")), 3);
+        QVERIFY2(!w.contains(QStringLiteral("01-03-202")) && !w.contains(QStringLiteral("08:15:0")),
+                 qPrintable(w.join(u' ')));
+    }
+}
+
+// "Transactions: n" never stands alone at the top of a page: it goes with the TOTAL line. The
+// row counts around the end of the first page are tried, so the one that fills the page to its
+// last lines is among them whatever the fonts.
+void CashbookPdfTest::countStaysWithTheTotal()
+{
+    for (const bool landscape : {true, false}) {
+        const auto render = [landscape](int rows) {
+            return load(pdf::render(cashbook_pdf::createPdf(contentOf(rows, landscape), pdf::assetFonts())));
+        };
+        // The fewest rows that take a second page.
+        int onePage = 1;
+        int twoPages = 400;
+        while (twoPages - onePage > 1) {
+            const int mid = (onePage + twoPages) / 2;
+            (render(mid)->numPages() == 1 ? onePage : twoPages) = mid;
+        }
+        QVERIFY(onePage > 10);
+        // The tail (rules, TOTAL, count) is a few rows high: every way it meets the page's end.
+        for (int rows = onePage; rows <= twoPages + 8; ++rows) {
+            auto doc = render(rows);
+            QVERIFY(doc);
+            const QStringList last = words(*doc, doc->numPages() - 1);
+            const QString where = QStringLiteral("%1 rows, %2")
+                                      .arg(rows)
+                                      .arg(landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+            QVERIFY2(last.contains(QStringLiteral("Transactions:")), qPrintable(where));
+            QVERIFY2(last.contains(QStringLiteral("TOTAL")), qPrintable(where + QStringLiteral(": the count alone")));
+            QCOMPARE(allWords(*doc).filter(QStringLiteral("REF")).size(), rows); // every row once
+        }
+    }
 }
 
 QTEST_MAIN(CashbookPdfTest)

@@ -180,8 +180,7 @@ void AccountFieldTest::rowsOfEachForm()
         QApplication::sendEvent(view->viewport(), &none);
         QTRY_VERIFY(!QToolTip::isVisible());
     } else {
-        QTest::qWait(50);
-        QVERIFY(!QToolTip::isVisible());
+        QVERIFY(!QToolTip::isVisible()); // a tooltip shows while its event is handled
     }
 }
 

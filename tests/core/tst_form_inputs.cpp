@@ -80,8 +80,8 @@ void FormInputsTest::dateFieldPicksWithinItsRange()
     QCOMPARE(field->text(), picked);
     // Disabled: nothing opens.
     field->setEnabled(false);
-    QTest::mouseClick(field->button(), Qt::LeftButton);
-    QTest::qWait(20);
+    QTest::mouseClick(field->button(), Qt::LeftButton); // the picker would open at once
+    QTest::keyClick(field->edit(), Qt::Key_Return);
     QVERIFY(!ui::DatePickerDialog::current());
 }
 

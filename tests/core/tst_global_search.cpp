@@ -144,7 +144,9 @@ void GlobalSearchTest::emptyTextListsEveryPageAndNoClients()
     QCOMPARE(rows.first(), QStringLiteral("Pages"));
     QCOMPARE(rows.size(), 37);
     QVERIFY(!rows.contains(QStringLiteral("---"))); // no divider, no "Clients" part
-    QTest::qWait(400);
+    // No search waits for the pause, none runs, none went out.
+    QVERIFY(!f.search->findChild<AccountSearch *>()->isPending());
+    QVERIFY(!f.search->isLoading());
     QCOMPARE(f.searches().size(), 0);
 }
 
@@ -214,7 +216,10 @@ void GlobalSearchTest::staleAnswersAreDropped()
     f.search->typeText(QStringLiteral("smit"));
     QTRY_COMPARE(f.search->clientResults().size(), 1);
     QCOMPARE(f.search->clientResults().first().acno, QStringLiteral("NEW1"));
-    QTest::qWait(600); // the older answer arrives now and is dropped
+    // The older answer goes out and is dropped.
+    QTRY_COMPARE(env.server().repliesWritten(QStringLiteral("/api/clients.php")), 2);
+    QTRY_VERIFY(!f.search->isLoading());
+    QCOMPARE(f.search->clientResults().size(), 1);
     QCOMPARE(f.search->clientResults().first().acno, QStringLiteral("NEW1"));
     QCOMPARE(f.searches().size(), 2);
 }
@@ -336,10 +341,13 @@ void GlobalSearchTest::followsTheLastAccountOfOtherScreens()
     QTRY_COMPARE(env.server().requestsTo(QStringLiteral("/api/clients.php")).size(), 1);
     QCOMPARE(env.server().requestsTo(QStringLiteral("/api/clients.php")).first().query(QStringLiteral("search")),
              QStringLiteral("P0100"));
-    // Another screen picks an account: the closed bar shows it without searching.
+    QTRY_VERIFY(!search->isLoading());
+    // Another screen picks an account: the closed bar shows it without searching (nothing waits
+    // for the pause, nothing runs).
     LastAccount::remember(QStringLiteral("7"), QStringLiteral("Z0200"));
     QCOMPARE(search->text(), QStringLiteral("Z0200"));
-    QTest::qWait(400);
+    QVERIFY(!search->findChild<AccountSearch *>()->isPending());
+    QVERIFY(!search->isLoading());
     QCOMPARE(env.server().requestsTo(QStringLiteral("/api/clients.php")).size(), 1);
     // A different user starts afresh.
     search->setUser(QStringLiteral("8"), QStringLiteral("Firm"));

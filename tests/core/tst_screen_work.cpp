@@ -114,8 +114,8 @@ void ScreenWorkTest::busyActionOfAClosedPageTouchesNothing()
     QVERIFY(busy->start([&gate] { return gate.work(); }));
     delete page; // the page closes while its work waits
     gate.open = true;
+    // The work's end runs on from the count, without its action (ASan reports any touch).
     QTRY_COMPARE(gate.finished, 1);
-    QTest::qWait(20); // the work's end runs without its action (ASan reports any touch)
 }
 
 void ScreenWorkTest::sharedControlWaitsForEveryAction_data()

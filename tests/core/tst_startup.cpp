@@ -23,12 +23,14 @@ class SlowStore final : public platform::SecureStore {
 public:
     QString value;
     int delayMs = 0;
+    int answered = 0; // reads answered (the caller goes on at once)
     QCoro::Task<std::optional<QString>> read(QString) override
     {
         QTimer timer;
         timer.setSingleShot(true);
         timer.start(delayMs);
         co_await timer;
+        ++answered;
         co_return value;
     }
     QCoro::Task<void> write(QString, QString) override { co_return; }
@@ -122,8 +124,8 @@ void StartupTest::decision()
         QCOMPARE(pin->email(), pinEmail);
         QCOMPARE(pin->lawFirmValue(), QString());
         QVERIFY(env.log.contains(QStringLiteral("USER ID: ") + pinUserId));
-        // The start screen has gone: no login page follows.
-        QTest::qWait(Splashscreen::loginDelayMs + 200);
+        // The start screen has gone, and its timer with it: no login page follows.
+        QTRY_VERIFY(!app.findChild<Splashscreen *>());
         QVERIFY(pinScreenOf(app));
         QVERIFY(!loginPageOf(app));
     } else {
@@ -150,7 +152,7 @@ void StartupTest::slowCheckEndsOnTheLoginPage()
     app.show();
     QTRY_VERIFY(loginPageOf(app));
     // The check's late answer is dropped.
-    QTest::qWait(600);
+    QTRY_COMPARE(slow.answered, 1);
     QVERIFY(loginPageOf(app));
     QCOMPARE(app.navigator()->depth(), 1);
 }

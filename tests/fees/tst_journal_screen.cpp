@@ -17,6 +17,7 @@
 #include "fees/transfer_journal_screen.h"
 
 #include "await.h"
+#include "keyboard.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 
 using Reply = FixtureServer::Reply;
@@ -119,6 +121,8 @@ private slots:
     void navigationButtons_data();
     void navigationButtons();
     void businessToTrustDifferences();
+    void tabFollowsTheForm_data();
+    void tabFollowsTheForm();
     void businessToTrustNarrowLayouts();
     void businessToTrustHelpAndMenu();
     void replyAfterTheScreenClosedIsIgnored();
@@ -287,9 +291,11 @@ void JournalScreenTest::staleCreditRepliesAreDropped()
     QTest::keyClicks(j.to()->edit(), QStringLiteral("0"));
     QTRY_COMPARE(j.to()->results().size(), 1);
     QCOMPARE(j.to()->results()[0].acno, QStringLiteral("P0-NEW"));
-    QTest::qWait(800); // the slow answer to "P" arrives and is dropped
+    // The slow answer to "P" goes out and is dropped.
+    QTRY_COMPARE(env.server().repliesWritten(QStringLiteral("/api/clients.php")), 2);
+    QTRY_VERIFY(!j.to()->isSearching());
+    QCOMPARE(j.to()->results().size(), 1);
     QCOMPARE(j.to()->results()[0].acno, QStringLiteral("P0-NEW"));
-    QVERIFY(!j.to()->isSearching());
 }
 
 void JournalScreenTest::resultsHideAfterTheFieldLosesTheFocus()
@@ -301,10 +307,12 @@ void JournalScreenTest::resultsHideAfterTheFieldLosesTheFocus()
     fees_test::type(j.from()->edit(), QStringLiteral("P0"));
     QTRY_COMPARE(j.from()->results().size(), 3);
     QVERIFY(j.from()->resultsView()->isVisible());
-    // Down and Up move between the field and its results without hiding them.
+    // Down and Up move between the field and its results without hiding them: the focus has not
+    // left the field and its results, so nothing waits to hide them.
+    QSignalSpy left(j.from(), &ui::AccountField::focusLost);
     QTest::keyClick(j.from()->edit(), Qt::Key_Down);
     QVERIFY(j.from()->resultsView()->hasFocus());
-    QTest::qWait(250);
+    QCOMPARE(left.count(), 0);
     QCOMPARE(j.from()->results().size(), 3);
     QTest::keyClick(j.from()->resultsView(), Qt::Key_Down);
     QTest::keyClick(j.from()->resultsView(), Qt::Key_Return);
@@ -368,9 +376,9 @@ void JournalScreenTest::onlyTheLinesSentLeaveTheJournal()
 {
     TestEnv env;
     env.server().setHandler(fees_test::clientsBackend(kAccounts));
-    Reply slow = Reply::json({{"success", true}});
-    slow.delayMs = 700;
-    env.server().route(QStringLiteral("/api/transfer_journal.php"), slow);
+    Reply held = Reply::json({{"success", true}});
+    held.held = true; // answered once the second line is in
+    env.server().route(QStringLiteral("/api/transfer_journal.php"), held);
     Host host(new TransferJournalScreen(QStringLiteral("7"), QStringLiteral("Firm")));
     Journal j{host.top<JournalScreen>()};
     QVERIFY(j.addLine(QStringLiteral("P0001"), QStringLiteral("P0002"), QStringLiteral("1")));
@@ -382,6 +390,9 @@ void JournalScreenTest::onlyTheLinesSentLeaveTheJournal()
     fees_test::type(j.amount(), QStringLiteral("2"));
     QTest::keyClick(j.amount(), Qt::Key_Return);
     QCOMPARE(j.cards().size(), 2);
+    QVERIFY(j.screen->isPosting());
+    QTRY_COMPARE(env.server().heldReplies(), 1);
+    env.server().releaseHeld();
     QTRY_COMPARE(j.message(), QStringLiteral("Transfer journal posted successfully."));
     QCOMPARE(j.cards(), QStringList{QStringLiteral("1. DEBIT  P0002 -> CREDIT  P0010  R 2.00")});
     QCOMPARE(env.server().requestsTo(QStringLiteral("/api/transfer_journal.php"))[0].json()["transfers"].size(),
@@ -659,10 +670,74 @@ void JournalScreenTest::replyAfterTheScreenClosedIsIgnored()
     j.button("postJournalButton")->click();
     host.nav->pop(); // the navigator removes the screen whatever the guard says (a sign-out)
     QTRY_VERIFY(!screen);
-    QTRY_COMPARE(env.server().requestsTo(QStringLiteral("/api/transfer_journal.php")).size(), 1);
-    QTest::qWait(600);
+    QTRY_COMPARE(env.server().repliesWritten(QStringLiteral("/api/transfer_journal.php")), 1);
     // The screen's own message went with it, and the late reply shows nothing.
     QCOMPARE(ui::currentMessage(host.nav), QString());
+}
+
+void JournalScreenTest::tabFollowsTheForm_data()
+{
+    QTest::addColumn<bool>("businessToTrust");
+    QTest::newRow("transfer journal") << false;
+    QTest::newRow("business to trust") << true;
+}
+
+// Tab goes through the form top to bottom, then the journal and the buttons under it, then the
+// app bar, and round again.
+void JournalScreenTest::tabFollowsTheForm()
+{
+    QFETCH(bool, businessToTrust);
+    TestEnv env;
+    env.server().setHandler(fees_test::clientsBackend(kAccounts));
+    Host host(businessToTrust
+                  ? static_cast<QWidget *>(new BusinessTrustTransferScreen(QStringLiteral("7"), QStringLiteral("Firm")))
+                  : new TransferJournalScreen(QStringLiteral("7"), QStringLiteral("Firm")));
+    Journal j{host.top<JournalScreen>()};
+    QVERIFY(j.addLine(QStringLiteral("P0001"), QStringLiteral("P0002"), QStringLiteral("10")));
+    QVERIFY(j.pick(j.to(), QStringLiteral("P0010"), QStringLiteral("P0010"))); // a line ready to add
+
+    j.from()->edit()->setFocus(Qt::TabFocusReason);
+    const QList<QWidget *> stops = keyboard::tabStops();
+    QWidget *form = j.child<QWidget>("entryForm");
+    QWidget *list = j.list();
+    QWidget *bottom = j.child<QWidget>("bottomBar");
+    QWidget *bar = j.child<QWidget>("appBar");
+    QWidget *banner = businessToTrust ? j.child<QWidget>("infoBanner") : nullptr;
+    const auto part = [&](QWidget *w) {
+        if (form->isAncestorOf(w))
+            return 0;
+        if (w == list || list->isAncestorOf(w))
+            return 1;
+        if (bottom->isAncestorOf(w))
+            return 2;
+        if (bar->isAncestorOf(w) || w == banner)
+            return 3;
+        return -1;
+    };
+    QStringList names;
+    int last = 0;
+    for (QWidget *w : stops) {
+        names << w->objectName();
+        QVERIFY2(part(w) >= last, qPrintable(names.join(QStringLiteral(", "))));
+        last = part(w);
+    }
+    QCOMPARE(last, 3);
+    // The form's own fields in the order they stand.
+    QStringList fields;
+    for (const QString &n : std::as_const(names))
+        if (QStringList{QStringLiteral("debitAccount"), QStringLiteral("creditAccount"), QStringLiteral("amountField"),
+                        QStringLiteral("dateText"), QStringLiteral("referenceField"), QStringLiteral("clearButton"),
+                        QStringLiteral("addButton"), QStringLiteral("journalList"), QStringLiteral("clearAllButton"),
+                        QStringLiteral("postJournalButton"), QStringLiteral("backButton")}
+                .contains(n))
+            fields << n;
+    QCOMPARE(fields, (QStringList{
+                         QStringLiteral("debitAccount"), QStringLiteral("creditAccount"), QStringLiteral("amountField"),
+                         QStringLiteral("dateText"), QStringLiteral("referenceField"), QStringLiteral("clearButton"),
+                         QStringLiteral("addButton"), QStringLiteral("journalList"), QStringLiteral("clearAllButton"),
+                         QStringLiteral("postJournalButton"), QStringLiteral("backButton")}));
+    // Round again: Tab on the app bar's last stop led back to the first field.
+    QCOMPARE(QApplication::focusWidget(), j.from()->edit());
 }
 
 QTEST_MAIN(JournalScreenTest)

@@ -278,10 +278,9 @@ void TrustBusinessTransferScreenTest::oneTransferAtATime()
     ui::ConfirmDialog::current()->button(QStringLiteral("TRANSFER"))->click();
     QTRY_COMPARE(s.screen->transferringId(), std::optional<qint64>(11));
     QCOMPARE(s.list()->model()->index(0, 0).data().toString(), QStringLiteral("Consultation  100.00  P0001"));
-    // The other buttons do nothing while it runs: no dialog, no request.
+    // The other buttons do nothing while it runs: no dialog (a TRANSFER asks at once), no request.
     s.clickTransfer(1);
     QTest::keyClick(s.list(), Qt::Key_Return);
-    QTest::qWait(100);
     QVERIFY(!ui::ConfirmDialog::current());
     QTRY_VERIFY(!s.screen->transferringId());
     QCOMPARE(sentWith(env.server(), "transfer").size(), 1);

@@ -10,6 +10,7 @@
 #include "core/ui/form_inputs.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
+#include "core/ui/record_table.h"
 #include "posting/posting_screen.h"
 
 #include <QCheckBox>
@@ -97,7 +98,13 @@ struct Host {
     QPushButton *button(const char *name) const { return find<QPushButton>(name); }
     QString message() const { return ui::currentMessage(screen); }
     QListView *results() const { return find<QListView>("accountResults"); }
-    QTableView *table() const { return find<QTableView>("queueTable"); }
+    // The queue's rows (the table kit's view).
+    QTableView *table() const
+    {
+        if (auto *kit = find<ui::RecordTable>("queueTable"))
+            return kit->view();
+        return find<QTableView>("queueTable");
+    }
 
     void type(const char *name, const QString &text) const
     {

@@ -4,6 +4,7 @@
 
 #include "core/ui/bottom_sheet.h"
 #include "core/ui/busy_button.h"
+#include "core/ui/card_list.h"
 #include "core/ui/form_fields.h"
 #include "posting/account_details_page.h"
 #include "posting/bank_account_field.h"
@@ -32,18 +33,15 @@ ui::BottomSheet *openSheet(const QWidget *window, const char *name)
     return window->findChild<ui::BottomSheet *>(QString::fromLatin1(name));
 }
 
-QPushButton *row(const ui::BottomSheet *sheet, const QString &name)
+// The rows of a sheet's list ("savedAccounts", "banks"): clicked at their centre.
+ui::CardList *rows(const ui::BottomSheet *sheet, const char *name)
 {
-    return sheet ? sheet->findChild<QPushButton *>(name) : nullptr;
+    return sheet ? sheet->findChild<ui::CardList *>(QString::fromLatin1(name)) : nullptr;
 }
 
-QStringList rowTexts(const QPushButton *row)
+void clickRow(ui::CardList *list, int row)
 {
-    QStringList out;
-    for (const QLabel *l : row->findChildren<QLabel *>())
-        if (!l->text().isEmpty())
-            out << l->text();
-    return out;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->cardRect(row).center());
 }
 } // namespace
 
@@ -56,6 +54,8 @@ private slots:
     void addPathSetsTheBankNumberForOneEntry();
     void detailsPageChecksAndFailures();
     void tapDoesNothingWhilePosting();
+    void sheetsByKeyboard();
+    void saveEndingAfterThePageClosed();
 };
 
 void BankFieldTest::emptyFieldOpensTheAddSheet()
@@ -75,13 +75,17 @@ void BankFieldTest::emptyFieldOpensTheAddSheet()
     QTRY_VERIFY((sheet = openSheet(&host.window, "addAccountSheet")));
     QVERIFY(sheet->findChild<QLabel *>(QStringLiteral("sheetTitle"))->text() == QStringLiteral("Add Trust Account"));
     // Five banks; none marked, since N2 is in neither list.
-    for (const char *code : {"Y1", "Y2", "Y3", "Y4", "N1"}) {
-        QPushButton *b = row(sheet, QStringLiteral("bank_") + QString::fromLatin1(code));
-        QVERIFY(b);
-        QVERIFY(!b->property("current").toBool());
+    QCOMPARE(rows(sheet, "banks")->model()->rowCount(), 5);
+    const QList<BankAccountField::SheetRow> banks = field->bankRows();
+    QStringList titles;
+    for (const BankAccountField::SheetRow &r : banks) {
+        titles << r.lines.first();
+        QVERIFY(!r.marked);
     }
-    QCOMPARE(rowTexts(row(sheet, QStringLiteral("bank_N1"))),
-             QStringList({QStringLiteral("CAPITEC"), QStringLiteral("Account code: N1")}));
+    QCOMPARE(titles, (QStringList{QStringLiteral("FNB"), QStringLiteral("ABSA"), QStringLiteral("STANDARD BANK"),
+                                  QStringLiteral("NEDBANK"), QStringLiteral("CAPITEC")}));
+    QCOMPARE(banks.last().lines, QStringList({QStringLiteral("CAPITEC"), QStringLiteral("Account code: N1")}));
+    QCOMPARE(banks.last().logo, QStringLiteral("assets/icon/capitec.jpg"));
     QTest::keyClick(sheet, Qt::Key_Escape);
     QTRY_VERIFY(!openSheet(&host.window, "addAccountSheet"));
 }
@@ -127,18 +131,20 @@ void BankFieldTest::appliesTheStoredAccountAndPicksAnother()
     QTest::mouseClick(field, Qt::LeftButton);
     ui::BottomSheet *sheet = nullptr;
     QTRY_VERIFY((sheet = openSheet(&host.window, "savedAccountsSheet")));
+    QCOMPARE(rows(sheet, "savedAccounts")->model()->rowCount(), 3);
+    const QList<BankAccountField::SheetRow> accounts = field->accountRows();
     // Two accounts share the number shown: only the first one's row is marked.
-    QVERIFY(row(sheet, QStringLiteral("savedAccount0"))->property("current").toBool());
-    QVERIFY(!row(sheet, QStringLiteral("savedAccount1"))->property("current").toBool());
-    QCOMPARE(rowTexts(row(sheet, QStringLiteral("savedAccount0"))),
-             QStringList({QStringLiteral("ABSA"), QStringLiteral("Main"), QStringLiteral("Account: 111"),
-                          QStringLiteral("Branch: 632005")}));
+    QVERIFY(accounts[0].marked);
+    QVERIFY(!accounts[1].marked);
+    QCOMPARE(accounts[0].lines, QStringList({QStringLiteral("ABSA"), QStringLiteral("Main"),
+                                             QStringLiteral("Account: 111"), QStringLiteral("Branch: 632005")}));
     // The merge gave the nameless account an empty name (an empty line); an empty bank name
     // shows the account name as the title.
-    QCOMPARE(rowTexts(row(sheet, QStringLiteral("savedAccount1"))),
-             QStringList({QStringLiteral("NEDBANK"), QStringLiteral("Account: 111")}));
-    QCOMPARE(rowTexts(row(sheet, QStringLiteral("savedAccount2"))).first(), QStringLiteral("Spare"));
-    QTest::mouseClick(row(sheet, QStringLiteral("savedAccount2")), Qt::LeftButton);
+    QCOMPARE(accounts[1].lines, QStringList({QStringLiteral("NEDBANK"), QString(), QStringLiteral("Account: 111")}));
+    QCOMPARE(accounts[2].lines.first(), QStringLiteral("Spare"));
+    // The marked row is the current one.
+    QCOMPARE(rows(sheet, "savedAccounts")->currentIndex().row(), 0);
+    clickRow(rows(sheet, "savedAccounts"), 2);
     QTRY_VERIFY(!openSheet(&host.window, "savedAccountsSheet"));
     QCOMPARE(field->titleText(), QStringLiteral("Spare"));
     QCOMPARE(field->accountLine(), QStringLiteral("Account: 222"));
@@ -165,7 +171,7 @@ void BankFieldTest::addPathSetsTheBankNumberForOneEntry()
     QTest::mouseClick(field, Qt::LeftButton);
     ui::BottomSheet *sheet = nullptr;
     QTRY_VERIFY((sheet = openSheet(&host.window, "addAccountSheet")));
-    QTest::mouseClick(row(sheet, QStringLiteral("bank_B2")), Qt::LeftButton);
+    clickRow(rows(sheet, "banks"), 1); // ABSA, B2
     QTRY_COMPARE(QString::fromLatin1(host.nav->top()->metaObject()->className()),
                  QStringLiteral("BusinessAccountDetailsPage"));
     QWidget *page = host.nav->top();
@@ -197,10 +203,10 @@ void BankFieldTest::addPathSetsTheBankNumberForOneEntry()
     // Reopening the add sheet for B2 (the bank number is N2 again) opens the page empty.
     QTest::mouseClick(field, Qt::LeftButton);
     QTRY_VERIFY((sheet = openSheet(&host.window, "savedAccountsSheet")));
-    QTest::mouseClick(row(sheet, QStringLiteral("addAccountRow")), Qt::LeftButton);
+    QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("addAccountRow")), Qt::LeftButton);
     QTRY_VERIFY((sheet = openSheet(&host.window, "addAccountSheet")));
-    QVERIFY(!row(sheet, QStringLiteral("bank_B2"))->property("current").toBool());
-    QTest::mouseClick(row(sheet, QStringLiteral("bank_B2")), Qt::LeftButton);
+    QVERIFY(!field->bankRows()[1].marked);
+    clickRow(rows(sheet, "banks"), 1);
     QTRY_VERIFY(host.nav->top() != host.screen);
     QCOMPARE(host.nav->top()->findChild<QLineEdit *>(QStringLiteral("accountName"))->text(), QString());
     // Cancel: nothing changes.
@@ -267,12 +273,113 @@ void BankFieldTest::tapDoesNothingWhilePosting()
     nav->push(field);
     window.show();
     field->setPosting(true);
+    // A tap opens its sheet at once when it may: nothing opens now, with the mouse or the keyboard.
     QTest::mouseClick(field, Qt::LeftButton);
-    QTest::qWait(50);
+    QTest::keyClick(field, Qt::Key_Return);
     QVERIFY(!openSheet(&window, "addAccountSheet"));
     field->setPosting(false);
     QTest::keyClick(field, Qt::Key_Space);
     QTRY_VERIFY(openSheet(&window, "addAccountSheet"));
+}
+
+// Both sheets are used with the keyboard alone: Enter on the field opens a sheet, Down moves
+// between its rows and Enter takes the row that has the focus.
+void BankFieldTest::sheetsByKeyboard()
+{
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    const ordered_json stored = ordered_json::array({
+        {{"userId", 7},
+         {"accountType", "TRUST"},
+         {"bankCode", "Y2"},
+         {"accountName", "Main"},
+         {"accountNumber", "111"}},
+        {{"userId", 7},
+         {"accountType", "TRUST"},
+         {"bankCode", "Y4"},
+         {"accountName", "Fees"},
+         {"accountNumber", "333"}},
+        {{"userId", 7},
+         {"accountType", "TRUST"},
+         {"bankCode", "Y1"},
+         {"accountName", "Spare"},
+         {"accountNumber", "222"}},
+    });
+    env.prefs()->setString(QStringLiteral("trust_accounts"), json::dump(stored));
+    Backend backend;
+    backend.install(env);
+    Host host(new TrustReceiptsScreen(kUser, kFirm));
+    auto *field = host.find<BankAccountField>("bank");
+    QTRY_COMPARE(field->titleText(), QStringLiteral("Main"));
+
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_VERIFY(openSheet(&host.window, "savedAccountsSheet"));
+    QTRY_VERIFY(QApplication::focusWidget() &&
+                openSheet(&host.window, "savedAccountsSheet")->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!openSheet(&host.window, "savedAccountsSheet"));
+    QCOMPARE(field->titleText(), QStringLiteral("Spare"));
+
+    // The add sheet: the second bank opens its details page.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_VERIFY(openSheet(&host.window, "savedAccountsSheet"));
+    QTest::mouseClick(host.window.findChild<QPushButton *>(QStringLiteral("addAccountRow")), Qt::LeftButton);
+    QTRY_VERIFY(openSheet(&host.window, "addAccountSheet"));
+    QTRY_VERIFY(QApplication::focusWidget() &&
+                openSheet(&host.window, "addAccountSheet")->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    QTRY_COMPARE(QString::fromLatin1(host.nav->top()->metaObject()->className()),
+                 QStringLiteral("TrustAccountDetailsPage"));
+    QCOMPARE(host.nav->top()->findChild<QLabel *>(QStringLiteral("bankName"))->text(), QStringLiteral("ABSA"));
+}
+
+// Escape during a slow save closes the page; the server still saves the account, and the
+// screen that opened the page shows it when the save ends (the page itself shows nothing more).
+void BankFieldTest::saveEndingAfterThePageClosed()
+{
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    Backend backend;
+    backend.install(env);
+    Reply held = Reply::json({{"success", true}});
+    held.held = true; // answered after the page has closed
+    env.server().route(QStringLiteral("/api/save_bank_accounts.php"), held);
+    Host host(new TrustChequesScreen(kUser, kFirm));
+    auto *field = host.find<BankAccountField>("bank");
+    QTRY_VERIFY(!field->isLoading());
+    QTest::mouseClick(field, Qt::LeftButton);
+    ui::BottomSheet *sheet = nullptr;
+    QTRY_VERIFY((sheet = openSheet(&host.window, "addAccountSheet")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // STANDARD BANK, Y3
+    QTRY_COMPARE(QString::fromLatin1(host.nav->top()->metaObject()->className()),
+                 QStringLiteral("TrustAccountDetailsPage"));
+    QPointer<QWidget> page = host.nav->top();
+    page->findChild<QLineEdit *>(QStringLiteral("accountName"))->setText(QStringLiteral("Late Trust"));
+    page->findChild<QLineEdit *>(QStringLiteral("accountNumber"))->setText(QStringLiteral("5150"));
+    page->findChild<QLineEdit *>(QStringLiteral("branchCode"))->setText(QStringLiteral("051001"));
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("saveAccountButton")), Qt::LeftButton);
+    QTRY_COMPARE(env.server().requestsTo(QStringLiteral("/api/save_bank_accounts.php")).size(), 1);
+    QTest::keyClick(page->findChild<QLineEdit *>(QStringLiteral("accountName")), Qt::Key_Escape);
+    QTRY_VERIFY(!page);
+    QCOMPARE(host.nav->top(), static_cast<QWidget *>(host.screen));
+    QCOMPARE(field->titleText(), QStringLiteral("Add Trust Account"));
+
+    QTRY_COMPARE(env.server().heldReplies(), 1);
+    env.server().releaseHeld();
+    QTRY_COMPARE(env.server().repliesWritten(QStringLiteral("/api/save_bank_accounts.php")), 1);
+    QTRY_COMPARE(field->titleText(), QStringLiteral("Late Trust"));
+    QCOMPARE(field->accountLine(), QStringLiteral("Account: 5150"));
+    QCOMPARE(host.screen->bankNumber(), QStringLiteral("Y3"));
+    QCOMPARE(storedList(env, QStringLiteral("trust_accounts")).size(), size_t(1));
+    // The screen says why its bank changed (the page that closed says nothing).
+    QCOMPARE(ui::currentMessage(host.screen), QStringLiteral("Trust account saved successfully."));
 }
 
 QTEST_MAIN(BankFieldTest)

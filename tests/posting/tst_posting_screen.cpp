@@ -5,6 +5,7 @@
 #include "await.h"
 #include "core/clients/account_search.h"
 #include "core/prefs/user_session.h"
+#include "core/ui/account_field.h"
 #include "core/ui/confirm_dialog.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/page_registry.h"
@@ -58,6 +59,10 @@ private slots:
     void postReportsAndEmptiesTheQueue();
     void failedPostKeepsTheQueue_data();
     void failedPostKeepsTheQueue();
+    void cursorAfterAPost_data();
+    void cursorAfterAPost();
+    void tabLeavesTheQueue();
+    void queueShowsDatesAndAmountsWhole();
     void secondClickWhilePostingStartsNothing();
     void emptyQueueAndClearItems();
     void editDialogUpdatesAndDeletes();
@@ -88,7 +93,9 @@ void PostingScreenTest::typingSearchesOnceAndDropsStaleReplies()
     // The slow answer for AB1 comes after the user typed on: only AB12's is shown.
     QTest::keyClicks(host.edit("account"), QStringLiteral("2"));
     QTRY_COMPARE(host.results()->model()->rowCount(), 2);
-    QTest::qWait(900);
+    // The late answer for AB1 goes out and the field settles: the list is still AB12's.
+    QTRY_COMPARE(env.server().repliesWritten(clientsPath()), 2);
+    QTRY_VERIFY(!host.screen->findChild<ui::AccountField *>()->isSearching());
     QCOMPARE(host.results()->model()->rowCount(), 2);
     QCOMPARE(host.results()->model()->index(0, 0).data().toString(), QStringLiteral("AB12"));
 
@@ -195,9 +202,11 @@ void PostingScreenTest::erasingForgetsTheLastAccount()
     host.typeAccount(QString());
     QCOMPARE(LastAccount::current(kUser), QString());
     QTRY_VERIFY(!env.prefs()->contains(LastAccount::keyFor(kUser)));
-    // Blanks search nothing.
+    // Blanks search nothing: no search waits for the typing pause, none runs.
     QTest::keyClicks(host.edit("account"), QStringLiteral("   "));
-    QTest::qWait(450);
+    auto *search = host.screen->findChild<AccountSearch *>();
+    QVERIFY(!search->isPending());
+    QVERIFY(!search->isLoading());
     QCOMPARE(env.server().requestsTo(clientsPath()).size(), 1);
 }
 
@@ -506,6 +515,119 @@ void PostingScreenTest::failedPostKeepsTheQueue()
     QVERIFY(host.button("postButton")->isEnabled());
 }
 
+void PostingScreenTest::cursorAfterAPost_data()
+{
+    QTest::addColumn<bool>("succeeds");
+    QTest::addColumn<bool>("typeWhilePosting");
+    QTest::addColumn<QString>("cursorIn");
+    QTest::newRow("posted: a new entry starts at the account") << true << false << "account";
+    QTest::newRow("failed: the amount, to post again") << false << false << "amount";
+    QTest::newRow("typing during the post keeps its place") << true << true << "receiptNo";
+}
+
+// After a post the cursor is where the user goes on, with nothing selected that one key would
+// replace (a key in a selected account drops the pick); a user already typing is left alone.
+void PostingScreenTest::cursorAfterAPost()
+{
+    QFETCH(bool, succeeds);
+    QFETCH(bool, typeWhilePosting);
+    QFETCH(QString, cursorIn);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    Backend backend;
+    backend.clients[QStringLiteral("P0001")] = smith();
+    backend.install(env);
+    Host host(new BusinessReceiptsScreen(kUser, kFirm));
+    Reply reply = succeeds ? Reply::json({{"success", true}}) : Reply::json({{"success", false}, {"message", "No"}});
+    reply.held = true; // answered once the user has done what he does during the post
+    env.server().route(insertPath(host.screen), reply);
+    host.pick(QStringLiteral("P0001"));
+    host.saveEntry(QStringLiteral("R1"), QStringLiteral("100"));
+    QTest::mouseClick(host.button("postButton"), Qt::LeftButton);
+    QVERIFY(host.screen->isPosting());
+    if (typeWhilePosting) {
+        QLineEdit *receipt = host.edit("receiptNo");
+        receipt->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(receipt, QStringLiteral("R2"));
+    }
+    QVERIFY(host.screen->isPosting());
+    QTRY_COMPARE(env.server().heldReplies(), 1);
+    env.server().releaseHeld();
+    QTRY_VERIFY(!host.screen->isPosting());
+    QCOMPARE(host.screen->queue().isEmpty(), succeeds);
+    QLineEdit *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY2(focused, QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    QCOMPARE(focused->objectName(), cursorIn);
+    QVERIFY(!focused->hasSelectedText());
+    QCOMPARE(focused->cursorPosition(), int(focused->text().size()));
+    // The next key goes on from there: the picked account stays picked.
+    QTest::keyClicks(focused, QStringLiteral("5"));
+    QVERIFY(host.find<QWidget>("accountPicked")->isVisible() || cursorIn == QLatin1String("account"));
+    QCOMPARE(host.edit("account")->text().startsWith(QStringLiteral("P0001")), true);
+}
+
+// The queue is rows of the table kit: Tab leaves it for the buttons, Enter opens the current row.
+void PostingScreenTest::tabLeavesTheQueue()
+{
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    Backend backend;
+    backend.clients[QStringLiteral("P0001")] = smith();
+    backend.install(env);
+    Host host(new TrustChequesScreen(kUser, kFirm));
+    host.pick(QStringLiteral("P0001"));
+    for (const char *r : {"R1", "R2", "R3"})
+        host.saveEntry(QString::fromLatin1(r), QStringLiteral("10"));
+    QTableView *table = host.table();
+    table->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(table->hasFocus());
+    QTest::keyClick(table, Qt::Key_Tab);
+    QVERIFY2(!table->hasFocus(), "Tab stays in the queue");
+    QCOMPARE(QApplication::focusWidget(), host.button("clearItemsButton"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), host.button("postButton"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(table));
+    // Down to the second row, Enter opens it.
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Return);
+    QTRY_VERIFY(EntryEditDialog::current());
+    QCOMPARE(EntryEditDialog::current()->findChild<QLineEdit *>(QStringLiteral("editReceiptNo"))->text(),
+             QStringLiteral("R2"));
+    EntryEditDialog::current()->button(QStringLiteral("Cancel"))->click();
+    QTRY_VERIFY(!EntryEditDialog::current());
+}
+
+// In a 700 px window the queue's dates and amounts still stand whole in their columns.
+void PostingScreenTest::queueShowsDatesAndAmountsWhole()
+{
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    Backend backend;
+    backend.clients[QStringLiteral("P0001")] = smith();
+    backend.install(env);
+    Host host(new BusinessReceiptsScreen(kUser, kFirm), 700, 720);
+    host.pick(QStringLiteral("P0001"));
+    host.saveEntry(QStringLiteral("R1"), QStringLiteral("1234567.89"));
+    auto *kit = host.find<ui::RecordTable>("queueTable");
+    QTRY_VERIFY(kit->isVisible());
+    const QList<int> edges = kit->columnEdges(kit->view()->viewport()->width());
+    QFont bold = kit->view()->font();
+    bold.setWeight(QFont::DemiBold);
+    const struct {
+        int column;
+        QFont font;
+    } cells[] = {{0, kit->view()->font()}, {6, bold}};
+    for (const auto &[column, font] : cells) {
+        const QString text = host.cell(0, column);
+        const int room = edges[column + 1] - edges[column] - 12; // the kit's padding on both sides
+        QVERIFY2(QFontMetrics(font).horizontalAdvance(text) <= room,
+                 qPrintable(QStringLiteral("%1 in %2 px").arg(text).arg(room)));
+    }
+    QCOMPARE(host.cell(0, 6), QStringLiteral("R 1234567.89"));
+}
+
 void PostingScreenTest::secondClickWhilePostingStartsNothing()
 {
     TestEnv env;
@@ -515,7 +637,7 @@ void PostingScreenTest::secondClickWhilePostingStartsNothing()
     backend.install(env);
     Host host(new BusinessChequesScreen(kUser, kFirm));
     Reply slow = Reply::json({{"success", true}, {"count", 1}, {"totalAmount", "100.00"}});
-    slow.delayMs = 800;
+    slow.held = true; // answered once the screen has been tried while posting
     env.server().route(insertPath(host.screen), slow);
     host.pick(QStringLiteral("P0001"));
     host.saveEntry(QStringLiteral("R1"), QStringLiteral("100"));
@@ -544,6 +666,8 @@ void PostingScreenTest::secondClickWhilePostingStartsNothing()
     QTest::mouseClick(host.table()->viewport(), Qt::LeftButton, {},
                       host.table()->visualRect(host.table()->model()->index(0, 1)).center());
     QVERIFY(!EntryEditDialog::current());
+    QTRY_COMPARE(env.server().heldReplies(), 1);
+    env.server().releaseHeld();
     QTRY_COMPARE(host.message(), QStringLiteral("1 cheque(s) posted successfully. Total: R 100.00"));
     QCOMPARE(env.server().requestsTo(insertPath(host.screen)).size(), 1);
     QVERIFY(host.button("saveButton")->isEnabled());

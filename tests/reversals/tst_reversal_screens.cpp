@@ -27,6 +27,7 @@ private slots:
     void eachScreenAsConfigured_data();
     void eachScreenAsConfigured();
     void descriptionPresetsFollowTheAccount();
+    void narrowBankFieldKeepsTheAccountNumber();
 };
 
 void ReversalScreensTest::eachScreenAsConfigured_data()
@@ -215,6 +216,36 @@ void ReversalScreensTest::descriptionPresetsFollowTheAccount()
     Host cheque(
         qobject_cast<PostingScreen *>(pages::build(QStringLiteral("TrustChequeReversalScreen"), {kUser, kFirm})));
     QVERIFY(cheque.find<QWidget>("selectDescription")->isVisible());
+}
+
+// The trust reversal screens give the Bank field 125 px: the account's whole name and number are
+// its tooltip, and the number keeps its end in view (cut in the middle).
+void ReversalScreensTest::narrowBankFieldKeepsTheAccountNumber()
+{
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    const ordered_json stored = ordered_json::array({{{"userId", 7},
+                                                      {"accountType", "TRUST"},
+                                                      {"bankCode", "Y1"},
+                                                      {"bankName", "FNB"},
+                                                      {"accountName", "Drevanti Attorneys Trust Account"},
+                                                      {"accountNumber", "62001234567"},
+                                                      {"branchCode", "250655"}}});
+    env.prefs()->setString(QStringLiteral("trust_accounts"), json::dump(stored));
+    Backend backend;
+    backend.install(env);
+    Host host(qobject_cast<PostingScreen *>(pages::build(QStringLiteral("TrustReceiptReversalScreen"), {kUser, kFirm})),
+              1280, 720);
+    auto *bank = host.find<BankAccountField>("bank");
+    QTRY_COMPARE(bank->titleText(), QStringLiteral("Drevanti Attorneys Trust Account"));
+    QTRY_VERIFY(bank->width() <= 130);
+    QCOMPARE(bank->toolTip(), QStringLiteral("Drevanti Attorneys Trust Account\nAccount: 62001234567"));
+    const QString shownNumber = host.find<QLabel>("bankAccountLine")->text();
+    const QString shownName = host.find<QLabel>("bankTitle")->text();
+    QVERIFY2(shownNumber.endsWith(QStringLiteral("4567")), qPrintable(shownNumber));
+    QVERIFY2(shownNumber.contains(QChar(0x2026)), qPrintable(shownNumber)); // cut, in the middle
+    QVERIFY2(shownName.startsWith(QStringLiteral("Dr")) && shownName.endsWith(QStringLiteral("nt")),
+             qPrintable(shownName));
 }
 
 QTEST_MAIN(ReversalScreensTest)

@@ -69,10 +69,12 @@ class FakeGoogle : public platform::GoogleSignIn {
 public:
     std::optional<platform::GoogleAccount> account;
     std::chrono::milliseconds chooserTime{0}; // how long the user takes to pick the account
+    int answered = 0;                         // sign-ins answered (the caller goes on at once)
     QCoro::Task<std::optional<platform::GoogleAccount>> signIn(QStringList) override
     {
         if (chooserTime.count() > 0)
             co_await QCoro::sleepFor(chooserTime);
+        ++answered;
         co_return account;
     }
     QCoro::Task<std::optional<platform::GoogleAccount>> signInSilently(QStringList) override { co_return std::nullopt; }

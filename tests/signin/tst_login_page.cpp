@@ -403,7 +403,7 @@ void LoginPageTest::googleAnswerAfterThePageClosedIsIgnored()
     page->findChild<QPushButton *>(QStringLiteral("googleButton"))->click();
     host.nav->pop(); // the page goes while the account chooser is up
     QTRY_VERIFY(!page);
-    QTest::qWait(600); // the account arrives now
+    QTRY_COMPARE(fake.answered, 1); // the account arrives now
     QVERIFY(env.server().requests.isEmpty());
     QCOMPARE(host.nav->depth(), 1);
     QCOMPARE(UserManager::instance().userToken(), QString());

@@ -212,7 +212,7 @@ void PinScreenTest::lateReplyAfterTheScreenClosedDoesNothing()
     signin_test::tap(screen->keypad(), QStringLiteral("12345"));
     QTRY_COMPARE(env.server().requestsTo(QStringLiteral("/api/verify_pin.php")).size(), 1);
     host.nav->pop();
-    QTest::qWait(700); // past the reply: nothing may happen
+    QTRY_COMPARE(env.server().repliesWritten(QStringLiteral("/api/verify_pin.php")), 1); // past the reply
     QCOMPARE(host.nav->depth(), 1);
     QVERIFY(!host.top<LumoraApp>());
     QCOMPARE(UserSession::rememberedUserId(), std::nullopt);

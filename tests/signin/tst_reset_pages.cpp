@@ -351,7 +351,7 @@ void ResetPagesTest::pinResetClosedWhileRunningDoesNothing()
     signin_test::tap(host.top<ConfirmPinScreen2>()->keypad(), QStringLiteral("12345"));
     QTRY_COMPARE(env.server().requests.size(), 1);
     host.nav->pop();
-    QTest::qWait(600); // past the reply: nothing may happen
+    QTRY_COMPARE(env.server().repliesWritten(QStringLiteral("/api/resetpin.php")), 1); // past the reply
     QVERIFY(!ServerSession::instance().token());
     QCOMPARE(env.prefs()->keys(), (QStringList{QStringLiteral("userId"), QStringLiteral("username")}));
     QCOMPARE(host.nav->depth(), 1);

@@ -9,6 +9,7 @@
 #include <QSslSocket>
 #include <QTimer>
 #include <QUrlQuery>
+#include <utility>
 
 #ifndef KESTOVA_TEST_CERT_DIR
 #error KESTOVA_TEST_CERT_DIR must be defined
@@ -205,6 +206,8 @@ QList<FixtureServer::Request> FixtureServer::requestsTo(const QString &path) con
 void FixtureServer::reset()
 {
     requests.clear();
+    m_written.clear();
+    m_held.clear();
     m_routes.clear();
     m_handler = nullptr;
 }
@@ -306,7 +309,9 @@ void FixtureServer::respond(Connection *c, const Request &request)
     if (reply.neverAnswer)
         return;
     QPointer<QSslSocket> socket = c->socket;
-    auto send = [socket, reply] {
+    QPointer<FixtureServer> self(this);
+    const QString path = request.path;
+    auto send = [socket, reply, self, path] {
         if (!socket)
             return;
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
@@ -326,10 +331,25 @@ void FixtureServer::respond(Connection *c, const Request &request)
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
         out += reply.body;
         socket->write(out);
+        // Written when every byte has gone out and the connection is closed.
+        QObject::connect(socket, &QSslSocket::disconnected, self, [self, path] {
+            self->m_written << path;
+            emit self->replyWritten(path);
+        });
         socket->disconnectFromHost();
     };
-    if (reply.delayMs > 0)
+    if (reply.held)
+        m_held << send;
+    else if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, this, send);
     else
         send();
+}
+
+int FixtureServer::releaseHeld()
+{
+    const QList<std::function<void()>> held = std::exchange(m_held, {});
+    for (const std::function<void()> &send : held)
+        send();
+    return int(held.size());
 }

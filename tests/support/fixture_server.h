@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QStringList>
 #include <QTcpServer>
 #include <QUrl>
 #include <functional>
@@ -18,7 +19,13 @@ class QSslSocket;
 // requests to any host name (app.kestova.test, www.app.kestova.test, ...) reach it: it answers
 // CONNECT, then speaks TLS with a test-only certificate that the client is told to trust.
 // Every request is recorded; replies are scripted per path, with delays, redirects, a server
-// that never answers and a connection closed mid-reply.
+// that never answers and a connection closed mid-reply. The replies written are counted, so a
+// test that shows that nothing happens waits for the fact (the late reply went out) instead of
+// a fixed time:
+//
+//   QTRY_COMPARE(env.server().repliesWritten(QStringLiteral("/api/clients.php")), 2);
+//   QTRY_VERIFY(!screen->isSearching());   // and the screen settled
+//   QCOMPARE(...);                          // then what must not have changed
 class FixtureServer : public QTcpServer {
     Q_OBJECT
 public:
@@ -43,6 +50,9 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
         int delayMs = 0;
+        // Written only when the test calls releaseHeld(): a test that acts while a request runs
+        // holds its reply instead of racing a delay.
+        bool held = false;
         bool neverAnswer = false;
         bool closeMidReply = false;
 
@@ -72,6 +82,19 @@ public:
     QList<Request> requestsTo(const QString &path) const;
     void reset();
 
+    // Writes the held replies (Reply::held), in the order their requests came; how many waited.
+    int releaseHeld();
+    int heldReplies() const { return int(m_held.size()); }
+
+    // The replies written to the end and their connections closed (a reply cut off mid-way, or
+    // one never answered, does not count), in all or to one path.
+    int repliesWritten() const { return int(m_written.size()); }
+    int repliesWritten(const QString &path) const { return int(m_written.count(path)); }
+
+signals:
+    // A reply to the path has been written and its connection closed.
+    void replyWritten(const QString &path);
+
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
@@ -82,6 +105,8 @@ private:
     Reply replyFor(const Request &request);
 
     QHash<QString, QList<Reply>> m_routes;
+    QStringList m_written;
+    QList<std::function<void()>> m_held;
     Handler m_handler;
     QList<Connection *> m_connections;
 };

@@ -6,12 +6,14 @@
 namespace cashbook_pdf {
 namespace {
 
-// The nine columns, by their weight (a tenth of their flex).
+// The nine columns, by their weight (a tenth of their flex). A date or a time never wraps: the
+// column gives it the room it needs from its padding (in portrait the date lacks a hundredth of
+// a point and would break before its last digit).
 std::vector<pdf::Column> columns()
 {
     const Qt::Alignment right = Qt::AlignRight;
-    return {{.weight = 1.0},
-            {.weight = 0.8},
+    return {{.weight = 1.0, .oneLine = true},
+            {.weight = 0.8, .oneLine = true},
             {.weight = 1.3},
             {.weight = 4.5},
             {.weight = 1.2},
@@ -81,10 +83,10 @@ pdf::Document createPdf(const Content &content, const pdf::FontSet &fonts)
     doc.add(pdf::table(std::move(heading)));
     doc.add(pdf::gap(1)).add(pdf::rule(0.5));
     doc.add(pdf::table(std::move(body)));
-    doc.add(pdf::gap(1)).add(pdf::rule(0.6));
-    doc.add(pdf::table(std::move(totals)));
-    doc.add(pdf::gap(1)).add(pdf::rule(0.6)).add(pdf::gap(4));
-    doc.add(pdf::text(QStringLiteral("Transactions: %1").arg(rows->size()), {.size = 7}));
+    // The TOTAL line and the count stay on one page: when both do not fit, both go on.
+    doc.add(
+        pdf::keepTogether({pdf::gap(1), pdf::rule(0.6), pdf::table(std::move(totals)), pdf::gap(1), pdf::rule(0.6),
+                           pdf::gap(4), pdf::text(QStringLiteral("Transactions: %1").arg(rows->size()), {.size = 7})}));
     return doc;
 }
 

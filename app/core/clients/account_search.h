@@ -75,6 +75,8 @@ public:
     const QString &query() const { return m_query; }
     const QList<Client> &results() const { return m_results; }
     bool isLoading() const { return m_loading; }
+    // A search waits for the typing pause to end.
+    bool isPending() const { return m_pause.isActive(); }
     const std::optional<QString> &errorText() const { return m_error; }
 
     // The account the user picked last (empty when none), and noting a new pick.

@@ -28,7 +28,7 @@ const QString kLoading = QStringLiteral("Loading...");
 } // namespace
 
 LedgerDashboard::LedgerDashboard(DashboardConfig config, QString userId, QString lawFirm, QWidget *parent)
-    : QWidget(parent), m_config(std::move(config)), m_userId(std::move(userId)), m_firmName(std::move(lawFirm))
+    : QWidget(parent), UserPage(config.className, std::move(userId), std::move(lawFirm)), m_config(std::move(config))
 {
     setObjectName(m_config.className);
     m_cashbook.text = kLoading;
@@ -96,11 +96,6 @@ OptionCard *LedgerDashboard::addTile(const DashboardTile &tile)
     return card;
 }
 
-QString LedgerDashboard::lawFirm() const
-{
-    return UserSession::firmName(m_firmName, m_config.className, json::fromQString(m_userId));
-}
-
 QString LedgerDashboard::unavailableText()
 {
     return QStringLiteral("Unavailable");
@@ -156,7 +151,7 @@ QCoro::Task<void> LedgerDashboard::loadFigure(Figure figure)
     std::optional<Money> amount;
     QString problem;
     try {
-        amount = co_await ledger_figures::fetch(spec.source, m_userId, _deviceDate());
+        amount = co_await ledger_figures::fetch(spec.source, userId(), _deviceDate());
     } catch (const std::exception &e) {
         problem = failures::displayText(e);
         debug_log::line(spec.errorLine + problem);
@@ -185,5 +180,5 @@ void LedgerDashboard::showFigure(Figure figure, std::optional<Money> amount, con
 void LedgerDashboard::open(const ScreenFactory &factory)
 {
     if (Navigator *nav = Navigator::of(this))
-        nav->push(factory(m_userId, lawFirm()));
+        nav->push(factory(userId(), lawFirm()));
 }

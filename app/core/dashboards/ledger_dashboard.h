@@ -8,6 +8,7 @@
 #include "core/dashboards/services/ledger_figures.h"
 #include "core/menus/screen_factory.h"
 #include "core/ui/option_card.h"
+#include "core/ui/user_page.h"
 #include "core/util/money.h"
 
 #include <QCoro/QCoroTask>
@@ -45,16 +46,15 @@ struct DashboardConfig {
     QList<DashboardTile> bottomTiles; // side by side below the grid, equal widths
 };
 
-class LedgerDashboard : public QWidget {
+class LedgerDashboard : public QWidget, public UserPage {
     Q_OBJECT
 public:
     enum class Figure { Cashbook, Balance };
 
     LedgerDashboard(DashboardConfig config, QString userId, QString lawFirm, QWidget *parent = nullptr);
 
-    const QString &userId() const { return m_userId; }
-    // UserSession::firmName(firm name, class name, userId): what every opened screen receives.
-    QString lawFirm() const;
+    // userId(), firmNameGiven() and lawFirm() (what every opened screen receives) come from
+    // UserPage.
 
     // What the figure's card shows: "R 1234.50", or the unavailable marker.
     QString figureText(Figure figure) const;
@@ -90,8 +90,6 @@ private:
     void startRefresh();
 
     DashboardConfig m_config;
-    QString m_userId;
-    QString m_firmName;
     FigureState m_cashbook;
     FigureState m_balance;
     OptionCard *m_cashbookCard = nullptr;

@@ -1,6 +1,5 @@
 #include "core/menus/menu_screen.h"
 
-#include "core/prefs/user_session.h"
 #include "core/ui/app_bar.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
@@ -35,15 +34,10 @@ std::function<void(MenuScreen &)> nothing()
 } // namespace menu_action
 
 MenuScreen::MenuScreen(MenuConfig config, QString userId, QString lawFirm, QWidget *parent)
-    : QWidget(parent), m_config(std::move(config)), m_userId(std::move(userId)), m_firmName(std::move(lawFirm))
+    : QWidget(parent), UserPage(config.className, std::move(userId), std::move(lawFirm)), m_config(std::move(config))
 {
     setObjectName(m_config.className);
     build();
-}
-
-QString MenuScreen::lawFirm() const
-{
-    return UserSession::firmName(m_firmName, m_config.className, json::fromQString(m_userId));
 }
 
 void MenuScreen::build()
@@ -140,7 +134,7 @@ OptionCard *MenuScreen::card(const QString &title) const
 void MenuScreen::open(const ScreenFactory &factory)
 {
     if (Navigator *nav = Navigator::of(this))
-        nav->push(factory(m_userId, lawFirm()));
+        nav->push(factory(userId(), lawFirm()));
 }
 
 void MenuScreen::openSlidingFromRight(const ScreenFactory &factory)
@@ -148,7 +142,7 @@ void MenuScreen::openSlidingFromRight(const ScreenFactory &factory)
     Navigator *nav = Navigator::of(this);
     if (!nav)
         return;
-    QWidget *page = factory(m_userId, lawFirm());
+    QWidget *page = factory(userId(), lawFirm());
     nav->push(page);
     auto *slide = new QPropertyAnimation(page, "pos", page);
     slide->setDuration(250);

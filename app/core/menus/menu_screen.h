@@ -6,6 +6,7 @@
 
 #include "core/menus/screen_factory.h"
 #include "core/ui/option_card.h"
+#include "core/ui/user_page.h"
 
 #include <QList>
 #include <QString>
@@ -47,14 +48,13 @@ struct MenuConfig {
     QList<MenuEntry> entries;
 };
 
-class MenuScreen : public QWidget {
+class MenuScreen : public QWidget, public UserPage {
     Q_OBJECT
 public:
     MenuScreen(MenuConfig config, QString userId, QString lawFirm, QWidget *parent = nullptr);
 
-    const QString &userId() const { return m_userId; }
-    // UserSession::firmName(firm name, class name, userId): what every opened screen receives.
-    QString lawFirm() const;
+    // userId(), firmNameGiven() and lawFirm() (what every opened screen receives) come from
+    // UserPage.
 
     void open(const ScreenFactory &factory);
     void openSlidingFromRight(const ScreenFactory &factory);
@@ -70,7 +70,5 @@ private:
     QWidget *buildHeader();
 
     MenuConfig m_config;
-    QString m_userId;
-    QString m_firmName;
     CardGrid *m_grid = nullptr;
 };

@@ -124,17 +124,23 @@ struct BoxStyle {
 };
 // Blocks inside a full-width box with padding, fill and border.
 Block box(Blocks content, BoxStyle style = {});
+// Blocks kept on one page: when they do not all fit at the bottom of a page, they all start the
+// next one (a report's TOTAL line with its count). A table inside does not break.
+Block keepTogether(Blocks blocks);
 // The rest of the flow starts on a new page (nothing happens at the top of an empty page).
 Block pageBreak();
 
 // A table column. A column with a fixed `width` takes that many points; the others share the
 // width left over in proportion to `weight`. `align` is the horizontal alignment of the
-// column's cells, heading included; `body` styles its body cells only.
+// column's cells, heading included; `body` styles its body cells only. A `oneLine` column (dates,
+// times) never wraps a text that fits its width with less padding: the cell takes the room it
+// needs from its own padding (down to none); only a text wider than the whole column wraps.
 struct Column {
     qreal weight = 1;
     qreal width = 0;
     Qt::Alignment align = Qt::AlignLeft;
     CellStyle body{};
+    bool oneLine = false;
 };
 
 struct Cell {

@@ -323,6 +323,12 @@ Block box(Blocks content, BoxStyle style)
     return Block(std::make_shared<detail::BoxNode>(std::move(content), std::move(style)));
 }
 
+Block keepTogether(Blocks blocks)
+{
+    // A box is never split: it goes whole to the next page when it does not fit.
+    return box(std::move(blocks), {});
+}
+
 Block pageBreak()
 {
     return Block(std::make_shared<detail::PageBreakNode>());

@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <map>
 #include <tuple>
+#include <utility>
 
 class QPainter;
 class QPaintDevice;
@@ -89,6 +90,10 @@ private:
     void paintRow(Context &ctx, const std::vector<qreal> &widths, const TableRow &row, QPointF topLeft, qreal height,
                   bool heading, qsizetype index) const;
     TextStyle cellStyle(const TableRow &row, size_t column, bool heading) const;
+    // The cell's left and right padding (device units): the table's, less what a oneLine
+    // column's text lacks to stand on one line.
+    std::pair<qreal, qreal> sidePadding(Context &ctx, const std::vector<qreal> &widths, size_t column,
+                                        const QString &text, const TextStyle &style) const;
 
     Table m_table;
 };

@@ -1,5 +1,6 @@
 #include "core/pdf/pdf_nodes.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 
@@ -68,15 +69,35 @@ TextStyle TableNode::cellStyle(const TableRow &row, size_t column, bool heading)
     return style;
 }
 
+std::pair<qreal, qreal> TableNode::sidePadding(Context &ctx, const std::vector<qreal> &widths, size_t column,
+                                               const QString &text, const TextStyle &style) const
+{
+    const QMarginsF &pad = m_table.cellPadding;
+    qreal left = ctx.px(pad.left());
+    qreal right = ctx.px(pad.right());
+    if (!m_table.columns[column].oneLine || text.isEmpty() || text.contains(u'\n'))
+        return {left, right};
+    const qreal needed = QFontMetricsF(ctx.font(style), ctx.device()).horizontalAdvance(text);
+    if (needed <= widths[column] - left - right)
+        return {left, right};
+    // A hair more than it lacks, so rounding never wraps it after all.
+    const qreal lacking = needed - (widths[column] - left - right) + 0.5;
+    // Taken from both sides alike, as far as each has it.
+    const qreal fromLeft = std::min(left, std::max(lacking / 2, lacking - right));
+    left -= fromLeft;
+    right = std::max<qreal>(0, right - (lacking - fromLeft));
+    return {left, right};
+}
+
 qreal TableNode::rowHeight(Context &ctx, const std::vector<qreal> &widths, const TableRow &row, bool heading) const
 {
     const QMarginsF &pad = m_table.cellPadding;
-    const qreal inner = ctx.px(pad.left() + pad.right());
     qreal tallest = 0;
     for (size_t c = 0; c < widths.size(); ++c) {
         const QString text = c < row.cells.size() ? row.cells[c].text : QString();
-        tallest =
-            std::max(tallest, setText(ctx, text, cellStyle(row, c, heading), std::max<qreal>(0, widths[c] - inner)));
+        const TextStyle style = cellStyle(row, c, heading);
+        const auto [left, right] = sidePadding(ctx, widths, c, text, style);
+        tallest = std::max(tallest, setText(ctx, text, style, std::max<qreal>(0, widths[c] - left - right)));
     }
     return tallest + ctx.px(pad.top() + pad.bottom() + row.style.padTop + row.style.padBottom);
 }
@@ -115,10 +136,11 @@ void TableNode::paintRow(Context &ctx, const std::vector<qreal> &widths, const T
     qreal x = topLeft.x();
     for (size_t c = 0; c < widths.size(); ++c) {
         if (c < row.cells.size() && !row.cells[c].text.isEmpty()) {
-            const QRectF inner(x + ctx.px(pad.left()), topLeft.y() + top,
-                               std::max<qreal>(0, widths[c] - ctx.px(pad.left() + pad.right())),
+            const TextStyle style = cellStyle(row, c, heading);
+            const auto [left, right] = sidePadding(ctx, widths, c, row.cells[c].text, style);
+            const QRectF inner(x + left, topLeft.y() + top, std::max<qreal>(0, widths[c] - left - right),
                                std::max<qreal>(0, height - top - bottom));
-            setText(ctx, row.cells[c].text, cellStyle(row, c, heading), inner.width(), &inner);
+            setText(ctx, row.cells[c].text, style, inner.width(), &inner);
         }
         x += widths[c];
     }

@@ -158,6 +158,12 @@ void CardList::setFitToContents(bool fit)
     updateGeometry();
 }
 
+void CardList::setCardsActivate(bool activate)
+{
+    m_activate = activate;
+    viewport()->setCursor(activate ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
 void CardList::setCardMargins(int horizontal, int vertical)
 {
     m_marginX = horizontal;
@@ -225,20 +231,28 @@ void CardList::mousePressEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     m_pressedRow = -1;
-    if (index.isValid() && event->button() == Qt::LeftButton &&
-        actionRect(index.row()).contains(event->position().toPoint()))
-        m_pressedRow = index.row();
+    m_pressedCard = -1;
+    if (index.isValid() && event->button() == Qt::LeftButton) {
+        if (actionRect(index.row()).contains(event->position().toPoint()))
+            m_pressedRow = index.row();
+        else if (m_activate && cardRect(index.row()).contains(event->position().toPoint()))
+            m_pressedCard = index.row();
+    }
     QListView::mousePressEvent(event);
 }
 
 void CardList::mouseReleaseEvent(QMouseEvent *event)
 {
     const int pressed = std::exchange(m_pressedRow, -1);
+    const int card = std::exchange(m_pressedCard, -1);
     const QModelIndex index = indexAt(event->position().toPoint());
     QListView::mouseReleaseEvent(event);
     if (pressed >= 0 && index.isValid() && index.row() == pressed &&
         actionRect(pressed).contains(event->position().toPoint()))
         trigger(pressed);
+    else if (card >= 0 && index.isValid() && index.row() == card &&
+             cardRect(card).contains(event->position().toPoint()))
+        emit activated(card);
 }
 
 void CardList::mouseMoveEvent(QMouseEvent *event)
@@ -252,7 +266,7 @@ void CardList::mouseMoveEvent(QMouseEvent *event)
     }
     if (hover != m_hoverRow) {
         m_hoverRow = hover;
-        viewport()->setCursor(hover >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        viewport()->setCursor(hover >= 0 || m_activate ? Qt::PointingHandCursor : Qt::ArrowCursor);
         viewport()->update();
     }
     QListView::mouseMoveEvent(event);
@@ -266,7 +280,13 @@ void CardList::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Space:
     case Qt::Key_Delete:
         if (currentIndex().isValid()) {
-            trigger(currentIndex().row());
+            const int row = currentIndex().row();
+            const CardPainter::Action action = m_painter->action(row);
+            const bool hasAction = !action.text.isEmpty() || !action.icon.isEmpty();
+            if (hasAction)
+                trigger(row);
+            else if (m_activate && event->key() != Qt::Key_Delete)
+                emit activated(row);
             event->accept();
             return;
         }

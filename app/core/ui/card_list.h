@@ -13,6 +13,13 @@
 // A click on the action button, or Enter / Space / Delete on the current card, triggers it
 // (never while the painter says the action is disabled). With fitToContents the list is as tall
 // as its cards and leaves scrolling to the page around it.
+//
+// Cards that are themselves a choice (the accounts of a sheet) say so with setCardsActivate:
+// a click on a card (outside its action button), and Enter or Space on the current card that
+// has no action, emit activated(row).
+//
+//   m_list->setCardsActivate(true);
+//   connect(m_list, &ui::CardList::activated, this, [this](int row) { _pick(row); });
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -74,6 +81,8 @@ public:
     void setFitToContents(bool fit);
     // Margins around each card (left/right, top/bottom).
     void setCardMargins(int horizontal, int vertical);
+    // A card is a choice of its own: see activated().
+    void setCardsActivate(bool activate);
 
     // The card's frame and its action button, in viewport coordinates (tests, accessibility).
     QRect cardRect(int row) const;
@@ -86,6 +95,8 @@ public:
 
 signals:
     void actionTriggered(int row);
+    // A card was chosen (setCardsActivate): clicked, or Enter / Space on it.
+    void activated(int row);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -102,9 +113,11 @@ private:
 
     CardPainter *m_painter;
     bool m_fit = false;
+    bool m_activate = false;
     int m_marginX = 0;
     int m_marginY = 4;
     int m_pressedRow = -1;
+    int m_pressedCard = -1; // a card pressed outside its action (setCardsActivate)
     int m_hoverRow = -1;
 };
 

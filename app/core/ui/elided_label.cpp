@@ -19,13 +19,19 @@ void ElidedLabel::setFullText(const QString &text)
     updateGeometry();
 }
 
-QStringList wrapLines(const QString &text, const QFont &font, int width, int maxLines)
+void ElidedLabel::setElideMode(Qt::TextElideMode mode)
+{
+    m_elide = mode;
+    refresh();
+}
+
+QStringList wrapLines(const QString &text, const QFont &font, int width, int maxLines, Qt::TextElideMode oneLineElide)
 {
     const QFontMetrics fm(font);
     if (width <= 0)
         return {QString()};
     if (maxLines <= 1)
-        return {fm.elidedText(QString(text).replace(u'\n', u' '), Qt::ElideRight, width)};
+        return {fm.elidedText(QString(text).replace(u'\n', u' '), oneLineElide, width)};
     QStringList lines;
     QString flat = text;
     flat.replace(u'\n', QChar::LineSeparator);
@@ -54,7 +60,7 @@ QStringList ElidedLabel::linesFor(int width) const
 {
     if (width <= 0)
         return {};
-    return wrapLines(m_full, font(), width, m_maxLines);
+    return wrapLines(m_full, font(), width, m_maxLines, m_elide);
 }
 
 int ElidedLabel::heightForWidth(int width) const

@@ -13,8 +13,10 @@ namespace ui {
 
 // The text wrapped at word boundaries (inside a word when one is wider than the line) to at
 // most maxLines lines of the width, the last line cut with an ellipsis when text is left over.
-// One line: the text on one line, cut with an ellipsis.
-QStringList wrapLines(const QString &text, const QFont &font, int width, int maxLines);
+// One line: the text on one line, cut with an ellipsis (at its end, or where `oneLineElide`
+// says: in the middle keeps the end of an account number in view).
+QStringList wrapLines(const QString &text, const QFont &font, int width, int maxLines,
+                      Qt::TextElideMode oneLineElide = Qt::ElideRight);
 
 class ElidedLabel : public QLabel {
     Q_OBJECT
@@ -23,6 +25,8 @@ public:
 
     void setFullText(const QString &text);
     QString fullText() const { return m_full; }
+    // Where a one-line label is cut (the end by default).
+    void setElideMode(Qt::TextElideMode mode);
     int maxLines() const { return m_maxLines; }
     // The lines shown at that width (the last one elided when cut).
     QStringList linesFor(int width) const;
@@ -41,6 +45,7 @@ private:
 
     QString m_full;
     int m_maxLines;
+    Qt::TextElideMode m_elide = Qt::ElideRight;
     bool m_cut = false;
 };
 

@@ -7,6 +7,7 @@
 #include "core/util/failures.h"
 #include "core/util/wire_keys.h"
 
+#include <QHash>
 #include <chrono>
 
 namespace bank_accounts {
@@ -70,24 +71,25 @@ ordered_json othersOf(const std::optional<ordered_json> &list, qint64 userId, Le
     return kept;
 }
 
-// Accounts keyed by accountKey in the order of first insertion.
+// Accounts keyed by accountKey in the order of first insertion. The places are found through a
+// hash: thousands of saved accounts merge in linear time.
 class Merged {
 public:
     void put(ordered_json account)
     {
         const QString key = accountKey(account);
-        const qsizetype at = m_keys.indexOf(key);
-        if (at >= 0) {
-            m_values[at] = std::move(account);
+        const auto at = m_places.constFind(key);
+        if (at != m_places.cend()) {
+            m_values[*at] = std::move(account);
         } else {
-            m_keys << key;
+            m_places.insert(key, m_values.size());
             m_values << std::move(account);
         }
     }
     const QList<ordered_json> &values() const { return m_values; }
 
 private:
-    QStringList m_keys;
+    QHash<QString, qsizetype> m_places;
     QList<ordered_json> m_values;
 };
 

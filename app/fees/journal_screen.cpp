@@ -16,6 +16,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/page_registry.h"
 #include "core/ui/previous_page_guard.h"
+#include "core/ui/state_panel.h"
 #include "core/ui/style.h"
 #include "core/util/clock.h"
 #include "core/util/failures.h"
@@ -32,7 +33,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -112,8 +112,7 @@ public:
     QWidget *form = nullptr;
     QGridLayout *formGrid = nullptr;
 
-    QStackedWidget *journalView = nullptr;
-    QWidget *emptyView = nullptr;
+    ui::StatePanel *journalView = nullptr; // the journal, or the note that it is empty
     QWidget *listView = nullptr;
     QLabel *total = nullptr;
     ui::CardModel *model = nullptr;
@@ -135,7 +134,7 @@ public:
     void linesChanged()
     {
         model->setCount(int(lines.size()));
-        journalView->setCurrentWidget(lines.isEmpty() ? emptyView : listView);
+        journalView->setHasContent(!lines.isEmpty());
         total->setText(QStringLiteral("Total: ") + journal::total(lines).rand());
         status->setText(lines.isEmpty() ? QStringLiteral("Ready for transfer journal entries")
                                         : QStringLiteral("%1 transfer(s) ready to post").arg(lines.size()));
@@ -350,26 +349,16 @@ JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString law
     d->arrangeForm(false);
 
     // The journal.
-    d->journalView = new QStackedWidget;
+    d->journalView = new ui::StatePanel;
     d->journalView->setObjectName(QStringLiteral("journalView"));
-    d->emptyView = new QWidget(d->journalView);
-    d->emptyView->setObjectName(QStringLiteral("emptyJournal"));
-    auto *ev = new QVBoxLayout(d->emptyView);
-    ev->setContentsMargins(16, 32, 16, 32);
-    auto *emptyTitle = new QLabel(QStringLiteral("No transfers added"), d->emptyView);
-    emptyTitle->setObjectName(QStringLiteral("emptyTitle"));
-    ui::setRole(emptyTitle, "strong");
-    emptyTitle->setAlignment(Qt::AlignCenter);
-    auto *emptyText = new QLabel(QStringLiteral("Select a debit and credit account above."), d->emptyView);
-    ui::setRole(emptyText, "muted");
-    emptyText->setAlignment(Qt::AlignCenter);
-    if (!d->look.scrollTogether)
-        ev->addStretch(1);
-    ev->addWidget(emptyTitle);
-    ev->addWidget(emptyText);
-    ev->addStretch(1);
-    d->journalView->addWidget(d->emptyView);
-    d->listView = new QWidget(d->journalView);
+    ui::StatePanel::Look emptyLook;
+    emptyLook.placement = d->look.scrollTogether ? Qt::AlignTop : Qt::AlignVCenter;
+    emptyLook.margins = QMargins(16, 32, 16, 32);
+    emptyLook.largeHeading = false;
+    d->journalView->setLook(emptyLook);
+    d->journalView->setEmptyMessage({.heading = QStringLiteral("No transfers added"),
+                                     .text = QStringLiteral("Select a debit and credit account above.")});
+    d->listView = new QWidget;
     auto *lv = new QVBoxLayout(d->listView);
     lv->setContentsMargins(0, 8, 0, 8);
     lv->setSpacing(4);
@@ -395,7 +384,7 @@ JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString law
     lv->addWidget(d->list, d->look.scrollTogether ? 0 : 1);
     if (d->look.scrollTogether)
         lv->addStretch(1);
-    d->journalView->addWidget(d->listView);
+    d->journalView->setContent(d->listView);
 
     if (d->look.scrollTogether) {
         auto *scroll = new QScrollArea(content);

@@ -291,7 +291,8 @@ void CashbookScreenTest::failedLoadKeepsTheLastGoodPage()
 
     QVERIFY(h.screen->errorCard()->isVisible());
     QCOMPARE(h.screen->errorLabel()->fullText(), QStringLiteral("Exception: Failed to load Trust Cashbook. HTTP 500"));
-    QVERIFY(h.screen->errorCard()->geometry().bottom() < h.screen->table()->geometry().top());
+    QVERIFY(h.screen->errorCard()->mapTo(h.screen, QPoint(0, h.screen->errorCard()->height())).y() <
+            h.screen->table()->mapTo(h.screen, QPoint(0, 0)).y());
     QVERIFY(h.screen->table()->isVisible());
     QCOMPARE(h.bar()->pageText(), QStringLiteral("Page 2 of 5"));
     QCOMPARE(h.screen->page(), 2);

@@ -2,17 +2,14 @@
 
 #include "core/ui/elided_label.h"
 #include "core/ui/page_bar.h"
+#include "core/ui/state_panel.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -418,36 +415,18 @@ RecordTable::RecordTable(QWidget *parent) : QWidget(parent)
     m_above->setSpacing(0);
     m_layout->addLayout(m_above);
 
-    m_busy = new QProgressBar(this);
-    m_busy->setObjectName(QStringLiteral("tableBusy"));
-    m_busy->setRange(0, 0);
-    m_busy->setTextVisible(false);
-    m_busy->setFixedHeight(3);
-    m_busy->hide();
-    m_layout->addWidget(m_busy);
-
-    m_stack = new QStackedWidget(this);
-    m_stack->addWidget(m_view);
-    m_statePanel = new QWidget(m_stack);
-    auto *stateColumn = new QVBoxLayout(m_statePanel);
-    stateColumn->addStretch(1);
-    m_stateLabel = new QLabel(m_statePanel);
-    m_stateLabel->setObjectName(QStringLiteral("tableState"));
-    m_stateLabel->setAlignment(Qt::AlignCenter);
-    m_stateLabel->setWordWrap(true);
-    setRole(m_stateLabel, "muted");
-    stateColumn->addWidget(m_stateLabel);
-    m_retry = new QPushButton(QStringLiteral("Retry"), m_statePanel);
-    m_retry->setObjectName(QStringLiteral("tableRetry"));
-    stateColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
-    stateColumn->addStretch(1);
-    m_stack->addWidget(m_statePanel);
-    m_layout->addWidget(m_stack, 1);
+    m_panel = new StatePanel(m_view, this);
+    StatePanel::Look look;
+    look.keepContentWhileLoading = true;
+    look.largeHeading = false;
+    m_panel->setLook(look);
+    m_panel->setLoadingMessage({.text = QStringLiteral("Loading...")});
+    m_layout->addWidget(m_panel, 1);
     m_below = new QVBoxLayout;
     m_below->setSpacing(0);
     m_layout->addLayout(m_below);
 
-    connect(m_retry, &QPushButton::clicked, this, &RecordTable::retryRequested);
+    connect(m_panel, &StatePanel::retryRequested, this, &RecordTable::retryRequested);
     connect(m_view, &RecordTableView::viewportResized, this, &RecordTable::relayoutColumns);
     connect(m_view, &RecordTableView::enterPressed, this, [this](const QModelIndex &i) { emit activated(i.row()); });
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
@@ -532,25 +511,24 @@ void RecordTable::setActivateOnClick(bool onClick)
 
 void RecordTable::setEmptyText(const QString &text)
 {
-    m_emptyText = text;
-    refreshState();
+    m_panel->setEmptyMessage({.text = text});
 }
 
 void RecordTable::setLoading(bool loading)
 {
-    m_loading = loading;
-    refreshState();
+    m_panel->setLoading(loading);
 }
 
 void RecordTable::setFailure(const QString &text)
 {
-    m_failure = text;
-    refreshState();
+    // A failure ends the load it came from.
+    m_panel->setState(text.isEmpty() && m_panel->isLoading(), text.isEmpty() ? std::nullopt : std::optional(text),
+                      m_model->rowCount() > 0);
 }
 
 QString RecordTable::stateText() const
 {
-    return m_stack->currentWidget() == m_statePanel ? m_stateLabel->text() : QString();
+    return m_panel->stateText();
 }
 
 PageBar *RecordTable::pageBar()
@@ -594,18 +572,7 @@ void RecordTable::relayoutColumns()
 
 void RecordTable::refreshState()
 {
-    m_busy->setVisible(m_loading);
-    QString text;
-    bool retry = false;
-    if (!m_failure.isEmpty()) {
-        text = m_failure;
-        retry = true;
-    } else if (m_model->rowCount() == 0) {
-        text = m_loading ? QStringLiteral("Loading...") : m_emptyText;
-    }
-    m_stateLabel->setText(text);
-    m_retry->setVisible(retry);
-    m_stack->setCurrentWidget(text.isEmpty() ? static_cast<QWidget *>(m_view) : m_statePanel);
+    m_panel->setHasContent(m_model->rowCount() > 0);
 }
 
 void RecordTable::sortBy(int column)

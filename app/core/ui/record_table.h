@@ -25,9 +25,10 @@
 // keys, Page Up/Down, Home and End move through the rows. Columns marked sortable sort on a
 // click on their heading (a second click reverses).
 //
-// States: setLoading(true) shows a thin busy line (and "Loading..." while there are no rows);
-// setFailure(text) shows the failure text with a "Retry" button in place of the rows
-// (retryRequested); with no rows, the empty text (setEmptyText) stands in their place.
+// States (through the kit's ui::StatePanel): setLoading(true) shows a thin busy line over the rows
+// (and a ring with "Loading..." while there are none); setFailure(text) ends the load and shows
+// the failure text with a "Retry" button in place of the rows (retryRequested); with no rows,
+// the empty text (setEmptyText) stands in their place.
 
 #include "core/util/money.h"
 
@@ -41,10 +42,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 Q_DECLARE_METATYPE(Money)
@@ -52,6 +49,7 @@ Q_DECLARE_METATYPE(Money)
 namespace ui {
 
 class PageBar;
+class StatePanel;
 
 using Record = QVariantHash;
 
@@ -162,6 +160,7 @@ public:
 
     // The paging bar under the table, made on first use.
     PageBar *pageBar();
+    StatePanel *statePanel() const { return m_panel; }
     QTableView *view() const;
     RecordTableModel *model() const { return m_model; }
 
@@ -189,16 +188,9 @@ private:
     QVBoxLayout *m_above;
     QVBoxLayout *m_below;
     QList<RowStrip *> m_strips;
-    QProgressBar *m_busy;
-    QStackedWidget *m_stack;
-    QWidget *m_statePanel;
-    QLabel *m_stateLabel;
-    QPushButton *m_retry;
+    StatePanel *m_panel;
     PageBar *m_pageBar = nullptr;
     QVBoxLayout *m_layout;
-    QString m_emptyText;
-    QString m_failure;
-    bool m_loading = false;
     bool m_activateOnClick = false;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

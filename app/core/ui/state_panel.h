@@ -7,8 +7,8 @@
 //
 //   m_panel = new ui::StatePanel(content, this);
 //   m_panel->setLoadingMessage({.text = QStringLiteral("Loading balances...")});
-//   m_panel->setFailureMessage({.heading = QStringLiteral("Unable to load fees"), .button = QStringLiteral("TRY AGAIN")});
-//   m_panel->setEmptyMessage({.heading = QStringLiteral("No fees waiting for transfer."), .text = ...,
+//   m_panel->setFailureMessage({.heading = QStringLiteral("Unable to load fees"), .button = QStringLiteral("TRY
+//   AGAIN")}); m_panel->setEmptyMessage({.heading = QStringLiteral("No fees waiting for transfer."), .text = ...,
 //                             .button = QStringLiteral("REFRESH")});
 //   connect(m_panel, &ui::StatePanel::retryRequested, this, [this] { ui::launch(_load()); });
 //   ...

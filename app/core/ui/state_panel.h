@@ -7,9 +7,9 @@
 //
 //   m_panel = new ui::StatePanel(content, this);
 //   m_panel->setLoadingMessage({.text = QStringLiteral("Loading balances...")});
-//   m_panel->setFailureMessage({.heading = QStringLiteral("Unable to load fees"), .button = QStringLiteral("TRY
-//   AGAIN")}); m_panel->setEmptyMessage({.heading = QStringLiteral("No fees waiting for transfer."), .text = ...,
-//                             .button = QStringLiteral("REFRESH")});
+//   m_panel->setFailureMessage({.heading = u"Unable to load fees"_s, .button = u"TRY AGAIN"_s});
+//   m_panel->setEmptyMessage({.heading = u"No fees waiting for transfer."_s, .text = ...,
+//                             .button = u"REFRESH"_s});
 //   connect(m_panel, &ui::StatePanel::retryRequested, this, [this] { ui::launch(_load()); });
 //   ...
 //   m_panel->setState(loading, error, !rows.isEmpty()); // after every change of the data
@@ -19,7 +19,7 @@
 //      keepContentWhileLoading a thin busy line shows above it, and content to show stays under
 //      the line instead (a reload). In the Line form only the thin line shows, above the content
 //      or an empty space.
-//   2. a failure: its icon, heading, the failure text (fallbackText when empty) and its button
+//   2. a failure: its icon, heading, the failure text (the message's text when empty) and its button
 //      (retryRequested) in the content's place; in the Banner form a card above the content
 //      (a warning sign, the text on at most three lines, the button as an icon button) while the
 //      content, when there is some, stays below it.

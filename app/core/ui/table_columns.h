@@ -6,10 +6,11 @@
 // a misspelt field name does not build:
 //
 //   {.title = "Account", .key = "acno", .read = ui::cell(&Client::acno)}
-//   {.title = "Opened", .key = "opdat", .read = ui::cell<Client>([](const Client &c) { return shown(c.opdat); })}
+//   {.title = "Opened", .key = "opdat",
+//    .read = ui::cell<Client>([](const Client &c) { return shown(c.opdat); })}
 //   {.title = "Amount", .key = "amount", .format = ui::CellFormat::Money, .width = 120,
-//    .read = ui::cell<Entry>([](const Entry &e) { return QVariant::fromValue(e.amount); },
-//                            {}, [](const Entry &e) { return e.deposit ? ui::CellTone::Success : ui::CellTone::Danger; })}
+//    .read = ui::cell<Entry>([](const Entry &e) { return QVariant::fromValue(e.amount); }, {},   // no sub line
+//                            [](const Entry &e) { return e.in ? ui::CellTone::Success : ui::CellTone::Danger; })}
 
 #include "core/util/money.h"
 

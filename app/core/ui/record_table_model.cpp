@@ -73,8 +73,8 @@ QFont RecordTableDelegate::cellFont(QFont font, CellWeight weight)
     return font;
 }
 
-void RecordTableDelegate::paintCell(QPainter *p, const QRect &rect, const QString &text, const QString &sub, int maxLines,
-               Qt::Alignment align, const QFont &font, const QColor &colour)
+void RecordTableDelegate::paintCell(QPainter *p, const QRect &rect, const QString &text, const QString &sub,
+                                    int maxLines, Qt::Alignment align, const QFont &font, const QColor &colour)
 {
     const QFontMetrics fm(font);
     const QStringList lines = wrapLines(text, font, rect.width(), maxLines);

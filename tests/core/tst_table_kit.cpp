@@ -106,6 +106,8 @@ private slots:
     void rowsArePaintedNotBuilt();
     void pageBar_data();
     void pageBar();
+    void pageBarForms_data();
+    void pageBarForms();
     void flowLayoutWraps();
     void elidedLabel();
     void overlayDialog();
@@ -683,6 +685,102 @@ void TableKitTest::pageBar()
     if (enabled[2])
         expected << page + 1 << pages;
     QCOMPARE(requested, expected);
+}
+
+void TableKitTest::pageBarForms_data()
+{
+    using T = ui::PageBar::Text;
+    using N = ui::PageBar::Numbers;
+    QTest::addColumn<int>("text");
+    QTest::addColumn<int>("numbers");
+    QTest::addColumn<QString>("dash");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<qint64>("page");
+    QTest::addColumn<qint64>("pages");
+    QTest::addColumn<qint64>("rows");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QList<qint64>>("numbered");
+    const QString en = QStringLiteral("\u2013");
+    const QString transactions = QStringLiteral(" transactions");
+    QTest::newRow("last page and range") << int(T::PageAndRange) << int(N::None) << en << transactions << qint64(3)
+                                         << qint64(3) << qint64(120)
+                                         << QStringLiteral("Page 3 of 3  \u2022  101\u2013120 of 120 transactions")
+                                         << QList<qint64>();
+    QTest::newRow("nothing to page") << int(T::PageAndRange) << int(N::None) << en << transactions << qint64(1)
+                                     << qint64(1) << qint64(0)
+                                     << QStringLiteral("Page 1 of 1  \u2022  0\u20130 of 0 transactions")
+                                     << QList<qint64>();
+    QTest::newRow("first page range") << int(T::PageAndRange) << int(N::None) << en << transactions << qint64(1)
+                                      << qint64(3) << qint64(120)
+                                      << QStringLiteral("Page 1 of 3  \u2022  1\u201350 of 120 transactions")
+                                      << QList<qint64>();
+    QTest::newRow("clients, page 3") << int(T::Range) << int(N::Window) << QStringLiteral("-") << QString() << qint64(3)
+                                     << qint64(3) << qint64(120) << QStringLiteral("101-120 of 120")
+                                     << QList<qint64>{1, 2, 3};
+    QTest::newRow("page 5 of 9") << int(T::Range) << int(N::Window) << QStringLiteral("-") << QString() << qint64(5)
+                                 << qint64(9) << qint64(430) << QStringLiteral("201-250 of 430")
+                                 << QList<qint64>{3, 4, 5, 6, 7};
+    QTest::newRow("page 1 of 2") << int(T::Range) << int(N::Window) << QStringLiteral("-") << QString() << qint64(1)
+                                 << qint64(2) << qint64(60) << QStringLiteral("1-50 of 60") << QList<qint64>{1, 2};
+    QTest::newRow("page 9 of 9") << int(T::Range) << int(N::Window) << QStringLiteral("-") << QString() << qint64(9)
+                                 << qint64(9) << qint64(430) << QStringLiteral("401-430 of 430")
+                                 << QList<qint64>{7, 8, 9};
+    QTest::newRow("page only") << int(T::Page) << int(N::None) << en << QString() << qint64(2) << qint64(3)
+                               << qint64(151) << QStringLiteral("Page 2 of 3") << QList<qint64>();
+}
+
+void TableKitTest::pageBarForms()
+{
+    QFETCH(int, text);
+    QFETCH(int, numbers);
+    QFETCH(QString, dash);
+    QFETCH(QString, suffix);
+    QFETCH(qint64, page);
+    QFETCH(qint64, pages);
+    QFETCH(qint64, rows);
+    QFETCH(QString, shown);
+    QFETCH(QList<qint64>, numbered);
+    ui::PageBar bar(suffix);
+    bar.setForm({.text = ui::PageBar::Text(text),
+                 .firstAndLast = numbers == int(ui::PageBar::Numbers::Window),
+                 .numbers = ui::PageBar::Numbers(numbers),
+                 .previousText = QStringLiteral("Back"),
+                 .nextText = QStringLiteral("Next"),
+                 .rangeDash = dash,
+                 .pageSize = 50});
+    bar.setPages(page, pages, rows);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QCOMPARE(bar.text(), shown);
+    const auto *label = bar.findChild<QLabel *>(
+        ui::PageBar::Text(text) == ui::PageBar::Text::Range ? QStringLiteral("rangeText") : QStringLiteral("pageText"));
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), shown);
+    QCOMPARE(bar.firstButton()->isVisible(), numbers == int(ui::PageBar::Numbers::Window));
+    QCOMPARE(bar.previousButton()->text(), QStringLiteral("Back"));
+    QCOMPARE(bar.previousButton()->isEnabled(), page >= 2);
+    QCOMPARE(bar.nextButton()->isEnabled(), page < pages);
+
+    // The numbered pages: the current one filled and doing nothing, the others asking for theirs.
+    QCOMPARE(bar.pageNumbers(), numbered);
+    QCOMPARE(bar.numberButtons().size(), numbered.size());
+    QSignalSpy asked(&bar, &ui::PageBar::pageRequested);
+    QList<qint64> expected;
+    for (QToolButton *b : bar.numberButtons()) {
+        const qint64 n = b->text().toLongLong();
+        QCOMPARE(b->isChecked(), n == page);
+        b->click();
+        QCOMPARE(b->isChecked(), n == page);
+        if (n != page)
+            expected << n;
+    }
+    QList<qint64> requested;
+    for (const auto &args : asked)
+        requested << args.first().toLongLong();
+    QCOMPARE(requested, expected);
+    bar.setBusy(true);
+    for (QToolButton *b : bar.numberButtons())
+        QVERIFY(!b->isEnabled());
 }
 
 void TableKitTest::flowLayoutWraps()

@@ -91,8 +91,6 @@ public:
     std::optional<Client> selectedTo;
     AccountSearch *fromSearch = nullptr;
     AccountSearch *toSearch = nullptr;
-    QTimer fromFocusTimer;
-    QTimer toFocusTimer;
 
     ui::BusyAction *posting = nullptr;
     bool shown = false;
@@ -233,10 +231,6 @@ JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString law
     d->toSearch =
         new AccountSearch(this->userId(), {.limit = 10, .logLabel = QStringLiteral("Credit account search")}, this);
     d->posting = new ui::BusyAction(this);
-    for (QTimer *t : {&d->fromFocusTimer, &d->toFocusTimer}) {
-        t->setSingleShot(true);
-        t->setInterval(150);
-    }
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -437,29 +431,17 @@ JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString law
         connect(im, &QInputMethod::visibleChanged, this, [this, im] { d->bottomBar->setVisible(!im->isVisible()); });
     }
 
-    // Wiring.
+    // Wiring. Each account field picks from its own search; the results close 150 ms after the
+    // field loses the focus, and emptying the debit field forgets the user's last account.
+    d->from->bind(d->fromSearch, {.forgetsWhenEmptied = true, .closeResultsAfterFocusLossMs = 150});
+    d->to->bind(d->toSearch, {.forgetsWhenEmptied = false, .closeResultsAfterFocusLossMs = 150});
     connect(d->from, &ui::AccountField::edited, this, &JournalScreen::_onFromAccountChanged);
-    connect(d->from, &ui::AccountField::picked, this, &JournalScreen::_selectFromAccount);
+    connect(d->from, &ui::AccountField::chosen, this, [this](const Client &client, ui::AccountField::Pick by) {
+        _selectFromAccount(client, by == ui::AccountField::Pick::User);
+    });
     connect(d->to, &ui::AccountField::edited, this, &JournalScreen::_onToAccountChanged);
-    connect(d->to, &ui::AccountField::picked, this, &JournalScreen::_selectToAccount);
-    connect(d->from, &ui::AccountField::focusLost, &d->fromFocusTimer, qOverload<>(&QTimer::start));
-    connect(d->to, &ui::AccountField::focusLost, &d->toFocusTimer, qOverload<>(&QTimer::start));
-    connect(&d->fromFocusTimer, &QTimer::timeout, this, [this] { d->from->setResults({}); });
-    connect(&d->toFocusTimer, &QTimer::timeout, this, [this] { d->to->setResults({}); });
-    // Each side shows its search's answers; an answer for a text no longer in the field is dropped
-    // by the search itself. The debit side's restore search brings the remembered account back
-    // picked when the answer holds it exactly once.
-    const auto showAnswers = [](ui::AccountField *field, AccountSearch *search) {
-        field->setSearching(search->isLoading());
-        if (!search->isLoading() && field->text().trimmed() == search->query())
-            field->setResults(search->results());
-    };
-    connect(d->fromSearch, &AccountSearch::changed, this, [this, showAnswers] { showAnswers(d->from, d->fromSearch); });
-    connect(d->toSearch, &AccountSearch::changed, this, [this, showAnswers] { showAnswers(d->to, d->toSearch); });
-    connect(d->fromSearch, &AccountSearch::restored, this, [this](const Client &client) {
-        d->selectedFrom = client;
-        d->from->setPicked(client);
-        d->from->setResults({});
+    connect(d->to, &ui::AccountField::chosen, this, [this](const Client &client, ui::AccountField::Pick by) {
+        _selectToAccount(client, by == ui::AccountField::Pick::User);
     });
     connect(d->fromSearch, &AccountSearch::failed, this, [this](const QString &text) {
         _showMessage(QStringLiteral("Could not search debit accounts: ") + text, true);
@@ -480,7 +462,7 @@ JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString law
     for (QWidget *w : {d->form, static_cast<QWidget *>(d->journalView), static_cast<QWidget *>(d->bottomBar)})
         w->installEventFilter(this);
     d->linesChanged();
-    ui::launch(_restoreLastAccount());
+    _restoreLastAccount();
 }
 
 JournalScreen::~JournalScreen()
@@ -536,83 +518,52 @@ bool JournalScreen::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QCoro::Task<void> JournalScreen::_restoreLastAccount()
+void JournalScreen::_restoreLastAccount()
 {
-    QPointer<JournalScreen> self(this);
-    auto reading = LastAccount::read(userId());
-    const QString account = co_await std::move(reading);
-    if (!self || account.isEmpty() || !d->from->text().isEmpty())
-        co_return;
-    d->from->setText(account);
-    _searchFromAccounts(account, true);
+    d->from->restoreLastAccount();
 }
 
-void JournalScreen::_onFromAccountChanged(const QString &text)
+void JournalScreen::_onFromAccountChanged(const QString &)
 {
     d->selectedFrom.reset();
-    d->from->setPicked(std::nullopt);
-    const QString query = text.trimmed();
-    if (query.isEmpty())
-        d->fromSearch->forgetLastAccount();
-    d->fromSearch->setText(query);
 }
 
 void JournalScreen::_searchFromAccounts(const QString &query, bool restore)
 {
-    d->fromSearch->search(query, restore ? AccountSearch::Restore : AccountSearch::Normal);
+    if (restore)
+        d->from->restore(query);
+    else
+        d->fromSearch->search(query);
 }
 
-void JournalScreen::_selectFromAccount(const Client &client)
+void JournalScreen::_selectFromAccount(const Client &client, bool byUser)
 {
-    d->fromSearch->reset();
     d->selectedFrom = client;
-    d->from->setText(client.acno);
-    d->from->setSearching(false);
-    d->from->setPicked(client);
-    d->from->setResults({});
-    d->fromSearch->remember(client.acno);
-    d->to->edit()->setFocus();
+    if (byUser)
+        d->to->edit()->setFocus();
 }
 
-void JournalScreen::_onToAccountChanged(const QString &text)
+void JournalScreen::_onToAccountChanged(const QString &)
 {
     d->selectedTo.reset();
-    d->to->setPicked(std::nullopt);
-    d->toSearch->setText(text.trimmed());
 }
 
-void JournalScreen::_selectToAccount(const Client &client)
+void JournalScreen::_selectToAccount(const Client &client, bool byUser)
 {
-    d->toSearch->reset();
     d->selectedTo = client;
-    d->to->setText(client.acno);
-    d->to->setSearching(false);
-    d->to->setPicked(client);
-    d->to->setResults({});
-    d->toSearch->remember(client.acno);
-    d->amount->edit()->setFocus();
+    if (byUser)
+        d->amount->edit()->setFocus();
 }
 
 void JournalScreen::_clearEntryForm()
 {
-    d->fromSearch->reset();
-    d->toSearch->reset();
-    d->fromFocusTimer.stop();
-    d->toFocusTimer.stop();
-    d->from->setText(LastAccount::current(userId()));
-    d->to->setText(QString());
+    d->to->clear();
     d->amount->setText(QString());
     d->selectedFrom.reset();
     d->selectedTo.reset();
-    for (ui::AccountField *f : {d->from, d->to}) {
-        f->setPicked(std::nullopt);
-        f->setResults({});
-        f->setSearching(false);
-    }
     d->reference->setText(journal::generateReference(app_clock::now()));
     d->date->setDate(app_clock::today());
-    if (!d->from->text().isEmpty())
-        _searchFromAccounts(d->from->text(), true);
+    _searchFromAccounts(LastAccount::current(userId()), true);
     d->from->edit()->setFocus();
 }
 

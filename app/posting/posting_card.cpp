@@ -83,6 +83,8 @@ QWidget *PostingScreenState::buildCard()
                                          ui::AccountField::Form::entryCard(QStringLiteral("Change account")), fields);
     accountColumn->setPlaceholderText(QStringLiteral("Account number or party"));
     accountColumn->setResultsMaxHeight(220);
+    // Enter in the field picks the only account listed; a restored account counts as picked.
+    accountColumn->bind(search, {.enterPicksOnlyResult = true, .restoredAsPick = true});
     account = accountColumn->edit();
 
     date = new ui::DateField(QStringLiteral("postingDate"));
@@ -200,11 +202,7 @@ QWidget *PostingScreenState::buildCard()
 
     connect(accountColumn, &ui::AccountField::edited, this, &PostingScreenState::onAccountEdited);
     connect(account, &QLineEdit::textChanged, this, &PostingScreenState::refreshPresets);
-    connect(account, &QLineEdit::returnPressed, this, [this] {
-        if (search->results().size() == 1)
-            selectClient(search->results().first());
-    });
-    connect(accountColumn, &ui::AccountField::picked, this, &PostingScreenState::selectClient);
+    connect(accountColumn, &ui::AccountField::chosen, this, &PostingScreenState::selectClient);
     connect(accountColumn, &ui::AccountField::changeRequested, this, &PostingScreenState::changeAccount);
     connect(date, &ui::DateField::dateChosen, this, [this](QDate d) {
         if (!isPosting)
@@ -338,12 +336,6 @@ void PostingScreenState::choosePreset()
     menu->popup(presetButton->mapToGlobal(QPoint(0, presetButton->height())));
 }
 
-void PostingScreenState::refreshResults()
-{
-    accountColumn->setResults(search->results());
-    accountColumn->setSearching(search->isLoading());
-}
-
 void PostingScreenState::refresh()
 {
     const bool idle = !isPosting;
@@ -367,6 +359,5 @@ void PostingScreenState::refresh()
     endButton->setEnabled(idle);
     for (const auto &[button, nav] : std::as_const(navButtons))
         button->setEnabled(!nav.asksFirst || idle);
-    refreshResults();
     refreshQueue();
 }

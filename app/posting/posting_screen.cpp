@@ -47,15 +47,7 @@ void PostingScreenState::showMessage(const QString &text)
 
 void PostingScreenState::start()
 {
-    QPointer<PostingScreenState> self(this);
-    ui::launch([](QPointer<PostingScreenState> s, QString user) -> QCoro::Task<void> {
-        auto reading = LastAccount::read(user);
-        const QString last = co_await std::move(reading);
-        if (!s || last.isEmpty() || !s->account->text().isEmpty())
-            co_return;
-        s->account->setText(last);
-        s->search->search(last, AccountSearch::Restore);
-    }(self, userId));
+    accountColumn->restoreLastAccount();
     if (bankField)
         bankField->load();
     if (config.customDescriptions.enabled()) {
@@ -67,21 +59,15 @@ void PostingScreenState::start()
 
 // ---- The account field ----
 
-void PostingScreenState::onAccountEdited(const QString &text)
+void PostingScreenState::onAccountEdited(const QString &)
 {
     selectedClient.reset();
-    search->setText(text);
-    if (text.trimmed().isEmpty())
-        search->forgetLastAccount();
     refresh();
 }
 
 void PostingScreenState::selectClient(Client client)
 {
-    search->reset();
     selectedClient = client;
-    account->setText(client.acno);
-    search->remember(client.acno);
     if (config.descriptionOnPick) {
         if (const std::optional<QString> text = config.descriptionOnPick(client, description->text()))
             description->setText(*text);
@@ -98,9 +84,8 @@ void PostingScreenState::changeAccount()
     if (isPosting)
         return;
     selectedClient.reset();
-    search->reset();
+    accountColumn->clear();
     search->forgetLastAccount();
-    account->clear();
     refresh();
 }
 
@@ -167,11 +152,10 @@ void PostingScreenState::saveReceipt()
 
 void PostingScreenState::clearForm(bool withMessage)
 {
-    search->reset();
     const std::optional<Client> noted = selectedClient;
     const QString remembered = LastAccount::current(userId);
+    accountColumn->clear(remembered);
     description->setText(config.descriptionAfterClear);
-    account->setText(remembered);
     receiptNo->clear();
     amount->clear();
     selectedClient.reset();
@@ -191,9 +175,9 @@ void PostingScreenState::clearForm(bool withMessage)
         f->setChecked(false);
     if (!remembered.isEmpty()) {
         if (noted && noted->acno == remembered)
-            selectClient(*noted);
+            accountColumn->choose(*noted);
         else
-            search->search(remembered, AccountSearch::Restore);
+            accountColumn->restore(remembered);
     }
     refresh();
     if (withMessage)
@@ -336,8 +320,6 @@ PostingScreen::PostingScreen(PostingScreenConfig config, QString userId, QString
         s->isPosting = busy;
         s->refresh();
     });
-    connect(d->search, &AccountSearch::changed, d.get(), &PostingScreenState::refreshResults);
-    connect(d->search, &AccountSearch::restored, d.get(), &PostingScreenState::selectClient);
     connect(d->search, &AccountSearch::failed, d.get(), [s = d.get()](const QString &text) {
         s->showMessage(QStringLiteral("Could not search accounts: ") + text);
     });

@@ -66,7 +66,7 @@ public:
     // ---- Operations ----
     void start();
     void onAccountEdited(const QString &text);
-    void selectClient(Client client); // a copy: the search's list is emptied on the way
+    void selectClient(Client client); // the account field's pick (a copy)
     void changeAccount();
     void calculateTotal();
     void saveReceipt();
@@ -96,7 +96,6 @@ public:
     QWidget *buildQueueCard();
     void arrange(bool wide);
     void refresh(); // enabled states, labels and lists from the state
-    void refreshResults();
     void refreshQueue();
     void refreshPresets();
     QStringList presets() const; // the popup's descriptions for the account now typed

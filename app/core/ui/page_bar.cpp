@@ -55,8 +55,8 @@ PageBar::PageBar(QString countSuffix, QWidget *parent) : QFrame(parent), m_suffi
     m_numbers->setSpacing(2);
 
     row->addStretch(1);
+    m_rangeLabel->setContentsMargins(0, 0, 8, 0);
     row->addWidget(m_rangeLabel);
-    row->addSpacing(8);
     row->addWidget(m_first);
     row->addWidget(m_previous);
     row->addWidget(m_pageLabel);

@@ -8,7 +8,7 @@
 #include "core/ui/app_bar.h"
 #include "core/ui/bottom_sheet.h"
 #include "core/ui/busy_action.h"
-#include "core/ui/captioned_date.h"
+#include "core/ui/captioned_date_button.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/icons.h"

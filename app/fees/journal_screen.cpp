@@ -100,10 +100,10 @@ public:
 
     ui::AccountField *from = nullptr;
     ui::AccountField *to = nullptr;
-    ui::LabeledField *amount = nullptr;
-    ui::DateField *date = nullptr;
+    ui::FieldBox *amount = nullptr;
+    ui::CalendarDateField *date = nullptr;
     ui::FieldBox *dateBox = nullptr;
-    ui::LabeledField *reference = nullptr;
+    ui::FieldBox *reference = nullptr;
     QLabel *note = nullptr;
     QPushButton *clear = nullptr;
     QPushButton *add = nullptr;
@@ -314,22 +314,18 @@ JournalScreen::JournalScreen(JournalScreenLook look, QString userId, QString law
                                  QStringLiteral("arrow-up"), ui::IconTone::Success);
     d->to->setTone(ui::AccountField::Tone::Credit);
     d->to->setResultsMaxHeight(d->look.resultsMaxHeight);
-    d->amount = new ui::LabeledField(QStringLiteral("amountField"), QStringLiteral("Amount"), QString(), d->form);
-    d->amount->edit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    d->amount->edit()->setPlaceholderText(QStringLiteral("0.00"));
-    d->amount->edit()->setTextMargins(16, 0, 0, 0);
-    auto *prefix = new QLabel(QStringLiteral("R"), d->amount->edit());
-    prefix->setObjectName(QStringLiteral("amountPrefix"));
-    ui::setRole(prefix, "muted");
-    prefix->move(11, 11);
+    // Any text is taken; the line's checks read it when it is added.
+    auto *amount = new ui::AmountField(QStringLiteral("amountField"));
+    amount->setMinimumHeight(40);
+    ui::setPrefix(amount, QStringLiteral("R "));
+    d->amount = new ui::FieldBox(QStringLiteral("Amount"), amount, d->form);
     // The date goes to the server as the field shows it, yyyy-MM-dd.
-    d->date = new ui::DateField(QStringLiteral("date"));
-    d->date->setTextForm(ui::DateField::TextForm::Iso);
+    d->date = new ui::CalendarDateField(QStringLiteral("date"));
+    d->date->setTextForm(ui::CalendarDateField::TextForm::Iso);
     d->date->edit()->setMinimumHeight(40); // as tall as the labelled fields beside it
     d->dateBox = new ui::FieldBox(QStringLiteral("Date"), d->date, d->form);
-    d->dateBox->layout()->setSpacing(4);
     d->reference =
-        new ui::LabeledField(QStringLiteral("referenceField"), QStringLiteral("Reference"), QString(), d->form);
+        ui::FieldBox::withLineEdit(QStringLiteral("referenceField"), QStringLiteral("Reference"), QString(), d->form);
     d->note = new QLabel(d->form);
     d->note->setObjectName(QStringLiteral("descriptionNote"));
     ui::setRole(d->note, "muted");

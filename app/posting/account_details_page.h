@@ -18,7 +18,7 @@
 class QPushButton;
 namespace ui {
 class BusyButton;
-class LabeledField;
+class FieldBox;
 } // namespace ui
 
 class AccountDetailsPage : public QWidget {
@@ -51,9 +51,9 @@ private:
     QString m_bankName;
     QString m_bankLogo;
     bool m_saving = false;
-    ui::LabeledField *m_name;
-    ui::LabeledField *m_number;
-    ui::LabeledField *m_branch;
+    ui::FieldBox *m_name;
+    ui::FieldBox *m_number;
+    ui::FieldBox *m_branch;
     ui::BusyButton *m_save;
     QPushButton *m_cancel;
 };

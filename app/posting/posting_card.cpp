@@ -87,7 +87,7 @@ QWidget *PostingScreenState::buildCard()
     accountColumn->bind(search, {.enterPicksOnlyResult = true, .restoredAsPick = true});
     account = accountColumn->edit();
 
-    date = new ui::DateField(QStringLiteral("postingDate"));
+    date = new ui::CalendarDateField(QStringLiteral("postingDate"));
     date->setRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
     date->setDate(postingDate);
     date->setMinimumWidth(date->fontMetrics().horizontalAdvance(QStringLiteral("00-00-00000")) + 56);
@@ -204,7 +204,7 @@ QWidget *PostingScreenState::buildCard()
     connect(account, &QLineEdit::textChanged, this, &PostingScreenState::refreshPresets);
     connect(accountColumn, &ui::AccountField::chosen, this, &PostingScreenState::selectClient);
     connect(accountColumn, &ui::AccountField::changeRequested, this, &PostingScreenState::changeAccount);
-    connect(date, &ui::DateField::dateChosen, this, [this](QDate d) {
+    connect(date, &ui::CalendarDateField::dateChosen, this, [this](QDate d) {
         if (!isPosting)
             postingDate = d;
     });

@@ -34,7 +34,7 @@ class AccountField;
 class AmountField;
 class BusyAction;
 class BusyButton;
-class DateField;
+class CalendarDateField;
 class DropDown;
 class FieldBox;
 } // namespace ui
@@ -108,7 +108,7 @@ public:
     AccountSearch *search = nullptr;
     ui::AccountField *accountColumn = nullptr; // the account field with its results and picked panel
     QLineEdit *account = nullptr;              // its edit
-    ui::DateField *date = nullptr;
+    ui::CalendarDateField *date = nullptr;
     ui::DropDown *payment = nullptr;
     BankAccountField *bankField = nullptr;
     ui::DropDown *bankCodes = nullptr;

@@ -9,6 +9,7 @@
 #include "core/prefs/user_session.h"
 #include "core/ui/app_bar.h"
 #include "core/ui/form_fields.h"
+#include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
@@ -145,7 +146,7 @@ QCoro::Task<std::optional<QString>> askForPin(QPointer<QWidget> parent)
 
 class EditUserPageState {
 public:
-    QHash<QString, ui::LabeledField *> fields;
+    QHash<QString, ui::FieldBox *> fields;
     ui::BusyAction *loading = nullptr;
     ui::BusyAction *saving = nullptr;
     bool hasDetails = false;
@@ -286,7 +287,7 @@ EditUserPage::EditUserPage(QString userId, QString lawFirm, QWidget *parent)
         for (const ProfileField &f : profileFields()) {
             if (f.personal != personal)
                 continue;
-            auto *field = new ui::LabeledField(key(f), QString::fromLatin1(f.label), QString());
+            auto *field = ui::FieldBox::withLineEdit(key(f), QString::fromLatin1(f.label));
             d->fields.insert(key(f), field);
             group->addField(field);
         }

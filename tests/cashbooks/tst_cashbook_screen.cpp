@@ -15,7 +15,7 @@
 #include "core/prefs/user_session.h"
 #include "core/ui/app_bar.h"
 #include "core/ui/bottom_sheet.h"
-#include "core/ui/captioned_date.h"
+#include "core/ui/captioned_date_button.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/message_bar.h"

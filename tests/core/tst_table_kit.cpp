@@ -5,7 +5,7 @@
 #include "test_env.h"
 
 #include "core/ui/bottom_sheet.h"
-#include "core/ui/captioned_date.h"
+#include "core/ui/captioned_date_button.h"
 #include "core/ui/card_list.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/flow_layout.h"
@@ -1067,10 +1067,10 @@ void TableKitTest::fieldPrefixAndDateField()
     ui::setPrefix(&edit, QStringLiteral("$"));
     QCOMPARE(edit.findChildren<QLabel *>(QStringLiteral("fieldPrefix")).size(), 1);
 
-    ui::CaptionedDate field(QStringLiteral("Starting date"));
+    ui::CaptionedDateButton field(QStringLiteral("Starting date"));
     field.setDate(QDate(2025, 3, 5));
     QCOMPARE(field.dateText(), QStringLiteral("05-03-2025"));
-    QSignalSpy clicked(&field, &ui::CaptionedDate::clicked);
+    QSignalSpy clicked(&field, &ui::CaptionedDateButton::clicked);
     field.show();
     QVERIFY(QTest::qWaitForWindowExposed(&field));
     field.setFocus();

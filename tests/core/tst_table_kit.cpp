@@ -69,7 +69,7 @@ struct Posting {
 void openForAnswer(ui::OverlayDialog *dialog, std::optional<int> *answer)
 {
     ui::launch([](ui::OverlayDialog *d, std::optional<int> *out) -> QCoro::Task<void> {
-        *out = co_await d->answer();
+        *out = co_await ui::openAndWait(d);
     }(dialog, answer));
 }
 
@@ -1017,6 +1017,16 @@ void TableKitTest::overlayDialog()
     dialog->open();
     QVERIFY(!dialog->findChild<QLabel *>(QStringLiteral("dialogSubtitle"))->isVisible());
     dialog->close();
+
+    // Its page going away ends it unanswered, and the waiting work resumes.
+    auto *page = new QWidget(&window);
+    dialog = new ui::OverlayDialog(page, QStringLiteral("Details"), 400);
+    dialog->addAction(QStringLiteral("Close"));
+    answer = -1;
+    openForAnswer(dialog, &answer);
+    QVERIFY(ui::OverlayDialog::current(&window));
+    delete page;
+    QTRY_COMPARE(answer, std::optional<int>());
 
     // A narrow window gets a narrower panel.
     window.resize(300, 600);

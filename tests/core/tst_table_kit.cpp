@@ -308,6 +308,19 @@ void TableKitTest::alternatingRowsAndFitToContents()
     s.table->setRecords(people(7));
     QCOMPARE(view->height(), 7 * rowHeight);
     QCOMPARE(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    s.table->setRowHeight(30); // a queue's compact rows
+    QCOMPARE(view->height(), 7 * 30);
+
+    // A column of symbols (an edit mark): no text, its title as the tip and the spoken text.
+    QList<ui::TableColumn> withMark = columns();
+    withMark.append(
+        {.title = QStringLiteral("Edit"), .key = QStringLiteral("name"), .width = 40, .icon = QStringLiteral("edit")});
+    s.table->setColumns(withMark);
+    const QModelIndex mark = s.table->model()->index(0, 3);
+    QCOMPARE(s.table->cellText(0, 3), QString());
+    QCOMPARE(mark.data(Qt::ToolTipRole).toString(), QStringLiteral("Edit"));
+    QCOMPARE(mark.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Edit"));
+    QCOMPARE(view->columnWidth(3), 40);
 }
 
 void TableKitTest::serverSorting()

@@ -219,12 +219,7 @@ void RecordTable::setColumns(QList<TableColumn> columns)
 {
     m_sortColumn = -1;
     m_model->setColumns(std::move(columns));
-    int lines = 1;
-    for (const TableColumn &c : m_model->columns())
-        lines = std::max(lines, c.maxLines + (c.subKey.isEmpty() && !(c.read && c.read->hasSub()) ? 0 : 1));
-    const QFontMetrics fm(m_view->font());
-    const int rowHeight = std::max(34, lines * fm.lineSpacing() + (lines > 1 ? 2 : 0) + 16);
-    m_view->verticalHeader()->setDefaultSectionSize(rowHeight);
+    applyRowHeight();
     measureFloors();
     relayoutColumns();
     refreshHeight();
@@ -292,6 +287,23 @@ int RecordTable::minimumTableWidth() const
 void RecordTable::setAlternatingRows(bool alternate)
 {
     m_view->setAlternatingRowColors(alternate);
+}
+
+void RecordTable::setRowHeight(int pixels)
+{
+    m_rowHeight = std::max(0, pixels);
+    applyRowHeight();
+    refreshHeight();
+}
+
+void RecordTable::applyRowHeight()
+{
+    int lines = 1;
+    for (const TableColumn &c : m_model->columns())
+        lines = std::max(lines, c.maxLines + (c.subKey.isEmpty() && !(c.read && c.read->hasSub()) ? 0 : 1));
+    const QFontMetrics fm(m_view->font());
+    const int needed = std::max(34, lines * fm.lineSpacing() + (lines > 1 ? 2 : 0) + 16);
+    m_view->verticalHeader()->setDefaultSectionSize(m_rowHeight > 0 ? m_rowHeight : needed);
 }
 
 void RecordTable::setFitToContents(bool fit)

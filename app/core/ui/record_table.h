@@ -157,6 +157,8 @@ public:
     // The width the table takes at the least: the minimum given, or what the columns need.
     int minimumTableWidth() const;
     void setAlternatingRows(bool alternate);
+    // Every row this tall (0, the default: as tall as the columns' lines need, at least 34).
+    void setRowHeight(int pixels);
     // Exactly as tall as the heading, the pinned rows and every row; the page around it scrolls.
     void setFitToContents(bool fit);
     void setSortMode(SortMode mode);
@@ -200,6 +202,7 @@ private:
     void setRowList(std::shared_ptr<const TableRows> rows);
     void rowsChanged();
     void relayoutColumns();
+    void applyRowHeight();
     void measureFloors();
     void refreshState();
     void refreshHeight();
@@ -220,6 +223,7 @@ private:
     bool m_fitToContents = false;
     SortMode m_sortMode = SortMode::Local;
     int m_minimumWidth = 0;
+    int m_rowHeight = 0;
     QList<int> m_floors; // the narrowest each column may be (its fit, its minWidth)
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

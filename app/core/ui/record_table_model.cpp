@@ -2,6 +2,7 @@
 #include "core/ui/record_table.h"
 
 #include "core/ui/elided_label.h"
+#include "core/ui/icons.h"
 #include "core/ui/theme.h"
 
 #include <QAbstractItemView>
@@ -329,12 +330,16 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
     const TableColumn &column = m_columns[index.column()];
     switch (role) {
     case Qt::DisplayRole:
+        return column.icon.isEmpty() ? formatCell(column, read(index.row(), column, MainPart)) : QString();
     case Qt::AccessibleTextRole:
-        return formatCell(column, read(index.row(), column, MainPart));
-    case Qt::ToolTipRole: { // the whole text of a cell cut short by its width
-        const QString text = formatCell(column, read(index.row(), column, MainPart));
+        return column.icon.isEmpty() ? formatCell(column, read(index.row(), column, MainPart)) : column.title;
+    case Qt::ToolTipRole: { // the whole text of a cell cut short by its width, or a symbol's title
+        const QString text =
+            column.icon.isEmpty() ? formatCell(column, read(index.row(), column, MainPart)) : column.title;
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
+    case Qt::DecorationRole:
+        return column.icon.isEmpty() ? QVariant() : QVariant(column.icon);
     case Qt::TextAlignmentRole:
         return int(column.alignment() | Qt::AlignVCenter);
     case SubTextRole:
@@ -400,6 +405,13 @@ void RecordTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
 
     const QRect inner = option.rect.adjusted(kCellPadding, 6, -kCellPadding, -6);
+    if (const QString symbol = index.data(Qt::DecorationRole).toString(); !symbol.isEmpty()) {
+        const int size = std::min(18, std::min(inner.width(), inner.height()));
+        ui::icon(symbol).paint(painter,
+                               QRect(inner.center().x() - size / 2, inner.center().y() - size / 2, size, size));
+        painter->restore();
+        return;
+    }
     const QFont font = cellFont(option.font, CellWeight(index.data(RecordTableModel::WeightRole).toInt()));
     const QColor colour = toneColour(CellTone(index.data(RecordTableModel::ToneRole).toInt()));
     paintCell(painter, inner, index.data(Qt::DisplayRole).toString(),

@@ -75,6 +75,7 @@ struct TableColumn {
     ColumnFit fit = ColumnFit::None;
     Qt::SortOrder firstOrder = Qt::AscendingOrder; // the direction of the first click on the heading
     std::shared_ptr<const CellReader> read;        // typed rows: reads the cell from the row
+    QString icon; // every cell shows this symbol (core/ui/icons.h), centred, the title as its tip
 
     Qt::Alignment alignment() const;
     bool isAmount() const

@@ -260,7 +260,7 @@ void RecordTable::setPinnedRows(QList<PinnedRow> above, QList<PinnedRow> below)
         m_below->addWidget(strip);
         m_strips.append(strip);
     }
-    measureFloors();
+    measureFloors(false);
     relayoutColumns();
 }
 
@@ -394,31 +394,40 @@ QString RecordTable::cellText(int row, int column) const
 }
 
 // The narrowest each column may be: its minWidth, and what its fit asks for (the heading with
-// room for the sort arrow, and with ColumnFit::Text every cell of the rows and pinned rows).
-void RecordTable::measureFloors()
+// room for the sort arrow, and with ColumnFit::Text every cell of the rows and pinned rows). The
+// rows' part is measured again only when the rows or the columns change.
+void RecordTable::measureFloors(bool rows)
 {
     const auto &columns = m_model->columns();
-    m_floors = QList<int>(columns.size(), 0);
-    const QFontMetrics heading(headingFont(m_heading->font()));
-    for (qsizetype c = 0; c < columns.size(); ++c) {
-        const TableColumn &column = columns[c];
-        int floor = column.minWidth;
-        if (column.fit != ColumnFit::None) {
-            const QString title = column.title + (column.sortable ? arrow(Qt::AscendingOrder) : QString());
-            floor = std::max(floor, heading.horizontalAdvance(title) + 2 * kPad + 1);
-        }
-        if (column.fit == ColumnFit::Text) {
-            const QFontMetrics body(RecordTableDelegate::cellFont(m_view->font(), column.bodyWeight));
-            for (int r = 0; r < m_model->rowCount(); ++r)
-                floor = std::max(floor, body.horizontalAdvance(cellText(r, int(c))) + 2 * kPad + 1);
-            for (const RowStrip *strip : std::as_const(m_strips)) {
-                QFont f = strip->font();
-                if (strip->row().bold)
-                    f.setWeight(QFont::Bold);
-                floor = std::max(floor, QFontMetrics(f).horizontalAdvance(strip->cellText(int(c))) + 2 * kPad + 1);
+    if (rows || m_rowFloors.size() != columns.size()) {
+        m_rowFloors = QList<int>(columns.size(), 0);
+        const QFontMetrics heading(headingFont(m_heading->font()));
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            const TableColumn &column = columns[c];
+            int floor = column.minWidth;
+            if (column.fit != ColumnFit::None) {
+                const QString title = column.title + (column.sortable ? arrow(Qt::AscendingOrder) : QString());
+                floor = std::max(floor, heading.horizontalAdvance(title) + 2 * kPad + 1);
             }
+            if (column.fit == ColumnFit::Text) {
+                const QFontMetrics body(RecordTableDelegate::cellFont(m_view->font(), column.bodyWeight));
+                for (int r = 0; r < m_model->rowCount(); ++r)
+                    floor = std::max(floor, body.horizontalAdvance(cellText(r, int(c))) + 2 * kPad + 1);
+            }
+            m_rowFloors[c] = floor;
         }
-        m_floors[c] = floor;
+    }
+    m_floors = m_rowFloors;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        if (columns[c].fit != ColumnFit::Text)
+            continue;
+        for (const RowStrip *strip : std::as_const(m_strips)) {
+            QFont f = strip->font();
+            if (strip->row().bold)
+                f.setWeight(QFont::Bold);
+            m_floors[c] =
+                std::max(m_floors[c], QFontMetrics(f).horizontalAdvance(strip->cellText(int(c))) + 2 * kPad + 1);
+        }
     }
 }
 

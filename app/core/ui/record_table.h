@@ -203,7 +203,7 @@ private:
     void rowsChanged();
     void relayoutColumns();
     void applyRowHeight();
-    void measureFloors();
+    void measureFloors(bool rows = true);
     void refreshState();
     void refreshHeight();
     void repaintStrips();
@@ -224,7 +224,8 @@ private:
     SortMode m_sortMode = SortMode::Local;
     int m_minimumWidth = 0;
     int m_rowHeight = 0;
-    QList<int> m_floors; // the narrowest each column may be (its fit, its minWidth)
+    QList<int> m_floors;    // the narrowest each column may be (its fit, its minWidth)
+    QList<int> m_rowFloors; // the same without the pinned rows
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -219,6 +219,13 @@ void TableKitTest::columnWidths_data()
         << balances << QList<int>{0, 0, 150, 0, 0} << 1000 << QList<int>{0, 48, 148, 700, 845, 1000};
     QTest::newRow("parties never below 150")
         << balances << QList<int>{0, 0, 150, 0, 0} << 598 << QList<int>{0, 48, 148, 298, 443, 598};
+    // The statement of account: the description takes what the fixed columns leave of at least 750.
+    const QList<C> statement{{.width = 75},  {.width = 120}, {.weight = 1}, {.width = 100},
+                             {.width = 150}, {.width = 150}, {.width = 48}};
+    QTest::newRow("statement at its minimum")
+        << statement << QList<int>() << 750 << QList<int>{0, 75, 195, 302, 402, 552, 702, 750};
+    QTest::newRow("statement, wider") << statement << QList<int>() << 1000
+                                      << QList<int>{0, 75, 195, 552, 652, 802, 952, 1000};
     // The trial balance: fixed columns only.
     QTest::newRow("all fixed") << QList<C>{{.width = 105}, {.width = 310}, {.width = 135},
                                            {.width = 135}, {.width = 135}, {.width = 230}}

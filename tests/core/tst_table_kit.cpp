@@ -59,6 +59,23 @@ public:
     bool isHeading(int row) const override { return row == 0 || row == 3; }
 };
 
+// Five rows of TwoButtonCards in a shown window.
+struct ShownCards {
+    QWidget window;
+    ui::CardModel *model;
+    ui::CardList *list;
+    ShownCards()
+    {
+        window.resize(600, 700);
+        model = new ui::CardModel(&window);
+        model->setCount(5);
+        list = new ui::CardList(model, new TwoButtonCards, &window);
+        list->resize(600, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+};
+
 struct Posting {
     QString account;
     Money amount;
@@ -834,15 +851,9 @@ void TableKitTest::pageBarForms()
 
 void TableKitTest::cardListButtonsAndHeadings()
 {
-    QWidget window;
-    window.resize(600, 500);
-    auto *model = new ui::CardModel(&window);
-    model->setCount(5);
-    auto *list = new ui::CardList(model, new TwoButtonCards, &window);
+    ShownCards cards;
+    ui::CardList *list = cards.list;
     list->setCardMargins(8, 4);
-    list->resize(600, 500);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
     QSignalSpy pressed(list, &ui::CardList::actionTriggered);
     QSignalSpy opened(list, &ui::CardList::cardActivated);
     QWidget *viewport = list->viewport();
@@ -880,14 +891,9 @@ void TableKitTest::cardListButtonsAndHeadings()
 
 void TableKitTest::cardListKeyboard()
 {
-    QWidget window;
-    window.resize(600, 700);
-    auto *model = new ui::CardModel(&window);
-    model->setCount(5);
-    auto *list = new ui::CardList(model, new TwoButtonCards, &window);
-    list->resize(600, 700);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ShownCards cards;
+    ui::CardList *list = cards.list;
+    ui::CardModel *model = cards.model;
     QSignalSpy pressed(list, &ui::CardList::actionTriggered);
     QSignalSpy opened(list, &ui::CardList::cardActivated);
     list->setFocus();

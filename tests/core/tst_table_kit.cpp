@@ -1,12 +1,12 @@
-// The table kit and the pieces around it: cells as columns write them, column widths, pinned
-// rows, the state panel and the table's states, activation, sorting, the paging bar, the card
-// list, the flow layout, elided text, the overlay dialog, the menu sheet and field prefixes.
+// The table kit and the pieces around it: cells as columns write them, column widths, sideways
+// scrolling, typed rows, pinned rows, the table's states, activation, sorting on the table and
+// on the server, the paging bar, the flow layout, elided text, the overlay dialog, the menu
+// sheet and field prefixes.
 
 #include "test_env.h"
 
 #include "core/ui/bottom_sheet.h"
 #include "core/ui/captioned_date_button.h"
-#include "core/ui/card_list.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/form_fields.h"
@@ -14,67 +14,20 @@
 #include "core/ui/overlay_dialog.h"
 #include "core/ui/page_bar.h"
 #include "core/ui/record_table.h"
-#include "core/ui/state_panel.h"
 #include "core/ui/theme.h"
 
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
-#include <QToolTip>
 
 Q_DECLARE_METATYPE(ui::CellFormat)
-Q_DECLARE_METATYPE(ui::StatePanel::State)
 
 namespace {
-
-// Debtor-like cards under date headings: rows 0 and 3 are headings; each card has EMAIL and
-// SMS REMINDER (SMS off on row 2), and opens when tapped elsewhere.
-class TwoButtonCards : public ui::CardPainter {
-public:
-    int height(int row, int) const override { return isHeading(row) ? 30 : 90; }
-    void paint(QPainter *, const QRect &, int) const override {}
-    QList<Action> actions(int row) const override
-    {
-        if (isHeading(row))
-            return {};
-        return {{.text = QStringLiteral("EMAIL"), .icon = QStringLiteral("mail"), .tooltip = QStringLiteral("Email")},
-                {.text = QStringLiteral("SMS REMINDER"), .enabled = row != 2, .outlined = true},
-                {.icon = QStringLiteral("delete"), .tooltip = QStringLiteral("Remove"), .danger = true}};
-    }
-    QList<QRect> actionRects(const QRect &rect, int) const override
-    {
-        const int y = rect.bottom() - 40;
-        return {QRect(rect.left() + 10, y, 120, 32), QRect(rect.left() + 140, y, 160, 32),
-                QRect(rect.right() - 42, y, 32, 32)};
-    }
-    bool activates(int) const override { return true; }
-    bool isHeading(int row) const override { return row == 0 || row == 3; }
-};
-
-// Five rows of TwoButtonCards in a shown window.
-struct ShownCards {
-    QWidget window;
-    ui::CardModel *model;
-    ui::CardList *list;
-    ShownCards()
-    {
-        window.resize(600, 700);
-        model = new ui::CardModel(&window);
-        model->setCount(5);
-        list = new ui::CardList(model, new TwoButtonCards, &window);
-        list->resize(600, 700);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
-};
 
 struct Posting {
     QString account;
@@ -141,9 +94,6 @@ private slots:
     void serverSorting();
     void typedRows();
     void pinnedRowsAndHeading();
-    void statePanel_data();
-    void statePanel();
-    void statePanelButtonsAndPlaceholder();
     void states();
     void activation();
     void sorting();
@@ -152,8 +102,6 @@ private slots:
     void pageBar();
     void pageBarForms_data();
     void pageBarForms();
-    void cardListButtonsAndHeadings();
-    void cardListKeyboard();
     void flowLayoutWraps();
     void elidedLabel();
     void overlayDialog();
@@ -451,153 +399,6 @@ void TableKitTest::pinnedRowsAndHeading()
     QVERIFY(s.table->pinnedRows().isEmpty());
 }
 
-void TableKitTest::statePanel_data()
-{
-    using S = ui::StatePanel::State;
-    QTest::addColumn<QString>("look"); // "centred", "keep" (content kept while loading), "line", "banner"
-    QTest::addColumn<bool>("loading");
-    QTest::addColumn<QVariant>("failure"); // invalid: none
-    QTest::addColumn<bool>("hasContent");
-    QTest::addColumn<bool>("emptyMessage");
-    QTest::addColumn<S>("state");
-    QTest::addColumn<QString>("shown"); // the widget in the content's place
-    QTest::addColumn<bool>("line");
-    QTest::addColumn<bool>("banner");
-    QTest::addColumn<QString>("text");
-    const QVariant none;
-    const QVariant down(QStringLiteral("Exception: Server down"));
-    QTest::newRow("first load") << "centred" << true << none << false << true << S::Loading << "loadingView" << false
-                                << false << "Loading fees...";
-    QTest::newRow("reload replaces the content") << "centred" << true << none << true << true << S::Loading
-                                                 << "loadingView" << false << false << "Loading fees...";
-    QTest::newRow("reload keeps the content")
-        << "keep" << true << none << true << true << S::Loading << "content" << true << false << "";
-    QTest::newRow("first load, kept form")
-        << "keep" << true << none << false << true << S::Loading << "loadingView" << true << false << "Loading fees...";
-    QTest::newRow("line over the content")
-        << "line" << true << none << true << true << S::Loading << "content" << true << false << "";
-    QTest::newRow("line alone") << "line" << true << none << false << true << S::Loading << "stateBlank" << true
-                                << false << "";
-    QTest::newRow("loading wins over a failure") << "centred" << true << down << true << true << S::Loading
-                                                 << "loadingView" << false << false << "Loading fees...";
-    QTest::newRow("failure replaces the content") << "centred" << false << down << true << true << S::Failure
-                                                  << "errorView" << false << false << "Exception: Server down";
-    QTest::newRow("failure without a text") << "centred" << false << QVariant(QString()) << false << true << S::Failure
-                                            << "errorView" << false << false << "Unknown error";
-    QTest::newRow("banner over the content")
-        << "banner" << false << down << true << true << S::Failure << "content" << false << true << "";
-    QTest::newRow("banner alone") << "banner" << false << down << false << true << S::Failure << "stateBlank" << false
-                                  << true << "";
-    QTest::newRow("empty") << "centred" << false << none << false << true << S::Empty << "emptyView" << false << false
-                           << "No fees were found.";
-    QTest::newRow("empty without a message")
-        << "centred" << false << none << false << false << S::Empty << "content" << false << false << "";
-    QTest::newRow("content") << "banner" << false << none << true << true << S::Content << "content" << false << false
-                             << "";
-}
-
-void TableKitTest::statePanel()
-{
-    QFETCH(QString, look);
-    QFETCH(bool, loading);
-    QFETCH(QVariant, failure);
-    QFETCH(bool, hasContent);
-    QFETCH(bool, emptyMessage);
-    QFETCH(ui::StatePanel::State, state);
-    QFETCH(QString, shown);
-    QFETCH(bool, line);
-    QFETCH(bool, banner);
-    QFETCH(QString, text);
-
-    auto *content = new QLabel(QStringLiteral("rows"));
-    content->setObjectName(QStringLiteral("content"));
-    ui::StatePanel panel(content);
-    ui::StatePanel::Look l;
-    l.keepContentWhileLoading = look == QLatin1String("keep");
-    if (look == QLatin1String("line"))
-        l.loading = ui::StatePanel::LoadingForm::Line;
-    if (look == QLatin1String("banner"))
-        l.failure = ui::StatePanel::FailureForm::Banner;
-    panel.setLook(l);
-    panel.setLoadingMessage({.text = QStringLiteral("Loading fees...")});
-    panel.setFailureMessage({.heading = QStringLiteral("Unable to load fees"),
-                             .text = QStringLiteral("Unknown error"),
-                             .button = QStringLiteral("TRY AGAIN")});
-    if (emptyMessage)
-        panel.setEmptyMessage({.heading = QStringLiteral("Nothing to transfer"),
-                               .text = QStringLiteral("No fees were found."),
-                               .button = QStringLiteral("REFRESH")});
-    panel.resize(600, 400);
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    // The state arrives in any order of the single setters, or at once.
-    panel.setHasContent(hasContent);
-    panel.setFailure(failure.isValid() ? std::optional(failure.toString()) : std::nullopt);
-    panel.setLoading(loading);
-    const auto check = [&] {
-        QCOMPARE(panel.state(), state);
-        QCOMPARE(panel.findChild<QStackedWidget *>(QStringLiteral("stateViews"))->currentWidget()->objectName(), shown);
-        QCOMPARE(panel.isContentShown(), shown == QLatin1String("content"));
-        QCOMPARE(panel.busyLine()->isVisible(), line);
-        QCOMPARE(panel.banner()->isVisible(), banner);
-        QCOMPARE(panel.stateText(), text);
-    };
-    check();
-    panel.setState(false, std::nullopt, true);
-    panel.setState(loading, failure.isValid() ? std::optional(failure.toString()) : std::nullopt, hasContent);
-    check();
-    if (banner) {
-        QCOMPARE(panel.bannerText()->fullText(), failure.toString());
-        QCOMPARE(panel.bannerButton()->toolTip(), QStringLiteral("TRY AGAIN"));
-    }
-    if (shown == QLatin1String("errorView")) {
-        QCOMPARE(panel.findChild<QLabel *>(QStringLiteral("errorViewHeading"))->text(),
-                 QStringLiteral("Unable to load fees"));
-        QVERIFY(panel.failureButton()->isVisible());
-    }
-}
-
-void TableKitTest::statePanelButtonsAndPlaceholder()
-{
-    ui::StatePanel panel(new QLabel(QStringLiteral("rows")));
-    QSignalSpy retry(&panel, &ui::StatePanel::retryRequested);
-    QSignalSpy emptyAction(&panel, &ui::StatePanel::emptyActionRequested);
-    panel.setEmptyMessage({.text = QStringLiteral("Nothing here."), .button = QStringLiteral("REFRESH")});
-    panel.resize(500, 300);
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-
-    panel.setState(false, QStringLiteral("<b>500 Internal Server Error</b>"), false);
-    auto *text = panel.findChild<QLabel *>(QStringLiteral("errorViewText"));
-    QCOMPARE(text->textFormat(), Qt::PlainText); // a server's page never formats the panel
-    QCOMPARE(panel.failureButton()->text(), QStringLiteral("Retry"));
-    panel.failureButton()->click();
-    QCOMPARE(retry.count(), 1);
-
-    panel.setState(false, std::nullopt, false);
-    QVERIFY(panel.emptyButton()->isVisible());
-    panel.emptyButton()->click();
-    QCOMPARE(emptyAction.count(), 1);
-    QCOMPARE(retry.count(), 1);
-
-    ui::StatePanel::Look banner;
-    banner.failure = ui::StatePanel::FailureForm::Banner;
-    panel.setLook(banner);
-    panel.setFailureMessage({.button = QStringLiteral("Refresh")});
-    panel.setState(false, QStringLiteral("Exception: Failed to load"), true);
-    panel.bannerButton()->click();
-    QCOMPARE(retry.count(), 2);
-
-    // A placeholder stands in for the ring and the loading text.
-    auto *placeholder = new QLabel(QStringLiteral("shimmer"));
-    panel.setLoadingMessage({.text = QStringLiteral("Loading...")});
-    panel.setLoadingWidget(placeholder);
-    panel.setState(true, std::nullopt, false);
-    QVERIFY(placeholder->isVisible());
-    QVERIFY(!panel.findChild<QWidget *>(QStringLiteral("progressRing"))->isVisible());
-    QVERIFY(!panel.findChild<QLabel *>(QStringLiteral("loadingViewText"))->isVisible());
-}
-
 void TableKitTest::states()
 {
     Shown s;
@@ -847,89 +648,6 @@ void TableKitTest::pageBarForms()
     bar.setBusy(true);
     for (QToolButton *b : bar.numberButtons())
         QVERIFY(!b->isEnabled());
-}
-
-void TableKitTest::cardListButtonsAndHeadings()
-{
-    ShownCards cards;
-    ui::CardList *list = cards.list;
-    list->setCardMargins(8, 4);
-    QSignalSpy pressed(list, &ui::CardList::actionTriggered);
-    QSignalSpy opened(list, &ui::CardList::cardActivated);
-    QWidget *viewport = list->viewport();
-
-    // A heading has no frame and no buttons: its row is its own height, edge to edge.
-    QCOMPARE(list->cardRect(0).height(), 30);
-    QCOMPARE(list->cardRect(1).height(), 90);
-    QCOMPARE(list->actionRect(0), QRect());
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, list->cardRect(0).center());
-    QVERIFY(list->currentIndex().row() != 0); // never current
-    QCOMPARE(opened.count(), 0);
-
-    // Each button does its own; a disabled one nothing; elsewhere the card opens.
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, list->actionRect(1, 1).center());
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, list->actionRect(2, 0).center());
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, list->actionRect(2, 1).center()); // off on row 2
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, list->actionRect(4, 2).center());
-    QList<QPair<int, int>> got;
-    for (const auto &args : pressed)
-        got.append({args.at(0).toInt(), args.at(1).toInt()});
-    QCOMPARE(got, (QList<QPair<int, int>>{{1, 1}, {2, 0}, {4, 2}}));
-    QCOMPARE(opened.count(), 0);
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, list->cardRect(4).topLeft() + QPoint(20, 10));
-    QCOMPARE(opened.count(), 1);
-    QCOMPARE(opened.last().first().toInt(), 4);
-
-    // Each button tells its own tip.
-    const QPoint tipAt = list->actionRect(1, 2).center();
-    QHelpEvent help(QEvent::ToolTip, tipAt, viewport->mapToGlobal(tipAt));
-    QApplication::sendEvent(viewport, &help);
-    QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), QStringLiteral("Remove"));
-    QToolTip::hideText();
-}
-
-void TableKitTest::cardListKeyboard()
-{
-    ShownCards cards;
-    ui::CardList *list = cards.list;
-    ui::CardModel *model = cards.model;
-    QSignalSpy pressed(list, &ui::CardList::actionTriggered);
-    QSignalSpy opened(list, &ui::CardList::cardActivated);
-    list->setFocus();
-    list->setCurrentIndex(model->index(1, 0));
-
-    // Down and Up step over the headings.
-    QTest::keyClick(list, Qt::Key_Down);
-    QCOMPARE(list->currentIndex().row(), 2);
-    QTest::keyClick(list, Qt::Key_Down);
-    QCOMPARE(list->currentIndex().row(), 4);
-    QTest::keyClick(list, Qt::Key_Up);
-    QCOMPARE(list->currentIndex().row(), 2);
-    QTest::keyClick(list, Qt::Key_Home);
-    QCOMPARE(list->currentIndex().row(), 1);
-
-    // Enter opens the card; Right chooses its buttons in turn (over a disabled one).
-    QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(opened.count(), 1);
-    QTest::keyClick(list, Qt::Key_Right);
-    QTest::keyClick(list, Qt::Key_Right);
-    QCOMPARE(list->currentAction(), 1);
-    QTest::keyClick(list, Qt::Key_Space);
-    QCOMPARE(pressed.last().at(1).toInt(), 1);
-    QTest::keyClick(list, Qt::Key_Down); // another card: no button chosen
-    QCOMPARE(list->currentAction(), -1);
-    QTest::keyClick(list, Qt::Key_Right);
-    QTest::keyClick(list, Qt::Key_Right);
-    QCOMPARE(list->currentAction(), 2); // SMS is off on row 2
-    QTest::keyClick(list, Qt::Key_Left);
-    QTest::keyClick(list, Qt::Key_Left);
-    QCOMPARE(list->currentAction(), -1);
-    // Delete presses the danger button.
-    QTest::keyClick(list, Qt::Key_Delete);
-    QCOMPARE(pressed.last().at(0).toInt(), 2);
-    QCOMPARE(pressed.last().at(1).toInt(), 2);
-    QCOMPARE(pressed.count(), 2);
 }
 
 void TableKitTest::flowLayoutWraps()

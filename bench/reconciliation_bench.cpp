@@ -3,7 +3,10 @@
 //     amount and direction (every line a candidate for every row within the tolerance): under
 //     200 ms, at least 50x faster than the plain rounds, with identical results;
 //   - ReconciliationParser::parseTable of a 5,000-row CSV: under 50 ms;
-//   - reading a 100-page text PDF statement (no OCR): under 3 s.
+//   - reading a 100-page text PDF statement (no OCR): under 3 s;
+//   - files made to exhaust the machine (20 MB of line ends, 20 MB of one-letter rows, one 20 MB
+//     line of 10 million fields, a 3,000-row workbook with one cell in its last column): each
+//     read or refused in under 3 s with a peak memory under 200 MB.
 // Prints every run and the medians; exits 1 when a budget is missed or the results differ. Run
 // it on a Release build on a quiet machine (other builds running beside it can double the times):
 //
@@ -14,7 +17,9 @@
 #include "reconciliation/services/pdf_statement_reader.h"
 #include "reconciliation/services/reconciliation_engine.h"
 #include "reconciliation/services/reconciliation_parser.h"
+#include "reconciliation/services/statement_import.h"
 #include "statement_pdfs.h"
+#include "xlsx_fixtures.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -22,6 +27,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -81,6 +89,60 @@ std::pair<std::vector<ReconciliationEntry>, std::vector<ReconciliationEntry>> sa
     }
     std::shuffle(cashbook.begin(), cashbook.end(), std::mt19937(7));
     return {statement, cashbook};
+}
+
+// Files made to exhaust the machine, each read in a child process of its own so that the peak
+// memory reported is that file's. Runs before the application object exists (no other threads).
+void hostileFiles()
+{
+    auto measure = [](const char *what, const QByteArray &bytes, statement_import::FileKind kind) {
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            QElapsedTimer timer;
+            timer.start();
+            QString outcome;
+            try {
+                const auto import = kind == statement_import::FileKind::csv
+                                        ? statement_import::readCsv(bytes, {}, true)
+                                        : statement_import::readXlsx(bytes, {}, true);
+                outcome = QStringLiteral("%1 entries").arg(import.entries.size());
+            } catch (const std::exception &e) {
+                outcome = QStringLiteral("refused: ") + QString::fromUtf8(e.what());
+            }
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            report(what, ms, 3000);
+            std::printf("  (%lld KB file; peak memory %.0f MB; %s)\n", qlonglong(bytes.size() / 1024),
+                        double(usage.ru_maxrss) / 1024, qPrintable(outcome.left(80)));
+            std::fflush(stdout);
+            _exit(ok && usage.ru_maxrss < 200 * 1024 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    std::printf("files that exhaust the machine (budget: 3 s and a peak under 200 MB each; the process held "
+                "%.0f MB before):\n",
+                double(before.ru_maxrss) / 1024);
+    measure("  20 MB CSV of line ends", "Date,Amount\n" + QByteArray(20 * 1024 * 1024, '\n'),
+            statement_import::FileKind::csv);
+    QByteArray junk = "Date,Amount\n";
+    junk += QByteArray(20 * 1024 * 1024, '\n');
+    for (qsizetype i = 12; i < junk.size(); i += 2)
+        junk[i] = 'x';
+    measure("  20 MB CSV of ten million one-letter rows", junk, statement_import::FileKind::csv);
+    measure("  one 20 MB CSV line of 10 million fields",
+            QByteArray(10 * 1024 * 1024, ',') + QByteArray(10 * 1024 * 1024, 'x'), statement_import::FileKind::csv);
+    QByteArray farRight;
+    for (int r = 1; r <= 3000; ++r)
+        farRight +=
+            "<row r=\"" + QByteArray::number(r) + "\"><c r=\"XFD" + QByteArray::number(r) + "\"><v>1</v></c></row>";
+    measure("  3000-row XLSX, one cell in its last column", xlsx_fixtures::workbook({{QStringLiteral("S"), farRight}}),
+            statement_import::FileKind::xlsx);
 }
 
 void matching()
@@ -149,6 +211,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    hostileFiles();
     QGuiApplication app(argc, argv); // QPdfWriter needs fonts for the generated statement
     matching();
     tables();

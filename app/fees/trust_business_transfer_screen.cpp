@@ -15,6 +15,7 @@
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
 #include "core/util/clock.h"
+#include "core/util/date_text.h"
 #include "core/util/failures.h"
 
 #include <QApplication>
@@ -354,18 +355,12 @@ std::optional<qint64> TrustBusinessTransferScreen::transferringId() const
 
 QString TrustBusinessTransferScreen::_apiDate(const QDate &date)
 {
-    return QStringLiteral("%1%2%3")
-        .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'));
+    return date_text::compact(date);
 }
 
 QString TrustBusinessTransferScreen::_displayDate(const QDate &date)
 {
-    return QStringLiteral("%1/%2/%3")
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.year());
+    return date_text::dayMonthYear(date, u'/');
 }
 
 QString TrustBusinessTransferScreen::_cleanError(const QString &error)

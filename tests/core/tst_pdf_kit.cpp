@@ -149,6 +149,7 @@ private slots:
     void rightAlignedColumnsEndAtTheSameEdge();
     void tableFillsGridAndRowRules();
     void metadataAndEmbeddedFonts();
+    void helveticaDocumentsEmbedLiberationSans();
     void blocksStandWhereTheyAreLaidOut();
     void blocksThatDoNotFitMoveToTheNextPage();
     void hostileContentStillRenders();
@@ -376,13 +377,56 @@ void PdfKitTest::metadataAndEmbeddedFonts()
     QVERIFY2(names.contains(QStringLiteral("LiberationMono")), qPrintable(names.join(u',')));
     QVERIFY2(names.contains(QStringLiteral("LiberationMono-Bold")), qPrintable(names.join(u',')));
 
-    // Without the document fonts the system's sans-serif face is embedded instead.
+    // Without fonts named the kit asks for its sans-serif face by name; whatever is found is embedded.
     pdf::Document plain;
     plain.add(pdf::text(QStringLiteral("Plain")));
     const auto other = load(pdf::render(plain));
     QVERIFY(other && !other->fonts().isEmpty());
     for (const Poppler::FontInfo &font : other->fonts())
         QVERIFY2(font.isEmbedded(), qPrintable(font.name()));
+}
+
+// A document laid out for Helvetica or Arial is set in the shipped Liberation Sans, with
+// Helvetica's widths and no face of the system's: the same PDF on every machine, written on a
+// worker thread with fonts loaded beforehand on this one.
+void PdfKitTest::helveticaDocumentsEmbedLiberationSans()
+{
+    const pdf::FontSet fonts = pdf::sansFonts();
+    QCOMPARE(fonts.regular, QStringLiteral("Liberation Sans"));
+    QCOMPARE(fonts.bold, QStringLiteral("Liberation Sans"));
+    pdf::Document document;
+    document.fonts = fonts;
+    document.add(pdf::text(QStringLiteral("Kestova"), {.size = 10}));
+    document.add(pdf::text(QStringLiteral("TOTAL AMOUNT OWING:"), {.bold = true, .size = 9}));
+    document.add(pdf::text(QString::fromUtf16(u"R 1\u00A0234,56 \u2013 \u201Cpaid\u201D \u20AC5 \u0141\u00F3d\u017A"),
+                           {.size = 9}));
+    const auto doc = load(testing::await(pdf::renderAsync(document)));
+    QVERIFY(doc);
+
+    QStringList names;
+    for (const Poppler::FontInfo &font : doc->fonts()) {
+        QVERIFY2(font.isEmbedded(), qPrintable(font.name()));
+        names << font.name();
+    }
+    names.sort();
+    names.removeDuplicates();
+    QCOMPARE(names, (QStringList{QStringLiteral("LiberationSans"), QStringLiteral("LiberationSans-Bold")}));
+    const QString text = pageText(*doc, 0);
+    QVERIFY2(text.contains(QString::fromUtf16(u"\u20AC5 \u0141\u00F3d\u017A")), qPrintable(text));
+
+    // Helvetica's widths: K 667, e 556, s 500, t 278, o 556, v 500, a 556 thousandths of the size.
+    const QList<Word> list = words(*doc, 0);
+    const Word *word = find(list, QStringLiteral("Kestova"));
+    QVERIFY(word);
+    QVERIFY2(std::abs(word->box.width() - 36.13) < 0.3, qPrintable(QString::number(word->box.width())));
+
+    // A document that names no fonts takes the same face by name once it is loaded.
+    pdf::Document plain;
+    plain.add(pdf::text(QStringLiteral("Plain")));
+    const auto other = load(pdf::render(plain));
+    QVERIFY(other);
+    QCOMPARE(other->fonts().size(), 1);
+    QCOMPARE(other->fonts().first().name(), QStringLiteral("LiberationSans"));
 }
 
 void PdfKitTest::blocksStandWhereTheyAreLaidOut()

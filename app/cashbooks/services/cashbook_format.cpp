@@ -1,5 +1,6 @@
 #include "cashbooks/services/cashbook_format.h"
 
+#include "core/util/date_text.h"
 #include "core/util/json.h"
 
 #include <QLocale>
@@ -47,10 +48,7 @@ bool isDeposit(const CashbookTransaction &row)
 
 QString dayMonthYear(QDate date)
 {
-    return QStringLiteral("%1-%2-%3")
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.year());
+    return date_text::dayMonthYear(date);
 }
 
 QDate _parseCashbookDate(const QString &text, const QDateTime &now)
@@ -61,11 +59,8 @@ QDate _parseCashbookDate(const QString &text, const QDateTime &now)
     const qint64 year = json::toInt(text.left(4)).value_or(today.year());
     const qint64 month = json::toInt(text.mid(4, 2)).value_or(today.month());
     const qint64 day = json::toInt(text.mid(6, 2)).value_or(today.day());
-    // Calendar carry: the first of the year, then whole months, then days. There is no year 0 in
-    // QDate, so astronomical years 0 and below count one further back.
-    const int y = int(year);
-    const QDate firstOfYear(y <= 0 ? y - 1 : y, 1, 1);
-    return firstOfYear.addMonths(int(month - 1)).addDays(day - 1);
+    const QDate date = date_text::carried(year, month, day);
+    return date.isValid() ? date : today;
 }
 
 QDate firstOfMonth(QDate date)

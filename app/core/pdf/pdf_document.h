@@ -8,7 +8,7 @@
 //     pdf::Document doc;
 //     doc.orientation = QPageLayout::Landscape;                 // A4 unless pageSize says otherwise
 //     doc.info = {.title = "Trust Cashbook", .author = firm};    // creator "Kestova"
-//     doc.fonts = pdf::assetFonts();                              // embedded cour.ttf / courbd.ttf
+//     doc.fonts = pdf::sansFonts();       // embedded Liberation Sans (pdf_fonts.h); loaded on the UI thread
 //     doc.header = [=](const pdf::PageInfo &p) { return pdf::Blocks{pdf::text(firm + " " + p.pageOfLabel())}; };
 //     pdf::Table table({{.weight = 10}, {.weight = 45}, {.weight = 14, .align = Qt::AlignRight}});
 //     table.heading = pdf::TableRow{{"Date", "Description", "Amount"}};
@@ -225,7 +225,7 @@ struct Document {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins{28, 18, 28, 22}; // left, top, right, bottom
     Metadata info{};
-    FontSet fonts{}; // the default is the system's sans-serif face
+    FontSet fonts{}; // sansFonts() or assetFonts(), loaded on the UI thread (see pdf_fonts.h)
     PageBlocks header{};
     PageBlocks footer{};
     Blocks body{};

@@ -31,6 +31,12 @@ QString loadFont(const QString &path)
     return families.first();
 }
 
+FontSet sansFonts()
+{
+    return {loadFont(QStringLiteral(":/assets/fonts/LiberationSans-Regular.ttf")),
+            loadFont(QStringLiteral(":/assets/fonts/LiberationSans-Bold.ttf"))};
+}
+
 FontSet assetFonts()
 {
     return {loadFont(QStringLiteral(":/assets/fonts/cour.ttf")), loadFont(QStringLiteral(":/assets/fonts/courbd.ttf"))};

@@ -24,7 +24,7 @@ const QFont &Context::font(const TextStyle &style)
     if (it != m_fontCache.end())
         return it->second;
     const QString &family = style.bold ? m_fonts.bold : m_fonts.regular;
-    QFont font(family.isEmpty() ? QStringLiteral("Helvetica") : family);
+    QFont font(family.isEmpty() ? QStringLiteral("Liberation Sans") : family);
     if (family.isEmpty())
         font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(style.size);

@@ -1,7 +1,8 @@
 #pragma once
 
-// Saving a finished PDF where the user chooses: the platform's save dialog, then an atomic
-// write (QSaveFile), so a failed write never leaves a half-written file behind.
+// Saving a finished PDF where the user chooses: the PDF preset of the save step
+// (core/platform/file_save.h): the platform's save dialog offering "PDF files (*.pdf)", then an
+// atomic write, so a failed write never leaves a half-written file behind.
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -23,12 +24,8 @@ struct SaveRequest {
 
 // Asks the platform's save dialog (platform::fileSelection) for a path and writes the bytes
 // there, off the UI thread. Gives the path written, or "" when the user cancelled (nothing is
-// written). Throws failures::FileSystemError when the file cannot be written, and
-// failures::StateError for empty bytes (before any dialog opens).
+// written). Throws file_write::WriteFailure (a failures::FileSystemError) when the file cannot
+// be written, and failures::StateError for empty bytes (before any dialog opens).
 QCoro::Task<QString> savePdf(QByteArray pdf, SaveRequest request);
-
-// Writes bytes to a path atomically (QSaveFile). Throws failures::FileSystemError with the
-// path and the system's reason.
-void writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 } // namespace pdf

@@ -4,6 +4,7 @@
 #include "core/ui/elided_label.h"
 #include "core/ui/icons.h"
 #include "core/ui/theme.h"
+#include "core/util/date_text.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -18,18 +19,10 @@ constexpr int kLineGap = 2;
 
 enum Part { MainPart, SubPart, TonePart };
 
-QString dateText(QDate date)
-{
-    return QStringLiteral("%1-%2-%3")
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.year());
-}
-
 QString plainText(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QDate)
-        return dateText(value.toDate());
+        return date_text::dayMonthYear(value.toDate());
     return value.toString();
 }
 

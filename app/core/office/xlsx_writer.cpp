@@ -1,0 +1,54 @@
+#include "core/office/xlsx_writer.h"
+
+#include "core/office/xml_text.h"
+#include "core/util/failures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <xlsxwriter.h>
+
+namespace office {
+namespace {
+
+[[noreturn]] void workbookFailure(const QString &reason)
+{
+    throw failures::StateError(QStringLiteral("The workbook could not be written: ") + reason);
+}
+
+} // namespace
+
+QByteArray writeWorkbook(const std::function<void(lxw_workbook *)> &build)
+{
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kestova-xlsx-XXXXXX"));
+    if (!folder.isValid())
+        workbookFailure(folder.errorString());
+    const QString path = folder.filePath(QStringLiteral("workbook.xlsx"));
+    const QByteArray file = QFile::encodeName(path);
+    QByteArray scratch = QFile::encodeName(folder.path());
+    lxw_workbook_options options{};
+    options.tmpdir = scratch.data();
+    lxw_workbook *book = workbook_new_opt(file.constData(), &options);
+    if (!book)
+        workbookFailure(QStringLiteral("libxlsxwriter could not create it."));
+    try {
+        build(book);
+    } catch (...) {
+        lxw_workbook_free(book);
+        throw;
+    }
+    const lxw_error error = workbook_close(book); // frees the workbook
+    if (error != LXW_NO_ERROR)
+        workbookFailure(QString::fromUtf8(lxw_strerror(error)));
+    QFile written(path);
+    if (!written.open(QIODevice::ReadOnly))
+        workbookFailure(written.errorString());
+    return written.readAll();
+}
+
+QByteArray xlsxText(const QString &text)
+{
+    return xmlSafe(text).toUtf8();
+}
+
+} // namespace office

@@ -1,0 +1,34 @@
+#pragma once
+
+// Workbooks built from scratch with libxlsxwriter, as bytes in memory. libxlsxwriter writes
+// only to a file, so the workbook is written into a private temporary folder (its own temporary
+// files go there too), read back and removed with the folder.
+//
+//   #include <xlsxwriter.h>
+//   const QByteArray xlsx = office::writeWorkbook([&](lxw_workbook *book) {
+//       lxw_worksheet *sheet = workbook_add_worksheet(book, "Summary");
+//       worksheet_write_string(sheet, 0, 0, office::xlsxText(title).constData(), nullptr);
+//   });
+//
+// Safe on any thread (each call has its own workbook and folder). The bytes can be edited
+// further with the ZIP module (zip_archive.h).
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+struct lxw_workbook;
+
+namespace office {
+
+// Creates a workbook, lets `build` fill it (it must not close or free it) and gives the .xlsx
+// bytes. Throws failures::StateError ("The workbook could not be written: " and libxlsxwriter's
+// reason) when the workbook cannot be created or written; a failure thrown by `build` passes
+// through, and nothing is left on disk either way.
+QByteArray writeWorkbook(const std::function<void(lxw_workbook *)> &build);
+
+// A text as libxlsxwriter takes it: UTF-8 without the characters XML 1.0 cannot hold (see
+// xml_text.h); libxlsxwriter escapes the markup characters itself.
+QByteArray xlsxText(const QString &text);
+
+} // namespace office

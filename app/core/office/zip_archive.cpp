@@ -1,0 +1,216 @@
+#include "core/office/zip_archive.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <limits>
+#include <zip.h>
+
+namespace office {
+namespace {
+
+[[noreturn]] void zipTooLarge()
+{
+    throw ZipFailure(ZipFailure::Kind::TooLarge, QStringLiteral("The archive is too large to read."));
+}
+
+[[noreturn]] void zipUnreadable()
+{
+    throw ZipFailure(ZipFailure::Kind::Unreadable, QStringLiteral("The file is not a readable ZIP archive."));
+}
+
+// The number of entries the archive's end record declares (its ZIP64 record when it has one),
+// or -1 when there is no end record to read (libzip then refuses the archive). Read before
+// libzip, which allocates for every declared entry.
+qint64 zipDeclaredEntries(const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    constexpr qsizetype kEndRecord = 22;
+    constexpr qsizetype kMaxComment = 65535;
+    if (size < kEndRecord)
+        return -1;
+    const qsizetype lowest = std::max<qsizetype>(0, size - kEndRecord - kMaxComment);
+    for (qsizetype at = size - kEndRecord; at >= lowest; --at) {
+        if (qFromLittleEndian<quint32>(data + at) != 0x06054b50)
+            continue;
+        qint64 count = qFromLittleEndian<quint16>(data + at + 10);
+        // A ZIP64 locator 20 bytes before points at the ZIP64 end record with the full count.
+        constexpr qsizetype kLocator = 20;
+        constexpr qsizetype kZip64Record = 56;
+        if (count == 0xFFFF && at >= kLocator && qFromLittleEndian<quint32>(data + at - kLocator) == 0x07064b50) {
+            const quint64 record = qFromLittleEndian<quint64>(data + at - kLocator + 8);
+            if (record <= quint64(size - kZip64Record) && qFromLittleEndian<quint32>(data + record) == 0x06064b50) {
+                const quint64 full = qFromLittleEndian<quint64>(data + record + 32);
+                count = full > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                                           : qint64(full);
+            }
+        }
+        return count;
+    }
+    return -1;
+}
+
+[[noreturn]] void zipNotWritten(const QString &reason)
+{
+    throw failures::StateError(QStringLiteral("The archive could not be written: ") + reason);
+}
+
+QString zipReason(zip_error_t *error)
+{
+    return QString::fromUtf8(zip_error_strerror(error));
+}
+
+} // namespace
+
+ZipReader::ZipReader(QByteArray bytes, ZipLimits limits) : m_bytes(std::move(bytes)), m_limits(limits)
+{
+    // Without an end record (an empty or cut-off file) there is no archive; libzip would take an
+    // empty file for an empty archive.
+    const qint64 declared = zipDeclaredEntries(m_bytes);
+    if (declared < 0)
+        zipUnreadable();
+    if (declared > m_limits.maxEntries)
+        zipTooLarge();
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, &error);
+    if (source)
+        m_zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (source && !m_zip)
+        zip_source_free(source);
+    zip_error_fini(&error);
+    if (!m_zip)
+        zipUnreadable();
+    if (zip_get_num_entries(m_zip, 0) > m_limits.maxEntries) {
+        zip_discard(m_zip);
+        zipTooLarge();
+    }
+}
+
+ZipReader::~ZipReader()
+{
+    zip_discard(m_zip);
+}
+
+QStringList ZipReader::names() const
+{
+    QStringList names;
+    const zip_int64_t count = zip_get_num_entries(m_zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+        names.append(QString::fromUtf8(zip_get_name(m_zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS)));
+    return names;
+}
+
+bool ZipReader::contains(const QString &name) const
+{
+    return zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0;
+}
+
+QByteArray ZipReader::read(const QString &name)
+{
+    const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), 0);
+    if (index < 0)
+        throw ZipFailure(ZipFailure::Kind::MissingEntry, QStringLiteral("The archive has no entry %1.").arg(name));
+    return readIndex(index, name);
+}
+
+QList<ZipEntry> ZipReader::readAll()
+{
+    const QStringList all = names();
+    QList<ZipEntry> entries;
+    entries.reserve(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i)
+        entries.append({all[i], readIndex(i, all[i])});
+    return entries;
+}
+
+QByteArray ZipReader::readIndex(qint64 index, const QString &name)
+{
+    const auto damaged = [&name] {
+        return ZipFailure(ZipFailure::Kind::Unreadable, QStringLiteral("The archive entry %1 is damaged.").arg(name));
+    };
+    zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    if (!file)
+        throw damaged();
+    QByteArray data;
+    char buffer[64 * 1024];
+    while (true) {
+        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+        if (n < 0) {
+            zip_fclose(file);
+            throw damaged();
+        }
+        if (n == 0)
+            break;
+        m_total += n;
+        if (data.size() + n > m_limits.maxEntryBytes || m_total > m_limits.maxTotalBytes) {
+            zip_fclose(file);
+            zipTooLarge();
+        }
+        data.append(buffer, qsizetype(n));
+    }
+    // A checksum that does not match shows at the close.
+    if (zip_fclose(file) != 0)
+        throw damaged();
+    return data;
+}
+
+QByteArray writeZip(const QList<ZipEntry> &entries)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *out = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!out) {
+        const QString reason = zipReason(&error);
+        zip_error_fini(&error);
+        zipNotWritten(reason);
+    }
+    zip_source_keep(out); // it outlives the archive, which is closed into it
+    zip_t *zip = zip_open_from_source(out, ZIP_TRUNCATE, &error);
+    if (!zip) {
+        const QString reason = zipReason(&error);
+        zip_error_fini(&error);
+        zip_source_free(out);
+        zipNotWritten(reason);
+    }
+    zip_error_fini(&error);
+    const auto fail = [&](const QString &reason) {
+        zip_discard(zip);
+        zip_source_free(out);
+        zipNotWritten(reason);
+    };
+    for (const ZipEntry &entry : entries) {
+        if (entry.name.isEmpty())
+            fail(QStringLiteral("an entry has no name"));
+        // The data is read at zip_close; `entries` outlives it.
+        zip_source_t *source = zip_source_buffer(zip, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
+        const zip_int64_t index =
+            source ? zip_file_add(zip, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (source)
+                zip_source_free(source);
+            fail(entry.name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(zip)));
+        }
+        if (zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 0) != 0)
+            fail(QString::fromUtf8(zip_strerror(zip)));
+    }
+    if (zip_close(zip) != 0)
+        fail(QString::fromUtf8(zip_strerror(zip)));
+
+    QByteArray bytes;
+    if (zip_source_open(out) == 0) {
+        char buffer[64 * 1024];
+        zip_int64_t n = 0;
+        while ((n = zip_source_read(out, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, qsizetype(n));
+        zip_source_close(out);
+        if (n < 0) {
+            zip_source_free(out);
+            zipNotWritten(QStringLiteral("the archive could not be read back"));
+        }
+    }
+    zip_source_free(out);
+    return bytes;
+}
+
+} // namespace office

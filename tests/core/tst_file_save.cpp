@@ -1,0 +1,178 @@
+#include "core/platform/file_save.h"
+#include "core/platform/platform.h"
+#include "core/util/failures.h"
+#include "core/util/file_write.h"
+
+#include "await.h"
+#include "fake_file_selection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The save step of every document: dialog, extension, atomic write, and the failure's reason.
+class FileSaveTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { platform::setServices(nullptr); }
+    void saveFile_data();
+    void saveFile();
+    void writeFailureGivesTheBareReason();
+};
+
+namespace {
+const QString kRefusal = QStringLiteral(
+    "A report with that extension already exists. Select its full filename in the Save dialog to confirm replacement.");
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+void FileSaveTest::saveFile_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("answer");   // relative to a temporary folder; "" = cancelled
+    QTest::addColumn<QString>("existing"); // a file there before; "" = none
+    QTest::addColumn<bool>("refuse");      // refuse an appended name that exists
+    QTest::addColumn<QString>("written");  // relative; "" = nothing
+    QTest::addColumn<QString>("reason");   // failureReason(); "" = no failure; "system" = the system's text
+    QTest::newRow("cancelled") << ".xlsx"
+                               << ""
+                               << "" << true << ""
+                               << "";
+    QTest::newRow("workbook saved as chosen") << ".xlsx"
+                                              << "march.xlsx"
+                                              << "" << true << "march.xlsx"
+                                              << "";
+    QTest::newRow("workbook extension appended") << ".xlsx"
+                                                 << "march"
+                                                 << "" << true << "march.xlsx"
+                                                 << "";
+    QTest::newRow("document extension appended") << ".docx"
+                                                 << "statement"
+                                                 << "" << true << "statement.docx"
+                                                 << "";
+    QTest::newRow("pdf extension appended") << ".pdf"
+                                            << "march"
+                                            << "" << true << "march.pdf"
+                                            << "";
+    QTest::newRow("upper-case extension kept") << ".xlsx"
+                                               << "March.XLSX"
+                                               << "" << true << "March.XLSX"
+                                               << "";
+    QTest::newRow("another extension gets ours") << ".xlsx"
+                                                 << "march.pdf"
+                                                 << "" << true << "march.pdf.xlsx"
+                                                 << "";
+    QTest::newRow("appended name that exists refused")
+        << ".pdf"
+        << "march"
+        << "march.pdf" << true << "" << QStringLiteral("Bad state: ") + kRefusal;
+    QTest::newRow("appended name that exists replaced when asked") << ".pdf"
+                                                                   << "march"
+                                                                   << "march.pdf" << false << "march.pdf"
+                                                                   << "";
+    QTest::newRow("chosen name that exists replaced") << ".pdf"
+                                                      << "march.pdf"
+                                                      << "march.pdf" << true << "march.pdf"
+                                                      << "";
+    QTest::newRow("missing folder") << ".docx"
+                                    << "nowhere/statement.docx"
+                                    << "" << true << ""
+                                    << "system";
+    QTest::newRow("a folder of that name") << ".docx"
+                                           << "folder"
+                                           << "" << false << ""
+                                           << "system";
+}
+
+void FileSaveTest::saveFile()
+{
+    QFETCH(QString, extension);
+    QFETCH(QString, answer);
+    QFETCH(QString, existing);
+    QFETCH(bool, refuse);
+    QFETCH(QString, written);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.docx")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    if (!existing.isEmpty()) {
+        QFile file(dir.filePath(existing));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("earlier report");
+    }
+    FakeFileSelection dialog;
+    dialog.answer = answer.isEmpty() ? QString() : dir.filePath(answer);
+    platform::ServiceRegistry registry;
+    registry.add(static_cast<platform::FileSelection *>(&dialog));
+    platform::setServices(&registry);
+
+    const QByteArray bytes = "PK\x03\x04 a document";
+    platform::SaveRequest request(QStringLiteral("Save Excel reconciliation statement"),
+                                  QStringLiteral("bank_reconciliation_trust_2026_03.xlsx"), extension,
+                                  QStringLiteral("Reports"));
+    if (refuse)
+        request.appendedNameExists = kRefusal;
+    QString result;
+    QString failure;
+    try {
+        result = testing::await(platform::saveFile(bytes, request));
+    } catch (const std::exception &e) {
+        failure = file_write::failureReason(e);
+        if (reason == u"system") {
+            const auto *write = dynamic_cast<const file_write::WriteFailure *>(&e);
+            QVERIFY(write);
+            QVERIFY(!write->reason().isEmpty());
+            QCOMPARE(failure, write->reason());
+            QVERIFY(failures::displayText(e).startsWith(QStringLiteral("FileSystemException: Cannot write file")));
+            failure = QStringLiteral("system");
+        }
+    }
+
+    QCOMPARE(dialog.questions.size(), 1);
+    QCOMPARE(dialog.questions[0].title, QStringLiteral("Save Excel reconciliation statement"));
+    QCOMPARE(dialog.questions[0].suggestedName, QStringLiteral("bank_reconciliation_trust_2026_03.xlsx"));
+    QCOMPARE(dialog.questions[0].nameFilters, QStringList{QStringLiteral("Reports (*") + extension + u')'});
+    QCOMPARE(failure, reason);
+    QCOMPARE(result, written.isEmpty() ? QString() : dir.filePath(written));
+    if (!written.isEmpty())
+        QCOMPARE(contentOf(result), bytes);
+    else if (!existing.isEmpty())
+        QCOMPARE(contentOf(dir.filePath(existing)), QByteArray("earlier report"));
+    // Nothing else is left in the folder: no stray or half-written file.
+    QStringList expected{QStringLiteral("folder"), QStringLiteral("folder.docx")};
+    if (!existing.isEmpty())
+        expected << existing;
+    if (!written.isEmpty() && written != existing)
+        expected << written;
+    expected.sort();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), expected);
+}
+
+void FileSaveTest::writeFailureGivesTheBareReason()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing/report.pdf"));
+    try {
+        file_write::writeFileAtomically(path, "bytes");
+        QFAIL("a file was written into a missing folder");
+    } catch (const file_write::WriteFailure &e) {
+        QCOMPARE(e.path(), path);
+        QVERIFY(!e.reason().isEmpty());
+        QCOMPARE(e.displayText(),
+                 QStringLiteral("FileSystemException: Cannot write file, path = '%1' (%2)").arg(path, e.reason()));
+        QCOMPARE(QStringLiteral("Report could not be created: ") + file_write::failureReason(e),
+                 QStringLiteral("Report could not be created: ") + e.reason());
+    }
+    const failures::StateError state(QStringLiteral("The report file was not generated correctly."));
+    QCOMPARE(file_write::failureReason(state),
+             QStringLiteral("Bad state: The report file was not generated correctly."));
+}
+
+QTEST_GUILESS_MAIN(FileSaveTest)
+#include "tst_file_save.moc"

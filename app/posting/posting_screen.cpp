@@ -3,6 +3,7 @@
 
 #include "core/prefs/last_account.h"
 #include "core/prefs/user_session.h"
+#include "core/ui/account_field.h"
 #include "core/ui/app_bar.h"
 #include "core/ui/busy_action.h"
 #include "core/ui/form_inputs.h"

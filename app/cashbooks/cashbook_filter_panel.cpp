@@ -1,6 +1,6 @@
 #include "cashbooks/cashbook_filter_panel.h"
 
-#include "core/ui/captioned_date.h"
+#include "core/ui/captioned_date_button.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/focus_rules.h"
 #include "core/ui/form_fields.h"
@@ -56,9 +56,9 @@ QLineEdit *amountField(QWidget *parent, const char *name)
 CashbookFilterPanel::CashbookFilterPanel(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("filterPanel"));
-    m_start = new ui::CaptionedDate(QStringLiteral("Starting date"), this);
+    m_start = new ui::CaptionedDateButton(QStringLiteral("Starting date"), this);
     m_start->setObjectName(QStringLiteral("startDate"));
-    m_end = new ui::CaptionedDate(QStringLiteral("Ending date"), this);
+    m_end = new ui::CaptionedDateButton(QStringLiteral("Ending date"), this);
     m_end->setObjectName(QStringLiteral("endDate"));
     m_bank = dropDown(this, "bank");
     m_bankBox = captioned(m_bank, "bankBox");
@@ -95,8 +95,8 @@ CashbookFilterPanel::CashbookFilterPanel(QWidget *parent) : QFrame(parent)
         b->setMinimumHeight(40);
     }
 
-    connect(m_start, &ui::CaptionedDate::clicked, this, &CashbookFilterPanel::startDateClicked);
-    connect(m_end, &ui::CaptionedDate::clicked, this, &CashbookFilterPanel::endDateClicked);
+    connect(m_start, &ui::CaptionedDateButton::clicked, this, &CashbookFilterPanel::startDateClicked);
+    connect(m_end, &ui::CaptionedDateButton::clicked, this, &CashbookFilterPanel::endDateClicked);
     connect(m_bank, &QComboBox::activated, this, [this](int i) {
         m_bank->setToolTip(m_bank->currentText());
         emit bankChosen(m_bank->itemData(i).toString());
@@ -142,7 +142,7 @@ void CashbookFilterPanel::setCaption(QWidget *control, const QString &text)
 
 QString CashbookFilterPanel::captionOf(QWidget *control) const
 {
-    if (auto *date = qobject_cast<ui::CaptionedDate *>(control))
+    if (auto *date = qobject_cast<ui::CaptionedDateButton *>(control))
         return date->caption();
     if (control == m_nil)
         return m_nilLabel->text();

@@ -11,7 +11,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace ui {
-class CaptionedDate;
+class CaptionedDateButton;
 }
 
 // The filter panel at the top of a cashbook screen: the period, a bank, an account, the amount
@@ -38,8 +38,8 @@ public:
     QString lowestAmount() const;  // as typed
     QString highestAmount() const; // as typed
 
-    ui::CaptionedDate *startField() const { return m_start; }
-    ui::CaptionedDate *endField() const { return m_end; }
+    ui::CaptionedDateButton *startField() const { return m_start; }
+    ui::CaptionedDateButton *endField() const { return m_end; }
     QComboBox *bankBox() const { return m_bank; }
     QComboBox *accountBox() const { return m_account; }
     QLineEdit *lowestField() const { return m_lowest; }
@@ -71,8 +71,8 @@ private:
 
     bool m_narrow = false;
     bool m_arranged = false;
-    ui::CaptionedDate *m_start;
-    ui::CaptionedDate *m_end;
+    ui::CaptionedDateButton *m_start;
+    ui::CaptionedDateButton *m_end;
     QComboBox *m_bank;
     QComboBox *m_account;
     QLineEdit *m_lowest;

@@ -63,7 +63,7 @@ QCoro::Task<bool> CashbookScreen::_choosePdfOrientation()
             *landscape = horizontal->isChecked();
     });
 
-    auto answering = dialog->answer();
+    auto answering = ui::openAndWait(dialog);
     const std::optional<int> choice = co_await std::move(answering);
     if (!self || choice != 1)
         co_return false;

@@ -7,7 +7,7 @@
 #include "core/ui/app_bar.h"
 #include "core/ui/bottom_sheet.h"
 #include "core/ui/busy_action.h"
-#include "core/ui/captioned_date.h"
+#include "core/ui/captioned_date_button.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/focus_rules.h"
@@ -18,6 +18,7 @@
 #include "core/ui/page_bar.h"
 #include "core/ui/page_registry.h"
 #include "core/ui/record_table.h"
+#include "core/ui/state_panel.h"
 #include "core/ui/style.h"
 #include "core/util/clock.h"
 
@@ -100,34 +101,27 @@ CashbookScreen::CashbookScreen(CashbookScreenConfig config, QString userId, QStr
     connect(m_filters, &CashbookFilterPanel::endClicked, this, &CashbookScreen::leave);
     connect(m_filters, &CashbookFilterPanel::moreClicked, this, &CashbookScreen::_showMoreMenu);
 
-    m_errorCard = new QFrame(body);
-    m_errorCard->setObjectName(QStringLiteral("errorCard"));
-    auto *errorRow = new QHBoxLayout(m_errorCard);
-    errorRow->setContentsMargins(12, 8, 8, 8);
-    errorRow->setSpacing(10);
-    auto *errorIcon = new QLabel(m_errorCard);
-    errorIcon->setPixmap(ui::iconPixmap("warning", 22, errorIcon, ui::IconTone::Danger));
-    errorRow->addWidget(errorIcon, 0, Qt::AlignTop);
-    m_errorLabel = new ui::ElidedLabel(3, m_errorCard);
-    m_errorLabel->setObjectName(QStringLiteral("errorText"));
-    ui::setRole(m_errorLabel, "error");
-    errorRow->addWidget(m_errorLabel, 1);
-    m_refresh = iconAction(m_errorCard, QStringLiteral("Refresh"), "refresh", "refreshButton");
-    connect(m_refresh, &QToolButton::clicked, this, [this] { ui::launch(_loadReport()); });
-    errorRow->addWidget(m_refresh, 0, Qt::AlignVCenter);
-    column->addWidget(m_errorCard);
+    // Under the filters: the error card of a failed load and the loading bar above the summary
+    // and the table; before anything has loaded, the text for nothing loaded.
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("cashbookContent"));
+    auto *contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(0, 0, 0, 0);
+    contentColumn->setSpacing(8);
+    m_panel = new ui::StatePanel(content, body);
+    ui::StatePanel::Look look;
+    look.loading = ui::StatePanel::LoadingForm::Line;
+    look.failure = ui::StatePanel::FailureForm::Banner;
+    m_panel->setLook(look);
+    m_panel->setFailureMessage({.button = QStringLiteral("Refresh")});
+    m_panel->setEmptyMessage({.text = m_config.emptyText});
+    connect(m_panel, &ui::StatePanel::retryRequested, this, [this] { ui::launch(_loadReport()); });
+    column->addWidget(m_panel, 1);
 
-    m_loadingBar = new QProgressBar(body);
-    m_loadingBar->setObjectName(QStringLiteral("loadingBar"));
-    m_loadingBar->setRange(0, 0);
-    m_loadingBar->setTextVisible(false);
-    m_loadingBar->setFixedHeight(4);
-    column->addWidget(m_loadingBar);
+    m_summary = new CashbookSummary(content);
+    contentColumn->addWidget(m_summary);
 
-    m_summary = new CashbookSummary(body);
-    column->addWidget(m_summary);
-
-    m_table = new ui::RecordTable(body);
+    m_table = new ui::RecordTable(content);
     m_table->setObjectName(QStringLiteral("cashbookTable"));
     m_table->setActivateOnClick(true);
     m_table->pageBar()->setCountSuffix(QStringLiteral(" transactions"));
@@ -138,16 +132,8 @@ CashbookScreen::CashbookScreen(CashbookScreenConfig config, QString userId, QStr
         if (!_isMobile())
             _showTransactionMenu(row);
     });
-    column->addWidget(m_table, 1);
-
-    m_empty = new QLabel(m_config.emptyText, body);
-    m_empty->setObjectName(QStringLiteral("emptyText"));
-    m_empty->setAlignment(Qt::AlignCenter);
-    ui::setRole(m_empty, "muted");
-    column->addWidget(m_empty, 1);
-    // Without the table (nothing loaded yet, or a failed first load) the rest stays at the top.
-    column->addStretch(0);
-    for (QWidget *w : {static_cast<QWidget *>(m_filters), m_errorCard, static_cast<QWidget *>(m_summary)})
+    contentColumn->addWidget(m_table, 1);
+    for (QWidget *w : {static_cast<QWidget *>(m_filters), static_cast<QWidget *>(m_summary)})
         w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     applyWidth();
@@ -217,6 +203,31 @@ bool CashbookScreen::_isMobile() const
 QWidget *CashbookScreen::savePdfAction() const
 {
     return m_narrow ? static_cast<QWidget *>(m_savePdfIcon) : static_cast<QWidget *>(m_savePdf);
+}
+
+QWidget *CashbookScreen::errorCard() const
+{
+    return m_panel->banner();
+}
+
+ui::ElidedLabel *CashbookScreen::errorLabel() const
+{
+    return m_panel->bannerText();
+}
+
+QToolButton *CashbookScreen::refreshButton() const
+{
+    return m_panel->bannerButton();
+}
+
+QProgressBar *CashbookScreen::loadingBar() const
+{
+    return m_panel->busyLine();
+}
+
+QLabel *CashbookScreen::emptyLabel() const
+{
+    return m_panel->findChild<QLabel *>(QStringLiteral("emptyViewText"));
 }
 
 QWidget *CashbookScreen::action(const QString &label) const
@@ -391,7 +402,7 @@ void CashbookScreen::applyWidth()
     m_filters->setNarrow(narrow);
     m_summary->setNarrow(narrow);
     m_table->pageBar()->setCompact(narrow);
-    m_errorCard->setContentsMargins(narrow ? 0 : 4, 0, narrow ? 0 : 4, 0);
+    m_panel->banner()->setContentsMargins(narrow ? 0 : 4, 0, narrow ? 0 : 4, 0);
     if (changed) {
         m_table->setColumns(narrow ? cashbook_table::narrowColumns() : cashbook_table::wideColumns());
         m_stale = true;
@@ -406,11 +417,7 @@ void CashbookScreen::refresh()
     const bool loading = isLoading();
     m_filters->setLoading(loading);
 
-    m_errorCard->setVisible(_error.has_value());
-    m_errorLabel->setFullText(_error.value_or(QString()));
-    m_loadingBar->setVisible(loading);
-
-    m_table->setVisible(_report.has_value());
+    m_panel->setState(loading, _error, _report.has_value());
     if (m_stale) {
         m_stale = false;
         m_summary->setReport(_report);
@@ -423,7 +430,6 @@ void CashbookScreen::refresh()
     if (_report)
         m_table->pageBar()->setPages(_report->page, _report->totalPages, _report->totalRows);
     m_table->pageBar()->setBusy(loading);
-    m_empty->setVisible(!_report && !loading && !_error);
     if (m_shownLoading != loading) {
         m_shownLoading = loading;
         emit loadingChanged(loading);

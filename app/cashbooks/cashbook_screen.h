@@ -1,9 +1,9 @@
 #pragma once
 
 // The cashbook screen shared by the trust and the business cashbook: a filter panel, an error
-// card when the last load failed, a loading bar, the four summary figures and the cashbook table
-// with its page bar; the app bar holds Save PDF and the receipt, cheque and fee screens. One page
-// of 50 rows is held at a time; the period starts as the current month.
+// card when the last load failed and a loading bar (the kit's state panel), the four summary
+// figures and the cashbook table with its page bar; the app bar holds Save PDF and the receipt, cheque and fee screens.
+// One page of 50 rows is held at a time; the period starts as the current month.
 
 #include "cashbooks/services/cashbook_api.h"
 #include "core/ui/user_page.h"
@@ -26,6 +26,7 @@ class AppBar;
 class BusyAction;
 class ElidedLabel;
 class RecordTable;
+class StatePanel;
 } // namespace ui
 
 // What differs between the trust and the business cashbook screen.
@@ -73,13 +74,13 @@ public:
     // The parts (tests, accessibility).
     ui::AppBar *appBar() const { return m_bar; }
     CashbookFilterPanel *filterPanel() const { return m_filters; }
-    QWidget *errorCard() const { return m_errorCard; }
-    ui::ElidedLabel *errorLabel() const { return m_errorLabel; }
-    QToolButton *refreshButton() const { return m_refresh; }
-    QProgressBar *loadingBar() const { return m_loadingBar; }
+    QWidget *errorCard() const;
+    ui::ElidedLabel *errorLabel() const;
+    QToolButton *refreshButton() const;
+    QProgressBar *loadingBar() const;
     CashbookSummary *summary() const { return m_summary; }
     ui::RecordTable *table() const { return m_table; }
-    QLabel *emptyLabel() const { return m_empty; }
+    QLabel *emptyLabel() const;
     // Save PDF in the layout showing (the labelled button or the icon button).
     QWidget *savePdfAction() const;
     QWidget *action(const QString &label) const; // the receipt, cheque or fee action showing
@@ -142,11 +143,7 @@ private:
     QPushButton *m_savePdf;
     QToolButton *m_savePdfIcon;
     CashbookFilterPanel *m_filters;
-    QWidget *m_errorCard;
-    ui::ElidedLabel *m_errorLabel;
-    QToolButton *m_refresh;
-    QProgressBar *m_loadingBar;
+    ui::StatePanel *m_panel;
     CashbookSummary *m_summary;
     ui::RecordTable *m_table;
-    QLabel *m_empty;
 };

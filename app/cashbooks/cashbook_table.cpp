@@ -34,20 +34,32 @@ QVariant money(double amount)
 
 QList<ui::TableColumn> wideColumns()
 {
+    // Dates, times and amounts are never cut and no heading is: below the width they need the
+    // table scrolls sideways.
     using ui::CellFormat;
-    return {{.title = QStringLiteral("Date"), .key = kDate, .weight = 8},
-            {.title = QStringLiteral("Time"), .key = kTime, .weight = 7},
-            {.title = QStringLiteral("Account"), .key = kAccount, .weight = 9},
-            {.title = QStringLiteral("Description"), .key = kDescription, .weight = 24},
-            {.title = QStringLiteral("Refer"), .key = kRefer, .weight = 10},
-            {.title = QStringLiteral("Bank"), .key = kBank, .weight = 7},
-            {.title = QStringLiteral("Payments"), .key = kPayments, .format = CellFormat::Money, .weight = 11},
-            {.title = QStringLiteral("Deposits"), .key = kDeposits, .format = CellFormat::Money, .weight = 11},
+    using ui::ColumnFit;
+    return {{.title = QStringLiteral("Date"), .key = kDate, .weight = 8, .fit = ColumnFit::Text},
+            {.title = QStringLiteral("Time"), .key = kTime, .weight = 7, .fit = ColumnFit::Text},
+            {.title = QStringLiteral("Account"), .key = kAccount, .weight = 9, .fit = ColumnFit::Heading},
+            {.title = QStringLiteral("Description"), .key = kDescription, .weight = 24, .minWidth = 120},
+            {.title = QStringLiteral("Refer"), .key = kRefer, .weight = 10, .fit = ColumnFit::Heading},
+            {.title = QStringLiteral("Bank"), .key = kBank, .weight = 7, .fit = ColumnFit::Heading},
+            {.title = QStringLiteral("Payments"),
+             .key = kPayments,
+             .format = CellFormat::Money,
+             .weight = 11,
+             .fit = ColumnFit::Text},
+            {.title = QStringLiteral("Deposits"),
+             .key = kDeposits,
+             .format = CellFormat::Money,
+             .weight = 11,
+             .fit = ColumnFit::Text},
             {.title = QStringLiteral("Balance"),
              .key = kBalance,
              .format = CellFormat::Money,
              .weight = 13,
-             .bodyWeight = ui::CellWeight::SemiBold}};
+             .bodyWeight = ui::CellWeight::SemiBold,
+             .fit = ColumnFit::Text}};
 }
 
 QList<ui::TableColumn> narrowColumns()

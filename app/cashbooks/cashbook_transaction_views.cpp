@@ -94,7 +94,7 @@ QCoro::Task<void> showEditTransaction(QWidget *anchor, CashbookTransaction row)
     dialog->setContent(view);
     dialog->addAction(QStringLiteral("Cancel"));
     dialog->setInitialFocus(view->dateBox());
-    auto answering = dialog->answer();
+    auto answering = ui::openAndWait(dialog);
     co_await std::move(answering);
     // The view and its fields go with the dialog; nothing is kept or sent.
 }

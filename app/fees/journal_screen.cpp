@@ -16,6 +16,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/page_registry.h"
 #include "core/ui/previous_page_guard.h"
+#include "core/ui/state_panel.h"
 #include "core/ui/style.h"
 #include "core/ui/tab_order.h"
 #include "core/util/clock.h"
@@ -33,7 +34,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -92,8 +92,6 @@ public:
     std::optional<Client> selectedTo;
     AccountSearch *fromSearch = nullptr;
     AccountSearch *toSearch = nullptr;
-    QTimer fromFocusTimer;
-    QTimer toFocusTimer;
 
     ui::BusyAction *posting = nullptr;
     bool shown = false;
@@ -103,18 +101,17 @@ public:
 
     ui::AccountField *from = nullptr;
     ui::AccountField *to = nullptr;
-    ui::LabeledField *amount = nullptr;
-    ui::DateField *date = nullptr;
+    ui::FieldBox *amount = nullptr;
+    ui::CalendarDateField *date = nullptr;
     ui::FieldBox *dateBox = nullptr;
-    ui::LabeledField *reference = nullptr;
+    ui::FieldBox *reference = nullptr;
     QLabel *note = nullptr;
     QPushButton *clear = nullptr;
     QPushButton *add = nullptr;
     QWidget *form = nullptr;
     QGridLayout *formGrid = nullptr;
 
-    QStackedWidget *journalView = nullptr;
-    QWidget *emptyView = nullptr;
+    ui::StatePanel *journalView = nullptr; // the journal, or the note that it is empty
     QWidget *listView = nullptr;
     QLabel *total = nullptr;
     ui::CardModel *model = nullptr;
@@ -136,7 +133,7 @@ public:
     void linesChanged()
     {
         model->setCount(int(lines.size()));
-        journalView->setCurrentWidget(lines.isEmpty() ? emptyView : listView);
+        journalView->setHasContent(!lines.isEmpty());
         total->setText(QStringLiteral("Total: ") + journal::total(lines).rand());
         status->setText(lines.isEmpty() ? QStringLiteral("Ready for transfer journal entries")
                                         : QStringLiteral("%1 transfer(s) ready to post").arg(lines.size()));
@@ -235,10 +232,6 @@ JournalScreen::JournalScreen(JournalScreenConfig config, QString userId, QString
     d->toSearch =
         new AccountSearch(this->userId(), {.limit = 10, .logLabel = QStringLiteral("Credit account search")}, this);
     d->posting = new ui::BusyAction(this);
-    for (QTimer *t : {&d->fromFocusTimer, &d->toFocusTimer}) {
-        t->setSingleShot(true);
-        t->setInterval(150);
-    }
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -327,22 +320,18 @@ JournalScreen::JournalScreen(JournalScreenConfig config, QString userId, QString
                                  QStringLiteral("arrow-up"), ui::IconTone::Success);
     d->to->setTone(ui::AccountField::Tone::Credit);
     d->to->setResultsMaxHeight(d->config.resultsMaxHeight);
-    d->amount = new ui::LabeledField(QStringLiteral("amountField"), QStringLiteral("Amount"), QString(), d->form);
-    d->amount->edit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    d->amount->edit()->setPlaceholderText(QStringLiteral("0.00"));
-    d->amount->edit()->setTextMargins(16, 0, 0, 0);
-    auto *prefix = new QLabel(QStringLiteral("R"), d->amount->edit());
-    prefix->setObjectName(QStringLiteral("amountPrefix"));
-    ui::setRole(prefix, "muted");
-    prefix->move(11, 11);
+    // Any text is taken; the line's checks read it when it is added.
+    auto *amount = new ui::AmountField(QStringLiteral("amountField"));
+    amount->setMinimumHeight(40);
+    ui::setPrefix(amount, QStringLiteral("R "));
+    d->amount = new ui::FieldBox(QStringLiteral("Amount"), amount, d->form);
     // The date goes to the server as the field shows it, yyyy-MM-dd.
-    d->date = new ui::DateField(QStringLiteral("date"));
-    d->date->setTextForm(ui::DateField::TextForm::Iso);
+    d->date = new ui::CalendarDateField(QStringLiteral("date"));
+    d->date->setTextForm(ui::CalendarDateField::TextForm::Iso);
     d->date->edit()->setMinimumHeight(40); // as tall as the labelled fields beside it
     d->dateBox = new ui::FieldBox(QStringLiteral("Date"), d->date, d->form);
-    d->dateBox->layout()->setSpacing(4);
     d->reference =
-        new ui::LabeledField(QStringLiteral("referenceField"), QStringLiteral("Reference"), QString(), d->form);
+        ui::FieldBox::withLineEdit(QStringLiteral("referenceField"), QStringLiteral("Reference"), QString(), d->form);
     d->note = new QLabel(d->form);
     d->note->setObjectName(QStringLiteral("descriptionNote"));
     ui::setRole(d->note, "muted");
@@ -356,26 +345,16 @@ JournalScreen::JournalScreen(JournalScreenConfig config, QString userId, QString
     d->arrangeForm(false);
 
     // The journal.
-    d->journalView = new QStackedWidget;
+    d->journalView = new ui::StatePanel;
     d->journalView->setObjectName(QStringLiteral("journalView"));
-    d->emptyView = new QWidget(d->journalView);
-    d->emptyView->setObjectName(QStringLiteral("emptyJournal"));
-    auto *ev = new QVBoxLayout(d->emptyView);
-    ev->setContentsMargins(16, 32, 16, 32);
-    auto *emptyTitle = new QLabel(QStringLiteral("No transfers added"), d->emptyView);
-    emptyTitle->setObjectName(QStringLiteral("emptyTitle"));
-    ui::setRole(emptyTitle, "strong");
-    emptyTitle->setAlignment(Qt::AlignCenter);
-    auto *emptyText = new QLabel(QStringLiteral("Select a debit and credit account above."), d->emptyView);
-    ui::setRole(emptyText, "muted");
-    emptyText->setAlignment(Qt::AlignCenter);
-    if (!d->config.scrollTogether)
-        ev->addStretch(1);
-    ev->addWidget(emptyTitle);
-    ev->addWidget(emptyText);
-    ev->addStretch(1);
-    d->journalView->addWidget(d->emptyView);
-    d->listView = new QWidget(d->journalView);
+    ui::StatePanel::Look emptyLook;
+    emptyLook.placement = d->config.scrollTogether ? Qt::AlignTop : Qt::AlignVCenter;
+    emptyLook.margins = QMargins(16, 32, 16, 32);
+    emptyLook.largeHeading = false;
+    d->journalView->setLook(emptyLook);
+    d->journalView->setEmptyMessage({.heading = QStringLiteral("No transfers added"),
+                                     .text = QStringLiteral("Select a debit and credit account above.")});
+    d->listView = new QWidget;
     auto *lv = new QVBoxLayout(d->listView);
     lv->setContentsMargins(0, 8, 0, 8);
     lv->setSpacing(4);
@@ -401,7 +380,7 @@ JournalScreen::JournalScreen(JournalScreenConfig config, QString userId, QString
     lv->addWidget(d->list, d->config.scrollTogether ? 0 : 1);
     if (d->config.scrollTogether)
         lv->addStretch(1);
-    d->journalView->addWidget(d->listView);
+    d->journalView->setContent(d->listView);
 
     if (d->config.scrollTogether) {
         auto *scroll = new QScrollArea(content);
@@ -454,29 +433,17 @@ JournalScreen::JournalScreen(JournalScreenConfig config, QString userId, QString
         connect(im, &QInputMethod::visibleChanged, this, [this, im] { d->bottomBar->setVisible(!im->isVisible()); });
     }
 
-    // Wiring.
+    // Wiring. Each account field picks from its own search; the results close 150 ms after the
+    // field loses the focus, and emptying the debit field forgets the user's last account.
+    d->from->bind(d->fromSearch, {.forgetsWhenEmptied = true, .closeResultsAfterFocusLossMs = 150});
+    d->to->bind(d->toSearch, {.forgetsWhenEmptied = false, .closeResultsAfterFocusLossMs = 150});
     connect(d->from, &ui::AccountField::edited, this, &JournalScreen::_onFromAccountChanged);
-    connect(d->from, &ui::AccountField::picked, this, &JournalScreen::_selectFromAccount);
+    connect(d->from, &ui::AccountField::chosen, this, [this](const Client &client, ui::AccountField::Pick by) {
+        _selectFromAccount(client, by == ui::AccountField::Pick::User);
+    });
     connect(d->to, &ui::AccountField::edited, this, &JournalScreen::_onToAccountChanged);
-    connect(d->to, &ui::AccountField::picked, this, &JournalScreen::_selectToAccount);
-    connect(d->from, &ui::AccountField::focusLost, &d->fromFocusTimer, qOverload<>(&QTimer::start));
-    connect(d->to, &ui::AccountField::focusLost, &d->toFocusTimer, qOverload<>(&QTimer::start));
-    connect(&d->fromFocusTimer, &QTimer::timeout, this, [this] { d->from->setResults({}); });
-    connect(&d->toFocusTimer, &QTimer::timeout, this, [this] { d->to->setResults({}); });
-    // Each side shows its search's answers; an answer for a text no longer in the field is dropped
-    // by the search itself. The debit side's restore search brings the remembered account back
-    // picked when the answer holds it exactly once.
-    const auto showAnswers = [](ui::AccountField *field, AccountSearch *search) {
-        field->setSearching(search->isLoading());
-        if (!search->isLoading() && field->text().trimmed() == search->query())
-            field->setResults(search->results());
-    };
-    connect(d->fromSearch, &AccountSearch::changed, this, [this, showAnswers] { showAnswers(d->from, d->fromSearch); });
-    connect(d->toSearch, &AccountSearch::changed, this, [this, showAnswers] { showAnswers(d->to, d->toSearch); });
-    connect(d->fromSearch, &AccountSearch::restored, this, [this](const Client &client) {
-        d->selectedFrom = client;
-        d->from->setPicked(client);
-        d->from->setResults({});
+    connect(d->to, &ui::AccountField::chosen, this, [this](const Client &client, ui::AccountField::Pick by) {
+        _selectToAccount(client, by == ui::AccountField::Pick::User);
     });
     connect(d->fromSearch, &AccountSearch::failed, this, [this](const QString &text) {
         _showMessage(QStringLiteral("Could not search debit accounts: ") + text, true);
@@ -507,7 +474,7 @@ JournalScreen::JournalScreen(JournalScreenConfig config, QString userId, QString
     for (QWidget *w : {d->form, static_cast<QWidget *>(d->journalView), static_cast<QWidget *>(d->bottomBar)})
         w->installEventFilter(this);
     d->linesChanged();
-    ui::launch(_restoreLastAccount());
+    _restoreLastAccount();
 }
 
 JournalScreen::~JournalScreen()
@@ -563,83 +530,52 @@ bool JournalScreen::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QCoro::Task<void> JournalScreen::_restoreLastAccount()
+void JournalScreen::_restoreLastAccount()
 {
-    QPointer<JournalScreen> self(this);
-    auto reading = LastAccount::read(userId());
-    const QString account = co_await std::move(reading);
-    if (!self || account.isEmpty() || !d->from->text().isEmpty())
-        co_return;
-    d->from->setText(account);
-    _searchFromAccounts(account, true);
+    d->from->restoreLastAccount();
 }
 
-void JournalScreen::_onFromAccountChanged(const QString &text)
+void JournalScreen::_onFromAccountChanged(const QString &)
 {
     d->selectedFrom.reset();
-    d->from->setPicked(std::nullopt);
-    const QString query = text.trimmed();
-    if (query.isEmpty())
-        d->fromSearch->forgetLastAccount();
-    d->fromSearch->setText(query);
 }
 
 void JournalScreen::_searchFromAccounts(const QString &query, bool restore)
 {
-    d->fromSearch->search(query, restore ? AccountSearch::Restore : AccountSearch::Normal);
+    if (restore)
+        d->from->restore(query);
+    else
+        d->fromSearch->search(query);
 }
 
-void JournalScreen::_selectFromAccount(const Client &client)
+void JournalScreen::_selectFromAccount(const Client &client, bool byUser)
 {
-    d->fromSearch->reset();
     d->selectedFrom = client;
-    d->from->setText(client.acno);
-    d->from->setSearching(false);
-    d->from->setPicked(client);
-    d->from->setResults({});
-    d->fromSearch->remember(client.acno);
-    d->to->edit()->setFocus();
+    if (byUser)
+        d->to->edit()->setFocus();
 }
 
-void JournalScreen::_onToAccountChanged(const QString &text)
+void JournalScreen::_onToAccountChanged(const QString &)
 {
     d->selectedTo.reset();
-    d->to->setPicked(std::nullopt);
-    d->toSearch->setText(text.trimmed());
 }
 
-void JournalScreen::_selectToAccount(const Client &client)
+void JournalScreen::_selectToAccount(const Client &client, bool byUser)
 {
-    d->toSearch->reset();
     d->selectedTo = client;
-    d->to->setText(client.acno);
-    d->to->setSearching(false);
-    d->to->setPicked(client);
-    d->to->setResults({});
-    d->toSearch->remember(client.acno);
-    d->amount->edit()->setFocus();
+    if (byUser)
+        d->amount->edit()->setFocus();
 }
 
 void JournalScreen::_clearEntryForm()
 {
-    d->fromSearch->reset();
-    d->toSearch->reset();
-    d->fromFocusTimer.stop();
-    d->toFocusTimer.stop();
-    d->from->setText(LastAccount::current(userId()));
-    d->to->setText(QString());
+    d->to->clear();
     d->amount->setText(QString());
     d->selectedFrom.reset();
     d->selectedTo.reset();
-    for (ui::AccountField *f : {d->from, d->to}) {
-        f->setPicked(std::nullopt);
-        f->setResults({});
-        f->setSearching(false);
-    }
     d->reference->setText(journal::generateReference(app_clock::now()));
     d->date->setDate(app_clock::today());
-    if (!d->from->text().isEmpty())
-        _searchFromAccounts(d->from->text(), true);
+    _searchFromAccounts(LastAccount::current(userId()), true);
     d->from->edit()->setFocus();
 }
 

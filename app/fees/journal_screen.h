@@ -64,12 +64,13 @@ private:
     QCoro::Task<void> _clearAll();
     QCoro::Task<void> _postJournal();
     void _showMessage(const QString &text, bool error = false);
-    QCoro::Task<void> _restoreLastAccount();
+    void _restoreLastAccount();
     void _onFromAccountChanged(const QString &text);
     void _searchFromAccounts(const QString &query, bool restore = false);
-    void _selectFromAccount(const Client &client);
+    // byUser: picked by the user (the focus moves on), not restored at opening.
+    void _selectFromAccount(const Client &client, bool byUser);
     void _onToAccountChanged(const QString &text);
-    void _selectToAccount(const Client &client);
+    void _selectToAccount(const Client &client, bool byUser);
     void _clearEntryForm();
     void _openScreen(const QString &value);
     void _showTransferJournalInfo();

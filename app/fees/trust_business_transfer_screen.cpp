@@ -2,7 +2,6 @@
 
 #include "core/ui/app_bar.h"
 #include "core/ui/busy_action.h"
-#include "core/ui/busy_button.h"
 #include "core/ui/card_list.h"
 #include "core/ui/confirm_dialog.h"
 #include "core/ui/date_picker.h"
@@ -13,6 +12,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/page_registry.h"
 #include "core/ui/refresh_action.h"
+#include "core/ui/state_panel.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
 #include "core/util/clock.h"
@@ -26,7 +26,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -70,13 +69,7 @@ public:
     QPushButton *dayChooser = nullptr;
     QLabel *dayText = nullptr;
     QToolButton *refresh = nullptr;
-    QStackedWidget *views = nullptr;
-    QWidget *loadingView = nullptr;
-    QWidget *errorView = nullptr;
-    QLabel *errorText = nullptr;
-    QWidget *emptyView = nullptr;
-    QLabel *emptyText = nullptr;
-    QWidget *listView = nullptr;
+    ui::StatePanel *views = nullptr;
     QLabel *count = nullptr;
     QLabel *total = nullptr;
     ui::CardModel *model = nullptr;
@@ -98,17 +91,14 @@ public:
         model->setCount(int(fees.size()));
         count->setText(QString::number(fees.size()));
         total->setText(totalAmount().plain());
-        errorText->setText(TrustBusinessTransferScreen::_cleanError(error.value_or(QString())));
-        emptyText->setText(QStringLiteral("No untransferred fees were found for ") +
-                           TrustBusinessTransferScreen::_displayDate(selectedDate) + QStringLiteral("."));
-        if (loading)
-            views->setCurrentWidget(loadingView);
-        else if (error)
-            views->setCurrentWidget(errorView);
-        else if (fees.isEmpty())
-            views->setCurrentWidget(emptyView);
-        else
-            views->setCurrentWidget(listView);
+        views->setEmptyMessage({.heading = QStringLiteral("No fees waiting for transfer."),
+                                .text = QStringLiteral("No untransferred fees were found for ") +
+                                        TrustBusinessTransferScreen::_displayDate(selectedDate) + QStringLiteral("."),
+                                .button = QStringLiteral("REFRESH")});
+        std::optional<QString> failure;
+        if (error)
+            failure = TrustBusinessTransferScreen::_cleanError(*error);
+        views->setState(loading, failure, !fees.isEmpty());
     }
 };
 
@@ -183,32 +173,6 @@ private:
     const TrustBusinessTransferScreenState *m_state;
 };
 
-QWidget *stateView(QWidget *parent, const char *name, const QString &heading, QLabel **text, QPushButton **button,
-                   const QString &buttonText)
-{
-    auto *view = new QWidget(parent);
-    view->setObjectName(QString::fromLatin1(name));
-    auto *layout = new QVBoxLayout(view);
-    layout->addStretch(1);
-    auto *title = new QLabel(heading, view);
-    title->setObjectName(QString::fromLatin1(name) + QStringLiteral("Heading"));
-    ui::setRole(title, "title");
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    *text = new QLabel(view);
-    (*text)->setObjectName(QString::fromLatin1(name) + QStringLiteral("Text"));
-    (*text)->setWordWrap(true);
-    (*text)->setAlignment(Qt::AlignCenter);
-    ui::setRole(*text, "muted");
-    layout->addWidget(*text);
-    *button = new QPushButton(buttonText, view);
-    (*button)->setObjectName(QString::fromLatin1(name) + QStringLiteral("Button"));
-    (*button)->setMinimumHeight(40);
-    layout->addWidget(*button, 0, Qt::AlignCenter);
-    layout->addStretch(1);
-    return view;
-}
-
 } // namespace
 
 TrustBusinessTransferScreen::TrustBusinessTransferScreen(QString userId, QString lawFirm, QWidget *parent)
@@ -278,33 +242,20 @@ TrustBusinessTransferScreen::TrustBusinessTransferScreen(QString userId, QString
     navScroll->setWidget(navRow);
     layout->addWidget(navScroll);
 
-    // The body: centred and at most 1400 wide.
+    // The body: centred and at most 1400 wide; the list, or the loading, failure or empty state.
     auto *bodyRow = new QHBoxLayout;
     bodyRow->setContentsMargins(0, 0, 0, 0);
-    d->views = new QStackedWidget(this);
+    d->views = new ui::StatePanel(nullptr, this);
     d->views->setObjectName(QStringLiteral("views"));
     d->views->setMaximumWidth(1400);
+    d->views->setFailureMessage(
+        {.heading = QStringLiteral("Unable to load fees"), .button = QStringLiteral("TRY AGAIN")});
     bodyRow->addStretch(0);
     bodyRow->addWidget(d->views, 1);
     bodyRow->addStretch(0);
     layout->addLayout(bodyRow, 1);
 
-    d->loadingView = new QWidget(d->views);
-    d->loadingView->setObjectName(QStringLiteral("loadingView"));
-    auto *lv = new QVBoxLayout(d->loadingView);
-    lv->addWidget(new ui::ProgressRing(d->loadingView, 36), 0, Qt::AlignCenter);
-    d->views->addWidget(d->loadingView);
-
-    QPushButton *tryAgain = nullptr;
-    d->errorView = stateView(d->views, "errorView", QStringLiteral("Unable to load fees"), &d->errorText, &tryAgain,
-                             QStringLiteral("TRY AGAIN"));
-    d->views->addWidget(d->errorView);
-    QPushButton *refreshEmpty = nullptr;
-    d->emptyView = stateView(d->views, "emptyView", QStringLiteral("No fees waiting for transfer."), &d->emptyText,
-                             &refreshEmpty, QStringLiteral("REFRESH"));
-    d->views->addWidget(d->emptyView);
-
-    auto *scroll = new QScrollArea(d->views);
+    auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("listView"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -352,12 +303,11 @@ TrustBusinessTransferScreen::TrustBusinessTransferScreen(QString userId, QString
     cl->addWidget(d->list);
     cl->addStretch(1);
     scroll->setWidget(column);
-    d->listView = scroll;
-    d->views->addWidget(scroll);
+    d->views->setContent(scroll);
 
     connect(d->dayChooser, &QPushButton::clicked, this, [this] { ui::launch(_selectDate()); });
-    connect(tryAgain, &QPushButton::clicked, this, [this] { ui::launch(_loadFees()); });
-    connect(refreshEmpty, &QPushButton::clicked, this, [this] { ui::launch(_loadFees()); });
+    connect(d->views, &ui::StatePanel::retryRequested, this, [this] { ui::launch(_loadFees()); });
+    connect(d->views, &ui::StatePanel::emptyActionRequested, this, [this] { ui::launch(_loadFees()); });
     connect(d->list, &ui::CardList::actionTriggered, this, [this](int row) {
         if (row >= 0 && row < d->fees.size())
             ui::launch(_confirmTransfer(d->fees[row]));
@@ -383,11 +333,17 @@ QDate TrustBusinessTransferScreen::selectedDate() const
 
 QString TrustBusinessTransferScreen::currentView() const
 {
-    QWidget *w = d->views->currentWidget();
-    return w == d->loadingView ? QStringLiteral("loading")
-           : w == d->errorView ? QStringLiteral("error")
-           : w == d->emptyView ? QStringLiteral("empty")
-                               : QStringLiteral("list");
+    switch (d->views->state()) {
+    case ui::StatePanel::State::Loading:
+        return QStringLiteral("loading");
+    case ui::StatePanel::State::Failure:
+        return QStringLiteral("error");
+    case ui::StatePanel::State::Empty:
+        return QStringLiteral("empty");
+    case ui::StatePanel::State::Content:
+        break;
+    }
+    return QStringLiteral("list");
 }
 
 bool TrustBusinessTransferScreen::isLoading() const

@@ -4,7 +4,6 @@
 #include "core/ui/busy_action.h"
 #include "core/ui/busy_button.h"
 #include "core/ui/focus_rules.h"
-#include "core/ui/form_fields.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
 #include "core/ui/message_bar.h"
@@ -58,15 +57,16 @@ AccountDetailsPage::AccountDetailsPage(posting::Ledger ledger, QString className
     ui::setRole(intro, "muted");
     layout->addWidget(intro);
 
-    m_name = new ui::LabeledField(QStringLiteral("accountName"), texts.nameLabel, QStringLiteral("wallet"), column);
-    m_number = new ui::LabeledField(QStringLiteral("accountNumber"), QStringLiteral("Account Number"),
-                                    QStringLiteral("receipt"), column);
-    m_branch = new ui::LabeledField(QStringLiteral("branchCode"), QStringLiteral("Branch Code"), QStringLiteral("bank"),
-                                    column);
+    m_name =
+        ui::FieldBox::withLineEdit(QStringLiteral("accountName"), texts.nameLabel, QStringLiteral("wallet"), column);
+    m_number = ui::FieldBox::withLineEdit(QStringLiteral("accountNumber"), QStringLiteral("Account Number"),
+                                          QStringLiteral("receipt"), column);
+    m_branch = ui::FieldBox::withLineEdit(QStringLiteral("branchCode"), QStringLiteral("Branch Code"),
+                                          QStringLiteral("bank"), column);
     m_name->setText(accountName.value_or(QString()));
     m_number->setText(accountNumber.value_or(QString()));
     m_branch->setText(branchCode.value_or(QString()));
-    for (ui::LabeledField *f : {m_name, m_number, m_branch}) {
+    for (ui::FieldBox *f : {m_name, m_number, m_branch}) {
         f->edit()->setMaxLength(150);
         layout->addWidget(f);
         connect(f->edit(), &QLineEdit::returnPressed, this, &AccountDetailsPage::onSave);
@@ -136,10 +136,9 @@ void AccountDetailsPage::onSave()
     if (m_saving->isBusy())
         return;
     const bank_accounts::DetailsTexts texts = bank_accounts::detailsTexts(m_ledger);
-    const std::pair<ui::LabeledField *, QString> checks[] = {
-        {m_name, texts.nameMissing},
-        {m_number, QStringLiteral("Please enter the account number.")},
-        {m_branch, QStringLiteral("Please enter the branch code.")}};
+    const std::pair<ui::FieldBox *, QString> checks[] = {{m_name, texts.nameMissing},
+                                                         {m_number, QStringLiteral("Please enter the account number.")},
+                                                         {m_branch, QStringLiteral("Please enter the branch code.")}};
     bool valid = true;
     for (const auto &[field, message] : checks) {
         const bool blank = field->text().trimmed().isEmpty();

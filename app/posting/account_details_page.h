@@ -30,7 +30,7 @@ class QPushButton;
 namespace ui {
 class BusyAction;
 class BusyButton;
-class LabeledField;
+class FieldBox;
 } // namespace ui
 
 class AccountDetailsPage : public QWidget, public UserPage {
@@ -64,9 +64,9 @@ private:
     QPointer<QObject> m_lateReceiver;
     std::function<void(const QVariantMap &)> m_lateApply;
     ui::BusyAction *m_saving;
-    ui::LabeledField *m_name;
-    ui::LabeledField *m_number;
-    ui::LabeledField *m_branch;
+    ui::FieldBox *m_name;
+    ui::FieldBox *m_number;
+    ui::FieldBox *m_branch;
     ui::BusyButton *m_save;
     QPushButton *m_cancel;
 };

@@ -168,6 +168,7 @@ public:
 
     Action action(int) const override { return {}; }
     QRect actionRect(const QRect &, int) const override { return {}; }
+    bool activates(int) const override { return true; } // a row is the choice itself
 
 private:
     QFont font() const { return m_widget ? m_widget->font() : QFont(); }
@@ -204,7 +205,6 @@ ui::CardList *sheetList(QWidget *parent, const QString &name, const QList<BankAc
     auto *list = new ui::CardList(model, painter, parent);
     painter->setWidget(list);
     list->setObjectName(name);
-    list->setCardsActivate(true);
     list->setCardMargins(0, 4);
     model->setCount(int(rows.size()));
     int total = 0;
@@ -454,7 +454,7 @@ QCoro::Task<void> BankAccountField::showSavedAccounts()
         column->addWidget(none);
     } else {
         list = sheetList(content, QStringLiteral("savedAccounts"), accountRows(), {}, 6);
-        connect(list, &ui::CardList::activated, this,
+        connect(list, &ui::CardList::cardActivated, this,
                 [this, accounts, sheet = QPointer<ui::BottomSheet>(sheet)](int row) {
                     if (row < 0 || row >= accounts.size())
                         return;
@@ -555,7 +555,7 @@ void BankAccountField::showAddSheet()
     look.unmarkedTone = ui::IconTone::Muted;
     const QList<bank_accounts::Bank> banks = bank_accounts::fixedBanks(m_ledger);
     ui::CardList *list = sheetList(content, QStringLiteral("banks"), bankRows(), look, int(banks.size()));
-    connect(list, &ui::CardList::activated, this, [this, banks, sheet = QPointer<ui::BottomSheet>(sheet)](int row) {
+    connect(list, &ui::CardList::cardActivated, this, [this, banks, sheet = QPointer<ui::BottomSheet>(sheet)](int row) {
         if (row < 0 || row >= banks.size())
             return;
         if (sheet)

@@ -71,9 +71,11 @@ QWidget *PostingScreenState::buildCard()
                                          ui::AccountField::Form::entryCard(QStringLiteral("Change account")), fields);
     accountColumn->setPlaceholderText(QStringLiteral("Account number or party"));
     accountColumn->setResultsMaxHeight(220);
+    // Enter in the field picks the only account listed; a restored account counts as picked.
+    accountColumn->bind(search, {.enterPicksOnlyResult = true, .restoredAsPick = true});
     account = accountColumn->edit();
 
-    date = new ui::DateField(QStringLiteral("postingDate"));
+    date = new ui::CalendarDateField(QStringLiteral("postingDate"));
     date->setRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
     date->setDate(postingDate);
     date->setMinimumWidth(date->fontMetrics().horizontalAdvance(QStringLiteral("00-00-00000")) + 56);
@@ -189,13 +191,9 @@ QWidget *PostingScreenState::buildCard()
 
     connect(accountColumn, &ui::AccountField::edited, this, &PostingScreenState::onAccountEdited);
     connect(account, &QLineEdit::textChanged, this, &PostingScreenState::refreshPresets);
-    connect(account, &QLineEdit::returnPressed, this, [this] {
-        if (search->results().size() == 1)
-            selectClient(search->results().first());
-    });
-    connect(accountColumn, &ui::AccountField::picked, this, &PostingScreenState::selectClient);
+    connect(accountColumn, &ui::AccountField::chosen, this, &PostingScreenState::selectClient);
     connect(accountColumn, &ui::AccountField::changeRequested, this, &PostingScreenState::changeAccount);
-    connect(date, &ui::DateField::dateChosen, this, [this](QDate d) {
+    connect(date, &ui::CalendarDateField::dateChosen, this, [this](QDate d) {
         if (!isPosting)
             postingDate = d;
     });
@@ -329,12 +327,6 @@ void PostingScreenState::choosePreset()
     menu->popup(presetButton->mapToGlobal(QPoint(0, presetButton->height())));
 }
 
-void PostingScreenState::refreshResults()
-{
-    accountColumn->setResults(search->results());
-    accountColumn->setSearching(search->isLoading());
-}
-
 void PostingScreenState::refresh()
 {
     const bool idle = !isPosting;
@@ -358,6 +350,5 @@ void PostingScreenState::refresh()
     endButton->setEnabled(idle);
     for (qsizetype i = 0; i < navButtons.size(); ++i)
         navButtons[i]->setEnabled(!config.navAsksFirst(i) || idle);
-    refreshResults();
     refreshQueue();
 }

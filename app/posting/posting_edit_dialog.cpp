@@ -49,7 +49,7 @@ EntryEditDialog::EntryEditDialog(QWidget *parent, posting::Entry item,
     stripRow->addWidget(parties, 1);
     body()->addWidget(strip);
 
-    m_date = new ui::DateField(QStringLiteral("editPostingDate"));
+    m_date = new ui::CalendarDateField(QStringLiteral("editPostingDate"));
     m_date->setRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
     m_date->setDate(m_item.postingDate);
     m_payment = new ui::DropDown(QStringLiteral("editPaymentMethod"));

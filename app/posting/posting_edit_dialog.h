@@ -39,7 +39,7 @@ private:
     QString descriptionText() const;
 
     posting::Entry m_item;
-    ui::DateField *m_date;
+    ui::CalendarDateField *m_date;
     ui::DropDown *m_payment;
     ui::DropDown *m_bank;
     ui::DropDown *m_income = nullptr;

@@ -2,6 +2,7 @@
 #include "posting/posting_screen_p.h"
 
 #include "core/prefs/last_account.h"
+#include "core/ui/account_field.h"
 #include "core/ui/app_bar.h"
 #include "core/ui/busy_action.h"
 #include "core/ui/form_inputs.h"
@@ -40,15 +41,7 @@ void PostingScreenState::showMessage(const QString &text, bool failure)
 
 void PostingScreenState::start()
 {
-    QPointer<PostingScreenState> self(this);
-    ui::launch([](QPointer<PostingScreenState> s, QString user) -> QCoro::Task<void> {
-        auto reading = LastAccount::read(user);
-        const QString last = co_await std::move(reading);
-        if (!s || last.isEmpty() || !s->account->text().isEmpty())
-            co_return;
-        s->account->setText(last);
-        s->search->search(last, AccountSearch::Restore);
-    }(self, userId()));
+    accountColumn->restoreLastAccount();
     if (bankField)
         bankField->load();
     if (config.customDescriptions.enabled()) {
@@ -59,21 +52,15 @@ void PostingScreenState::start()
 
 // ---- The account field ----
 
-void PostingScreenState::onAccountEdited(const QString &text)
+void PostingScreenState::onAccountEdited(const QString &)
 {
     selectedClient.reset();
-    search->setText(text);
-    if (text.trimmed().isEmpty())
-        search->forgetLastAccount();
     refresh();
 }
 
 void PostingScreenState::selectClient(Client client)
 {
-    search->reset();
     selectedClient = client;
-    account->setText(client.acno);
-    search->remember(client.acno);
     if (config.descriptionOnPick) {
         if (const std::optional<QString> text = config.descriptionOnPick(client, description->text()))
             description->setText(*text);
@@ -90,9 +77,8 @@ void PostingScreenState::changeAccount()
     if (isPosting)
         return;
     selectedClient.reset();
-    search->reset();
+    accountColumn->clear();
     search->forgetLastAccount();
-    account->clear();
     refresh();
 }
 
@@ -162,11 +148,10 @@ void PostingScreenState::saveReceipt()
 
 void PostingScreenState::clearForm(bool withMessage)
 {
-    search->reset();
     const std::optional<Client> noted = selectedClient;
     const QString remembered = LastAccount::current(userId());
+    accountColumn->clear(remembered);
     description->setText(config.descriptionAfterClear);
-    account->setText(remembered);
     receiptNo->clear();
     amount->clear();
     selectedClient.reset();
@@ -186,9 +171,9 @@ void PostingScreenState::clearForm(bool withMessage)
         f->setChecked(false);
     if (!remembered.isEmpty()) {
         if (noted && noted->acno == remembered)
-            selectClient(*noted);
+            accountColumn->choose(*noted);
         else
-            search->search(remembered, AccountSearch::Restore);
+            accountColumn->restore(remembered);
     }
     refresh();
     if (withMessage)
@@ -354,8 +339,6 @@ PostingScreen::PostingScreen(PostingScreenConfig config, QString userId, QString
             if (s->isPosting)
                 s->typedWhilePosting = true;
         });
-    connect(d->search, &AccountSearch::changed, d.get(), &PostingScreenState::refreshResults);
-    connect(d->search, &AccountSearch::restored, d.get(), &PostingScreenState::selectClient);
     connect(d->search, &AccountSearch::failed, d.get(), [s = d.get()](const QString &text) {
         s->showMessage(QStringLiteral("Could not search accounts: ") + text, true);
     });

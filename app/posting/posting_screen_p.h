@@ -32,7 +32,7 @@ class AccountField;
 class AmountField;
 class BusyAction;
 class BusyButton;
-class DateField;
+class CalendarDateField;
 class DropDown;
 class FieldBox;
 class RecordTable;
@@ -64,7 +64,7 @@ public:
     // ---- Operations ----
     void start();
     void onAccountEdited(const QString &text);
-    void selectClient(Client client); // a copy: the search's list is emptied on the way
+    void selectClient(Client client); // the account field's pick (a copy)
     void changeAccount();
     void calculateTotal();
     void saveReceipt();
@@ -98,7 +98,6 @@ public:
     QWidget *buildQueueCard();
     void arrange(bool wide);
     void refresh(); // enabled states, labels and lists from the state
-    void refreshResults();
     void refreshQueue();
     void showQueue(); // the table's rows after the queue changed
     void refreshPresets();
@@ -112,7 +111,7 @@ public:
     AccountSearch *search = nullptr;
     ui::AccountField *accountColumn = nullptr; // the account field with its results and picked panel
     QLineEdit *account = nullptr;              // its edit
-    ui::DateField *date = nullptr;
+    ui::CalendarDateField *date = nullptr;
     ui::DropDown *payment = nullptr;
     BankAccountField *bankField = nullptr;
     ui::DropDown *bankCodes = nullptr;

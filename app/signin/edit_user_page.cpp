@@ -9,9 +9,11 @@
 #include "core/prefs/user_session.h"
 #include "core/ui/app_bar.h"
 #include "core/ui/form_fields.h"
+#include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
+#include "core/ui/state_panel.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
 #include "core/util/debug_log.h"
@@ -31,7 +33,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -129,7 +130,7 @@ QCoro::Task<std::optional<QString>> askForPin(QPointer<QWidget> parent)
 
 class EditUserPageState {
 public:
-    QHash<QString, ui::LabeledField *> fields;
+    QHash<QString, ui::FieldBox *> fields;
     ui::BusyAction *loading = nullptr;
     ui::BusyAction *saving = nullptr;
     bool hasDetails = false;
@@ -138,11 +139,7 @@ public:
 
     ui::AppBar *bar = nullptr;
     QToolButton *refresh = nullptr;
-    QStackedWidget *views = nullptr;
-    QWidget *progressView = nullptr;
-    QWidget *errorView = nullptr;
-    QLabel *errorViewText = nullptr;
-    QWidget *formView = nullptr;
+    ui::StatePanel *views = nullptr; // the form, or the first load's ring or failure
     QLabel *headerTitle = nullptr;
     QLabel *headerUserId = nullptr;
     QProgressBar *thinBar = nullptr;
@@ -155,13 +152,8 @@ public:
 
     void update()
     {
-        if (loading->isBusy() && !hasDetails)
-            views->setCurrentWidget(progressView);
-        else if (error && !hasDetails)
-            views->setCurrentWidget(errorView);
-        else
-            views->setCurrentWidget(formView);
-        errorViewText->setText(error.value_or(QString()));
+        // Once details are shown, a reload keeps the form (the thin bar and the line under it).
+        views->setState(loading->isBusy() && !hasDetails, hasDetails ? std::nullopt : error, true);
         thinBar->setVisible(loading->isBusy());
         refreshError->setVisible(error.has_value());
         refreshError->setText(QStringLiteral("Could not refresh details: ") + error.value_or(QString()));
@@ -189,42 +181,16 @@ EditUserPage::EditUserPage(QString userId, QString lawFirm, QWidget *parent)
     d->bar->addAction(d->refresh);
     outer->addWidget(d->bar);
 
-    d->views = new QStackedWidget(this);
+    d->views = new ui::StatePanel(nullptr, this);
+    d->views->setFailureMessage({.icon = QStringLiteral("warning"), .button = QStringLiteral("Retry")});
     outer->addWidget(d->views, 1);
 
-    d->progressView = new QWidget(d->views);
-    d->progressView->setObjectName(QStringLiteral("progressView"));
-    auto *pv = new QVBoxLayout(d->progressView);
-    pv->addStretch(1);
-    pv->addWidget(new ui::ProgressRing(d->progressView, 36), 0, Qt::AlignCenter);
-    pv->addStretch(1);
-    d->views->addWidget(d->progressView);
-
-    d->errorView = new QWidget(d->views);
-    d->errorView->setObjectName(QStringLiteral("errorView"));
-    auto *ev = new QVBoxLayout(d->errorView);
-    ev->addStretch(1);
-    auto *symbol = new QLabel(d->errorView);
-    symbol->setAlignment(Qt::AlignCenter);
-    symbol->setPixmap(ui::iconPixmap("warning", 48, symbol, ui::IconTone::Danger));
-    ev->addWidget(symbol);
-    d->errorViewText = new QLabel(d->errorView);
-    d->errorViewText->setObjectName(QStringLiteral("errorViewText"));
-    d->errorViewText->setAlignment(Qt::AlignCenter);
-    d->errorViewText->setWordWrap(true);
-    ev->addWidget(d->errorViewText);
-    auto *retry = new QPushButton(QStringLiteral("Retry"), d->errorView);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    ev->addWidget(retry, 0, Qt::AlignCenter);
-    ev->addStretch(1);
-    d->views->addWidget(d->errorView);
-
-    auto *scroll = new QScrollArea(d->views);
+    auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("formView"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls inside, not to the scroll area
-    d->formView = scroll;
+    d->views->setContent(scroll);
     auto *canvas = new QWidget(scroll);
     auto *row = new QHBoxLayout(canvas);
     auto *column = new QWidget(canvas);
@@ -270,7 +236,7 @@ EditUserPage::EditUserPage(QString userId, QString lawFirm, QWidget *parent)
         for (const ProfileField &f : profileFields()) {
             if (f.personal != personal)
                 continue;
-            auto *field = new ui::LabeledField(key(f), QString::fromLatin1(f.label), QString());
+            auto *field = ui::FieldBox::withLineEdit(key(f), QString::fromLatin1(f.label));
             d->fields.insert(key(f), field);
             group->addField(field);
         }
@@ -282,7 +248,6 @@ EditUserPage::EditUserPage(QString userId, QString lawFirm, QWidget *parent)
     form->addWidget(d->save);
     form->addStretch(1);
     scroll->setWidget(canvas);
-    d->views->addWidget(scroll);
 
     for (const char *k : {wire::law_firm, "fullname"})
         connect(d->fields.value(QString::fromLatin1(k))->edit(), &QLineEdit::textChanged, this,
@@ -301,7 +266,7 @@ EditUserPage::EditUserPage(QString userId, QString lawFirm, QWidget *parent)
         connect(work, &ui::BusyAction::busyChanged, this, [this] { d->update(); });
 
     connect(d->refresh, &QToolButton::clicked, this, &EditUserPage::_loadUser);
-    connect(retry, &QPushButton::clicked, this, &EditUserPage::_loadUser);
+    connect(d->views, &ui::StatePanel::retryRequested, this, &EditUserPage::_loadUser);
     connect(d->save, &ui::BusyButton::clicked, this, [this] { ui::launch(_saveUser()); });
     d->update();
     _loadUser();
@@ -336,10 +301,16 @@ bool EditUserPage::hasDetails() const
 }
 QString EditUserPage::currentView() const
 {
-    QWidget *w = d->views->currentWidget();
-    return w == d->progressView ? QStringLiteral("progress")
-           : w == d->errorView  ? QStringLiteral("error")
-                                : QStringLiteral("form");
+    switch (d->views->state()) {
+    case ui::StatePanel::State::Loading:
+        return QStringLiteral("progress");
+    case ui::StatePanel::State::Failure:
+        return QStringLiteral("error");
+    case ui::StatePanel::State::Empty:
+    case ui::StatePanel::State::Content:
+        break;
+    }
+    return QStringLiteral("form");
 }
 QString EditUserPage::errorText() const
 {

@@ -4,6 +4,7 @@
 #include "core/ui/launch.h"
 
 #include "core/ui/form_fields.h"
+#include "core/ui/form_inputs.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
 #include "core/ui/theme.h"
@@ -75,8 +76,8 @@ RegisterPage1::RegisterPage1(std::optional<QString> userId, QWidget *parent)
     m_group = new ui::ResponsiveFields(this);
     m_group->setObjectName(QStringLiteral("registrationFields"));
     for (const FieldInfo &info : kFields) {
-        auto *field = new ui::LabeledField(QString::fromLatin1(info.name), QString::fromUtf8(info.label),
-                                           QString::fromUtf8(info.icon));
+        auto *field = ui::FieldBox::withLineEdit(QString::fromLatin1(info.name), QString::fromUtf8(info.label),
+                                                 QString::fromUtf8(info.icon));
         m_fields << field;
         m_group->addField(field);
         connect(field->edit(), &QLineEdit::returnPressed, this, [this, field] {
@@ -112,7 +113,7 @@ void RegisterPage1::_continue()
 {
     bool ok = true;
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
-        ui::LabeledField *field = m_fields[i];
+        ui::FieldBox *field = m_fields[i];
         const QString value = field->text().trimmed();
         QString error;
         if (kFields[i].required && value.isEmpty())

@@ -16,7 +16,7 @@ class QLineEdit;
 namespace ui {
 class BusyAction;
 class BusyButton;
-class LabeledField;
+class FieldBox;
 class ResponsiveFields;
 } // namespace ui
 
@@ -27,7 +27,7 @@ public:
 
     // The given user id, else the remembered one as text, else none.
     std::optional<QString> userId() const;
-    ui::LabeledField *field(int index) const { return m_fields.value(index); }
+    ui::FieldBox *field(int index) const { return m_fields.value(index); }
     ui::ResponsiveFields *fieldGroup() const { return m_group; }
 
     static bool isValidEmail(const QString &text);
@@ -36,7 +36,7 @@ private:
     void _continue();
 
     std::optional<QString> m_userId;
-    QList<ui::LabeledField *> m_fields;
+    QList<ui::FieldBox *> m_fields;
     ui::ResponsiveFields *m_group;
 };
 

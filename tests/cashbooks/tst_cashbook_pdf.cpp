@@ -11,7 +11,7 @@
 #include "cashbooks/services/cashbook_pdf.h"
 #include "core/platform/platform.h"
 #include "core/prefs/preferences.h"
-#include "core/ui/captioned_date.h"
+#include "core/ui/captioned_date_button.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/launch.h"
 #include "core/ui/message_bar.h"

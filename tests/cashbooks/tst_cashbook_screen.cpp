@@ -15,7 +15,7 @@
 #include "core/prefs/user_session.h"
 #include "core/ui/app_bar.h"
 #include "core/ui/bottom_sheet.h"
-#include "core/ui/captioned_date.h"
+#include "core/ui/captioned_date_button.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/message_bar.h"
@@ -77,6 +77,7 @@ private slots:
     void failedLoadKeepsTheLastGoodPage();
     void failedFirstLoad();
     void narrowLayout();
+    void wideTableNeverCutsFigures();
     void filters();
     void banksListAndMore();
     void datePicker();
@@ -291,7 +292,8 @@ void CashbookScreenTest::failedLoadKeepsTheLastGoodPage()
 
     QVERIFY(h.screen->errorCard()->isVisible());
     QCOMPARE(h.screen->errorLabel()->fullText(), QStringLiteral("Exception: Failed to load Trust Cashbook. HTTP 500"));
-    QVERIFY(h.screen->errorCard()->geometry().bottom() < h.screen->table()->geometry().top());
+    QVERIFY(h.screen->errorCard()->mapTo(h.screen, QPoint(0, h.screen->errorCard()->height())).y() <
+            h.screen->table()->mapTo(h.screen, QPoint(0, 0)).y());
     QVERIFY(h.screen->table()->isVisible());
     QCOMPARE(h.bar()->pageText(), QStringLiteral("Page 2 of 5"));
     QCOMPARE(h.screen->page(), 2);
@@ -401,6 +403,50 @@ void CashbookScreenTest::narrowLayout()
     QCOMPARE(table->columns().size(), 9);
     QCOMPARE(h.bar()->pageText(), QStringLiteral("Page 1 of 3"));
     QCOMPARE(env.server().requests.size(), 1);
+}
+
+// At the narrowest wide layout, dates, times, amounts, totals and headings are never cut: the
+// table scrolls sideways instead.
+void CashbookScreenTest::wideTableNeverCutsFigures()
+{
+    TestEnv env;
+    env.prefs()->setInt(u"userId"_s, 7);
+    ordered_json page = rows(1, 2);
+    page[0]["dt"] = 12862545.75;
+    page[1]["balance"] = -1286254.5;
+    ordered_json reply = cashbook_fixtures::report(page, 1, 1);
+    reply["totals"]["payments"] = 128625457.5;
+    env.server().route(kTrust, Reply::json(reply));
+    Harness h(true, QSize(700, 720));
+    QTRY_VERIFY(h.settled());
+    ui::RecordTable *table = h.screen->table();
+    QCOMPARE(table->columns().size(), 9);
+    QTableView *view = table->view();
+    const QList<int> edges = table->columnEdges(view->viewport()->width());
+    const auto fits = [&edges](int column, const QString &text, const QFont &font) {
+        return QFontMetrics(font).horizontalAdvance(text) + 12 <= edges[column + 1] - edges[column];
+    };
+    QFont bold = table->font();
+    bold.setBold(true);
+    QFont heading = bold;
+    heading.setPixelSize(12);
+    for (int c = 0; c < 9; ++c) {
+        const QString title = table->heading()->cellText(c);
+        if (title != QLatin1String("Description"))
+            QVERIFY2(fits(c, title, heading), qPrintable(title));
+        if (c >= 3 && c <= 5)
+            continue; // description, reference and bank may be cut
+        const QFont body = ui::RecordTableDelegate::cellFont(view->font(), table->columns()[c].bodyWeight);
+        for (int r = 0; r < table->rowCount(); ++r)
+            QVERIFY2(fits(c, table->cellText(r, c), body), qPrintable(table->cellText(r, c)));
+        for (const ui::RowStrip *strip : table->pinnedRows())
+            QVERIFY2(fits(c, strip->cellText(c), bold), qPrintable(strip->cellText(c)));
+    }
+    // Wider than the window: the heading, pinned rows and rows scroll sideways together.
+    QVERIFY(edges.last() > view->viewport()->width());
+    QTRY_VERIFY(view->horizontalScrollBar()->isVisible());
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    QCOMPARE(table->scrollOffset(), view->horizontalScrollBar()->maximum());
 }
 
 void CashbookScreenTest::filters()

@@ -1,25 +1,29 @@
-// The form inputs of the UI kit: the amount field, the date field, the drop-down that keeps an
-// unlisted value, the form dialog that stays open while its check fails, and the floating bar.
+// The form inputs of the UI kit: the amount field, the field box around any input, the date
+// field, the drop-down that keeps an unlisted value, the form dialog that stays open while its
+// check fails, and the floating bar.
 #include "test_env.h"
 
 #include "core/ui/confirm_dialog.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/form_fields.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/message_bar.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
-Q_DECLARE_METATYPE(ui::DateField::TextForm)
+Q_DECLARE_METATYPE(ui::CalendarDateField::TextForm)
 
 class FormInputsTest : public QObject {
     Q_OBJECT
 private slots:
     void amountField();
+    void fieldBoxAroundAnyInput();
     void dateFieldPicksWithinItsRange_data();
     void dateFieldPicksWithinItsRange();
     void dropDownKeepsAnUnlistedValue();
@@ -41,32 +45,77 @@ void FormInputsTest::amountField()
     QCOMPARE(field.text(), QStringLiteral("1500.00"));
 }
 
+void FormInputsTest::fieldBoxAroundAnyInput()
+{
+    TestEnv env;
+    QWidget window;
+    // A line edit with a sign before its label.
+    ui::FieldBox *name = ui::FieldBox::withLineEdit(QStringLiteral("accountName"), QStringLiteral("Account Name"),
+                                                    QStringLiteral("wallet"), &window);
+    QLineEdit *edit = name->edit();
+    QVERIFY(edit);
+    QCOMPARE(edit->objectName(), QStringLiteral("accountName"));
+    QCOMPARE(edit->accessibleName(), QStringLiteral("Account Name"));
+    QVERIFY(edit->minimumHeight() >= 40);
+    QCOMPARE(name->label(), QStringLiteral("Account Name"));
+    name->setText(QStringLiteral("Trust"));
+    QCOMPARE(edit->text(), QStringLiteral("Trust"));
+    QCOMPARE(name->text(), QStringLiteral("Trust"));
+    auto *error = window.findChild<QLabel *>(QStringLiteral("accountNameError"));
+    QVERIFY(error);
+    QCOMPARE(error->textFormat(), Qt::PlainText);
+    QCOMPARE(name->error(), QString());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    name->setError(QStringLiteral("Please enter the trust account name."));
+    QVERIFY(error->isVisible());
+    QCOMPARE(name->error(), QStringLiteral("Please enter the trust account name."));
+    name->setError(QString());
+    QVERIFY(error->isHidden());
+
+    // An amount with "R " before it, the one way: the prefix is not part of the text.
+    auto *amount = new ui::AmountField(QStringLiteral("amountField"));
+    ui::setPrefix(amount, QStringLiteral("R "));
+    auto *box = new ui::FieldBox(QStringLiteral("Amount"), amount, &window);
+    QCOMPARE(box->edit(), static_cast<QLineEdit *>(amount));
+    QCOMPARE(amount->findChild<QLabel *>(QStringLiteral("fieldPrefix"))->text(), QStringLiteral("R "));
+    box->setText(QStringLiteral("12.50"));
+    QCOMPARE(amount->amount()->cents(), qint64(1250));
+
+    // Any other input: no line edit to read.
+    auto *choice = new ui::DropDown(QStringLiteral("bank"));
+    ui::FieldBox bank(QStringLiteral("Bank"), choice);
+    QCOMPARE(bank.edit(), nullptr);
+    QCOMPARE(bank.text(), QString());
+    QCOMPARE(choice->accessibleName(), QStringLiteral("Bank"));
+}
+
 void FormInputsTest::dateFieldPicksWithinItsRange_data()
 {
-    QTest::addColumn<ui::DateField::TextForm>("form");
+    QTest::addColumn<ui::CalendarDateField::TextForm>("form");
     QTest::addColumn<QString>("early");
     QTest::addColumn<QString>("picked");
-    QTest::newRow("day month year") << ui::DateField::TextForm::DayMonthYear << QStringLiteral("05-03-999")
+    QTest::newRow("day month year") << ui::CalendarDateField::TextForm::DayMonthYear << QStringLiteral("05-03-999")
                                     << QStringLiteral("05-03-2025");
-    QTest::newRow("iso") << ui::DateField::TextForm::Iso << QStringLiteral("0999-03-05")
+    QTest::newRow("iso") << ui::CalendarDateField::TextForm::Iso << QStringLiteral("0999-03-05")
                          << QStringLiteral("2025-03-05");
 }
 
 void FormInputsTest::dateFieldPicksWithinItsRange()
 {
-    QFETCH(ui::DateField::TextForm, form);
+    QFETCH(ui::CalendarDateField::TextForm, form);
     QFETCH(QString, early);
     QFETCH(QString, picked);
     TestEnv env;
     QWidget window;
-    auto *field = new ui::DateField(QStringLiteral("date"), &window);
+    auto *field = new ui::CalendarDateField(QStringLiteral("date"), &window);
     QCOMPARE(field->text(), QString());
     field->setRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
     field->setDate(QDate(999, 3, 5));
     field->setTextForm(form); // rewrites the date already shown
     QCOMPARE(field->edit()->text(), early);
     window.show();
-    QSignalSpy chosen(field, &ui::DateField::dateChosen);
+    QSignalSpy chosen(field, &ui::CalendarDateField::dateChosen);
     // Enter on the field opens the picker, as a click does.
     field->edit()->setFocus();
     QTest::keyClick(field->edit(), Qt::Key_Return);

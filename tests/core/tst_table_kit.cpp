@@ -1,11 +1,12 @@
-// The table kit and the pieces around it: cells as columns write them, column widths, pinned
-// rows, states, activation, sorting, the paging bar, the flow layout, elided text, the overlay
-// dialog, the menu sheet and field prefixes.
+// The table kit and the pieces around it: cells as columns write them, column widths, sideways
+// scrolling, typed rows, pinned rows, the table's states, activation, sorting on the table and
+// on the server, the paging bar, the flow layout, elided text, the overlay dialog, the menu
+// sheet and field prefixes.
 
 #include "test_env.h"
 
 #include "core/ui/bottom_sheet.h"
-#include "core/ui/captioned_date.h"
+#include "core/ui/captioned_date_button.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/form_fields.h"
@@ -13,10 +14,13 @@
 #include "core/ui/overlay_dialog.h"
 #include "core/ui/page_bar.h"
 #include "core/ui/record_table.h"
+#include "core/ui/theme.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -25,11 +29,17 @@ Q_DECLARE_METATYPE(ui::CellFormat)
 
 namespace {
 
+struct Posting {
+    QString account;
+    Money amount;
+    QString note;
+};
+
 // Opens the dialog; *answer becomes its answer once it has closed.
 void openForAnswer(ui::OverlayDialog *dialog, std::optional<int> *answer)
 {
     ui::launch([](ui::OverlayDialog *d, std::optional<int> *out) -> QCoro::Task<void> {
-        *out = co_await d->answer();
+        *out = co_await ui::openAndWait(d);
     }(dialog, answer));
 }
 
@@ -77,6 +87,12 @@ private slots:
     void cellFormats_data();
     void cellFormats();
     void columnsShareTheWidth();
+    void columnWidths_data();
+    void columnWidths();
+    void sidewaysScrolling();
+    void alternatingRowsAndFitToContents();
+    void serverSorting();
+    void typedRows();
     void pinnedRowsAndHeading();
     void states();
     void activation();
@@ -84,6 +100,8 @@ private slots:
     void rowsArePaintedNotBuilt();
     void pageBar_data();
     void pageBar();
+    void pageBarForms_data();
+    void pageBarForms();
     void flowLayoutWraps();
     void elidedLabel();
     void overlayDialog();
@@ -137,11 +155,222 @@ void TableKitTest::columnsShareTheWidth()
     for (int c = 0; c < 3; ++c)
         sum += s.table->view()->columnWidth(c);
     QCOMPARE(sum, viewport);
-    // Wider window, wider columns; never a sideways scroll bar.
+    // Wider window, wider columns; no sideways scroll bar while the columns fit.
     s.window.resize(1200, 500);
     s.table->resize(1200, 500);
     QTRY_COMPARE(s.table->view()->columnWidth(0), s.table->view()->viewport()->width() / 2);
-    QCOMPARE(s.table->view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(!s.table->view()->horizontalScrollBar()->isVisible());
+    QCOMPARE(s.table->scrollOffset(), 0);
+}
+
+void TableKitTest::columnWidths_data()
+{
+    QTest::addColumn<QList<ui::TableColumn>>("columns");
+    QTest::addColumn<QList<int>>("floors");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QList<int>>("edges");
+    using C = ui::TableColumn;
+    QTest::newRow("fixed beside shared") << QList<C>{{.width = 100}, {.weight = 1}, {.weight = 3}} << QList<int>()
+                                         << 500 << QList<int>{0, 100, 200, 500};
+    QTest::newRow("shares add up") << QList<C>{{.weight = 1}, {.weight = 1}, {.weight = 1}} << QList<int>() << 100
+                                   << QList<int>{0, 33, 67, 100};
+    QTest::newRow("a share below its floor takes the floor")
+        << QList<C>{{.weight = 1}, {.weight = 1}} << QList<int>{0, 300} << 400 << QList<int>{0, 100, 400};
+    QTest::newRow("floors before the shares") << QList<C>{{.weight = 1}, {.weight = 1}, {.weight = 2}}
+                                              << QList<int>{150, 0, 0} << 400 << QList<int>{0, 150, 233, 400};
+    // The balances enquiry: 48, 100, the parties the rest but at least 150, 145, 155.
+    const QList<C> balances{{.width = 48}, {.width = 100}, {.minWidth = 150}, {.width = 145}, {.width = 155}};
+    QTest::newRow("parties take the rest")
+        << balances << QList<int>{0, 0, 150, 0, 0} << 1000 << QList<int>{0, 48, 148, 700, 845, 1000};
+    QTest::newRow("parties never below 150")
+        << balances << QList<int>{0, 0, 150, 0, 0} << 598 << QList<int>{0, 48, 148, 298, 443, 598};
+    // The statement of account: the description takes what the fixed columns leave of at least 750.
+    const QList<C> statement{{.width = 75},  {.width = 120}, {.weight = 1}, {.width = 100},
+                             {.width = 150}, {.width = 150}, {.width = 48}};
+    QTest::newRow("statement at its minimum")
+        << statement << QList<int>() << 750 << QList<int>{0, 75, 195, 302, 402, 552, 702, 750};
+    QTest::newRow("statement, wider") << statement << QList<int>() << 1000
+                                      << QList<int>{0, 75, 195, 552, 652, 802, 952, 1000};
+    // The trial balance: fixed columns only.
+    QTest::newRow("all fixed") << QList<C>{{.width = 105}, {.width = 310}, {.width = 135},
+                                           {.width = 135}, {.width = 135}, {.width = 230}}
+                               << QList<int>() << 1050 << QList<int>{0, 105, 415, 550, 685, 820, 1050};
+    // All postings: shares of 840 at the least.
+    QTest::newRow("shares of the minimum width")
+        << QList<C>{{.weight = 0.087}, {.weight = 0.082}, {.weight = 0.085}, {.weight = 0.236}, {.weight = 0.12},
+                    {.weight = 0.078}, {.weight = 0.078}, {.weight = 0.078}, {.weight = 0.078}, {.weight = 0.078}}
+        << QList<int>() << 840 << QList<int>{0, 73, 142, 213, 412, 512, 578, 643, 709, 774, 840};
+}
+
+void TableKitTest::columnWidths()
+{
+    QFETCH(QList<ui::TableColumn>, columns);
+    QFETCH(QList<int>, floors);
+    QFETCH(int, width);
+    QFETCH(QList<int>, edges);
+    QCOMPARE(ui::columnEdges(columns, floors, width), edges);
+}
+
+void TableKitTest::sidewaysScrolling()
+{
+    Shown s;
+    QList<ui::TableColumn> wide = columns();
+    wide[1].fit = ui::ColumnFit::Text;
+    wide.append({.title = QStringLiteral("Note"), .key = QStringLiteral("note"), .width = 300});
+    s.table->setColumns(wide);
+    QList<ui::Record> rows = people(3);
+    rows[1].insert(QStringLiteral("amount"), QVariant::fromValue(Money::fromCents(123456789012)));
+    for (ui::Record &r : rows)
+        r.insert(QStringLiteral("note"), QStringLiteral("n"));
+    s.table->setRecords(rows);
+    s.table->setMinimumTableWidth(1100);
+    QCOMPARE(s.table->minimumTableWidth(), 1100);
+    QScrollBar *bar = s.table->view()->horizontalScrollBar();
+    QTRY_VERIFY(bar->isVisible());
+    QCOMPARE(s.table->columnEdges(400).last(), 1100); // never narrower than the minimum
+
+    // The amount is never cut, whatever the window leaves for it.
+    const QFontMetrics fm(s.table->view()->font());
+    QVERIFY(s.table->view()->columnWidth(1) > fm.horizontalAdvance(QStringLiteral("1234567890.12")) + 12);
+
+    // Scrolled to the end, the heading moves with the rows: a click on the last heading's place
+    // sorts the column shown there.
+    s.table->setSortMode(ui::RecordTable::SortMode::Server);
+    QSignalSpy asked(s.table, &ui::RecordTable::sortRequested);
+    QList<ui::TableColumn> sortable = s.table->columns();
+    sortable[3].sortable = true;
+    s.table->setColumns(sortable);
+    s.table->setRecords(rows);
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    QCOMPARE(s.table->scrollOffset(), bar->maximum());
+    const QList<int> edges = s.table->columnEdges(s.table->view()->viewport()->width());
+    const int noteCentre = (edges[3] + edges[4]) / 2 - s.table->scrollOffset();
+    QVERIFY(noteCentre > 0 && noteCentre < s.table->heading()->width());
+    QTest::mouseClick(s.table->heading(), Qt::LeftButton, {}, QPoint(noteCentre, 5));
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(asked.last().first().toString(), QStringLiteral("note"));
+
+    // Room enough: no sideways scroll.
+    s.table->setMinimumTableWidth(0);
+    s.window.resize(1600, 500);
+    s.table->resize(1600, 500);
+    QTRY_VERIFY(!bar->isVisible());
+}
+
+void TableKitTest::alternatingRowsAndFitToContents()
+{
+    Shown s;
+    s.table->setRecords(people(4));
+    s.table->setAlternatingRows(true);
+    QTableView *view = s.table->view();
+    const auto background = [view](int row) {
+        QApplication::processEvents();
+        const QImage image = view->viewport()->grab().toImage();
+        const QRect cell = view->visualRect(view->model()->index(row, 2));
+        return image.pixelColor(cell.left() + 2, cell.top() + 3); // beside the text, above the rule
+    };
+    QCOMPARE(background(0), theme::surface());
+    QCOMPARE(background(1), theme::surfaceMuted());
+    QCOMPARE(background(2), theme::surface());
+
+    s.table->setFitToContents(true);
+    const int rowHeight = view->verticalHeader()->defaultSectionSize();
+    QCOMPARE(view->height(), 4 * rowHeight);
+    s.table->setRecords(people(7));
+    QCOMPARE(view->height(), 7 * rowHeight);
+    QCOMPARE(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    s.table->setRowHeight(30); // a queue's compact rows
+    QCOMPARE(view->height(), 7 * 30);
+
+    // A column of symbols (an edit mark): no text, its title as the tip and the spoken text.
+    QList<ui::TableColumn> withMark = columns();
+    withMark.append(
+        {.title = QStringLiteral("Edit"), .key = QStringLiteral("name"), .width = 40, .icon = QStringLiteral("edit")});
+    s.table->setColumns(withMark);
+    const QModelIndex mark = s.table->model()->index(0, 3);
+    QCOMPARE(s.table->cellText(0, 3), QString());
+    QCOMPARE(mark.data(Qt::ToolTipRole).toString(), QStringLiteral("Edit"));
+    QCOMPARE(mark.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Edit"));
+    QCOMPARE(view->columnWidth(3), 40);
+}
+
+void TableKitTest::serverSorting()
+{
+    Shown s;
+    QList<ui::TableColumn> cols = columns();
+    cols[1].firstOrder = Qt::DescendingOrder;
+    s.table->setColumns(cols);
+    s.table->setRecords(people(4));
+    s.table->setSortMode(ui::RecordTable::SortMode::Server);
+    QSignalSpy asked(s.table, &ui::RecordTable::sortRequested);
+    const auto click = [&s](int column) {
+        const QList<int> edges = s.table->columnEdges(s.table->view()->viewport()->width());
+        QTest::mouseClick(s.table->heading(), Qt::LeftButton, {}, QPoint((edges[column] + edges[column + 1]) / 2, 5));
+    };
+    using Asked = QPair<QString, Qt::SortOrder>;
+    const auto last = [&asked] {
+        return Asked(asked.last().at(0).toString(), asked.last().at(1).value<Qt::SortOrder>());
+    };
+    click(0);
+    QCOMPARE(last(), Asked(QStringLiteral("name"), Qt::AscendingOrder));
+    QCOMPARE(s.table->cellText(0, 0), QStringLiteral("Name 4")); // the server sorts, not the table
+    click(0);
+    QCOMPARE(last(), Asked(QStringLiteral("name"), Qt::DescendingOrder));
+    click(1); // a column whose first direction is descending
+    QCOMPARE(last(), Asked(QStringLiteral("amount"), Qt::DescendingOrder));
+    click(2); // not sortable
+    QCOMPARE(asked.count(), 3);
+    // The screen decides: the arrow follows what it sets.
+    s.table->setSortIndicator(QStringLiteral("name"), Qt::DescendingOrder);
+    QCOMPARE(s.table->sortKey(), QStringLiteral("name"));
+    QCOMPARE(s.table->sortOrder(), Qt::DescendingOrder);
+    click(0);
+    QCOMPARE(last(), Asked(QStringLiteral("name"), Qt::AscendingOrder));
+    s.table->setSortIndicator(QString(), Qt::AscendingOrder);
+    QCOMPARE(s.table->sortKey(), QString());
+}
+
+void TableKitTest::typedRows()
+{
+    Shown s;
+    s.table->setColumns({{.title = QStringLiteral("Account"),
+                          .key = QStringLiteral("acno"),
+                          .sortable = true,
+                          .read = ui::cell(&Posting::account)},
+                         {.title = QStringLiteral("Amount"),
+                          .key = QStringLiteral("amount"),
+                          .format = ui::CellFormat::Rand,
+                          .sortable = true,
+                          .read = ui::cell<Posting>([](const Posting &p) { return QVariant::fromValue(p.amount); },
+                                                    [](const Posting &p) { return QVariant(p.note); },
+                                                    [](const Posting &p) {
+                                                        return p.amount < Money() ? ui::CellTone::Danger
+                                                                                  : ui::CellTone::Success;
+                                                    })}});
+    s.table->setRows(QList<Posting>{{QStringLiteral("P2"), Money::fromCents(-500), QStringLiteral("refund")},
+                                    {QStringLiteral("P1"), Money::fromCents(123450), QString()}});
+    QCOMPARE(s.table->rowCount(), 2);
+    QCOMPARE(s.table->cellText(0, 0), QStringLiteral("P2"));
+    QCOMPARE(s.table->cellText(1, 1), QStringLiteral("R 1234.50"));
+    const QModelIndex first = s.table->model()->index(0, 1);
+    QCOMPARE(first.data(ui::RecordTableModel::SubTextRole).toString(), QStringLiteral("refund"));
+    QCOMPARE(first.data(ui::RecordTableModel::ToneRole).toInt(), int(ui::CellTone::Danger));
+    // Sorted on the table, a row is still found as shown.
+    s.table->setSortIndicator(QStringLiteral("acno"), Qt::AscendingOrder);
+    QCOMPARE(s.table->cellText(0, 0), QStringLiteral("P1"));
+    QVERIFY(s.table->row<Posting>(0));
+    QCOMPARE(s.table->row<Posting>(0)->account, QStringLiteral("P1"));
+    QCOMPARE(s.table->row<Posting>(5), nullptr);
+    QCOMPARE(s.table->row<ui::Record>(0), nullptr); // rows of another type
+
+    // A column that cannot read the rows says so instead of showing empty cells in silence.
+    QTest::ignoreMessage(QtWarningMsg, "table column \"Name\" has no reader for typed rows");
+    s.table->setColumns(columns().mid(0, 1));
+    s.table->setRows(QList<Posting>{{QStringLiteral("P3"), Money(), QString()}});
+    QTest::ignoreMessage(QtWarningMsg, "table column \"Amount\": record 1 has no value under \"amount\"");
+    s.table->setColumns(columns().mid(1, 1));
+    s.table->setRecords({{{QStringLiteral("amount"), 5}}, {{QStringLiteral("amuont"), 5}}});
 }
 
 void TableKitTest::pinnedRowsAndHeading()
@@ -178,10 +407,10 @@ void TableKitTest::states()
     QCOMPARE(s.table->stateText(), QStringLiteral("Nothing here."));
     s.table->setLoading(true);
     QCOMPARE(s.table->stateText(), QStringLiteral("Loading..."));
-    QVERIFY(s.table->findChild<QWidget *>(QStringLiteral("tableBusy"))->isVisible());
+    QVERIFY(s.table->findChild<QWidget *>(QStringLiteral("loadingBar"))->isVisible());
     s.table->setFailure(QStringLiteral("Exception: Server down"));
     QCOMPARE(s.table->stateText(), QStringLiteral("Exception: Server down"));
-    auto *button = s.table->findChild<QPushButton *>(QStringLiteral("tableRetry"));
+    auto *button = s.table->findChild<QPushButton *>(QStringLiteral("errorViewButton"));
     QVERIFY(button->isVisible());
     button->click();
     QCOMPARE(retry.count(), 1);
@@ -193,7 +422,7 @@ void TableKitTest::states()
     // Loading with rows on screen keeps them and shows only the busy line.
     s.table->setLoading(true);
     QCOMPARE(s.table->stateText(), QString());
-    QVERIFY(s.table->findChild<QWidget *>(QStringLiteral("tableBusy"))->isVisible());
+    QVERIFY(s.table->findChild<QWidget *>(QStringLiteral("loadingBar"))->isVisible());
 }
 
 void TableKitTest::activation()
@@ -325,6 +554,102 @@ void TableKitTest::pageBar()
     QCOMPARE(requested, expected);
 }
 
+void TableKitTest::pageBarForms_data()
+{
+    using T = ui::PageBar::Text;
+    using N = ui::PageBar::Numbers;
+    QTest::addColumn<int>("text");
+    QTest::addColumn<int>("numbers");
+    QTest::addColumn<QString>("dash");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<qint64>("page");
+    QTest::addColumn<qint64>("pages");
+    QTest::addColumn<qint64>("rows");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QList<qint64>>("numbered");
+    const QString en = QStringLiteral("\u2013");
+    const QString transactions = QStringLiteral(" transactions");
+    QTest::newRow("last page and range") << int(T::PageAndRange) << int(N::None) << en << transactions << qint64(3)
+                                         << qint64(3) << qint64(120)
+                                         << QStringLiteral("Page 3 of 3  \u2022  101\u2013120 of 120 transactions")
+                                         << QList<qint64>();
+    QTest::newRow("nothing to page") << int(T::PageAndRange) << int(N::None) << en << transactions << qint64(1)
+                                     << qint64(1) << qint64(0)
+                                     << QStringLiteral("Page 1 of 1  \u2022  0\u20130 of 0 transactions")
+                                     << QList<qint64>();
+    QTest::newRow("first page range") << int(T::PageAndRange) << int(N::None) << en << transactions << qint64(1)
+                                      << qint64(3) << qint64(120)
+                                      << QStringLiteral("Page 1 of 3  \u2022  1\u201350 of 120 transactions")
+                                      << QList<qint64>();
+    QTest::newRow("clients, page 3") << int(T::Range) << int(N::Window) << QStringLiteral("-") << QString() << qint64(3)
+                                     << qint64(3) << qint64(120) << QStringLiteral("101-120 of 120")
+                                     << QList<qint64>{1, 2, 3};
+    QTest::newRow("page 5 of 9") << int(T::Range) << int(N::Window) << QStringLiteral("-") << QString() << qint64(5)
+                                 << qint64(9) << qint64(430) << QStringLiteral("201-250 of 430")
+                                 << QList<qint64>{3, 4, 5, 6, 7};
+    QTest::newRow("page 1 of 2") << int(T::Range) << int(N::Window) << QStringLiteral("-") << QString() << qint64(1)
+                                 << qint64(2) << qint64(60) << QStringLiteral("1-50 of 60") << QList<qint64>{1, 2};
+    QTest::newRow("page 9 of 9") << int(T::Range) << int(N::Window) << QStringLiteral("-") << QString() << qint64(9)
+                                 << qint64(9) << qint64(430) << QStringLiteral("401-430 of 430")
+                                 << QList<qint64>{7, 8, 9};
+    QTest::newRow("page only") << int(T::Page) << int(N::None) << en << QString() << qint64(2) << qint64(3)
+                               << qint64(151) << QStringLiteral("Page 2 of 3") << QList<qint64>();
+}
+
+void TableKitTest::pageBarForms()
+{
+    QFETCH(int, text);
+    QFETCH(int, numbers);
+    QFETCH(QString, dash);
+    QFETCH(QString, suffix);
+    QFETCH(qint64, page);
+    QFETCH(qint64, pages);
+    QFETCH(qint64, rows);
+    QFETCH(QString, shown);
+    QFETCH(QList<qint64>, numbered);
+    ui::PageBar bar(suffix);
+    bar.setForm({.text = ui::PageBar::Text(text),
+                 .firstAndLast = numbers == int(ui::PageBar::Numbers::Window),
+                 .numbers = ui::PageBar::Numbers(numbers),
+                 .previousText = QStringLiteral("Back"),
+                 .nextText = QStringLiteral("Next"),
+                 .rangeDash = dash,
+                 .pageSize = 50});
+    bar.setPages(page, pages, rows);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QCOMPARE(bar.text(), shown);
+    const auto *label = bar.findChild<QLabel *>(
+        ui::PageBar::Text(text) == ui::PageBar::Text::Range ? QStringLiteral("rangeText") : QStringLiteral("pageText"));
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), shown);
+    QCOMPARE(bar.firstButton()->isVisible(), numbers == int(ui::PageBar::Numbers::Window));
+    QCOMPARE(bar.previousButton()->text(), QStringLiteral("Back"));
+    QCOMPARE(bar.previousButton()->isEnabled(), page >= 2);
+    QCOMPARE(bar.nextButton()->isEnabled(), page < pages);
+
+    // The numbered pages: the current one filled and doing nothing, the others asking for theirs.
+    QCOMPARE(bar.pageNumbers(), numbered);
+    QCOMPARE(bar.numberButtons().size(), numbered.size());
+    QSignalSpy asked(&bar, &ui::PageBar::pageRequested);
+    QList<qint64> expected;
+    for (QToolButton *b : bar.numberButtons()) {
+        const qint64 n = b->text().toLongLong();
+        QCOMPARE(b->isChecked(), n == page);
+        b->click();
+        QCOMPARE(b->isChecked(), n == page);
+        if (n != page)
+            expected << n;
+    }
+    QList<qint64> requested;
+    for (const auto &args : asked)
+        requested << args.first().toLongLong();
+    QCOMPARE(requested, expected);
+    bar.setBusy(true);
+    for (QToolButton *b : bar.numberButtons())
+        QVERIFY(!b->isEnabled());
+}
+
 void TableKitTest::flowLayoutWraps()
 {
     QWidget host;
@@ -437,6 +762,16 @@ void TableKitTest::overlayDialog()
     QVERIFY(!dialog->findChild<QLabel *>(QStringLiteral("dialogSubtitle"))->isVisible());
     dialog->close();
 
+    // Its page going away ends it unanswered, and the waiting work resumes.
+    auto *page = new QWidget(&window);
+    dialog = new ui::OverlayDialog(page, QStringLiteral("Details"), 400);
+    dialog->addAction(QStringLiteral("Close"));
+    answer = -1;
+    openForAnswer(dialog, &answer);
+    QVERIFY(ui::OverlayDialog::current(&window));
+    delete page;
+    QTRY_COMPARE(answer, std::optional<int>());
+
     // A narrow window gets a narrower panel.
     window.resize(300, 600);
     dialog = new ui::OverlayDialog(&window, QStringLiteral("Narrow"), 650);
@@ -486,10 +821,10 @@ void TableKitTest::fieldPrefixAndDateField()
     ui::setPrefix(&edit, QStringLiteral("$"));
     QCOMPARE(edit.findChildren<QLabel *>(QStringLiteral("fieldPrefix")).size(), 1);
 
-    ui::CaptionedDate field(QStringLiteral("Starting date"));
+    ui::CaptionedDateButton field(QStringLiteral("Starting date"));
     field.setDate(QDate(2025, 3, 5));
     QCOMPARE(field.dateText(), QStringLiteral("05-03-2025"));
-    QSignalSpy clicked(&field, &ui::CaptionedDate::clicked);
+    QSignalSpy clicked(&field, &ui::CaptionedDateButton::clicked);
     field.show();
     QVERIFY(QTest::qWaitForWindowExposed(&field));
     field.setFocus();

@@ -141,7 +141,7 @@ void JournalScreenTest::addsALineAndPostsTheJournal()
     QCOMPARE(j.date()->text(), QStringLiteral("2026-03-02"));
     QCOMPARE(j.reference()->text(), QStringLiteral("TJA-20260302100000"));
     QCOMPARE(j.child<QLabel>("statusText")->text(), QStringLiteral("Ready for transfer journal entries"));
-    QVERIFY(j.child<QWidget>("emptyJournal")->isVisible());
+    QVERIFY(j.child<QWidget>("emptyView")->isVisible());
     QVERIFY(j.button("postJournalButton")->isEnabled()); // also with an empty journal
     QVERIFY(!j.button("clearAllButton")->isEnabled());
     QVERIFY(fees_test::searches(env.server()).isEmpty()); // nobody remembered: nothing searched
@@ -181,7 +181,7 @@ void JournalScreenTest::addsALineAndPostsTheJournal()
     j.button("postJournalButton")->click();
     QTRY_COMPARE(j.message(), QStringLiteral("Journal booked"));
     QVERIFY(j.screen->entries().isEmpty());
-    QVERIFY(j.child<QWidget>("emptyJournal")->isVisible());
+    QVERIFY(j.child<QWidget>("emptyView")->isVisible());
     const auto sent = env.server().requestsTo(QStringLiteral("/api/transfer_journal.php"));
     QCOMPARE(sent.size(), 1);
     const ordered_json body = sent[0].json();

@@ -6,6 +6,7 @@
 #include "core/ui/busy_button.h"
 #include "core/ui/card_list.h"
 #include "core/ui/form_fields.h"
+#include "core/ui/form_inputs.h"
 #include "posting/account_details_page.h"
 #include "posting/bank_account_field.h"
 #include "posting/business_receipts_screen.h"
@@ -233,7 +234,7 @@ void BankFieldTest::detailsPageChecksAndFailures()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Opened with values: they show; a missing one is empty.
-    auto *name = page->findChild<ui::LabeledField *>();
+    auto *name = page->findChild<ui::FieldBox *>();
     QVERIFY(name);
     QCOMPARE(page->findChild<QLineEdit *>(QStringLiteral("accountNumber"))->text(), QStringLiteral("62001"));
     QCOMPARE(page->findChild<QLineEdit *>(QStringLiteral("branchCode"))->text(), QString());

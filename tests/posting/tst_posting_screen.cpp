@@ -408,7 +408,7 @@ void PostingScreenTest::datePickerAndPresets()
     Backend backend;
     backend.install(env);
     Host host(new BusinessReceiptsScreen(kUser, kFirm));
-    auto *date = host.find<ui::DateField>("postingDate");
+    auto *date = host.find<ui::CalendarDateField>("postingDate");
     QCOMPARE(date->edit()->text(), QStringLiteral("02-03-2026"));
     QTest::mouseClick(date->button(), Qt::LeftButton);
     QTRY_VERIFY(ui::DatePickerDialog::current());

@@ -118,7 +118,7 @@ void EditUserPageTest::withoutStoredProfileShowsProgressThenErrorWithRetry()
     QCOMPARE(page->currentView(), QStringLiteral("progress"));
     QTRY_COMPARE(page->currentView(), QStringLiteral("error"));
     QCOMPARE(page->errorText(), QStringLiteral("Unable to retrieve user details."));
-    page->findChild<QPushButton *>(QStringLiteral("retryButton"))->click();
+    page->findChild<QPushButton *>(QStringLiteral("errorViewButton"))->click();
     QTRY_COMPARE(page->currentView(), QStringLiteral("form"));
     QTRY_VERIFY(!page->isLoading());
     QCOMPARE(page->field(QStringLiteral("law_firm"))->text(), QStringLiteral("Fetched Firm"));

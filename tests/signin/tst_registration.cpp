@@ -6,6 +6,7 @@
 #include "core/prefs/user_session.h"
 #include "core/shell/lumora_app.h"
 #include "core/ui/form_fields.h"
+#include "core/ui/form_inputs.h"
 #include "core/ui/message_bar.h"
 #include "signin/registration_pages.h"
 #include "signin/registration_pin.h"

@@ -7,6 +7,7 @@
 #include "core/util/launch.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <exception>
 
 int AccountSearch::pauseMs = 300;
@@ -33,23 +34,37 @@ void AccountSearch::setUserId(QString userId)
     reset();
 }
 
+int AccountSearch::pause() const
+{
+    return std::max(0, m_options.pauseMs.value_or(pauseMs));
+}
+
 void AccountSearch::setText(const QString &text)
 {
     m_pause.stop();
     ++m_generation;
     m_query = text.trimmed();
     m_error.reset();
-    if (m_options.keepResultsWhileTyping && !m_query.isEmpty()) {
+    const bool search = searches(m_query);
+    if (m_options.keepResultsWhileTyping && search) {
         // The list and the spinner stay until the answer to the new text replaces them.
-        m_pause.start(pauseMs);
+        m_pause.start(pause());
         emit changed();
         return;
     }
     m_results.clear();
-    m_loading = !m_query.isEmpty() && !m_options.keepResultsWhileTyping;
-    if (!m_query.isEmpty())
-        m_pause.start(pauseMs);
+    m_total = 0;
+    m_loading = search && !m_options.keepResultsWhileTyping;
+    if (search)
+        m_pause.start(pause());
     emit changed();
+}
+
+void AccountSearch::typed(const QString &text)
+{
+    setText(text);
+    if (text.trimmed().isEmpty())
+        forgetLastAccount();
 }
 
 void AccountSearch::search(const QString &text, Mode mode)
@@ -58,7 +73,7 @@ void AccountSearch::search(const QString &text, Mode mode)
     ++m_generation;
     m_query = text.trimmed();
     m_error.reset();
-    if (m_query.isEmpty()) {
+    if (!searches(m_query)) {
         reset();
         return;
     }
@@ -79,11 +94,22 @@ void AccountSearch::reset()
     ++m_generation;
     const bool had = m_loading || m_error || !m_results.isEmpty();
     m_results.clear();
+    m_total = 0;
     m_error.reset();
     m_loading = false;
     if (had)
         emit changed();
 }
+
+namespace {
+
+QCoro::Task<AccountSearchAnswer> clientAccountsSource(AccountSearchQuery q)
+{
+    ClientPage page = co_await ClientApi::getClients(q.userId, q.limit, 1, q.text, q.sort, q.direction);
+    co_return AccountSearchAnswer{.accounts = std::move(page.data), .total = page.total};
+}
+
+} // namespace
 
 QCoro::Task<void> AccountSearch::_search(QString query, quint64 generation, Mode mode)
 {
@@ -92,10 +118,17 @@ QCoro::Task<void> AccountSearch::_search(QString query, quint64 generation, Mode
         m_loading = true;
         emit changed();
     }
-    std::optional<ClientPage> page;
+    // The source lives in this frame: the search may outlive its owner.
+    const AccountSearchSource source = m_options.source ? m_options.source : AccountSearchSource(clientAccountsSource);
+    const AccountSearchQuery asked{.userId = m_userId,
+                                   .text = query,
+                                   .limit = m_options.limit,
+                                   .sort = m_options.sort,
+                                   .direction = m_options.direction};
+    std::optional<AccountSearchAnswer> answer;
     QString failure;
     try {
-        page = co_await ClientApi::getClients(m_userId, m_options.limit, 1, query, m_options.sort, m_options.direction);
+        answer = co_await source(asked);
     } catch (const std::exception &e) {
         failure = failures::displayText(e);
     } catch (...) {
@@ -104,26 +137,29 @@ QCoro::Task<void> AccountSearch::_search(QString query, quint64 generation, Mode
     if (!self || generation != m_generation)
         co_return; // the text changed, the search was reset or its owner has gone
     m_loading = false;
-    if (page && mode == Restore && LastAccount::current(m_userId) == query) {
+    if (answer && mode == Restore && LastAccount::current(m_userId) == query) {
         const QString wanted = query.toUpper();
         QList<Client> exact;
-        for (const Client &c : std::as_const(page->data))
+        for (const Client &c : std::as_const(answer->accounts))
             if (c.acno.trimmed().toUpper() == wanted)
                 exact << c;
         if (exact.size() == 1) {
             m_results.clear();
+            m_total = 0;
             emit changed();
             if (self)
                 emit restored(exact.first());
             co_return;
         }
     }
-    if (page) {
-        m_results = page->data;
+    if (answer) {
+        m_total = answer->total.value_or(answer->accounts.size());
+        m_results = std::move(answer->accounts);
         emit changed();
     } else {
         debug_log::line(m_options.logLabel + QStringLiteral(" failed: ") + failure);
         m_results.clear();
+        m_total = 0;
         m_error = failure;
         emit changed();
         if (self)

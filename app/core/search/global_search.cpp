@@ -128,11 +128,13 @@ public:
             m_view->field()->setText(text);
     }
 
+    // Typing (clearSaved) forgets the user's last account when it empties the text.
     void _changed(const QString &text, bool clearSaved = true)
     {
-        m_search->setText(text);
-        if (m_search->query().isEmpty() && clearSaved)
-            ui::launch(LastAccount::clear(q->m_userId));
+        if (clearSaved)
+            m_search->typed(text);
+        else
+            m_search->setText(text);
     }
 
     const QList<Client> &clients() const { return m_search->results(); }

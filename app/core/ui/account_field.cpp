@@ -1,8 +1,10 @@
 #include "core/ui/account_field.h"
 
+#include "core/clients/account_search.h"
 #include "core/ui/busy_button.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/form_inputs.h"
+#include "core/ui/launch.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
 
@@ -31,7 +33,10 @@ constexpr int kPartiesRole = Qt::UserRole + 1;
 // The results: one row per client, the account number (display) and the parties.
 class ClientResultsModel : public QAbstractListModel {
 public:
-    using QAbstractListModel::QAbstractListModel;
+    ClientResultsModel(AccountField::Form::Detail detail, QObject *parent)
+        : QAbstractListModel(parent), m_detail(detail)
+    {
+    }
 
     void setClients(QList<Client> clients)
     {
@@ -53,15 +58,21 @@ public:
         if (role == Qt::DisplayRole)
             return c.acno;
         if (role == kPartiesRole)
-            return c.parties();
+            return detail(c);
         if (role == Qt::AccessibleTextRole) {
-            const QString parties = c.parties();
+            const QString parties = detail(c);
             return parties.isEmpty() ? c.acno : c.acno + QLatin1Char('\n') + parties;
         }
         return {};
     }
 
 private:
+    QString detail(const Client &c) const
+    {
+        return m_detail == AccountField::Form::Detail::Name ? c.name.trimmed() : c.parties();
+    }
+
+    AccountField::Form::Detail m_detail;
     QList<Client> m_clients;
 };
 
@@ -187,7 +198,7 @@ AccountField::AccountField(const QString &name, const QString &label, const Form
     else
         buildCaption(label, form.icon, form.iconTone);
 
-    m_model = new ClientResultsModel(this);
+    m_model = new ClientResultsModel(form.detail, this);
     m_results = new QListView(this);
     m_results->setObjectName(name + QStringLiteral("Results"));
     m_results->setAccessibleName(label + QStringLiteral(" results"));
@@ -212,13 +223,113 @@ AccountField::AccountField(const QString &name, const QString &label, const Form
     if (form.label == Form::Label::FieldBox)
         layout->addStretch(1);
 
-    connect(m_edit, &QLineEdit::textEdited, this, &AccountField::edited);
+    connect(m_edit, &QLineEdit::textEdited, this, &AccountField::onTextEdited);
     connect(m_results, &QListView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid() && index.row() < m_model->clients().size()) {
             const Client chosen = m_model->clients()[index.row()]; // a pick may empty the results
             emit picked(chosen);
         }
     });
+}
+
+AccountField::~AccountField() = default;
+
+void AccountField::bind(AccountSearch *search, Binding binding)
+{
+    m_search = search;
+    m_binding = binding;
+    connect(search, &AccountSearch::changed, this, &AccountField::showSearch);
+    connect(search, &AccountSearch::restored, this, [this](const Client &c) { choose(c, Pick::Restored); });
+    connect(this, &AccountField::picked, this, [this](const Client &c) { choose(c, Pick::User); });
+    connect(m_edit, &QLineEdit::returnPressed, this, [this] {
+        if (m_binding.enterPicksOnlyResult && m_search && m_search->results().size() == 1)
+            choose(Client(m_search->results().first())); // a copy: the pick empties the results
+    });
+    if (binding.closeResultsAfterFocusLossMs >= 0) {
+        m_closeTimer = new QTimer(this);
+        m_closeTimer->setSingleShot(true);
+        m_closeTimer->setInterval(binding.closeResultsAfterFocusLossMs);
+        connect(this, &AccountField::focusLost, m_closeTimer, qOverload<>(&QTimer::start));
+        connect(m_closeTimer, &QTimer::timeout, this, [this] { setResults({}); });
+    }
+    showSearch();
+}
+
+AccountSearch *AccountField::search() const
+{
+    return m_search;
+}
+
+// A bound field shows the search's ring, and its answers once they are for the text in the field.
+void AccountField::showSearch()
+{
+    if (!m_search)
+        return;
+    setSearching(m_search->isLoading());
+    if (!m_search->isLoading() && m_edit->text().trimmed() == m_search->query())
+        setResults(m_search->results());
+}
+
+void AccountField::onTextEdited(const QString &text)
+{
+    if (m_search) {
+        setPicked(std::nullopt);
+        if (m_binding.forgetsWhenEmptied)
+            m_search->typed(text);
+        else
+            m_search->setText(text);
+    }
+    emit edited(text);
+}
+
+void AccountField::choose(const Client &picked, Pick by)
+{
+    const Client client = picked; // the search's list, which may hold it, is emptied below
+    const bool asPick = by == Pick::User || m_binding.restoredAsPick;
+    if (m_closeTimer)
+        m_closeTimer->stop();
+    if (m_search)
+        m_search->reset();
+    if (asPick)
+        m_edit->setText(client.acno);
+    setSearching(false);
+    setPicked(client);
+    setResults({});
+    if (m_search && asPick)
+        m_search->remember(client.acno);
+    emit chosen(client, by);
+}
+
+void AccountField::clear(const QString &text)
+{
+    if (m_closeTimer)
+        m_closeTimer->stop();
+    if (m_search)
+        m_search->reset();
+    m_edit->setText(text);
+    setSearching(false);
+    setPicked(std::nullopt);
+    setResults({});
+}
+
+void AccountField::restore(const QString &text)
+{
+    clear(text);
+    if (m_search && !text.trimmed().isEmpty())
+        m_search->search(text, AccountSearch::Restore);
+}
+
+void AccountField::restoreLastAccount()
+{
+    if (!m_search)
+        return;
+    ui::launch([](QPointer<AccountField> self, QPointer<AccountSearch> search) -> QCoro::Task<void> {
+        auto reading = search->lastAccount();
+        const QString last = co_await std::move(reading);
+        if (!self || !search || last.isEmpty() || !self->text().isEmpty())
+            co_return; // gone, nothing remembered, or the user has typed meanwhile
+        self->restore(last);
+    }(QPointer<AccountField>(this), m_search));
 }
 
 void AccountField::buildCaption(const QString &label, const QString &icon, IconTone iconTone)

@@ -1,17 +1,31 @@
 #pragma once
 
-// ui::AccountField: the account number field of the posting-style screens. A labelled line edit
-// with a small ring at its right end while a search runs; under it the search results (account
-// number in bold over the parties, at most resultsMaxHeight tall, scrolling beyond that) and,
-// when an account has been picked, the picked-account line (a check mark, the account number
-// and the parties, tinted by tone). The field only shows: the page runs the search
-// (core/clients/account_search.h) and decides what a pick means.
+// ui::AccountField: the account number field of the posting-style screens, and with bind() the
+// kit's one account picker. A labelled line edit with a small ring at its right end while a
+// search runs; under it the search results (account number in bold over the parties or the
+// name, at most resultsMaxHeight tall, scrolling beyond that) and, when an account has been
+// picked, the picked-account line (a check mark, the account number and the parties, tinted by
+// tone).
+//
+// Bound to a search (core/clients/account_search.h) the field is a picker: typing searches (an
+// empty field forgets the user's last account), the field shows the search's ring and answers,
+// and a pick (a click or Enter on a result, Enter in the field on its only result when asked, or
+// a restore search that found the user's last account) shows the account picked, notes it as the
+// last account and is announced with chosen(); a restored account keeps the text restored unless
+// the binding takes it as a pick. The page only decides what a pick means:
 //
 //   m_debit = new ui::AccountField(QStringLiteral("debitAccount"), QStringLiteral("Debit Account"), this);
 //   m_debit->setTone(ui::AccountField::Tone::Debit);
-//   connect(m_debit, &ui::AccountField::edited, this, &Page::_onDebitChanged);   // typing only
-//   connect(m_debit, &ui::AccountField::picked, this, &Page::_selectDebit);      // click or Enter
-//   connect(m_search, &AccountSearch::changed, this, [this] { m_debit->setResults(m_search->results()); });
+//   m_debit->bind(new AccountSearch(userId, {.limit = 10}, this), {.closeResultsAfterFocusLossMs = 150});
+//   connect(m_debit, &ui::AccountField::chosen, this, &Page::_selectDebit);   // the account picked
+//   connect(m_debit, &ui::AccountField::edited, this, &Page::_onDebitChanged); // typing (the pick is gone)
+//   m_debit->restoreLastAccount();    // at opening: the user's last account, looked up again
+//   ...
+//   m_debit->restore(LastAccount::current(userId));  // Clear: the last account again
+//   m_debit->choose(client);                         // picks as the user would (chosen follows)
+//
+// Unbound, the field only shows: the page sets results, the ring and the picked account and
+// reacts to picked() (a click or Enter on a result).
 //
 // Keyboard: Down in the field goes to the results, Enter picks the current result, Up from the
 // first result goes back to the field. focusLost() is emitted when the focus leaves both the
@@ -28,12 +42,15 @@
 #include "core/ui/icons.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
+class AccountSearch;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QTimer;
 class QToolButton;
 
 namespace ui {
@@ -63,10 +80,16 @@ public:
             TwoLines, // a check mark, the number in bold over the parties (one line, cut) and a
                       // close button (changeText) that emits changeRequested()
         };
+        // What a result row shows under the account number.
+        enum class Detail {
+            Parties, // the client's parties ("par1 // par2")
+            Name,    // the account's name (a search whose source reads names)
+        };
         Label label = Label::Caption;
         QString icon; // Caption: a symbol before the caption (empty for none) in iconTone
         IconTone iconTone = IconTone::Muted;
         Rows rows = Rows::Compact;
+        Detail detail = Detail::Parties;
         int rowHeight = 44;
         Picked picked = Picked::OneLine;
         QString changeText; // TwoLines: the button's tooltip and accessible name
@@ -90,6 +113,38 @@ public:
     // The compact form with an icon (empty for none) in iconTone before the caption.
     AccountField(const QString &name, const QString &label, QWidget *parent = nullptr, const QString &icon = QString(),
                  IconTone iconTone = IconTone::Muted);
+    ~AccountField() override;
+
+    // Who picked the account a bound field announces.
+    enum class Pick { User, Restored };
+    Q_ENUM(Pick)
+
+    // What a bound field does beyond showing its search.
+    struct Binding {
+        // Emptying the field forgets the user's last account.
+        bool forgetsWhenEmptied = true;
+        // Enter in the field while the search lists exactly one account picks it.
+        bool enterPicksOnlyResult = false;
+        // The results close this long after the focus left the field and its results; -1: never.
+        int closeResultsAfterFocusLossMs = -1;
+        // A restored account is taken as a pick: the field shows its own account number and it
+        // is noted again as the last account. Otherwise the field keeps the text it restored.
+        bool restoredAsPick = false;
+    };
+    // Makes the field a picker of the search's accounts (see above); the field does not own it.
+    void bind(AccountSearch *search, Binding binding);
+    void bind(AccountSearch *search) { bind(search, Binding()); }
+    AccountSearch *search() const;
+    // Picks the account as the user would: the search stops, the field shows the account picked,
+    // the account becomes the user's last account, and chosen() follows.
+    void choose(const Client &client, Pick by = Pick::User);
+    // Drops the search, its results and the picked account; the field shows text.
+    void clear(const QString &text = QString());
+    // The field shows text and, when it is not empty, a restore search looks it up at once (the
+    // user's last account comes back picked when the answer holds it exactly).
+    void restore(const QString &text);
+    // At opening: reads the user's last account and restores it while the field is still empty.
+    void restoreLastAccount();
 
     QLineEdit *edit() const { return m_edit; }
     QListView *resultsView() const { return m_results; }
@@ -114,7 +169,11 @@ public:
 
 signals:
     void edited(const QString &text);
+    // A click or Enter on a result (a bound field then picks it and emits chosen).
     void picked(const Client &client);
+    // A bound field picked an account: by the user or choose() (Pick::User), or by a restore
+    // search that found the user's last account (Pick::Restored).
+    void chosen(const Client &client, ui::AccountField::Pick by);
     void focusLost();
     void changeRequested(); // the two-line picked panel's button
 
@@ -123,6 +182,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void onTextEdited(const QString &text);
+    void showSearch();
     void updateResultsHeight();
     void updatePickedText();
     void placeRing();
@@ -144,6 +205,9 @@ private:
     std::optional<Client> m_picked;
     int m_maxHeight = 180;
     bool m_searching = false;
+    QPointer<AccountSearch> m_search;
+    Binding m_binding;
+    QTimer *m_closeTimer = nullptr;
 };
 
 } // namespace ui

@@ -15,6 +15,10 @@
 
 namespace ui {
 
+namespace {
+constexpr int kCardTap = -2; // a press on an activating card outside its buttons
+} // namespace
+
 CardModel::CardModel(QObject *parent) : QAbstractListModel(parent) {}
 
 void CardModel::setCount(int count)
@@ -44,6 +48,21 @@ QVariant CardModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
+QList<CardPainter::Action> CardPainter::actions(int row) const
+{
+    const Action one = action(row);
+    if (one.isNone())
+        return {};
+    return {one};
+}
+
+QList<QRect> CardPainter::actionRects(const QRect &rect, int row) const
+{
+    if (actions(row).isEmpty())
+        return {};
+    return {actionRect(rect, row)};
+}
+
 class CardDelegate : public QStyledItemDelegate {
 public:
     explicit CardDelegate(CardList *list) : QStyledItemDelegate(list), m_list(list) {}
@@ -51,19 +70,27 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         const int width = cardWidth();
-        return QSize(width + 2 * m_list->m_marginX,
-                     m_list->m_painter->height(index.row(), width) + 2 * m_list->m_marginY);
+        const int margins = m_list->isHeading(index.row()) ? 0 : 2 * m_list->m_marginY;
+        return QSize(width + 2 * m_list->m_marginX, m_list->m_painter->height(index.row(), width) + margins);
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const int row = index.row();
+        if (m_list->isHeading(row)) {
+            painter->save();
+            const QRect heading = option.rect.adjusted(m_list->m_marginX, 0, -m_list->m_marginX, 0);
+            painter->setClipRect(heading);
+            m_list->m_painter->paint(painter, heading, row);
+            painter->restore();
+            return;
+        }
         const QRect card =
             option.rect.adjusted(m_list->m_marginX, m_list->m_marginY, -m_list->m_marginX, -m_list->m_marginY);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const bool current = m_list->hasFocus() && m_list->currentIndex() == index;
-        painter->setPen(QPen(current ? theme::primary() : theme::border(), 1));
+        painter->setPen(QPen(current && m_list->m_currentAction < 0 ? theme::primary() : theme::border(), 1));
         painter->setBrush(theme::surface());
         painter->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         painter->restore();
@@ -73,35 +100,65 @@ public:
         m_list->m_painter->paint(painter, card, row);
         painter->restore();
 
-        const CardPainter::Action action = m_list->m_painter->action(row);
-        if (action.text.isEmpty() && action.icon.isEmpty())
+        const QList<CardPainter::Action> actions = m_list->m_painter->actions(row);
+        const QList<QRect> rects = m_list->m_painter->actionRects(card, row);
+        for (qsizetype i = 0; i < actions.size() && i < rects.size(); ++i) {
+            const bool hovered = m_list->m_hoverRow == row && m_list->m_hoverAction == i;
+            const bool focused = current && m_list->m_currentAction == i;
+            paintButton(painter, option, actions[i], rects[i], hovered, focused);
+        }
+    }
+
+    int cardWidth() const { return qMax(0, m_list->viewport()->width() - 2 * m_list->m_marginX); }
+
+private:
+    static void paintButton(QPainter *painter, const QStyleOptionViewItem &option, const CardPainter::Action &action,
+                            const QRect &button, bool hovered, bool focused)
+    {
+        if (action.isNone())
             return;
-        const QRect button = m_list->m_painter->actionRect(card, row);
-        const bool usable = action.enabled && !action.busy;
-        const bool hovered = usable && m_list->m_hoverRow == row;
+        const bool usable = action.usable();
+        hovered = hovered && usable;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         if (!action.text.isEmpty()) {
-            const QColor fill = usable ? (action.danger ? theme::danger() : theme::primary()) : theme::fillPressed();
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(hovered ? fill.darker(110) : fill);
-            painter->drawRoundedRect(button, 8, 8);
+            const QColor tone = action.danger ? theme::danger() : theme::primary();
+            const QColor fill = usable ? tone : theme::fillPressed();
+            QColor ink = usable ? theme::onPrimary() : theme::mutedText();
+            if (action.outlined) {
+                painter->setPen(QPen(usable ? tone : theme::border(), 1));
+                painter->setBrush(hovered ? theme::fill() : theme::surface());
+                ink = usable ? tone : theme::mutedText();
+            } else {
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(hovered ? fill.darker(110) : fill);
+            }
+            painter->drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
             QFont font = option.font;
             font.setBold(true);
             painter->setFont(font);
-            painter->setPen(usable ? theme::onPrimary() : theme::mutedText());
-            QRect textRect = button;
+            painter->setPen(ink);
+            const int textWidth = QFontMetrics(font).horizontalAdvance(action.text);
             if (action.busy) {
                 const int ring = 14;
-                const int textWidth = QFontMetrics(font).horizontalAdvance(action.text);
                 const int left = button.center().x() - (ring + 8 + textWidth) / 2;
                 painter->setPen(QPen(theme::mutedText(), 2));
                 painter->drawArc(QRect(left, button.center().y() - ring / 2, ring, ring), 90 * 16, 270 * 16);
                 painter->setPen(theme::mutedText());
-                textRect.setLeft(left + ring + 8);
-                painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, action.text);
+                painter->drawText(QRect(left + ring + 8, button.top(), textWidth + 2, button.height()),
+                                  Qt::AlignVCenter | Qt::AlignLeft, action.text);
+            } else if (!action.icon.isEmpty()) {
+                const int size = 16;
+                const int left = button.center().x() - (size + 6 + textWidth) / 2;
+                const IconTone iconTone = !usable            ? IconTone::Faint
+                                          : !action.outlined ? IconTone::OnPrimary
+                                          : action.danger    ? IconTone::Danger
+                                                             : IconTone::Primary;
+                ui::icon(action.icon, iconTone).paint(painter, QRect(left, button.center().y() - size / 2, size, size));
+                painter->drawText(QRect(left + size + 6, button.top(), textWidth + 2, button.height()),
+                                  Qt::AlignVCenter | Qt::AlignLeft, action.text);
             } else {
-                painter->drawText(textRect, Qt::AlignCenter, action.text);
+                painter->drawText(button, Qt::AlignCenter, action.text);
             }
         } else {
             if (hovered) {
@@ -115,12 +172,14 @@ public:
             icon.paint(painter,
                        QRect(button.center().x() - size / 2 + 1, button.center().y() - size / 2 + 1, size, size));
         }
+        if (focused) {
+            painter->setPen(QPen(theme::primary(), 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(QRectF(button).adjusted(-2, -2, 2, 2), 9, 9);
+        }
         painter->restore();
     }
 
-    int cardWidth() const { return qMax(0, m_list->viewport()->width() - 2 * m_list->m_marginX); }
-
-private:
     CardList *m_list;
 };
 
@@ -139,7 +198,9 @@ CardList::CardList(CardModel *model, CardPainter *painter, QWidget *parent) : QL
     viewport()->setAutoFillBackground(false);
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         m_hoverRow = -1;
+        m_hoverAction = -1;
         m_pressedRow = -1;
+        m_currentAction = -1;
         if (m_fit)
             updateGeometry();
     });
@@ -158,12 +219,6 @@ void CardList::setFitToContents(bool fit)
     updateGeometry();
 }
 
-void CardList::setCardsActivate(bool activate)
-{
-    m_activate = activate;
-    viewport()->setCursor(activate ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}
-
 void CardList::setCardMargins(int horizontal, int vertical)
 {
     m_marginX = horizontal;
@@ -171,18 +226,39 @@ void CardList::setCardMargins(int horizontal, int vertical)
     relayout();
 }
 
+bool CardList::isHeading(int row) const
+{
+    return row >= 0 && row < model()->rowCount() && m_painter->isHeading(row);
+}
+
 QRect CardList::cardRect(int row) const
 {
     const QRect item = visualRect(model()->index(row, 0));
+    if (isHeading(row))
+        return item.adjusted(m_marginX, 0, -m_marginX, 0);
     return item.adjusted(m_marginX, m_marginY, -m_marginX, -m_marginY);
 }
 
-QRect CardList::actionRect(int row) const
+QRect CardList::actionRect(int row, int action) const
 {
-    const CardPainter::Action action = m_painter->action(row);
-    if (action.text.isEmpty() && action.icon.isEmpty())
+    if (isHeading(row) || action < 0)
         return {};
-    return m_painter->actionRect(cardRect(row), row);
+    const QList<CardPainter::Action> actions = m_painter->actions(row);
+    if (action >= actions.size() || actions[action].isNone())
+        return {};
+    return m_painter->actionRects(cardRect(row), row).value(action);
+}
+
+int CardList::actionAt(int row, const QPoint &pos) const
+{
+    if (row < 0 || isHeading(row))
+        return -1;
+    const QList<CardPainter::Action> actions = m_painter->actions(row);
+    const QList<QRect> rects = m_painter->actionRects(cardRect(row), row);
+    for (qsizetype i = 0; i < actions.size() && i < rects.size(); ++i)
+        if (!actions[i].isNone() && rects[i].contains(pos))
+            return int(i);
+    return -1;
 }
 
 void CardList::relayout()
@@ -199,7 +275,7 @@ int CardList::contentHeight() const
     const int width = delegate->cardWidth();
     int total = 0;
     for (int row = 0; row < model()->rowCount(); ++row)
-        total += m_painter->height(row, width) + 2 * m_marginY;
+        total += m_painter->height(row, width) + (isHeading(row) ? 0 : 2 * m_marginY);
     return total + 2 * frameWidth();
 }
 
@@ -217,26 +293,31 @@ QSize CardList::minimumSizeHint() const
     return QSize(0, contentHeight());
 }
 
-void CardList::trigger(int row)
+void CardList::trigger(int row, int action)
 {
-    if (row < 0 || row >= model()->rowCount())
+    if (row < 0 || row >= model()->rowCount() || isHeading(row))
         return;
-    const CardPainter::Action action = m_painter->action(row);
-    if ((action.text.isEmpty() && action.icon.isEmpty()) || !action.enabled || action.busy)
+    const QList<CardPainter::Action> actions = m_painter->actions(row);
+    if (action < 0 || action >= actions.size() || !actions[action].usable())
         return;
-    emit actionTriggered(row);
+    emit actionTriggered(row, action);
 }
 
 void CardList::mousePressEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     m_pressedRow = -1;
-    m_pressedCard = -1;
+    m_pressedAction = -1;
+    if (index.isValid() && isHeading(index.row())) {
+        event->accept(); // a heading is never current
+        return;
+    }
     if (index.isValid() && event->button() == Qt::LeftButton) {
-        if (actionRect(index.row()).contains(event->position().toPoint()))
+        const int action = actionAt(index.row(), event->position().toPoint());
+        if (action >= 0 || m_painter->activates(index.row())) {
             m_pressedRow = index.row();
-        else if (m_activate && cardRect(index.row()).contains(event->position().toPoint()))
-            m_pressedCard = index.row();
+            m_pressedAction = action >= 0 ? action : kCardTap;
+        }
     }
     QListView::mousePressEvent(event);
 }
@@ -244,57 +325,116 @@ void CardList::mousePressEvent(QMouseEvent *event)
 void CardList::mouseReleaseEvent(QMouseEvent *event)
 {
     const int pressed = std::exchange(m_pressedRow, -1);
-    const int card = std::exchange(m_pressedCard, -1);
+    const int pressedAction = std::exchange(m_pressedAction, -1);
     const QModelIndex index = indexAt(event->position().toPoint());
     QListView::mouseReleaseEvent(event);
-    if (pressed >= 0 && index.isValid() && index.row() == pressed &&
-        actionRect(pressed).contains(event->position().toPoint()))
-        trigger(pressed);
-    else if (card >= 0 && index.isValid() && index.row() == card &&
-             cardRect(card).contains(event->position().toPoint()))
-        emit activated(card);
+    if (pressed < 0 || !index.isValid() || index.row() != pressed)
+        return;
+    const int action = actionAt(pressed, event->position().toPoint());
+    if (pressedAction >= 0 && action == pressedAction)
+        trigger(pressed, action);
+    else if (pressedAction == kCardTap && action < 0 && m_painter->activates(pressed))
+        emit cardActivated(pressed);
 }
 
 void CardList::mouseMoveEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
-    int hover = -1;
-    if (index.isValid() && actionRect(index.row()).contains(event->position().toPoint())) {
-        const CardPainter::Action action = m_painter->action(index.row());
-        if (action.enabled && !action.busy)
-            hover = index.row();
+    int row = -1;
+    int action = -1;
+    if (index.isValid()) {
+        action = actionAt(index.row(), event->position().toPoint());
+        if (action >= 0 && m_painter->actions(index.row()).value(action).usable())
+            row = index.row();
+        else
+            action = -1;
     }
-    if (hover != m_hoverRow) {
-        m_hoverRow = hover;
-        viewport()->setCursor(hover >= 0 || m_activate ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const bool card = index.isValid() && action < 0 && m_painter->activates(index.row());
+    if (row != m_hoverRow || action != m_hoverAction) {
+        m_hoverRow = row;
+        m_hoverAction = action;
         viewport()->update();
     }
+    viewport()->setCursor(row >= 0 || card ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QListView::mouseMoveEvent(event);
 }
 
 void CardList::keyPressEvent(QKeyEvent *event)
 {
+    const QModelIndex current = currentIndex();
+    const int row = current.isValid() ? current.row() : -1;
+    const QList<CardPainter::Action> actions = row >= 0 ? m_painter->actions(row) : QList<CardPainter::Action>();
+    const auto usable = [&actions](int i) { return i >= 0 && i < actions.size() && actions[i].usable(); };
+    const auto firstWhere = [&actions, &usable](const std::function<bool(const CardPainter::Action &)> &test) {
+        for (int i = 0; i < actions.size(); ++i)
+            if (usable(i) && test(actions[i]))
+                return i;
+        return -1;
+    };
     switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Left: {
+        if (row < 0)
+            break;
+        const int step = event->key() == Qt::Key_Right ? 1 : -1;
+        for (int i = m_currentAction + step; i >= -1 && i < actions.size(); i += step) {
+            if (i == -1 || usable(i)) {
+                m_currentAction = i;
+                viewport()->update();
+                break;
+            }
+        }
+        event->accept();
+        return;
+    }
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
+        if (row < 0)
+            break;
+        if (usable(m_currentAction))
+            trigger(row, m_currentAction);
+        else if (m_painter->activates(row))
+            emit cardActivated(row);
+        else
+            trigger(row, firstWhere([](const CardPainter::Action &) { return true; }));
+        event->accept();
+        return;
     case Qt::Key_Delete:
-        if (currentIndex().isValid()) {
-            const int row = currentIndex().row();
-            const CardPainter::Action action = m_painter->action(row);
-            const bool hasAction = !action.text.isEmpty() || !action.icon.isEmpty();
-            if (hasAction)
-                trigger(row);
-            else if (m_activate && event->key() != Qt::Key_Delete)
-                emit activated(row);
-            event->accept();
-            return;
-        }
-        break;
+        if (row < 0)
+            break;
+        if (const int danger = firstWhere([](const CardPainter::Action &a) { return a.danger; }); danger >= 0)
+            trigger(row, danger);
+        else
+            trigger(row, firstWhere([](const CardPainter::Action &) { return true; }));
+        event->accept();
+        return;
     default:
         break;
     }
     QListView::keyPressEvent(event);
+}
+
+void CardList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    m_currentAction = -1;
+    QListView::currentChanged(current, previous);
+}
+
+QModelIndex CardList::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const int rows = model()->rowCount();
+    const QModelIndex moved = QListView::moveCursor(cursorAction, modifiers);
+    if (!moved.isValid() || !isHeading(moved.row()))
+        return moved;
+    // Over the headings: on in the direction of the move, else back the other way.
+    const bool up =
+        cursorAction == MoveUp || cursorAction == MovePrevious || cursorAction == MovePageUp || cursorAction == MoveEnd;
+    for (const int step : {up ? -1 : 1, up ? 1 : -1})
+        for (int r = moved.row(); r >= 0 && r < rows; r += step)
+            if (!isHeading(r))
+                return model()->index(r, 0);
+    return currentIndex();
 }
 
 void CardList::resizeEvent(QResizeEvent *event)
@@ -308,13 +448,15 @@ bool CardList::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Leave && m_hoverRow >= 0) {
         m_hoverRow = -1;
+        m_hoverAction = -1;
         viewport()->update();
     }
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = indexAt(help->pos());
-        if (index.isValid() && actionRect(index.row()).contains(help->pos())) {
-            const QString tip = m_painter->action(index.row()).tooltip;
+        const int action = index.isValid() ? actionAt(index.row(), help->pos()) : -1;
+        if (action >= 0) {
+            const QString tip = m_painter->actions(index.row()).value(action).tooltip;
             if (!tip.isEmpty()) {
                 QToolTip::showText(help->globalPos(), tip, viewport());
                 return true;

@@ -1,9 +1,14 @@
 #pragma once
 
-// ui::openAndWait: opens a dialog with open() (never exec(), which would run a nested event loop
-// inside a coroutine) and awaits its result code. A dialog destroyed before it answers counts as
-// rejected, so the waiting coroutine is never left hanging. The coroutine resumes on a later turn
-// of the event loop, outside the dialog's own signal handling.
+// ui::openAndWait: the one way to open and await a dialog, of either kind the kit has (app/README.md
+// says which a new dialog is). It opens the dialog with open() (never exec(), which would run a
+// nested event loop inside a coroutine) and resumes on a later turn of the event loop, outside
+// the dialog's own signal handling, once the dialog has closed; a dialog destroyed before it
+// answers counts as unanswered, so the waiting coroutine is never left hanging.
+//   - A QDialog (the FramedDialog family: ui::ConfirmDialog, ui::FormDialog, the date picker; and
+//     the platform's own file and print dialogs) answers its result code, here.
+//   - An in-window ui::OverlayDialog answers the index of the action that closed it, or none
+//     (core/ui/overlay_dialog.h).
 //
 //   auto *dialog = new MyDialog(this);
 //   dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,13 +1,8 @@
 #include "core/ui/form_fields.h"
 
-#include "core/ui/icons.h"
-#include "core/ui/style.h"
-
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace ui {
 namespace {
@@ -53,58 +48,6 @@ void setPrefix(QLineEdit *edit, const QString &prefix)
         label = new PrefixLabel(edit);
     label->setText(prefix);
     label->place();
-}
-
-LabeledField::LabeledField(const QString &name, const QString &label, const QString &icon, QWidget *parent)
-    : QWidget(parent), m_labelText(label)
-{
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    m_label = new QLabel(label, this);
-    ui::setRole(m_label, "fieldLabel");
-    m_edit = new QLineEdit(this);
-    m_edit->setObjectName(name);
-    m_edit->setMinimumHeight(40);
-    m_edit->setAccessibleName(label);
-    m_error = new QLabel(this);
-    m_error->setObjectName(name + QStringLiteral("Error"));
-    ui::setRole(m_error, "fieldError");
-    m_error->setWordWrap(true);
-    m_error->hide();
-    if (icon.isEmpty()) {
-        layout->addWidget(m_label);
-    } else {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(6);
-        auto *symbol = new QLabel(this);
-        symbol->setPixmap(ui::iconPixmap(icon, 14, symbol));
-        row->addWidget(symbol);
-        row->addWidget(m_label, 1);
-        layout->addLayout(row);
-    }
-    layout->addWidget(m_edit);
-    layout->addWidget(m_error);
-}
-
-QString LabeledField::text() const
-{
-    return m_edit->text();
-}
-void LabeledField::setText(const QString &text)
-{
-    m_edit->setText(text);
-}
-
-void LabeledField::setError(const QString &error)
-{
-    m_error->setText(error);
-    m_error->setVisible(!error.isEmpty());
-}
-
-QString LabeledField::error() const
-{
-    return m_error->isHidden() ? QString() : m_error->text();
 }
 
 ResponsiveFields::ResponsiveFields(QWidget *parent) : QWidget(parent)

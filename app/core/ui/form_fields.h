@@ -1,15 +1,15 @@
 #pragma once
 
-// Form pieces shared by every form: a labelled one-line field with an error
-// line under it, a group of fields laid out two to a row when there is room, and a fixed text
-// shown in front of a field's text ("R " before an amount).
+// Form pieces shared by every form: a group of fields laid out two to a row when there is room,
+// and a fixed text shown in front of a field's text, the one way to put "R " before an amount.
+// The field itself (a label over an input, an error under it) is ui::FieldBox
+// (core/ui/form_inputs.h).
 //
 //   ui::setPrefix(amountEdit, QStringLiteral("R "));
 
 #include <QList>
 #include <QWidget>
 
-class QLabel;
 class QLineEdit;
 
 namespace ui {
@@ -17,26 +17,6 @@ namespace ui {
 // Shows `prefix` inside the field, before its text, which starts after it. The prefix is not
 // part of text(). A second call replaces it.
 void setPrefix(QLineEdit *edit, const QString &prefix);
-
-class LabeledField : public QWidget {
-    Q_OBJECT
-public:
-    // icon: the name of a symbol shown before the label (core/ui/icons.h); empty for none.
-    LabeledField(const QString &name, const QString &label, const QString &icon, QWidget *parent = nullptr);
-    QLineEdit *edit() const { return m_edit; }
-    QString label() const { return m_labelText; }
-    QString text() const;
-    void setText(const QString &text);
-    // The error under the field; empty hides it.
-    void setError(const QString &error);
-    QString error() const;
-
-private:
-    QString m_labelText;
-    QLabel *m_label;
-    QLineEdit *m_edit;
-    QLabel *m_error;
-};
 
 // Two fields to a row, each (width - 14) / 2 wide with 14 between fields and rows, when the
 // available width is at least 650; otherwise one to a row with 12 below each.

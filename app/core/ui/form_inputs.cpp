@@ -32,7 +32,7 @@ std::optional<Money> AmountField::amount() const
     return Money::parseExact(text());
 }
 
-DateField::DateField(const QString &name, QWidget *parent) : QWidget(parent)
+CalendarDateField::CalendarDateField(const QString &name, QWidget *parent) : QWidget(parent)
 {
     setObjectName(name);
     auto *row = new QHBoxLayout(this);
@@ -53,40 +53,40 @@ DateField::DateField(const QString &name, QWidget *parent) : QWidget(parent)
     row->addWidget(m_edit, 1);
     row->addWidget(m_button);
     setFocusProxy(m_edit);
-    connect(m_button, &QToolButton::clicked, this, &DateField::pick);
+    connect(m_button, &QToolButton::clicked, this, &CalendarDateField::pick);
 }
 
-void DateField::setDate(QDate date)
+void CalendarDateField::setDate(QDate date)
 {
     m_date = date;
     m_edit->setText(text());
 }
 
-QString DateField::text() const
+QString CalendarDateField::text() const
 {
     if (!m_date.isValid())
         return QString();
     return m_form == TextForm::Iso ? date_text::iso(m_date) : date_text::dayMonthYear(m_date);
 }
 
-void DateField::setTextForm(TextForm form)
+void CalendarDateField::setTextForm(TextForm form)
 {
     m_form = form;
     setDate(m_date);
 }
 
-void DateField::setRange(QDate first, QDate last)
+void CalendarDateField::setRange(QDate first, QDate last)
 {
     m_first = first;
     m_last = last;
 }
 
-void DateField::pick()
+void CalendarDateField::pick()
 {
     if (!isEnabled() || m_picking)
         return;
     m_picking = true;
-    ui::launch([](QPointer<DateField> self) -> QCoro::Task<void> {
+    ui::launch([](QPointer<CalendarDateField> self) -> QCoro::Task<void> {
         auto picking = ui::pickDate(self, self->m_date, self->m_first, self->m_last);
         const std::optional<QDate> chosen = co_await std::move(picking);
         if (!self)
@@ -96,10 +96,10 @@ void DateField::pick()
             co_return;
         self->setDate(*chosen);
         emit self->dateChosen(*chosen);
-    }(QPointer<DateField>(this)));
+    }(QPointer<CalendarDateField>(this)));
 }
 
-bool DateField::eventFilter(QObject *watched, QEvent *event)
+bool CalendarDateField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_edit) {
         if (event->type() == QEvent::MouseButtonRelease) {
@@ -158,25 +158,50 @@ void DropDown::setValue(const QString &value)
     m_setting = false;
 }
 
-FieldBox::FieldBox(const QString &label, QWidget *input, QWidget *parent) : QWidget(parent), m_input(input)
+FieldBox::FieldBox(const QString &label, QWidget *input, QWidget *parent, const QString &icon)
+    : QWidget(parent), m_input(input)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(3);
+    layout->setSpacing(4);
     m_label = new QLabel(label, this);
     ui::setRole(m_label, "fieldLabel");
     m_label->setBuddy(input);
-    layout->addWidget(m_label);
+    if (icon.isEmpty()) {
+        layout->addWidget(m_label);
+    } else {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        auto *symbol = new QLabel(this);
+        symbol->setPixmap(ui::iconPixmap(icon, 14, symbol));
+        row->addWidget(symbol);
+        row->addWidget(m_label, 1);
+        layout->addLayout(row);
+    }
     input->setParent(this);
     if (input->accessibleName().isEmpty())
         input->setAccessibleName(label);
     layout->addWidget(input);
-    m_message = new QLabel(this);
-    m_message->setObjectName(input->objectName() + QStringLiteral("Message"));
-    ui::setRole(m_message, "fieldError");
-    m_message->setWordWrap(true);
-    m_message->hide();
-    layout->addWidget(m_message);
+    m_error = new QLabel(this);
+    m_error->setObjectName(input->objectName() + QStringLiteral("Error"));
+    m_error->setTextFormat(Qt::PlainText);
+    ui::setRole(m_error, "fieldError");
+    m_error->setWordWrap(true);
+    m_error->hide();
+    layout->addWidget(m_error);
+}
+
+FieldBox *FieldBox::withLineEdit(const QString &name, const QString &label, const QString &icon, QWidget *parent)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(name);
+    edit->setMinimumHeight(40);
+    return new FieldBox(label, edit, parent, icon);
+}
+
+QLineEdit *FieldBox::edit() const
+{
+    return qobject_cast<QLineEdit *>(m_input);
 }
 
 QString FieldBox::label() const
@@ -184,15 +209,27 @@ QString FieldBox::label() const
     return m_label->text();
 }
 
-void FieldBox::setMessage(const QString &message)
+QString FieldBox::text() const
 {
-    m_message->setText(message);
-    m_message->setVisible(!message.isEmpty());
+    const QLineEdit *e = edit();
+    return e ? e->text() : QString();
 }
 
-QString FieldBox::message() const
+void FieldBox::setText(const QString &text)
 {
-    return m_message->isHidden() ? QString() : m_message->text();
+    if (QLineEdit *e = edit())
+        e->setText(text);
+}
+
+void FieldBox::setError(const QString &error)
+{
+    m_error->setText(error);
+    m_error->setVisible(!error.isEmpty());
+}
+
+QString FieldBox::error() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
 }
 
 FormDialog::FormDialog(QWidget *parent, const QString &title)

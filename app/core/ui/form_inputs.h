@@ -5,16 +5,21 @@
 //   auto *amount = new ui::AmountField(QStringLiteral("amount"), this);   // "1,234.50" -> R 1234.50
 //   std::optional<Money> m = amount->amount();                           // none: not an amount
 //
-//   auto *date = new ui::DateField(QStringLiteral("postingDate"), this);  // dd-MM-yyyy + calendar
+//   auto *date = new ui::CalendarDateField(QStringLiteral("postingDate"), this); // dd-MM-yyyy + calendar
 //   date->setRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
-//   connect(date, &ui::DateField::dateChosen, this, ...);                 // the user picked a day
+//   connect(date, &ui::CalendarDateField::dateChosen, this, ...);                // the user picked a day
 //
 //   auto *bank = new ui::DropDown(QStringLiteral("bank"), this);
 //   bank->setChoices({{"N2", "Drevanti Bus"}, {"Y1", "Y1"}});
 //   bank->setValue("B3");        // not a choice: shows none and keeps "B3" until the user picks
 //
+//   ui::setPrefix(amount, QStringLiteral("R "));                           // "R " before an amount
+//
 //   auto *box = new ui::FieldBox(QStringLiteral("Amount"), amount, this); // label over the input,
-//   box->setMessage(QStringLiteral("Please enter an amount."));            // inline message under it
+//   box->setError(QStringLiteral("Please enter an amount."));              // inline error under it
+//   auto *name = ui::FieldBox::withLineEdit(QStringLiteral("accountName"), QStringLiteral("Account Name"),
+//                                           QStringLiteral("wallet"), this);  // a sign before the label
+//   name->edit()->setMaxLength(150);
 //
 //   auto *dialog = new ui::FormDialog(this, QStringLiteral("Edit Receipt"));
 //   dialog->addButton(QStringLiteral("Update"), ui::FormDialog::Right, [=]() -> std::optional<QString> {
@@ -50,6 +55,8 @@ namespace ui {
 
 // An amount typed freely, read by Money::parseExact ("1,250.50", "1 250,50" and "1250,5" are
 // all R 1250.50; ambiguous text is none). No keystroke is filtered; the text is read when asked.
+// The "R " shown in front of an amount is ui::setPrefix (core/ui/form_fields.h), for this field
+// as for any.
 class AmountField : public QLineEdit {
     Q_OBJECT
 public:
@@ -61,15 +68,17 @@ public:
     void setAmount(Money amount) { setText(amount.plain()); }
 };
 
-// A read-only date shown as dd-MM-yyyy (or yyyy-MM-dd) with a calendar button; a click on the
-// field or the button (or Enter, Space or Alt+Down on the field) opens the date picker.
-class DateField : public QWidget {
+// A form's date input: a read-only date shown as dd-MM-yyyy (or yyyy-MM-dd) under the form's
+// label, with a calendar button at its end; a click on the field or the button (or Enter, Space
+// or Alt+Down on the field) opens the date picker itself, within its range. (A date shown as a
+// button with its caption inside, whose page picks, is ui::CaptionedDateButton.)
+class CalendarDateField : public QWidget {
     Q_OBJECT
 public:
     // How the field writes its date.
     enum class TextForm { DayMonthYear, Iso };
 
-    explicit DateField(const QString &name, QWidget *parent = nullptr);
+    explicit CalendarDateField(const QString &name, QWidget *parent = nullptr);
     QDate date() const { return m_date; }
     void setDate(QDate date);
     // The date as the field shows it; empty without one.
@@ -121,20 +130,33 @@ private:
     bool m_setting = false;
 };
 
-// A label over an input, and an inline message under it (hidden while empty).
+// The form field: a label (after an optional sign) over an input, and an inline error under it
+// (hidden while empty; objectName "<input's name>Error"). Every form of the application uses
+// it, around any input; withLineEdit makes the common one, a one-line text field 40 px tall.
 class FieldBox : public QWidget {
     Q_OBJECT
 public:
-    FieldBox(const QString &label, QWidget *input, QWidget *parent = nullptr);
+    // icon: a symbol before the label (core/ui/icons.h name); empty for none.
+    FieldBox(const QString &label, QWidget *input, QWidget *parent = nullptr, const QString &icon = QString());
+    // A field around a new line edit named name.
+    static FieldBox *withLineEdit(const QString &name, const QString &label, const QString &icon = QString(),
+                                  QWidget *parent = nullptr);
+
     QWidget *input() const { return m_input; }
+    // The input when it is a line edit (withLineEdit, an amount field), else nullptr.
+    QLineEdit *edit() const;
     QString label() const;
-    void setMessage(const QString &message);
-    QString message() const;
+    // The line edit's text.
+    QString text() const;
+    void setText(const QString &text);
+    // The error under the field; empty hides it.
+    void setError(const QString &error);
+    QString error() const;
 
 private:
     QLabel *m_label;
     QWidget *m_input;
-    QLabel *m_message;
+    QLabel *m_error;
 };
 
 // A dialog with a title, a body and a row of buttons at its foot. A button given a check runs

@@ -136,15 +136,15 @@ QPushButton *OverlayDialog::button(const QString &text) const
     return nullptr;
 }
 
-QCoro::Task<std::optional<int>> OverlayDialog::answer()
+QCoro::Task<std::optional<int>> openAndWait(OverlayDialog *dialog)
 {
     // The answer outlives the dialog, which deletes itself once closed.
-    const std::shared_ptr<std::optional<int>> result = m_result;
+    const std::shared_ptr<std::optional<int>> result = dialog->m_result;
     auto done = std::make_shared<Completion<bool>>();
-    connect(this, &OverlayRoute::closed, [done] { done->complete(true); });
-    connect(this, &QObject::destroyed, [done] { done->complete(true); });
-    open();
-    if (isOpen())
+    QObject::connect(dialog, &OverlayRoute::closed, [done] { done->complete(true); });
+    QObject::connect(dialog, &QObject::destroyed, [done] { done->complete(true); });
+    dialog->open();
+    if (dialog->isOpen())
         co_await done->wait();
     co_return *result;
 }

@@ -4,12 +4,12 @@
 // optional title, a content that scrolls when taller than the window, and action buttons at the
 // bottom right. It answers with the index of the action pressed, or none when it was dismissed
 // (Escape, a click outside when dismissible, its page going away). It never runs an event loop of
-// its own, so coroutines await it:
+// its own; coroutines open and await it as every dialog of the kit (core/ui/dialog_await.h):
 //
 //   auto *dialog = new ui::OverlayDialog(this, QStringLiteral("Transaction Details"), 500);
 //   dialog->setContent(details);                        // the dialog owns it
 //   dialog->addAction(QStringLiteral("Close"));
-//   const std::optional<int> choice = co_await dialog->answer();   // opens it
+//   const std::optional<int> choice = co_await ui::openAndWait(dialog);   // opens it
 //
 // An action closes the dialog unless it was added with closes = false (then connect to
 // actionTriggered). Tests find the open dialog with ui::OverlayDialog::current(widget) and press
@@ -55,8 +55,6 @@ public:
 
     // The index of the action that closed it; none when dismissed.
     std::optional<int> result() const { return *m_result; }
-    // Opens the dialog and resumes when it has closed, with result().
-    QCoro::Task<std::optional<int>> answer();
 
     // The dialog open over the window of the widget (the most recent one), or nullptr.
     static OverlayDialog *current(const QWidget *anyWidgetOfWindow);
@@ -69,6 +67,8 @@ protected:
     QRect panelGeometry() const override;
 
 private:
+    friend QCoro::Task<std::optional<int>> openAndWait(OverlayDialog *dialog);
+
     QString m_titleText;
     int m_width;
     QFrame *m_panel;
@@ -83,5 +83,9 @@ private:
     QPointer<QWidget> m_initialFocus;
     std::shared_ptr<std::optional<int>> m_result;
 };
+
+// Opens the dialog and resumes once it has closed (on a later turn of the event loop), with the
+// index of the action that closed it; none when it was dismissed or went away unanswered.
+QCoro::Task<std::optional<int>> openAndWait(OverlayDialog *dialog);
 
 } // namespace ui

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+#include <algorithm>
 
 namespace ui {
 namespace {
@@ -23,6 +24,14 @@ QToolButton *pageButton(QWidget *parent, const char *name, const QString &tip, c
     return button;
 }
 
+// An arrow button with a word beside it ("Back", "Next"), or the arrow alone.
+void setWord(QToolButton *button, const QString &word, bool wordFirst)
+{
+    button->setText(word);
+    button->setToolButtonStyle(word.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    button->setLayoutDirection(wordFirst ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
 } // namespace
 
 PageBar::PageBar(QString countSuffix, QWidget *parent) : QFrame(parent), m_suffix(std::move(countSuffix))
@@ -35,16 +44,23 @@ PageBar::PageBar(QString countSuffix, QWidget *parent) : QFrame(parent), m_suffi
     m_previous = pageButton(this, "previousPage", QStringLiteral("Previous page"), "chevron-left");
     m_next = pageButton(this, "nextPage", QStringLiteral("Next page"), "chevron-right");
     m_last = pageButton(this, "lastPage", QStringLiteral("Last page"), "last-page");
+    m_rangeLabel = new QLabel(this);
+    m_rangeLabel->setObjectName(QStringLiteral("rangeText"));
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("pageText"));
     m_countLabel = new QLabel(this);
     m_countLabel->setObjectName(QStringLiteral("rowCount"));
     setRole(m_countLabel, "muted");
+    m_numbers = new QHBoxLayout;
+    m_numbers->setSpacing(2);
 
     row->addStretch(1);
+    m_rangeLabel->setContentsMargins(0, 0, 8, 0);
+    row->addWidget(m_rangeLabel);
     row->addWidget(m_first);
     row->addWidget(m_previous);
     row->addWidget(m_pageLabel);
+    row->addLayout(m_numbers);
     row->addWidget(m_next);
     row->addWidget(m_last);
     row->addSpacing(12);
@@ -55,6 +71,14 @@ PageBar::PageBar(QString countSuffix, QWidget *parent) : QFrame(parent), m_suffi
     connect(m_previous, &QToolButton::clicked, this, [this] { emit pageRequested(m_page - 1); });
     connect(m_next, &QToolButton::clicked, this, [this] { emit pageRequested(m_page + 1); });
     connect(m_last, &QToolButton::clicked, this, [this] { emit pageRequested(m_pages); });
+    refresh();
+}
+
+void PageBar::setForm(const Form &form)
+{
+    m_form = form;
+    setWord(m_previous, m_form.previousText, false);
+    setWord(m_next, m_form.nextText, true);
     refresh();
 }
 
@@ -89,6 +113,8 @@ void PageBar::setCountSuffix(const QString &suffix)
 
 QString PageBar::pageText() const
 {
+    if (m_form.numbers == Numbers::Current)
+        return QString::number(m_page);
     return m_compact ? QStringLiteral("%1 / %2").arg(m_page).arg(m_pages)
                      : QStringLiteral("Page %1 of %2").arg(m_page).arg(m_pages);
 }
@@ -96,6 +122,64 @@ QString PageBar::pageText() const
 QString PageBar::countText() const
 {
     return QString::number(m_rows) + m_suffix;
+}
+
+QString PageBar::rangeText() const
+{
+    const qint64 size = std::max<qint64>(m_form.pageSize, 0);
+    const qint64 first = m_rows > 0 ? std::max<qint64>(m_page - 1, 0) * size + 1 : 0;
+    const qint64 last = std::min(m_rows, std::max<qint64>(m_page, 0) * size);
+    return QString::number(first) + m_form.rangeDash + QString::number(last) + QStringLiteral(" of ") +
+           QString::number(m_rows) + m_suffix;
+}
+
+QString PageBar::text() const
+{
+    switch (m_form.text) {
+    case Text::PageAndCount:
+    case Text::Page:
+        return pageText();
+    case Text::PageAndRange:
+        return pageText() + QStringLiteral("  \u2022  ") + rangeText();
+    case Text::Range:
+        return rangeText();
+    }
+    return QString();
+}
+
+QList<qint64> PageBar::pageNumbers() const
+{
+    QList<qint64> out;
+    if (m_form.numbers != Numbers::Window)
+        return out;
+    for (qint64 n = std::max<qint64>(1, m_page - 2); n <= std::min(m_pages, m_page + 2); ++n)
+        out << n;
+    return out;
+}
+
+void PageBar::rebuildNumbers()
+{
+    qDeleteAll(m_numberButtons);
+    m_numberButtons.clear();
+    for (const qint64 n : pageNumbers()) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("pageNumber"));
+        button->setText(QString::number(n));
+        button->setAccessibleName(QStringLiteral("Page %1").arg(n));
+        button->setCheckable(true);
+        button->setChecked(n == m_page);
+        button->setAutoRaise(n != m_page);
+        button->setFocusPolicy(n == m_page ? Qt::NoFocus : Qt::StrongFocus);
+        button->setEnabled(!m_busy);
+        setRole(button, n == m_page ? "pageCurrent" : "pageNumber");
+        connect(button, &QToolButton::clicked, this, [this, n, button] {
+            button->setChecked(n == m_page); // the current page stays drawn filled
+            if (n != m_page)
+                emit pageRequested(n);
+        });
+        m_numbers->addWidget(button);
+        m_numberButtons << button;
+    }
 }
 
 void PageBar::refresh()
@@ -106,14 +190,23 @@ void PageBar::refresh()
     m_previous->setEnabled(back);
     m_next->setEnabled(forward);
     m_last->setEnabled(forward);
+    m_first->setVisible(m_form.firstAndLast);
+    m_last->setVisible(m_form.firstAndLast);
     const QSize iconSize = m_compact ? QSize(16, 16) : QSize(20, 20);
     for (QToolButton *b : {m_first, m_previous, m_next, m_last})
         b->setIconSize(iconSize);
-    m_pageLabel->setText(pageText());
-    const QString count = countText();
-    m_countLabel->setText(m_compact ? m_countLabel->fontMetrics().elidedText(count, Qt::ElideRight, 120) : count);
-    m_countLabel->setToolTip(count);
+
+    m_rangeLabel->setVisible(m_form.text == Text::Range);
+    m_rangeLabel->setText(rangeText());
+    m_pageLabel->setVisible(m_form.text != Text::Range || m_form.numbers == Numbers::Current);
+    m_pageLabel->setText(m_form.text == Text::Range ? pageText() : text());
+    const bool count = m_form.text == Text::PageAndCount;
+    m_countLabel->setVisible(count);
+    const QString counted = countText();
+    m_countLabel->setText(m_compact ? m_countLabel->fontMetrics().elidedText(counted, Qt::ElideRight, 120) : counted);
+    m_countLabel->setToolTip(counted);
     setRole(m_countLabel, m_compact ? "detail" : "muted");
+    rebuildNumbers();
 }
 
 } // namespace ui

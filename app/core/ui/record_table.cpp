@@ -1,275 +1,36 @@
 #include "core/ui/record_table.h"
 
-#include "core/ui/elided_label.h"
 #include "core/ui/page_bar.h"
-#include "core/ui/style.h"
+#include "core/ui/state_panel.h"
 #include "core/ui/theme.h"
-#include "core/util/date_text.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QStackedWidget>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 namespace ui {
 namespace {
 
-constexpr int kCellPadding = 6;
-constexpr int kLineGap = 2;
+constexpr int kPad = RecordTableDelegate::kPadding;
 
-QString plainText(const QVariant &value)
+// The heading's font: the table's, 12 pixels and bold.
+QFont headingFont(QFont font)
 {
-    if (value.typeId() == QMetaType::QDate)
-        return date_text::dayMonthYear(value.toDate());
-    return value.toString();
-}
-
-QColor toneColour(CellTone tone)
-{
-    switch (tone) {
-    case CellTone::Muted:
-        return theme::mutedText();
-    case CellTone::Success:
-        return theme::success();
-    case CellTone::Danger:
-        return theme::danger();
-    case CellTone::Normal:
-        break;
-    }
-    return theme::text();
-}
-
-QFont weighted(QFont font, CellWeight weight)
-{
-    if (weight == CellWeight::Bold)
-        font.setWeight(QFont::Bold);
-    else if (weight == CellWeight::SemiBold)
-        font.setWeight(QFont::DemiBold);
+    font.setPixelSize(12);
+    font.setWeight(QFont::Bold);
     return font;
 }
 
-QFont smaller(QFont font)
+QString arrow(Qt::SortOrder order)
 {
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-    else
-        font.setPixelSize(std::max(8, int(font.pixelSize() * 0.85)));
-    return font;
-}
-
-// Paints one cell's texts inside rect (already padded).
-void paintCell(QPainter *p, const QRect &rect, const QString &text, const QString &sub, int maxLines,
-               Qt::Alignment align, const QFont &font, const QColor &colour)
-{
-    const QFontMetrics fm(font);
-    const QStringList lines = wrapLines(text, font, rect.width(), maxLines);
-    const QFont subFont = smaller(font);
-    const QFontMetrics subFm(subFont);
-    const int textHeight = int(lines.size()) * fm.lineSpacing() + (sub.isEmpty() ? 0 : kLineGap + subFm.height());
-    int y = (maxLines <= 1 && sub.isEmpty()) ? rect.top() + (rect.height() - textHeight) / 2 : rect.top();
-    const Qt::Alignment h = align & Qt::AlignHorizontal_Mask;
-    p->setFont(font);
-    p->setPen(colour);
-    for (const QString &line : lines) {
-        p->drawText(QRect(rect.left(), y, rect.width(), fm.lineSpacing()), int(h | Qt::AlignVCenter), line);
-        y += fm.lineSpacing();
-    }
-    if (!sub.isEmpty()) {
-        p->setFont(subFont);
-        p->setPen(theme::subtleText());
-        p->drawText(QRect(rect.left(), y + kLineGap, rect.width(), subFm.height()), int(h | Qt::AlignVCenter),
-                    subFm.elidedText(sub, Qt::ElideRight, rect.width()));
-    }
+    return order == Qt::AscendingOrder ? QStringLiteral(" \u25B2") : QStringLiteral(" \u25BC");
 }
 
 } // namespace
-
-// ---- columns and values
-
-Qt::Alignment TableColumn::alignment() const
-{
-    if (align & Qt::AlignHorizontal_Mask)
-        return align & Qt::AlignHorizontal_Mask;
-    return isAmount() ? Qt::AlignRight : Qt::AlignLeft;
-}
-
-std::optional<Money> moneyOf(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<Money>())
-        return value.value<Money>();
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return Money::fromCents(value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Money::fromJson(ordered_json(value.toDouble()));
-    case QMetaType::QString:
-        return Money::parse(value.toString());
-    default:
-        break;
-    }
-    return std::nullopt;
-}
-
-QString formatCell(const TableColumn &column, const QVariant &value)
-{
-    QString text;
-    if (column.isAmount() && value.isValid()) {
-        if (const auto money = moneyOf(value)) {
-            switch (column.format) {
-            case CellFormat::Rand:
-                text = money->rand();
-                break;
-            case CellFormat::Grouped:
-                text = money->grouped();
-                break;
-            default:
-                text = money->plain();
-                break;
-            }
-        } else {
-            text = value.toString();
-        }
-    } else {
-        text = plainText(value);
-    }
-    if (text.isEmpty())
-        return column.placeholder;
-    return text;
-}
-
-// ---- model
-
-RecordTableModel::RecordTableModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-void RecordTableModel::setColumns(QList<TableColumn> columns)
-{
-    beginResetModel();
-    m_columns = std::move(columns);
-    endResetModel();
-}
-
-void RecordTableModel::setRecords(QList<Record> records)
-{
-    beginResetModel();
-    m_records = std::move(records);
-    endResetModel();
-}
-
-int RecordTableModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_records.size());
-}
-
-int RecordTableModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_columns.size());
-}
-
-QVariant RecordTableModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_records.size() || index.column() >= m_columns.size())
-        return {};
-    const TableColumn &column = m_columns[index.column()];
-    const Record &record = m_records[index.row()];
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return formatCell(column, record.value(column.key));
-    case Qt::ToolTipRole: { // the whole text of a cell cut short by its width
-        const QString text = formatCell(column, record.value(column.key));
-        return text.isEmpty() ? QVariant() : QVariant(text);
-    }
-    case Qt::TextAlignmentRole:
-        return int(column.alignment() | Qt::AlignVCenter);
-    case SubTextRole:
-        return column.subKey.isEmpty() ? QString() : plainText(record.value(column.subKey));
-    case MaxLinesRole:
-        return column.maxLines;
-    case ToneRole:
-        return column.toneKey.isEmpty() ? int(CellTone::Normal) : record.value(column.toneKey).toInt();
-    case WeightRole:
-        return int(column.bodyWeight);
-    case RecordRole:
-        return record;
-    default:
-        break;
-    }
-    return {};
-}
-
-QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
-        return m_columns[section].title;
-    return {};
-}
-
-void RecordTableModel::sort(int column, Qt::SortOrder order)
-{
-    if (column < 0 || column >= m_columns.size())
-        return;
-    const TableColumn &c = m_columns[column];
-    const auto less = [&c](const Record &a, const Record &b) {
-        const QVariant va = a.value(c.key);
-        const QVariant vb = b.value(c.key);
-        if (c.isAmount()) {
-            const auto ma = moneyOf(va), mb = moneyOf(vb);
-            return ma.value_or(Money()) < mb.value_or(Money());
-        }
-        if (va.typeId() == QMetaType::QDate && vb.typeId() == QMetaType::QDate)
-            return va.toDate() < vb.toDate();
-        return QString::compare(va.toString(), vb.toString(), Qt::CaseInsensitive) < 0;
-    };
-    beginResetModel();
-    if (order == Qt::AscendingOrder)
-        std::stable_sort(m_records.begin(), m_records.end(), less);
-    else
-        std::stable_sort(m_records.begin(), m_records.end(),
-                         [&less](const Record &a, const Record &b) { return less(b, a); });
-    endResetModel();
-}
-
-// ---- delegate
-
-void RecordTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    painter->save();
-    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
-    const bool focused = view && view->hasFocus();
-    if (option.state & QStyle::State_Selected)
-        painter->fillRect(option.rect, focused ? theme::primaryContainer() : theme::fill());
-    painter->setPen(theme::divider());
-    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-
-    const QRect inner = option.rect.adjusted(kCellPadding, 6, -kCellPadding, -6);
-    const QFont font = weighted(option.font, CellWeight(index.data(RecordTableModel::WeightRole).toInt()));
-    const QColor colour = toneColour(CellTone(index.data(RecordTableModel::ToneRole).toInt()));
-    paintCell(painter, inner, index.data(Qt::DisplayRole).toString(),
-              index.data(RecordTableModel::SubTextRole).toString(),
-              std::max(1, index.data(RecordTableModel::MaxLinesRole).toInt()),
-              Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()), font, colour);
-    painter->restore();
-}
-
-QSize RecordTableDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    const QFontMetrics fm(option.font);
-    const int lines = std::max(1, index.data(RecordTableModel::MaxLinesRole).toInt());
-    const bool sub = !index.data(RecordTableModel::SubTextRole).toString().isEmpty();
-    const int h = lines * fm.lineSpacing() + (sub ? kLineGap + QFontMetrics(smaller(option.font)).height() : 0) + 12;
-    return QSize(fm.horizontalAdvance(index.data().toString()) + 2 * kCellPadding, std::max(h, 34));
-}
 
 // ---- view
 
@@ -283,7 +44,8 @@ RecordTableView::RecordTableView(QWidget *parent) : QTableView(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setContextMenuPolicy(Qt::CustomContextMenu);
     horizontalHeader()->hide();
@@ -340,9 +102,7 @@ QString RowStrip::cellText(int column) const
 
 QSize RowStrip::sizeHint() const
 {
-    QFont f = font();
-    if (m_heading)
-        f.setPixelSize(12);
+    const QFont f = m_heading ? headingFont(font()) : font();
     return QSize(100, QFontMetrics(f).lineSpacing() + 18);
 }
 
@@ -360,19 +120,19 @@ void RowStrip::paintEvent(QPaintEvent *)
         p.fillRect(rect(), theme::surface());
         break;
     }
-    QFont f = font();
-    if (m_heading)
-        f.setPixelSize(12);
-    if (m_heading || m_row.bold)
+    QFont f = m_heading ? headingFont(font()) : font();
+    if (m_row.bold)
         f.setWeight(QFont::Bold);
+    // The strip follows the rows' sideways scroll.
+    p.translate(-m_table->scrollOffset(), 0);
     const QList<int> edges = m_table->columnEdges(m_table->view()->viewport()->width());
     const auto &columns = m_table->columns();
     for (int i = 0; i < columns.size() && i + 1 < edges.size(); ++i) {
         QString text = cellText(i);
-        if (m_heading && i == m_sortColumn)
-            text += m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" \u25B2") : QStringLiteral(" \u25BC");
-        const QRect cell(edges[i] + kCellPadding, 0, edges[i + 1] - edges[i] - 2 * kCellPadding, height());
-        paintCell(&p, cell, text, QString(), 1, columns[i].alignment(), f, theme::text());
+        if (m_heading && i == m_table->m_sortColumn)
+            text += arrow(m_table->m_sortOrder);
+        const QRect cell(edges[i] + kPad, 0, edges[i + 1] - edges[i] - 2 * kPad, height());
+        RecordTableDelegate::paintCell(&p, cell, text, QString(), 1, columns[i].alignment(), f, theme::text());
     }
 }
 
@@ -381,7 +141,7 @@ void RowStrip::mouseReleaseEvent(QMouseEvent *event)
     if (!m_heading || event->button() != Qt::LeftButton)
         return;
     const QList<int> edges = m_table->columnEdges(m_table->view()->viewport()->width());
-    const int x = int(event->position().x());
+    const int x = int(event->position().x()) + m_table->scrollOffset();
     for (int i = 0; i + 1 < edges.size(); ++i)
         if (x >= edges[i] && x < edges[i + 1])
             emit headingClicked(i);
@@ -411,37 +171,21 @@ RecordTable::RecordTable(QWidget *parent) : QWidget(parent)
     m_above->setSpacing(0);
     m_layout->addLayout(m_above);
 
-    m_busy = new QProgressBar(this);
-    m_busy->setObjectName(QStringLiteral("tableBusy"));
-    m_busy->setRange(0, 0);
-    m_busy->setTextVisible(false);
-    m_busy->setFixedHeight(3);
-    m_busy->hide();
-    m_layout->addWidget(m_busy);
-
-    m_stack = new QStackedWidget(this);
-    m_stack->addWidget(m_view);
-    m_statePanel = new QWidget(m_stack);
-    auto *stateColumn = new QVBoxLayout(m_statePanel);
-    stateColumn->addStretch(1);
-    m_stateLabel = new QLabel(m_statePanel);
-    m_stateLabel->setObjectName(QStringLiteral("tableState"));
-    m_stateLabel->setAlignment(Qt::AlignCenter);
-    m_stateLabel->setWordWrap(true);
-    setRole(m_stateLabel, "muted");
-    stateColumn->addWidget(m_stateLabel);
-    m_retry = new QPushButton(QStringLiteral("Retry"), m_statePanel);
-    m_retry->setObjectName(QStringLiteral("tableRetry"));
-    stateColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
-    stateColumn->addStretch(1);
-    m_stack->addWidget(m_statePanel);
-    m_layout->addWidget(m_stack, 1);
+    m_panel = new StatePanel(m_view, this);
+    StatePanel::Look look;
+    look.keepContentWhileLoading = true;
+    look.largeHeading = false;
+    m_panel->setLook(look);
+    m_panel->setLoadingMessage({.text = QStringLiteral("Loading...")});
+    m_layout->addWidget(m_panel, 1);
     m_below = new QVBoxLayout;
     m_below->setSpacing(0);
     m_layout->addLayout(m_below);
 
-    connect(m_retry, &QPushButton::clicked, this, &RecordTable::retryRequested);
+    connect(m_panel, &StatePanel::retryRequested, this, &RecordTable::retryRequested);
     connect(m_view, &RecordTableView::viewportResized, this, &RecordTable::relayoutColumns);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &RecordTable::repaintStrips);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &RecordTable::refreshHeight);
     connect(m_view, &RecordTableView::enterPressed, this, [this](const QModelIndex &i) { emit activated(i.row()); });
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
         if (!m_activateOnClick && i.isValid())
@@ -474,26 +218,32 @@ QTableView *RecordTable::view() const
 void RecordTable::setColumns(QList<TableColumn> columns)
 {
     m_sortColumn = -1;
-    m_heading->m_sortColumn = -1;
     m_model->setColumns(std::move(columns));
-    int lines = 1;
-    for (const TableColumn &c : m_model->columns())
-        lines = std::max(lines, c.maxLines + (c.subKey.isEmpty() ? 0 : 1));
-    const QFontMetrics fm(m_view->font());
-    const int rowHeight = std::max(34, lines * fm.lineSpacing() + (lines > 1 ? kLineGap : 0) + 16);
-    m_view->verticalHeader()->setDefaultSectionSize(rowHeight);
+    applyRowHeight();
+    measureFloors();
     relayoutColumns();
-    m_heading->update();
-    for (RowStrip *s : m_strips)
-        s->update();
+    refreshHeight();
 }
 
 void RecordTable::setRecords(QList<Record> records)
 {
-    m_model->setRecords(std::move(records));
-    if (m_sortColumn >= 0)
+    setRowList(std::make_shared<TableRowsOf<Record>>(std::move(records)));
+}
+
+void RecordTable::setRowList(std::shared_ptr<const TableRows> rows)
+{
+    m_model->setRows(std::move(rows));
+    if (m_sortColumn >= 0 && m_sortMode == SortMode::Local)
         m_model->sort(m_sortColumn, m_sortOrder);
+    rowsChanged();
+}
+
+void RecordTable::rowsChanged()
+{
     refreshState();
+    measureFloors();
+    relayoutColumns();
+    refreshHeight();
 }
 
 void RecordTable::setPinnedRows(QList<PinnedRow> above, QList<PinnedRow> below)
@@ -510,11 +260,85 @@ void RecordTable::setPinnedRows(QList<PinnedRow> above, QList<PinnedRow> below)
         m_below->addWidget(strip);
         m_strips.append(strip);
     }
+    measureFloors(false);
+    relayoutColumns();
 }
 
 void RecordTable::setHeadingVisible(bool visible)
 {
     m_heading->setVisible(visible);
+}
+
+void RecordTable::setMinimumTableWidth(int width)
+{
+    m_minimumWidth = std::max(0, width);
+    relayoutColumns();
+}
+
+int RecordTable::minimumTableWidth() const
+{
+    int needed = 0;
+    const auto &columns = m_model->columns();
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        needed += std::max(columns[i].width, m_floors.value(i));
+    return std::max(m_minimumWidth, needed);
+}
+
+void RecordTable::setAlternatingRows(bool alternate)
+{
+    m_view->setAlternatingRowColors(alternate);
+}
+
+void RecordTable::setRowHeight(int pixels)
+{
+    m_rowHeight = std::max(0, pixels);
+    applyRowHeight();
+    refreshHeight();
+}
+
+void RecordTable::applyRowHeight()
+{
+    int lines = 1;
+    for (const TableColumn &c : m_model->columns())
+        lines = std::max(lines, c.maxLines + (c.subKey.isEmpty() && !(c.read && c.read->hasSub()) ? 0 : 1));
+    const QFontMetrics fm(m_view->font());
+    const int needed = std::max(34, lines * fm.lineSpacing() + (lines > 1 ? 2 : 0) + 16);
+    m_view->verticalHeader()->setDefaultSectionSize(m_rowHeight > 0 ? m_rowHeight : needed);
+}
+
+void RecordTable::setFitToContents(bool fit)
+{
+    m_fitToContents = fit;
+    m_view->setVerticalScrollBarPolicy(fit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (!fit) {
+        m_view->setMinimumHeight(0);
+        m_view->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    setSizePolicy(QSizePolicy::Preferred, fit ? QSizePolicy::Fixed : QSizePolicy::Preferred);
+    refreshHeight();
+}
+
+void RecordTable::setSortMode(SortMode mode)
+{
+    m_sortMode = mode;
+}
+
+void RecordTable::setSortIndicator(const QString &key, Qt::SortOrder order)
+{
+    m_sortColumn = -1;
+    const auto &columns = m_model->columns();
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (!key.isEmpty() && columns[i].key == key)
+            m_sortColumn = int(i);
+    m_sortOrder = order;
+    if (m_sortColumn >= 0 && m_sortMode == SortMode::Local)
+        m_model->sort(m_sortColumn, m_sortOrder);
+    m_heading->update();
+}
+
+QString RecordTable::sortKey() const
+{
+    return m_sortColumn >= 0 ? m_model->columns().value(m_sortColumn).key : QString();
 }
 
 void RecordTable::setActivateOnClick(bool onClick)
@@ -525,25 +349,24 @@ void RecordTable::setActivateOnClick(bool onClick)
 
 void RecordTable::setEmptyText(const QString &text)
 {
-    m_emptyText = text;
-    refreshState();
+    m_panel->setEmptyMessage({.text = text});
 }
 
 void RecordTable::setLoading(bool loading)
 {
-    m_loading = loading;
-    refreshState();
+    m_panel->setLoading(loading);
 }
 
 void RecordTable::setFailure(const QString &text)
 {
-    m_failure = text;
-    refreshState();
+    // A failure ends the load it came from.
+    m_panel->setState(text.isEmpty() && m_panel->isLoading(), text.isEmpty() ? std::nullopt : std::optional(text),
+                      m_model->rowCount() > 0);
 }
 
 QString RecordTable::stateText() const
 {
-    return m_stack->currentWidget() == m_statePanel ? m_stateLabel->text() : QString();
+    return m_panel->stateText();
 }
 
 PageBar *RecordTable::pageBar()
@@ -557,17 +380,12 @@ PageBar *RecordTable::pageBar()
 
 QList<int> RecordTable::columnEdges(int width) const
 {
-    const auto &columns = m_model->columns();
-    qreal total = 0;
-    for (const TableColumn &c : columns)
-        total += std::max<qreal>(c.weight, 0);
-    QList<int> edges{0};
-    qreal running = 0;
-    for (const TableColumn &c : columns) {
-        running += std::max<qreal>(c.weight, 0);
-        edges.append(total > 0 ? int(std::lround(width * running / total)) : width);
-    }
-    return edges;
+    return ui::columnEdges(m_model->columns(), m_floors, std::max(width, minimumTableWidth()));
+}
+
+int RecordTable::scrollOffset() const
+{
+    return m_view->horizontalScrollBar()->value();
 }
 
 QString RecordTable::cellText(int row, int column) const
@@ -575,30 +393,73 @@ QString RecordTable::cellText(int row, int column) const
     return m_model->data(m_model->index(row, column)).toString();
 }
 
+// The narrowest each column may be: its minWidth, and what its fit asks for (the heading with
+// room for the sort arrow, and with ColumnFit::Text every cell of the rows and pinned rows). The
+// rows' part is measured again only when the rows or the columns change.
+void RecordTable::measureFloors(bool rows)
+{
+    const auto &columns = m_model->columns();
+    if (rows || m_rowFloors.size() != columns.size()) {
+        m_rowFloors = QList<int>(columns.size(), 0);
+        const QFontMetrics heading(headingFont(m_heading->font()));
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            const TableColumn &column = columns[c];
+            int floor = column.minWidth;
+            if (column.fit != ColumnFit::None) {
+                const QString title = column.title + (column.sortable ? arrow(Qt::AscendingOrder) : QString());
+                floor = std::max(floor, heading.horizontalAdvance(title) + 2 * kPad + 1);
+            }
+            if (column.fit == ColumnFit::Text) {
+                const QFontMetrics body(RecordTableDelegate::cellFont(m_view->font(), column.bodyWeight));
+                for (int r = 0; r < m_model->rowCount(); ++r)
+                    floor = std::max(floor, body.horizontalAdvance(cellText(r, int(c))) + 2 * kPad + 1);
+            }
+            m_rowFloors[c] = floor;
+        }
+    }
+    m_floors = m_rowFloors;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        if (columns[c].fit != ColumnFit::Text)
+            continue;
+        for (const RowStrip *strip : std::as_const(m_strips)) {
+            QFont f = strip->font();
+            if (strip->row().bold)
+                f.setWeight(QFont::Bold);
+            m_floors[c] =
+                std::max(m_floors[c], QFontMetrics(f).horizontalAdvance(strip->cellText(int(c))) + 2 * kPad + 1);
+        }
+    }
+}
+
 void RecordTable::relayoutColumns()
 {
     const QList<int> edges = columnEdges(m_view->viewport()->width());
     for (int i = 0; i + 1 < edges.size(); ++i)
         m_view->setColumnWidth(i, std::max(1, edges[i + 1] - edges[i]));
+    repaintStrips();
+}
+
+void RecordTable::repaintStrips()
+{
     m_heading->update();
-    for (RowStrip *s : m_strips)
+    for (RowStrip *s : std::as_const(m_strips))
         s->update();
+}
+
+// With fitToContents the rows' view is exactly as tall as its rows (and the sideways scroll bar).
+void RecordTable::refreshHeight()
+{
+    if (!m_fitToContents)
+        return;
+    const QScrollBar *bar = m_view->horizontalScrollBar();
+    const int barHeight = bar->maximum() > bar->minimum() ? bar->sizeHint().height() : 0;
+    const int rows = m_model->rowCount() * m_view->verticalHeader()->defaultSectionSize();
+    m_view->setFixedHeight(rows + barHeight + 2 * m_view->frameWidth());
 }
 
 void RecordTable::refreshState()
 {
-    m_busy->setVisible(m_loading);
-    QString text;
-    bool retry = false;
-    if (!m_failure.isEmpty()) {
-        text = m_failure;
-        retry = true;
-    } else if (m_model->rowCount() == 0) {
-        text = m_loading ? QStringLiteral("Loading...") : m_emptyText;
-    }
-    m_stateLabel->setText(text);
-    m_retry->setVisible(retry);
-    m_stack->setCurrentWidget(text.isEmpty() ? static_cast<QWidget *>(m_view) : m_statePanel);
+    m_panel->setHasContent(m_model->rowCount() > 0);
 }
 
 void RecordTable::sortBy(int column)
@@ -606,13 +467,16 @@ void RecordTable::sortBy(int column)
     const auto &columns = m_model->columns();
     if (column < 0 || column >= columns.size() || !columns[column].sortable)
         return;
-    m_sortOrder =
-        m_sortColumn == column && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    const Qt::SortOrder order = m_sortColumn == column
+                                    ? (m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder)
+                                    : columns[column].firstOrder;
     m_sortColumn = column;
-    m_heading->m_sortColumn = column;
-    m_heading->m_sortOrder = m_sortOrder;
-    m_model->sort(column, m_sortOrder);
+    m_sortOrder = order;
     m_heading->update();
+    if (m_sortMode == SortMode::Server)
+        emit sortRequested(columns[column].key, order);
+    else
+        m_model->sort(column, order);
 }
 
 } // namespace ui

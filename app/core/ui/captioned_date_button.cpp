@@ -1,4 +1,4 @@
-#include "core/ui/captioned_date.h"
+#include "core/ui/captioned_date_button.h"
 
 #include "core/ui/icons.h"
 #include "core/ui/style.h"
@@ -9,7 +9,8 @@
 
 namespace ui {
 
-CaptionedDate::CaptionedDate(QString caption, QWidget *parent) : QPushButton(parent), m_caption(std::move(caption))
+CaptionedDateButton::CaptionedDateButton(QString caption, QWidget *parent)
+    : QPushButton(parent), m_caption(std::move(caption))
 {
     setRole(this, "dateField");
     setCursor(Qt::PointingHandCursor);
@@ -36,21 +37,21 @@ CaptionedDate::CaptionedDate(QString caption, QWidget *parent) : QPushButton(par
     setAccessibleName(m_caption);
 }
 
-void CaptionedDate::setCaption(const QString &caption)
+void CaptionedDateButton::setCaption(const QString &caption)
 {
     m_caption = caption;
     m_captionLabel->setText(caption);
     setAccessibleName(caption);
 }
 
-void CaptionedDate::setDate(QDate date)
+void CaptionedDateButton::setDate(QDate date)
 {
     m_date = date;
     m_dateLabel->setText(dateText());
     setAccessibleDescription(dateText());
 }
 
-QString CaptionedDate::dateText() const
+QString CaptionedDateButton::dateText() const
 {
     if (!m_date.isValid())
         return QString();
@@ -60,7 +61,7 @@ QString CaptionedDate::dateText() const
         .arg(m_date.year());
 }
 
-QSize CaptionedDate::sizeHint() const
+QSize CaptionedDateButton::sizeHint() const
 {
     return layout()->sizeHint().expandedTo(QSize(120, 44));
 }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 
 namespace balances {
 namespace {
@@ -30,18 +31,6 @@ std::optional<qint64> truncated(double d)
     if (!std::isfinite(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0)
         return std::nullopt;
     return qint64(std::trunc(d));
-}
-
-// The first of the keys present in the object and not null; null when none is.
-const ordered_json &firstPresent(const ordered_json &object, std::initializer_list<const char *> keys)
-{
-    for (const char *key : keys) {
-        const ordered_json &value = json::member(object, key);
-        if (!value.is_null())
-            return value;
-    }
-    static const ordered_json none;
-    return none;
 }
 
 } // namespace
@@ -137,7 +126,7 @@ BalanceAccount BalanceAccount::fromJson(const ordered_json &json)
 {
     using balances::_toDouble;
     using balances::_toString;
-    using balances::firstPresent;
+    using json::firstPresent;
 
     BalanceAccount a;
     a.acno = _toString(firstPresent(json, {"acno", "account_number", "accountNumber"})).trimmed();

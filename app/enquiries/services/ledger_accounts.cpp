@@ -9,37 +9,14 @@
 #include "core/util/off_thread.h"
 #include "core/util/wire_keys.h"
 
-#include <initializer_list>
-
 namespace ledger_accounts {
 namespace {
-
-const ordered_json &firstNotNull(const ordered_json &object, std::initializer_list<const char *> keys)
-{
-    for (const char *key : keys) {
-        const ordered_json &value = json::member(object, key);
-        if (!value.is_null())
-            return value;
-    }
-    static const ordered_json none;
-    return none;
-}
-
-api::Rules statusRules()
-{
-    api::Rules rules;
-    rules.status = api::Rules::Status::Exactly200;
-    rules.statusText = {QStringLiteral("Server returned HTTP %1\n\n%2")};
-    rules.notJsonCountsAsEmpty = true;
-    rules.notObjectCountsAsEmpty = true;
-    rules.requireSuccess = false;
-    return rules;
-}
 
 api::Rules replyRules()
 {
     api::Rules rules;
-    rules.status = api::Rules::Status::Any;
+    rules.status = api::Rules::Status::Exactly200;
+    rules.statusText = {QStringLiteral("Server returned HTTP %1\n\n%2")};
     rules.notJsonText = {QStringLiteral("The server did not return valid JSON.\n\n%2")};
     rules.notObjectText = {QStringLiteral("Invalid JSON response from ledger_accounts.php.")};
     rules.messageKeys = {wire::error, wire::message};
@@ -57,12 +34,13 @@ struct Judged {
 
 Judged judgeReply(const HttpResponse &response)
 {
-    api::judge(response, statusRules());
+    // A refused status fails first, with the body as received and without decoding it; then a
+    // blank body; then the trimmed body is decoded, once.
     HttpResponse trimmed = response;
     trimmed.body = response.body.trimmed();
-    if (trimmed.body.isEmpty())
+    if (response.status == 200 && trimmed.body.isEmpty())
         throw failures::Exception(QStringLiteral("The server returned an empty response."));
-    const api::Outcome outcome = api::outcome(trimmed, replyRules());
+    api::Outcome outcome = api::outcome(response.status == 200 ? trimmed : response, replyRules());
     if (!outcome) {
         Judged refused{.refusal = outcome.refusal};
         if (outcome.refusal->step == api::Refusal::Step::NotJson) {
@@ -79,7 +57,7 @@ Judged judgeReply(const HttpResponse &response)
         throw failures::Exception(QStringLiteral("The server response does not contain \"accounts\"."));
     if (!accounts.is_array())
         throw failures::Exception(QStringLiteral("The \"accounts\" value returned by the server is not a list."));
-    return {.accounts = accounts};
+    return {.accounts = std::move(outcome.reply["accounts"])}; // the reply is an object here
 }
 
 struct ReadAccounts {
@@ -221,7 +199,7 @@ LedgerAccount LedgerAccount::fromJson(const ordered_json &json)
     a.name = _string(json::member(json, "name"));
     a.party1 = _string(json::member(json, "party1"));
     a.party2 = _string(json::member(json, "party2"));
-    a.incomeAccount = _string(firstNotNull(json, {"income_account", "incomeAccount", "income"}));
+    a.incomeAccount = _string(json::firstPresent(json, {"income_account", "incomeAccount", "income"}));
     a.businessBalance = _number(json::member(json, "business_balance"));
     a.trustBalance = _number(json::member(json, "trust_balance"));
     const ordered_json &totals = json::member(json, "totals"); // member() gives null for a non-object

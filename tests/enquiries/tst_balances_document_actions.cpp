@@ -23,21 +23,13 @@ using Reply = FixtureServer::Reply;
 
 namespace {
 
-// The print dialog: each job recorded with its bytes; `failure` makes it fail.
-class FakePrinting final : public platform::Printing {
+// A print dialog that fails (the environment's own records what is printed).
+class JammedPrinter final : public platform::Printing {
 public:
-    QStringList jobs;
-    QList<QByteArray> documents;
-    QString failure;
-
-    QCoro::Task<bool> printPdf(QString path, QString jobName) override
+    QCoro::Task<bool> printPdf(QString, QString) override
     {
-        if (!failure.isEmpty())
-            throw failures::Exception(failure);
-        QFile file(path);
-        documents.append(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-        jobs.append(jobName);
-        co_return true;
+        throw failures::Exception(QStringLiteral("Printer jammed"));
+        co_return false;
     }
 };
 
@@ -45,16 +37,23 @@ public:
 struct Dialogs {
     QTemporaryDir dir;
     FakeFileSelection files;
-    FakePrinting printing;
+    FakePrinting &printing;
     platform::ServiceRegistry registry;
 
-    explicit Dialogs(TestEnv &env)
+    explicit Dialogs(TestEnv &env) : printing(env.printing())
     {
         files.answer = dir.filePath(QStringLiteral("out.pdf"));
         registry.add(&env.secureStore());
         registry.add(static_cast<platform::FileSelection *>(&files));
         registry.add(static_cast<platform::Printing *>(&printing));
         platform::setServices(&registry);
+    }
+    QStringList jobNames() const
+    {
+        QStringList names;
+        for (const FakePrinting::Job &job : printing.jobs)
+            names << job.name;
+        return names;
     }
     ~Dialogs() { platform::setServices(nullptr); }
 };
@@ -146,13 +145,14 @@ void BalancesDocumentActionsTest::printing()
     // One job at a time: a second press while the first runs does nothing.
     testing::await(balances_actions::print(screen.job(Kind::TrialBalance, false)));
     QTRY_VERIFY(!screen.listing.isDocumentBusy());
-    QCOMPARE(dialogs.printing.jobs, QStringList{QStringLiteral("trial_balance_20260302.pdf")});
-    QVERIFY(isLandscape(dialogs.printing.documents.first()));
-    QVERIFY(firstPageText(dialogs.printing.documents.first()).contains(QStringLiteral("A-Y ACCOUNTS")));
+    QCOMPARE(dialogs.jobNames(), QStringList{QStringLiteral("trial_balance_20260302.pdf")});
+    QVERIFY(isLandscape(dialogs.printing.jobs.first().pdf));
+    QVERIFY(firstPageText(dialogs.printing.jobs.first().pdf).contains(QStringLiteral("A-Y ACCOUNTS")));
     QCOMPARE(screen.messages.size(), 1);
 
     // A failing print dialog: the error panel and a red message; the report stays.
-    dialogs.printing.failure = QStringLiteral("Printer jammed");
+    JammedPrinter jammed;
+    dialogs.registry.add(static_cast<platform::Printing *>(&jammed));
     testing::await(balances_actions::print(screen.job(Kind::TrialBalance, true)));
     const QString text = QStringLiteral("Could not print Trial Balance: Exception: Printer jammed");
     QCOMPARE(screen.listing.error(), text);
@@ -240,8 +240,8 @@ void BalancesDocumentActionsTest::savingFailuresAndNarrowWindows()
     // A narrow window prints under the file's name; no save dialog, no saved message.
     const qsizetype questions = dialogs.files.questions.size();
     testing::await(balances_actions::save(screen.job(Kind::TrialBalance, true, true)));
-    QCOMPARE(dialogs.printing.jobs, QStringList{QStringLiteral("Trial Balance 20260302 Vertical.pdf")});
-    QVERIFY(!isLandscape(dialogs.printing.documents.first()));
+    QCOMPARE(dialogs.jobNames(), QStringList{QStringLiteral("Trial Balance 20260302 Vertical.pdf")});
+    QVERIFY(!isLandscape(dialogs.printing.jobs.first().pdf));
     QCOMPARE(dialogs.files.questions.size(), questions);
     QCOMPARE(screen.messages.size(), 1);
 

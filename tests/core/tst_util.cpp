@@ -29,6 +29,8 @@ private slots:
     void jsonRefusesDeepNesting();
     void jsonToIntStaysWithin64Bits_data();
     void jsonToIntStaysWithin64Bits();
+    void jsonFirstPresent_data();
+    void jsonFirstPresent();
     void displayTexts();
 };
 
@@ -296,6 +298,27 @@ void UtilTest::jsonToIntStaysWithin64Bits()
     QVERIFY(parsed);
     const std::optional<qint64> read = json::toInt(*parsed);
     QCOMPARE(read.value_or(-999), value);
+}
+
+void UtilTest::jsonFirstPresent_data()
+{
+    QTest::addColumn<QByteArray>("object");
+    QTest::addColumn<QByteArray>("found"); // the value found, as JSON text
+    QTest::newRow("the first key") << QByteArray(R"({"a":1,"b":2})") << QByteArray("1");
+    QTest::newRow("null passed over") << QByteArray(R"({"a":null,"b":"x"})") << QByteArray(R"("x")");
+    QTest::newRow("missing passed over") << QByteArray(R"({"c":false})") << QByteArray("false");
+    QTest::newRow("empty text counts") << QByteArray(R"({"a":"","b":"x"})") << QByteArray(R"("")");
+    QTest::newRow("none") << QByteArray(R"({"a":null,"d":1})") << QByteArray("null");
+    QTest::newRow("not an object") << QByteArray("[1,2]") << QByteArray("null");
+}
+
+void UtilTest::jsonFirstPresent()
+{
+    QFETCH(QByteArray, object);
+    QFETCH(QByteArray, found);
+    const auto parsed = json::parse(object);
+    QVERIFY(parsed);
+    QCOMPARE(json::dumpBytes(json::firstPresent(*parsed, {"a", "b", "c"})), found);
 }
 
 void UtilTest::displayTexts()

@@ -149,6 +149,17 @@ bool has(const ordered_json &object, const char *key)
     return object.is_object() && object.contains(key);
 }
 
+const ordered_json &firstPresent(const ordered_json &object, std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys) {
+        const ordered_json &value = member(object, key);
+        if (!value.is_null())
+            return value;
+    }
+    static const ordered_json none;
+    return none;
+}
+
 bool isTrue(const ordered_json &value)
 {
     return value.is_boolean() && value.get<bool>();

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <initializer_list>
 #include <optional>
 
 using ordered_json = nlohmann::ordered_json;
@@ -40,6 +41,10 @@ std::optional<qint64> toInt(const QString &text);
 // The member of an object, or null when the value is not an object or has no such key.
 const ordered_json &member(const ordered_json &object, const char *key);
 bool has(const ordered_json &object, const char *key);
+// The first of the keys whose member is present and not null, for replies that name one field
+// several ways ("acno", else "account_number"); null when none is.
+//   json::firstPresent(account, {"income_account", "incomeAccount", "income"})
+const ordered_json &firstPresent(const ordered_json &object, std::initializer_list<const char *> keys);
 // The member turned into text (see toText): empty when it is missing or null.
 QString memberText(const ordered_json &object, const char *key);
 

@@ -1,0 +1,394 @@
+// The balances request: the endpoint and query per account type, the checks made before
+// anything is sent, every refused reply's text, and the records read tolerantly from replies
+// of any shape.
+
+#include "await.h"
+#include "failure_text.h"
+#include "hostile_json.h"
+#include "test_env.h"
+
+#include "core/prefs/preferences.h"
+#include "enquiries/services/balances_accounts_api.h"
+
+#include <QTest>
+#include <limits>
+
+using Reply = FixtureServer::Reply;
+Q_DECLARE_METATYPE(Reply)
+
+namespace {
+
+QCoro::Task<BalancesAccountsReport> getBalances(QString type, QString edate = QStringLiteral("20240305"),
+                                                QString from = QStringLiteral("A00000"),
+                                                QString to = QStringLiteral("YZ9999"))
+{
+    return BalancesAccountsApi::getBalances(std::move(type), std::move(edate), QStringLiteral("99"), std::move(from),
+                                            std::move(to), 75);
+}
+
+ordered_json okReply(ordered_json accounts = ordered_json::array())
+{
+    return {{"success", true}, {"edate", "20240305"}, {"accounts", std::move(accounts)}};
+}
+
+} // namespace
+
+class BalancesApiTest : public QObject {
+    Q_OBJECT
+private slots:
+    void request_data();
+    void request();
+    void refusedBeforeSending_data();
+    void refusedBeforeSending();
+    void refusedReplies_data();
+    void refusedReplies();
+    void successFlag_data();
+    void successFlag();
+    void readers();
+    void accountLines_data();
+    void accountLines();
+    void reportShapes();
+};
+
+void BalancesApiTest::request_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("edate");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("rawQuery");
+    QTest::newRow("business") << "business"
+                              << "A00000"
+                              << "YZ9999"
+                              << "20240305"
+                              << "/api/balances_business.php"
+                              << QByteArray("userId=7&from_account=A00000&to_account=YZ9999&edate=20240305&page=1&"
+                                            "per_page=75");
+    QTest::newRow("trust in any case, range trimmed and upper-cased")
+        << " Trust "
+        << "  p00012 "
+        << " p00012"
+        << " 20240305 "
+        << "/api/balances_trust.php"
+        << QByteArray("userId=7&from_account=P00012&to_account=P00012&edate=20240305&page=1&per_page=75");
+    QTest::newRow("ALL, an edate of no calendar day sent unchanged")
+        << "ALL"
+        << "a"
+        << "z"
+        << "20240230"
+        << "/api/balances_all.php"
+        << QByteArray("userId=7&from_account=A&to_account=Z&edate=20240230&page=1&per_page=75");
+}
+
+void BalancesApiTest::request()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, edate);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, rawQuery);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    env.server().route(path, Reply::json(okReply()));
+
+    const BalancesAccountsReport report = testing::await(getBalances(type, edate, from, to));
+
+    QCOMPARE(report.edate, QStringLiteral("20240305"));
+    QCOMPARE(env.server().requests.size(), 1);
+    const FixtureServer::Request &sent = env.server().requests.first();
+    QCOMPARE(sent.method, QByteArray("GET"));
+    QCOMPARE(sent.path, path);
+    QCOMPARE(sent.rawQuery, rawQuery);
+    QCOMPARE(sent.header("accept"), QByteArray("application/json"));
+    QVERIFY(env.log.contains(QStringLiteral("BALANCES: User ID = 7")));
+    QVERIFY(env.log.contains(QStringLiteral("BALANCES: Account type = ") + type.trimmed().toLower()));
+    QVERIFY(env.log.contains(QStringLiteral("BALANCES HTTP STATUS: 200")));
+}
+
+void BalancesApiTest::refusedBeforeSending_data()
+{
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("edate");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no user") << false << "business"
+                             << "A"
+                             << "Z"
+                             << "20240305"
+                             << "Exception: User ID not found. Please log in again.";
+    // Each check wins over the ones after it.
+    QTest::newRow("from blank") << true << "nonsense"
+                                << "  "
+                                << ""
+                                << "x"
+                                << "Exception: From account is required.";
+    QTest::newRow("to blank") << true << "nonsense"
+                              << "A"
+                              << " "
+                              << "x"
+                              << "Exception: To account is required.";
+    QTest::newRow("edate with dashes") << true << "nonsense"
+                                       << "A"
+                                       << "Z"
+                                       << "2024-03-05"
+                                       << "Exception: Invalid edate format. Use YYYYMMDD.";
+    QTest::newRow("edate of seven digits") << true << "business"
+                                           << "A"
+                                           << "Z"
+                                           << "2024035"
+                                           << "Exception: Invalid edate format. Use YYYYMMDD.";
+    QTest::newRow("edate not a number") << true << "business"
+                                        << "A"
+                                        << "Z"
+                                        << "2024O305"
+                                        << "Exception: Invalid edate format. Use YYYYMMDD.";
+    QTest::newRow("unknown type") << true << "ledger"
+                                  << "A"
+                                  << "Z"
+                                  << "20240305"
+                                  << "Exception: Invalid account type. Use business, trust or all.";
+}
+
+void BalancesApiTest::refusedBeforeSending()
+{
+    QFETCH(bool, signedIn);
+    QFETCH(QString, type);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, edate);
+    QFETCH(QString, text);
+    TestEnv env;
+    if (signedIn)
+        env.prefs()->setInt(QStringLiteral("userId"), 7);
+    QCoro::Task<BalancesAccountsReport> call =
+        BalancesAccountsApi::getBalances(type, edate, signedIn ? QStringLiteral("7") : QString(), from, to, 75);
+
+    QCOMPARE(testing::failureOf(std::move(call)), text);
+    QVERIFY(env.server().requests.isEmpty());
+}
+
+void BalancesApiTest::refusedReplies_data()
+{
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<QString>("text");
+    Reply cut = Reply::json(okReply());
+    cut.closeMidReply = true;
+    QTest::newRow("connection lost") << cut << "Exception: Could not connect to the balances API.\n\n";
+    QTest::newRow("status 500") << Reply::text("Server exploded", 500) << "Exception: HTTP 500: Server exploded";
+    QTest::newRow("status 404 with JSON")
+        << Reply::json(okReply(), 404) << QStringLiteral("Exception: HTTP 404: ") + json::dump(okReply());
+    QTest::newRow("not JSON") << Reply::text("<html>oops</html>")
+                              << "Exception: The server returned invalid JSON.\n\n<html>oops</html>";
+    QTest::newRow("a list") << Reply::json(ordered_json::array({1, 2})) << "Exception: Invalid API response.";
+    QTest::newRow("error wins") << Reply::json({{"success", false}, {"error", "Range too wide"}, {"message", "m"}})
+                                << "Exception: Range too wide";
+    QTest::newRow("empty error, message")
+        << Reply::json({{"success", false}, {"error", ""}, {"message", "No such range"}}) << "Exception: No such range";
+    QTest::newRow("neither") << Reply::json({{"success", false}, {"error", nullptr}, {"message", ""}})
+                             << "Exception: Balances enquiry failed.";
+    for (const auto &[name, body] : testing::nestedReplies())
+        QTest::newRow(name) << Reply::text(body, 200, "application/json")
+                            << QStringLiteral("Exception: The server returned invalid JSON.\n\n") +
+                                   QString::fromUtf8(body);
+}
+
+void BalancesApiTest::refusedReplies()
+{
+    QFETCH(Reply, reply);
+    QFETCH(QString, text);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    env.server().route(QStringLiteral("/api/balances_business.php"), reply);
+
+    const QString failure = testing::failureOf(getBalances(QStringLiteral("business")));
+    if (reply.closeMidReply)
+        QVERIFY2(failure.startsWith(text) && failure.size() > text.size(), qPrintable(failure));
+    else
+        QCOMPARE(failure, text);
+}
+
+void BalancesApiTest::successFlag_data()
+{
+    QTest::addColumn<QByteArray>("success"); // JSON text; empty: no "success" at all
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("true") << QByteArray("true") << true;
+    QTest::newRow("a number other than 0") << QByteArray("-2.5") << true;
+    QTest::newRow("yes in any case with blanks") << QByteArray("\"  YeS \"") << true;
+    QTest::newRow("text 1") << QByteArray("\"1\"") << true;
+    QTest::newRow("text true") << QByteArray("\"TRUE\"") << true;
+    QTest::newRow("text success") << QByteArray("\"success\"") << true;
+    QTest::newRow("false") << QByteArray("false") << false;
+    QTest::newRow("0") << QByteArray("0") << false;
+    QTest::newRow("text 0") << QByteArray("\"0\"") << false;
+    QTest::newRow("text ok") << QByteArray("\"ok\"") << false;
+    QTest::newRow("null") << QByteArray("null") << false;
+    QTest::newRow("an object") << QByteArray("{\"a\":1}") << false;
+    QTest::newRow("missing") << QByteArray() << false;
+}
+
+void BalancesApiTest::successFlag()
+{
+    QFETCH(QByteArray, success);
+    QFETCH(bool, accepted);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    ordered_json reply = okReply();
+    reply.erase("success");
+    if (!success.isEmpty())
+        reply["success"] = *json::parse(success);
+    env.server().route(QStringLiteral("/api/balances_business.php"), Reply::json(reply));
+
+    const QString failure = testing::failureOf(getBalances(QStringLiteral("business")));
+    QCOMPARE(failure, accepted ? QString() : QStringLiteral("Exception: Balances enquiry failed."));
+}
+
+void BalancesApiTest::readers()
+{
+    using namespace balances;
+    const auto j = [](const char *text) { return *json::parse(QByteArray(text)); };
+    // _toInt: integers, truncation toward zero, commas, and 0 for what does not read or fit.
+    const QList<std::pair<const char *, qint64>> ints{{"null", 0},
+                                                      {"42", 42},
+                                                      {"-12.9", -12},
+                                                      {"\"1,234\"", 1234},
+                                                      {"\" 12.9 \"", 12},
+                                                      {"\"-7.5\"", -7},
+                                                      {"\"abc\"", 0},
+                                                      {"true", 0},
+                                                      {"1e30", 0},
+                                                      {"\"1e30\"", 0},
+                                                      {"[1]", 0},
+                                                      {"9223372036854775807", 9223372036854775807},
+                                                      {"18446744073709551615", 0},
+                                                      {"\"99999999999999999999\"", 0}};
+    for (const auto &[text, expected] : ints)
+        QVERIFY2(_toInt(j(text)) == expected, text);
+
+    // _toDouble: numbers, commas and blanks dropped, the rand sign not.
+    const QList<std::pair<const char *, double>> doubles{{"null", 0},
+                                                         {"12", 12},
+                                                         {"-0.5", -0.5},
+                                                         {"\"1,234.50\"", 1234.5},
+                                                         {"\" 1 234.5 \"", 1234.5},
+                                                         {"\"R 10\"", 0},
+                                                         {"\"abc\"", 0},
+                                                         {"false", 0},
+                                                         {"{}", 0}};
+    for (const auto &[text, expected] : doubles)
+        QVERIFY2(_toDouble(j(text)) == expected, text);
+
+    QCOMPARE(_toString(j("null")), QString());
+    QCOMPARE(_toString(j("12")), QStringLiteral("12"));
+    QCOMPARE(_toString(j("\" P1 \"")), QStringLiteral(" P1 "));
+
+    // Sums are made in cents; a value that is not finite adds nothing.
+    QCOMPARE(cents(0.1).cents() + cents(0.2).cents(), qint64(30));
+    QCOMPARE(cents(-1234.5).cents(), qint64(-123450));
+    QCOMPARE(cents(std::numeric_limits<double>::quiet_NaN()).cents(), qint64(0));
+    QCOMPARE(cents(std::numeric_limits<double>::infinity()).cents(), qint64(0));
+}
+
+void BalancesApiTest::accountLines_data()
+{
+    QTest::addColumn<QByteArray>("account");
+    QTest::addColumn<QString>("acno");
+    QTest::addColumn<QString>("parties");
+    QTest::addColumn<double>("business");
+    QTest::addColumn<double>("trust");
+    QTest::addColumn<double>("balance");
+    QTest::newRow("flat figures, no balance: the sum")
+        << QByteArray(R"({"acno":" P00012 ","par1":"Smith","par2":"Jones","business_balance":100,"trust_balance":50})")
+        << "P00012"
+        << "Smith * Jones" << 100.0 << 50.0 << 150.0;
+    QTest::newRow("balance null: 0") << QByteArray(
+                                            R"({"acno":"P1","business_balance":100,"trust_balance":50,"balance":null})")
+                                     << "P1"
+                                     << "" << 100.0 << 50.0 << 0.0;
+    QTest::newRow("selected balance, other key names")
+        << QByteArray(R"({"account_number":"P2","business_acc":"1,000","trustAcc":2,"selected_balance":"7.5"})") << "P2"
+        << "" << 1000.0 << 2.0 << 7.5;
+    QTest::newRow("nested balance with a comma")
+        << QByteArray(R"({"accountNumber":"P3","business":{"balance":"1,234.50","debit":1},"trust":5,"PAR2":"Only"})")
+        << "P3"
+        << "Only" << 1234.5 << 0.0 << 1234.5;
+    QTest::newRow("a flat zero beside the nested figure wins")
+        << QByteArray(R"({"acno":"P4","business_balance":0,"business":{"balance":"1,234.50"},"balance":3})") << "P4"
+        << "" << 0.0 << 0.0 << 3.0;
+    QTest::newRow("a null flat figure falls through")
+        << QByteArray(R"({"acno":"P5","business_balance":null,"business":{"balance":9},"par1":"","Par2":" B "})")
+        << "P5"
+        << "B" << 9.0 << 0.0 << 9.0;
+    QTest::newRow("no parties: the name")
+        << QByteArray(R"({"acno":"P6","name":" Estate late X ","balance":"R 5"})") << "P6"
+        << "Estate late X" << 0.0 << 0.0 << 0.0;
+    QTest::newRow("parties before name") << QByteArray(R"({"acno":7,"parties":"A * B","name":"N"})") << "7"
+                                         << "A * B" << 0.0 << 0.0 << 0.0;
+}
+
+void BalancesApiTest::accountLines()
+{
+    QFETCH(QByteArray, account);
+    QFETCH(QString, acno);
+    QFETCH(QString, parties);
+    QFETCH(double, business);
+    QFETCH(double, trust);
+    QFETCH(double, balance);
+    const BalanceAccount a = BalanceAccount::fromJson(*json::parse(account));
+    QCOMPARE(a.acno, acno);
+    QCOMPARE(a.parties, parties);
+    QCOMPARE(a.businessBalance, business);
+    QCOMPARE(a.trustBalance, trust);
+    QCOMPARE(a.balance, balance);
+}
+
+void BalancesApiTest::reportShapes()
+{
+    // The whole reply as the server sends it, with blocks the report does not keep.
+    const auto full = *json::parse(QByteArray(R"({
+        "success": true, "edate": " 20240305", "account_count": "1,500", "transaction_count": 12.9,
+        "pagination": {"page": 1, "per_page": 75}, "ranges": {"aa_yy": []},
+        "grand_totals": {"business": "1,000.50", "trust": 2, "balance": -3},
+        "summary": {"business_and_trust_balances_ay": {"business": 1, "trust": 2, "balance": 3},
+                    "cashbook_balances": {"balance": 4}, "difference_ay_accounts_and_cashbooks": null,
+                    "z_account_balances": {"trust": -5}, "cashbook_balances_final": {"balance": "6"},
+                    "difference_final": {"business": 7}, "trial_balance": 0.01},
+        "accounts": [{"acno": "P1"}, 42, "P9", null, {"acno": "Z1"}, [1]]
+    })"));
+    const BalancesAccountsReport r = BalancesAccountsReport::fromJson(full);
+    QCOMPARE(r.edate, QStringLiteral(" 20240305"));
+    QCOMPARE(r.accountCount, qint64(1500));
+    QCOMPARE(r.transactionCount, qint64(12));
+    QCOMPARE(r.grandTotals.business, 1000.5);
+    QCOMPARE(r.grandTotals.trust, 2.0);
+    QCOMPARE(r.grandTotals.balance, -3.0);
+    QCOMPARE(r.accounts.size(), 2);
+    QCOMPARE(r.accounts.at(0).acno, QStringLiteral("P1"));
+    QCOMPARE(r.accounts.at(1).acno, QStringLiteral("Z1"));
+    const QList<BalanceSummaryItem> lines = r.summary.lines();
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines.at(0).balance, 3.0);
+    QCOMPARE(lines.at(1).balance, 4.0);
+    QCOMPARE(lines.at(2).balance, 0.0); // null: a line of zeros
+    QCOMPARE(lines.at(3).trust, -5.0);
+    QCOMPARE(lines.at(4).balance, 6.0);
+    QCOMPARE(lines.at(5).business, 7.0);
+    QCOMPARE(lines.at(6).balance, 0.0); // a number, not an object: zeros, the other six kept
+
+    // A reply with none of the blocks, or with blocks of the wrong kinds, is a complete report.
+    for (const char *text : {R"({"success":true})", R"({"grand_totals":[1],"summary":"x","accounts":{"a":{}}})"}) {
+        const BalancesAccountsReport empty = BalancesAccountsReport::fromJson(*json::parse(QByteArray(text)));
+        QVERIFY(empty.edate.isEmpty());
+        QCOMPARE(empty.accountCount, qint64(0));
+        QVERIFY(empty.accounts.isEmpty());
+        QCOMPARE(empty.grandTotals.balance, 0.0);
+        for (const BalanceSummaryItem &line : empty.summary.lines())
+            QVERIFY(line.business == 0 && line.trust == 0 && line.balance == 0);
+    }
+}
+
+QTEST_GUILESS_MAIN(BalancesApiTest)
+#include "tst_balances_api.moc"

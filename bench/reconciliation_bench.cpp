@@ -10,6 +10,7 @@
 //   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTOVA_BUILD_TESTS=OFF
 //   cmake --build build/release --target reconciliation_bench && build/release/reconciliation_bench
 
+#include "bench_timing.h"
 #include "naive_matching.h"
 #include "reconciliation/services/pdf_statement_reader.h"
 #include "reconciliation/services/reconciliation_engine.h"
@@ -26,31 +27,9 @@
 
 namespace {
 
-bool ok = true;
-
-double medianMs(int runs, const std::function<void()> &fn)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        fn();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::printf("    runs:");
-    for (double t : times)
-        std::printf(" %.1f", t);
-    std::printf(" ms\n");
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void report(const char *what, double ms, double budgetMs)
-{
-    const bool within = ms < budgetMs;
-    ok = ok && within;
-    std::printf("%-58s %10.2f ms   budget %7.0f ms   %s\n", what, ms, budgetMs, within ? "ok" : "OVER");
-}
+bool &ok = bench_timing::withinBudgets();
+using bench_timing::medianMs;
+using bench_timing::report;
 
 // 5,000 lines and 5,000 rows of R 1 500.00 paid out over one month. Most lines have a row with
 // their reference a day or two away, rows on the same day tie at score 0, some references are

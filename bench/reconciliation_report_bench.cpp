@@ -11,49 +11,18 @@
 //   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTOVA_BUILD_TESTS=OFF
 //   cmake --build build/release --target reconciliation_report_bench && build/release/reconciliation_report_bench
 
+#include "bench_timing.h"
 #include "report_fixtures.h"
 
 #include "core/pdf/pdf_fonts.h"
 #include "reconciliation/services/reconciliation_report_writer.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <optional>
-#include <vector>
 
-namespace {
-
-bool withinBudgets = true;
-
-double medianMs(int runs, const std::function<void()> &fn)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        fn();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::printf("    runs:");
-    for (double t : times)
-        std::printf(" %.1f", t);
-    std::printf(" ms\n");
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void report(const char *what, double ms, double budgetMs, const QString &detail = {})
-{
-    const bool within = ms < budgetMs;
-    withinBudgets = withinBudgets && within;
-    std::printf("%-52s %10.2f ms   budget %7.0f ms   %s  %s\n", what, ms, budgetMs, within ? "ok" : "OVER",
-                qPrintable(detail));
-}
-
-} // namespace
+using bench_timing::medianMs;
+using bench_timing::report;
 
 int main(int argc, char **argv)
 {
@@ -86,5 +55,6 @@ int main(int argc, char **argv)
     const auto doc = report_fixtures::loadPdf(bytes);
     report("pdf (7,500 schedule rows)", pdfMs, 2500,
            QStringLiteral("%1 pages, %2 KiB").arg(doc ? doc->numPages() : 0).arg(bytes.size() / 1024));
-    return withinBudgets ? 0 : 1;
+    std::printf("%s\n", bench_timing::withinBudgets() ? "all within budget" : "BUDGET MISSED");
+    return bench_timing::withinBudgets() ? 0 : 1;
 }

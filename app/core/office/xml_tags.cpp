@@ -1,6 +1,8 @@
 #include "core/office/xml_tags.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace office {
 namespace {
@@ -84,44 +86,44 @@ template <typename Visit> bool eachAttribute(QByteArrayView tag, Visit visit)
     return false;
 }
 
+// The first place at or after `from` where `opening` ("<" or "</") and the name stand with no
+// further name character after them; gives that place and the index just after the name.
+std::pair<qsizetype, qsizetype> findNamed(QByteArrayView xml, QByteArrayView opening, QByteArrayView name,
+                                          qsizetype from)
+{
+    QByteArray needle = opening.toByteArray();
+    needle += name;
+    qsizetype at = std::max<qsizetype>(0, from);
+    while ((at = xml.indexOf(needle, at)) >= 0) {
+        const qsizetype next = at + needle.size();
+        if (next < xml.size() && !xmlNameChar(xml[next]))
+            return {at, next};
+        at = next;
+    }
+    return {-1, -1};
+}
+
 } // namespace
 
 XmlTag findTag(QByteArrayView xml, QByteArrayView name, qsizetype from)
 {
-    QByteArray needle = "<";
-    needle += name;
-    qsizetype at = std::max<qsizetype>(0, from);
-    while (true) {
-        at = xml.indexOf(needle, at);
-        if (at < 0)
-            return {};
-        const qsizetype next = at + needle.size();
-        if (next < xml.size() && !xmlNameChar(xml[next])) {
-            const qsizetype end = tagEnd(xml, next);
-            if (end < 0)
-                return {};
-            return {at, end, xml[end - 2] == '/'};
-        }
-        at = next;
-    }
+    const auto [at, next] = findNamed(xml, "<", name, from);
+    const qsizetype end = at < 0 ? -1 : tagEnd(xml, next);
+    if (end < 0)
+        return {};
+    return {at, end, xml[end - 2] == '/'};
 }
 
 XmlTag findClosingTag(QByteArrayView xml, QByteArrayView name, qsizetype from)
 {
-    QByteArray needle = "</";
-    needle += name;
-    qsizetype at = std::max<qsizetype>(0, from);
-    while (true) {
-        at = xml.indexOf(needle, at);
-        if (at < 0)
-            return {};
-        qsizetype next = at + needle.size();
+    for (auto [at, next] = findNamed(xml, "</", name, from); at >= 0;
+         std::tie(at, next) = findNamed(xml, "</", name, next)) {
         while (next < xml.size() && xmlSpace(xml[next]))
             ++next;
         if (next < xml.size() && xml[next] == '>')
             return {at, next + 1, false};
-        at = at + needle.size();
     }
+    return {};
 }
 
 XmlTag elementAt(QByteArrayView xml, QByteArrayView name, const XmlTag &tag)

@@ -7,7 +7,6 @@
 #include "failure_text.h"
 #include "reconciliation/services/reconciliation_report_writer.h"
 
-#include <QRegularExpression>
 #include <QTest>
 #include <QTimeZone>
 #include <cmath>
@@ -16,8 +15,6 @@ using namespace report_fixtures;
 using Writer = ReconciliationReportWriter;
 
 namespace {
-
-constexpr auto P = ReconciliationDirection::payment;
 
 const QString kUnderscores = QString(20, u'_');
 

@@ -9,7 +9,6 @@
 #include "failure_text.h"
 #include "reconciliation/services/reconciliation_report_writer.h"
 
-#include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 #include <xlsxwriter.h>
@@ -19,8 +18,6 @@ using Writer = ReconciliationReportWriter;
 
 namespace {
 
-constexpr auto P = ReconciliationDirection::payment;
-constexpr auto D = ReconciliationDirection::deposit;
 constexpr auto U = ReconciliationDirection::unknown;
 
 const QStringList kSheets{QStringLiteral("Summary"),  QStringLiteral("Statement"), QStringLiteral("Cashbook"),

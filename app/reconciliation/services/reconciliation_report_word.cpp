@@ -1,10 +1,12 @@
 // The reconciliation statement as a Word document: nine parts of WordprocessingML written as
 // text and zipped in their order.
 
+#include "core/office/xml_text.h"
 #include "core/util/date_text.h"
 #include "reconciliation/services/reconciliation_report_writer.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace {
 
@@ -59,51 +61,81 @@ std::vector<int> wordWidths(WordTable kind)
     return {1200, 3000, 1400, 1100, 1600, 1446};
 }
 
-// `row`: one table row; its amount column is right-justified, header cells are shaded and bold.
-void wordRow(QString &xml, const QStringList &cells, const std::vector<int> &widths, WordTable kind, bool header)
+// What a cell of one column opens with, and what each of its paragraphs opens with up to the
+// text, for the header row or the data rows of a table.
+struct WordColumnMarkup {
+    QString cell;
+    QString paragraph;
+};
+
+std::vector<WordColumnMarkup> wordColumns(const std::vector<int> &widths, WordTable kind, bool header)
 {
     const int amountColumn = kind == WordTable::summary ? 1 : 4;
-    const QString size = kind == WordTable::summary ? QStringLiteral("20") : QStringLiteral("18");
-    xml += QStringLiteral("<w:tr><w:trPr><w:cantSplit/>");
-    if (header)
-        xml += QStringLiteral("<w:tblHeader/>");
-    xml += QStringLiteral("</w:trPr>");
-    for (int c = 0; c < int(cells.size()) && c < int(widths.size()); ++c) {
-        xml += QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/>").arg(widths[size_t(c)]);
+    std::vector<WordColumnMarkup> columns;
+    for (int c = 0; c < int(widths.size()); ++c) {
+        WordColumnMarkup m;
+        m.cell = QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"") + QString::number(widths[size_t(c)]) +
+                 QStringLiteral("\" w:type=\"dxa\"/>");
         if (header)
-            xml += QStringLiteral("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"F1EDE8\"/>");
-        xml += QStringLiteral("<w:vAlign w:val=\"top\"/></w:tcPr>");
-        const QString justify = c == amountColumn ? QStringLiteral("<w:jc w:val=\"right\"/>") : QString();
-        const QString properties = (header ? QStringLiteral("<w:b/>") : QString()) + QStringLiteral("<w:sz w:val=\"") +
-                                   size + QStringLiteral("\"/>");
-        for (const QString &line : cells[c].split(u'\n')) {
-            xml += QStringLiteral("<w:p><w:pPr><w:spacing w:after=\"30\"/>") + justify + QStringLiteral("</w:pPr>") +
-                   wordRun(properties, line) + QStringLiteral("</w:p>");
-        }
-        xml += QStringLiteral("</w:tc>");
+            m.cell += QStringLiteral("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"F1EDE8\"/>");
+        m.cell += QStringLiteral("<w:vAlign w:val=\"top\"/></w:tcPr>");
+        m.paragraph = QStringLiteral("<w:p><w:pPr><w:spacing w:after=\"30\"/>");
+        if (c == amountColumn)
+            m.paragraph += QStringLiteral("<w:jc w:val=\"right\"/>");
+        m.paragraph += QStringLiteral("</w:pPr><w:r><w:rPr>");
+        if (header)
+            m.paragraph += QStringLiteral("<w:b/>");
+        m.paragraph += kind == WordTable::summary ? QStringLiteral("<w:sz w:val=\"20\"/>")
+                                                  : QStringLiteral("<w:sz w:val=\"18\"/>");
+        m.paragraph += QStringLiteral("</w:rPr><w:t xml:space=\"preserve\">");
+        columns.push_back(std::move(m));
     }
-    xml += QStringLiteral("</w:tr>");
+    return columns;
+}
+
+// `row`: one table row, never split over two pages; a header row repeats on every page. Each
+// line of a cell is a paragraph of its own.
+void wordRow(QString &xml, const QStringList &cells, const std::vector<WordColumnMarkup> &columns, bool header)
+{
+    xml += header ? QLatin1String("<w:tr><w:trPr><w:cantSplit/><w:tblHeader/></w:trPr>")
+                  : QLatin1String("<w:tr><w:trPr><w:cantSplit/></w:trPr>");
+    const qsizetype count = std::min<qsizetype>(cells.size(), qsizetype(columns.size()));
+    for (qsizetype c = 0; c < count; ++c) {
+        const WordColumnMarkup &column = columns[size_t(c)];
+        xml += column.cell;
+        for (QStringView line : QStringView(cells[c]).split(u'\n')) {
+            xml += column.paragraph;
+            xml += office::xmlText(line);
+            xml += QLatin1String("</w:t></w:r></w:p>");
+        }
+        xml += QLatin1String("</w:tc>");
+    }
+    xml += QLatin1String("</w:tr>");
 }
 
 // `table`: the header row and one row per data row, as wide as the text between the margins.
 QString wordTable(const QStringList &headers, const QList<QStringList> &rows, WordTable kind)
 {
     const std::vector<int> widths = wordWidths(kind);
-    QString xml = QStringLiteral("<w:tbl><w:tblPr><w:tblW w:w=\"9746\" w:type=\"dxa\"/><w:tblBorders>");
+    QString xml;
+    xml.reserve(2048 + rows.size() * 1600);
+    xml += QLatin1String("<w:tbl><w:tblPr><w:tblW w:w=\"9746\" w:type=\"dxa\"/><w:tblBorders>");
     for (const char *side : {"top", "left", "bottom", "right", "insideH", "insideV"})
-        xml += QStringLiteral("<w:%1 w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"D8D3CC\"/>")
-                   .arg(QLatin1String(side));
-    xml += QStringLiteral("</w:tblBorders><w:tblLayout w:type=\"fixed\"/><w:tblCellMar>");
+        xml += QLatin1String("<w:") + QLatin1String(side) +
+               QLatin1String(" w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"D8D3CC\"/>");
+    xml += QLatin1String("</w:tblBorders><w:tblLayout w:type=\"fixed\"/><w:tblCellMar>");
     for (const char *side : {"top", "left", "bottom", "right"})
-        xml += QStringLiteral("<w:%1 w:w=\"90\" w:type=\"dxa\"/>").arg(QLatin1String(side));
-    xml += QStringLiteral("</w:tblCellMar></w:tblPr><w:tblGrid>");
+        xml += QLatin1String("<w:") + QLatin1String(side) + QLatin1String(" w:w=\"90\" w:type=\"dxa\"/>");
+    xml += QLatin1String("</w:tblCellMar></w:tblPr><w:tblGrid>");
     for (int width : widths)
-        xml += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(width);
-    xml += QStringLiteral("</w:tblGrid>");
-    wordRow(xml, headers, widths, kind, true);
+        xml += QLatin1String("<w:gridCol w:w=\"") + QString::number(width) + QLatin1String("\"/>");
+    xml += QLatin1String("</w:tblGrid>");
+    wordRow(xml, headers, wordColumns(widths, kind, true), true);
+    const std::vector<WordColumnMarkup> body = wordColumns(widths, kind, false);
     for (const QStringList &row : rows)
-        wordRow(xml, row, widths, kind, false);
-    return xml + QStringLiteral("</w:tbl>");
+        wordRow(xml, row, body, false);
+    xml += QLatin1String("</w:tbl>");
+    return xml;
 }
 
 QString wordSchedule(const QList<QStringList> &rows)

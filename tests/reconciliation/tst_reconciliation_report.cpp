@@ -7,8 +7,12 @@
 #include "failure_text.h"
 #include "reconciliation/services/reconciliation_report_writer.h"
 
+#include <QFuture>
 #include <QLocale>
 #include <QTest>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+#include <array>
 
 using namespace report_fixtures;
 using Writer = ReconciliationReportWriter;
@@ -59,6 +63,7 @@ private slots:
     void pdfText();
     void xmlText();
     void entryAndPairRows();
+    void writersRunOffTheUiThread();
     void hostileTextsKeepEveryFileWhole_data();
     void hostileTextsKeepEveryFileWhole();
 };
@@ -378,6 +383,32 @@ void ReconciliationReportTest::entryAndPairRows()
                                   QStringLiteral("Deposit Mokoena\nCashbook: Mokoena deposit inv204"),
                                   QStringLiteral("Deposit"), QStringLiteral("R 3") + nb + QStringLiteral("000,00"),
                                   QStringLiteral("Confirmed")}}));
+}
+
+void ReconciliationReportTest::writersRunOffTheUiThread()
+{
+    const auto data = ReconciliationReportData::fromComparison(largeReport(40, 60, 30));
+    const pdf::FontSet fonts = pdf::sansFonts(); // loaded here, used there
+    const QByteArray word = Writer::word(data);
+    QList<QFuture<QByteArray>> runs;
+    for (int i = 0; i < 6; ++i) {
+        const auto format = std::array{ReconciliationReportFormat::excel, ReconciliationReportFormat::word,
+                                       ReconciliationReportFormat::pdf}[size_t(i % 3)];
+        runs.append(QtConcurrent::run([data, fonts, format] {
+            Q_ASSERT(QThread::currentThread() != qApp->thread());
+            return Writer::write(format, data, fonts);
+        }));
+    }
+    for (int i = 0; i < runs.size(); ++i) {
+        const QByteArray bytes = runs[i].result();
+        if (i % 3 == 0)
+            QCOMPARE(readWorkbook(unpack(bytes))[QStringLiteral("BookOnly")].text(QStringLiteral("B64")),
+                     data.bookOnly().back().description);
+        else if (i % 3 == 1)
+            QCOMPARE(bytes, word);
+        else
+            QVERIFY(loadPdf(bytes) && loadPdf(bytes)->numPages() > 2);
+    }
 }
 
 void ReconciliationReportTest::hostileTextsKeepEveryFileWhole_data()

@@ -1,8 +1,13 @@
 #pragma once
 
-// Timing for the benchmarks: a step is run a few times, every run and the median are printed,
-// and the median is set beside its budget. A program ends with withinBudgets() as its exit code.
+// Timing for the benchmarks, in two forms.
 //
+// A piece of work run a number of times, its median and slowest run:
+//   const bench::Times t = bench::measure([&] { work(); });  // 20 runs
+//   std::printf("%.2f ms median, %.2f ms slowest\n", t.median, t.slowest);
+//
+// A step run a few times, every run and the median printed, and the median set beside its
+// budget; a program ends with withinBudgets() as its exit code:
 //   const double ms = bench_timing::medianMs(5, [&] { result = work(); });   // "    runs: 12.1 11.8 ... ms"
 //   bench_timing::report("work on 5,000 rows", ms, 50);                      // "... 11.90 ms   budget 50 ms   ok"
 //   return bench_timing::withinBudgets() ? 0 : 1;
@@ -14,6 +19,35 @@
 #include <functional>
 #include <vector>
 
+namespace bench {
+
+struct Times {
+    double median = 0; // ms
+    double slowest = 0;
+};
+
+// Runs `work` `runs` times; every time in milliseconds, sorted.
+inline std::vector<double> sortedTimes(const std::function<void()> &work, int runs)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+inline Times measure(const std::function<void()> &work, int runs = 20)
+{
+    const std::vector<double> times = sortedTimes(work, runs);
+    return {times[times.size() / 2], times.back()};
+}
+
+} // namespace bench
+
 namespace bench_timing {
 
 // False once a step missed its budget (a program may also clear it for a wrong result).
@@ -23,21 +57,14 @@ inline bool &withinBudgets()
     return within;
 }
 
-// Runs `fn` `runs` times; prints every run and gives the median in milliseconds.
+// Runs `fn` `runs` times; prints every run (fastest first) and gives the median in milliseconds.
 inline double medianMs(int runs, const std::function<void()> &fn)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        fn();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
+    const std::vector<double> times = bench::sortedTimes(fn, runs);
     std::printf("    runs:");
     for (double t : times)
         std::printf(" %.1f", t);
     std::printf(" ms\n");
-    std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
 

@@ -5,18 +5,15 @@
 //   cmake --build build/release --target posting_bench
 //   QT_QPA_PLATFORM=offscreen build/release/posting_bench [entries]
 
+#include "bench_timing.h"
 #include "core/util/json.h"
 #include "posting/posting_queue_model.h"
 #include "posting/services/batch_post.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTableView>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 constexpr double kBudgetMs = 50.0;
@@ -40,24 +37,10 @@ QList<posting::Entry> queue(int count)
     return out;
 }
 
-// Median and slowest of runs, in ms.
-std::pair<double, double> measure(const std::function<void()> &work, int runs = 20)
+void report(const char *what, bench::Times ms)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
-}
-
-void report(const char *what, std::pair<double, double> ms)
-{
-    std::printf("%-44s median %7.2f ms  slowest %7.2f ms  %s\n", what, ms.first, ms.second,
-                ms.first < kBudgetMs ? "within 50 ms" : "OVER BUDGET");
+    std::printf("%-44s median %7.2f ms  slowest %7.2f ms  %s\n", what, ms.median, ms.slowest,
+                ms.median < kBudgetMs ? "within 50 ms" : "OVER BUDGET");
 }
 } // namespace
 
@@ -73,17 +56,19 @@ int main(int argc, char **argv)
     std::printf("posting_bench: %d queued entries\n", count);
 
     qsizetype bytes = 0;
-    report("batch body built and written as JSON",
-           measure([&] { bytes = json::dumpBytes(posting::batchBody(rules, 7, entries, QDate(2025, 3, 4))).size(); }));
+    report("batch body built and written as JSON", bench::measure([&] {
+               bytes = json::dumpBytes(posting::batchBody(rules, 7, entries, QDate(2025, 3, 4))).size();
+           }));
     std::printf("  body: %lld bytes\n", static_cast<long long>(bytes));
 
     HttpResponse reply;
     reply.status = 200;
     reply.body = R"({"success":true,"count":500,"totalAmount":"1234567.89","message":"ok"})";
-    report("success reply read (count and total)", measure([&] { (void)posting::readReply(rules, reply, entries); }));
+    report("success reply read (count and total)",
+           bench::measure([&] { (void)posting::readReply(rules, reply, entries); }));
     reply.body = R"({"success":true})";
     report("success reply read (total from the queue)",
-           measure([&] { (void)posting::readReply(rules, reply, entries); }));
+           bench::measure([&] { (void)posting::readReply(rules, reply, entries); }));
 
     QTableView view;
     auto *model = new QueueModel(&view);
@@ -93,12 +78,12 @@ int main(int argc, char **argv)
     view.horizontalHeader()->setSectionResizeMode(QueueModel::Party, QHeaderView::Stretch);
     view.resize(1200, 400);
     view.show();
-    report("queue view filled, sized and painted", measure([&] {
+    report("queue view filled, sized and painted", bench::measure([&] {
                model->setEntries(entries);
                view.setFixedHeight(view.horizontalHeader()->sizeHint().height() + count * 30);
                (void)view.grab(QRect(0, 0, 1200, 720));
            }));
-    report("queue view refilled after one more entry", measure([&] {
+    report("queue view refilled after one more entry", bench::measure([&] {
                QList<posting::Entry> more = entries;
                more << entries.first();
                model->setEntries(more);

@@ -21,15 +21,14 @@
 #include <cstdio>
 #include <optional>
 
-using bench_timing::medianMs;
-using bench_timing::report;
-
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // the PDF's fonts
     using Writer = ReconciliationReportWriter;
+    using bench_timing::medianMs;
+    using bench_timing::report;
 
     const ReconciliationReportInputs inputs = report_fixtures::largeReport(2500, 2500, 2500);
     std::printf("%zu statement and %zu cashbook entries, %zu pairs\n", inputs.statement.size(), inputs.cashbook.size(),

@@ -1,14 +1,17 @@
-// Start-up time of quillmark: from starting the process until the window shows its first frame
-// (the program reports it on standard error when KESTOVA_REPORT_FIRST_FRAME=1). Prints every run
-// and the median; the budget is 300 ms.
+// Start-up time of quillmark against the floor: from starting the process until its window shows
+// its first frame (each program reports it on standard error when KESTOVA_REPORT_FIRST_FRAME=1),
+// for quillmark and for bare_window, a bare Qt Widgets window built beside it. The two start in
+// turn, so both see the same machine. Prints every run, both medians and their ratio; the
+// budgets are 300 ms and a ratio of 1.5.
 //
-//   cmake --build build/host-release --target startup_bench quillmark app
+//   cmake --build build/host-release --target startup_bench
 //   build/host-release/startup_bench [path/to/quillmark] [runs]   (built beside quillmark)
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -17,9 +20,10 @@
 
 namespace {
 constexpr qint64 kBudgetMs = 300;
+constexpr double kRatioBudget = 1.5;
 
 // Milliseconds to the first frame, or -1 when the program did not get there.
-qint64 timeOneStart(const QString &program, const QProcessEnvironment &env)
+qint64 timeOneStart(const QString &program, const QProcessEnvironment &env, const QByteArray &reportLine)
 {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -34,7 +38,7 @@ qint64 timeOneStart(const QString &program, const QProcessEnvironment &env)
         if (!process.waitForReadyRead(1000) && process.state() == QProcess::NotRunning)
             break;
         err += process.readAllStandardError();
-        if (err.contains("quillmark: first frame")) {
+        if (err.contains(reportLine)) {
             elapsed = timer.elapsed();
             break;
         }
@@ -73,19 +77,34 @@ int main(int argc, char **argv)
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
 
+    const QString bare = QDir(QFileInfo(program).absolutePath()).absoluteFilePath(QStringLiteral("bare_window"));
+    const QByteArray quillmarkLine("quillmark: first frame");
+    const QByteArray bareLine("bare window: first frame");
     std::vector<qint64> times;
-    timeOneStart(program, env); // warm the file cache; not counted
+    std::vector<qint64> floorTimes;
+    // Warm the file cache; not counted.
+    timeOneStart(program, env, quillmarkLine);
+    timeOneStart(bare, env, bareLine);
     for (int i = 0; i < runs; ++i) {
-        const qint64 ms = timeOneStart(program, env);
-        if (ms < 0)
+        const qint64 ms = timeOneStart(program, env, quillmarkLine);
+        const qint64 floorMs = timeOneStart(bare, env, bareLine);
+        if (ms < 0 || floorMs < 0)
             return 1;
-        std::printf("run %d: %lld ms\n", i + 1, static_cast<long long>(ms));
+        std::printf("run %d: quillmark %lld ms, bare window %lld ms\n", i + 1, static_cast<long long>(ms),
+                    static_cast<long long>(floorMs));
         times.push_back(ms);
+        floorTimes.push_back(floorMs);
     }
     std::sort(times.begin(), times.end());
+    std::sort(floorTimes.begin(), floorTimes.end());
     const qint64 median = times[times.size() / 2];
+    const qint64 floorMedian = floorTimes[floorTimes.size() / 2];
+    const double ratio = floorMedian > 0 ? double(median) / double(floorMedian) : 0.0;
     std::printf("quillmark start-up to first frame: median %lld ms over %d runs (budget %lld ms)%s\n",
                 static_cast<long long>(median), runs, static_cast<long long>(kBudgetMs),
                 median <= kBudgetMs ? "" : " OVER BUDGET");
+    std::printf("bare Qt Widgets window to first frame: median %lld ms\n", static_cast<long long>(floorMedian));
+    std::printf("ratio quillmark / bare window: %.2f (budget %.1f)%s\n", ratio, kRatioBudget,
+                ratio <= kRatioBudget ? "" : " OVER BUDGET");
     return 0;
 }

@@ -3,6 +3,8 @@
 #include "host_window.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QThreadPool>
 
 namespace quillmark {
 
@@ -17,6 +19,12 @@ int Run(std::vector<std::string> arguments)
     QApplication::setApplicationName(QStringLiteral("Kestova"));
     // The main window decides when the program ends, not the last window that closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The font database (fontconfig reading its configuration and font lists) fills on a worker
+    // thread while the application library loads; the first text drawn would otherwise wait for
+    // it on this thread. QFontDatabase may be used from any thread. The pool is destroyed (and
+    // waits for its work) before the application object, also when start-up fails at once.
+    QThreadPool fonts;
+    fonts.start([] { QFontDatabase::families(); });
 
     HostWindow window(EngineProject{applicationLibraryPath(), std::move(arguments)});
     if (!window.CreateTopLevelWindow(QStringLiteral("Kestova"), win32::Point{10, 10}, win32::Size{1280, 720}))

@@ -42,9 +42,6 @@ bool HostWindow::CreateContent()
         reportNoView(error);
         return false;
     }
-    // The library is in: its resources (the window icon) are available now.
-    setWindowIcon(QIcon(QStringLiteral(":/assets/icon/kestova_logo.png")));
-
     // The services are in place before the application starts and its view is embedded.
     m_services = std::make_unique<NativeServices>(this);
     m_registry = platform::ServiceRegistry{};
@@ -75,8 +72,19 @@ void HostWindow::drawFirstFrame()
     frame.fill(Qt::transparent);
     view->render(&frame);
     ShowTopLevelWindow();
-    if (m_reportFirstFrame && windowHandle())
+    if (windowHandle())
         windowHandle()->installEventFilter(this);
+}
+
+void HostWindow::afterFirstFrame()
+{
+    if (m_reportFirstFrame) {
+        std::fputs("quillmark: first frame\n", stderr);
+        std::fflush(stderr);
+    }
+    // The icon (from the library's resources) waits for the first frame: reading its image is
+    // work the window need not wait for.
+    setWindowIcon(QIcon(QStringLiteral(":/assets/icon/kestova_logo.png")));
 }
 
 bool HostWindow::eventFilter(QObject *watched, QEvent *event)
@@ -86,10 +94,7 @@ bool HostWindow::eventFilter(QObject *watched, QEvent *event)
         watched->removeEventFilter(this);
         // The window paints and flushes its frame while it handles this event; once that is
         // done the frame is on screen.
-        QTimer::singleShot(0, this, [] {
-            std::fputs("quillmark: first frame\n", stderr);
-            std::fflush(stderr);
-        });
+        QTimer::singleShot(0, this, &HostWindow::afterFirstFrame);
     }
     return TopLevelWindow::eventFilter(watched, event);
 }

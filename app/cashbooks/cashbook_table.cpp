@@ -9,8 +9,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-using cashbook_format::cents;
-
 namespace cashbook_table {
 namespace {
 
@@ -29,7 +27,7 @@ const QString kIndex = QStringLiteral("index");
 
 QVariant money(double amount)
 {
-    return QVariant::fromValue(cents(amount));
+    return QVariant::fromValue(cashbook_format::cents(amount));
 }
 
 } // namespace
@@ -114,7 +112,8 @@ ui::PinnedRow totalsRow(const CashbookReport &report, bool narrow)
     r.insert(kDescription, QStringLiteral("TOTAL"));
     r.insert(kBalance, money(report.closingBalance));
     if (narrow) {
-        r.insert(kAmount, QVariant::fromValue(cents(report.deposits) - cents(report.payments)));
+        r.insert(kAmount, QVariant::fromValue(cashbook_format::cents(report.deposits) -
+                                              cashbook_format::cents(report.payments)));
     } else {
         r.insert(kPayments, money(report.payments));
         r.insert(kDeposits, money(report.deposits));

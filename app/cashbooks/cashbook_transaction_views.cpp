@@ -20,14 +20,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace cashbook_format;
-
 namespace {
 
 // A "Payment" or "Deposit" field's text: two decimals, or nothing for exactly zero.
 QString amountField(double amount)
 {
-    return amount == 0 ? QString() : _money(amount);
+    return amount == 0 ? QString() : cashbook_format::_money(amount);
 }
 
 } // namespace
@@ -57,15 +55,15 @@ ui::OverlayDialog *showTransactionDetails(QWidget *anchor, const CashbookTransac
     grid->setVerticalSpacing(8);
     grid->setColumnMinimumWidth(0, 100);
     grid->setColumnStretch(1, 1);
-    const QList<QPair<QString, QString>> lines{{QStringLiteral("Date"), _displayDate(row.datum)},
-                                               {QStringLiteral("Time"), _displayTime(row.tyd)},
+    const QList<QPair<QString, QString>> lines{{QStringLiteral("Date"), cashbook_format::_displayDate(row.datum)},
+                                               {QStringLiteral("Time"), cashbook_format::_displayTime(row.tyd)},
                                                {QStringLiteral("Account"), row.acno},
                                                {QStringLiteral("Description"), row.besk},
                                                {QStringLiteral("Reference"), row.ref},
                                                {QStringLiteral("Bank"), row.bank},
-                                               {QStringLiteral("Payment"), _money(row.dt)},
-                                               {QStringLiteral("Deposit"), _money(row.kt)},
-                                               {QStringLiteral("Balance"), _money(row.balance)}};
+                                               {QStringLiteral("Payment"), cashbook_format::_money(row.dt)},
+                                               {QStringLiteral("Deposit"), cashbook_format::_money(row.kt)},
+                                               {QStringLiteral("Balance"), cashbook_format::_money(row.balance)}};
     int r = 0;
     for (const auto &[label, value] : lines) {
         auto *name = new QLabel(label, content);
@@ -106,7 +104,7 @@ QCoro::Task<void> showEditTransaction(QWidget *anchor, CashbookTransaction row)
 CashbookEditView::CashbookEditView(const CashbookTransaction &row, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("editView"));
-    m_date = _parseCashbookDate(row.datum, app_clock::now());
+    m_date = cashbook_format::_parseCashbookDate(row.datum, app_clock::now());
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -161,7 +159,7 @@ CashbookEditView::CashbookEditView(const CashbookTransaction &row, QWidget *pare
     dateColumn->addWidget(dateLabel);
     m_dateBox->setParent(dateCaption);
     dateColumn->addWidget(m_dateBox);
-    auto *time = lineField("time", _displayTime(row.tyd));
+    auto *time = lineField("time", cashbook_format::_displayTime(row.tyd));
     time->setPlaceholderText(QStringLiteral("HH:MM:SS"));
     dateAndTime->addWidget(dateCaption, 1);
     dateAndTime->addWidget(labelled(QStringLiteral("Time"), time), 1);
@@ -195,7 +193,7 @@ CashbookEditView::CashbookEditView(const CashbookTransaction &row, QWidget *pare
     balanceRow->setContentsMargins(12, 10, 12, 10);
     auto *balanceLabel = new QLabel(QStringLiteral("Current Balance"), balance);
     ui::setRole(balanceLabel, "strong");
-    auto *balanceValue = new QLabel(QStringLiteral("R ") + _money(row.balance), balance);
+    auto *balanceValue = new QLabel(QStringLiteral("R ") + cashbook_format::_money(row.balance), balance);
     balanceValue->setObjectName(QStringLiteral("balanceValue"));
     ui::setRole(balanceValue, "strong");
     balanceRow->addWidget(balanceLabel, 1);
@@ -211,7 +209,7 @@ QLineEdit *CashbookEditView::field(const QString &name) const
 
 QString CashbookEditView::dateText() const
 {
-    return dayMonthYear(m_date);
+    return cashbook_format::dayMonthYear(m_date);
 }
 
 QCoro::Task<void> CashbookEditView::pickDate()

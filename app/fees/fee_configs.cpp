@@ -6,9 +6,6 @@
 
 namespace fee_configs {
 
-using posting_configs::codes;
-using posting_configs::nav;
-
 namespace {
 PostingScreenConfig fees(const char *className, const char *cardTitle)
 {
@@ -19,7 +16,7 @@ PostingScreenConfig fees(const char *className, const char *cardTitle)
 
     c.defaultBankCode = QStringLiteral("Y1");
     c.bankField = PostingScreenConfig::BankField::CodeList;
-    c.bankCodes = codes({"Y1", "Y2", "Y3", "Y4", "N1", "N2", "N3", "J1"});
+    c.bankCodes = posting_configs::codes({"Y1", "Y2", "Y3", "Y4", "N1", "N2", "N3", "J1"});
     c.accountShares = 2;
     c.bankWidth = 125;
 
@@ -38,7 +35,7 @@ PostingScreenConfig fees(const char *className, const char *cardTitle)
         return fee_descriptions::add(list, text, UserSession::preferences());
     };
 
-    c.incomeAccounts = codes({"ZF0001", "ZF0002", "ZF0003"});
+    c.incomeAccounts = posting_configs::codes({"ZF0001", "ZF0002", "ZF0003"});
 
     c.queueTitle = QStringLiteral("Fees to Post");
     c.emptyNote = QStringLiteral("No receipts added. Complete the form above and click Save.");
@@ -58,10 +55,10 @@ QList<PostingScreenConfig::NavButton> navigation(const char *receipt, const char
                                                  const char *chequePage)
 {
     return {
-        nav("TT Journal", "TransferJournalScreen"),
-        nav("Transfer to Bus", "TrustBusinessTransferScreen"),
-        nav(receipt, receiptPage),
-        nav(cheque, chequePage),
+        posting_configs::nav("TT Journal", "TransferJournalScreen"),
+        posting_configs::nav("Transfer to Bus", "TrustBusinessTransferScreen"),
+        posting_configs::nav(receipt, receiptPage),
+        posting_configs::nav(cheque, chequePage),
         {QStringLiteral("Balances of Accounts"), QStringLiteral("BalancesEnquiryScreen"), QStringLiteral("business")}};
 }
 } // namespace

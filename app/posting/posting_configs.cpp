@@ -2,10 +2,7 @@
 
 namespace posting_configs {
 
-using posting::EntryForm;
-using posting::Ledger;
-
-posting::BatchRules batch(QString endpoint, QString listKey, EntryForm form)
+posting::BatchRules batch(QString endpoint, QString listKey, posting::EntryForm form)
 {
     posting::BatchRules r;
     r.endpoint = std::move(endpoint);
@@ -39,7 +36,7 @@ std::function<std::optional<QString>(const Client &, const QString &)> prefixWhe
     };
 }
 
-std::function<std::optional<QString>(const Client &, const QString &)> chequeDefault(Ledger ledger)
+std::function<std::optional<QString>(const Client &, const QString &)> chequeDefault(posting::Ledger ledger)
 {
     return [ledger](const Client &client, const QString &) -> std::optional<QString> {
         return posting::defaultChequeDescription(ledger, client.acno, client.parties());
@@ -72,7 +69,7 @@ PostingScreenConfig receiptsBase()
     return c;
 }
 
-PostingScreenConfig chequesBase(Ledger ledger)
+PostingScreenConfig chequesBase(posting::Ledger ledger)
 {
     PostingScreenConfig c;
     c.descriptionLabel = QStringLiteral("Description");
@@ -92,11 +89,11 @@ PostingScreenConfig trustReceipts()
     c.className = QStringLiteral("TrustReceiptsScreen");
     c.title = QStringLiteral("Posting of Trust Receipts");
     c.cardTitle = QStringLiteral("POSTING OF TRUST RECEIPTS");
-    c.ledger = Ledger::Trust;
+    c.ledger = posting::Ledger::Trust;
     c.descriptionAfterClear = QStringLiteral("TRec ");
     c.descriptionOnPick = prefixWhenBlank(QStringLiteral("TRec "));
     c.post = batch(QStringLiteral("insert_transactions_drevanti.php"), QStringLiteral("receipts"),
-                   EntryForm::WithOpenedDate);
+                   posting::EntryForm::WithOpenedDate);
     c.post.missingUserIdText = QStringLiteral("User ID not found. Please log out and log in again.");
     c.post.singleBreaksInJsonText = true;
     c.post.logTitle = QStringLiteral("POSTING TRUST RECEIPTS");
@@ -111,13 +108,13 @@ PostingScreenConfig trustReceipts()
 
 PostingScreenConfig trustCheques()
 {
-    PostingScreenConfig c = chequesBase(Ledger::Trust);
+    PostingScreenConfig c = chequesBase(posting::Ledger::Trust);
     c.className = QStringLiteral("TrustChequesScreen");
     c.title = QStringLiteral("Posting of Trust Cheques");
     c.cardTitle = QStringLiteral("POSTING OF TRUST CHEQUES");
-    c.ledger = Ledger::Trust;
-    c.post =
-        batch(QStringLiteral("insert_cheque_transactions_drevanti.php"), QStringLiteral("cheques"), EntryForm::Plain);
+    c.ledger = posting::Ledger::Trust;
+    c.post = batch(QStringLiteral("insert_cheque_transactions_drevanti.php"), QStringLiteral("cheques"),
+                   posting::EntryForm::Plain);
     c.post.emptyQueueText = QStringLiteral("There are no Cheques to post.");
     c.post.missingUserIdText = QStringLiteral("User ID not found in saved preferences. Please log in again.");
     c.post.logTitle = QStringLiteral("POSTING TRUST CHEQUES");
@@ -136,11 +133,11 @@ PostingScreenConfig businessReceipts()
     c.className = QStringLiteral("BusinessReceiptsScreen");
     c.title = QStringLiteral("Posting of Business Receipts");
     c.cardTitle = QStringLiteral("POSTING OF BUSINESS RECEIPTS");
-    c.ledger = Ledger::Business;
+    c.ledger = posting::Ledger::Business;
     c.descriptionAfterClear = QStringLiteral("BRec ");
     c.descriptionOnPick = prefixWhenBlank(QStringLiteral("BRec "));
     c.post = batch(QStringLiteral("insert_btransactions_drevanti.php"), QStringLiteral("receipts"),
-                   EntryForm::WithOpenedDate);
+                   posting::EntryForm::WithOpenedDate);
     c.post.missingUserIdText = QStringLiteral("User ID not found. Please log in again.");
     c.post.logTitle = QStringLiteral("POSTING BUSINESS RECEIPTS");
     c.editBankChoices = bankChoices(codes({"B1", "B2", "B3", "B4", "N1", "N2", "N3", "J1"}));
@@ -151,13 +148,13 @@ PostingScreenConfig businessReceipts()
 
 PostingScreenConfig businessCheques()
 {
-    PostingScreenConfig c = chequesBase(Ledger::Business);
+    PostingScreenConfig c = chequesBase(posting::Ledger::Business);
     c.className = QStringLiteral("BusinessChequesScreen");
     c.title = QStringLiteral("Posting of Business Cheques");
     c.cardTitle = QStringLiteral("POSTING OF BUSINESS CHEQUES");
-    c.ledger = Ledger::Business;
-    c.post =
-        batch(QStringLiteral("insert_cheque_btransactions_drevanti.php"), QStringLiteral("cheques"), EntryForm::Plain);
+    c.ledger = posting::Ledger::Business;
+    c.post = batch(QStringLiteral("insert_cheque_btransactions_drevanti.php"), QStringLiteral("cheques"),
+                   posting::EntryForm::Plain);
     c.post.emptyQueueText = QStringLiteral("There are no Cheques to post.");
     c.post.missingUserIdText = QStringLiteral("User ID not found. Please log in again.");
     c.post.successText = QStringLiteral(" cheque(s) posted successfully. Total: R ");

@@ -7,10 +7,6 @@
 // they agree, its description rules and queue texts) and changes what differs.
 namespace reversal_configs {
 
-using posting::EntryForm;
-using posting::Ledger;
-using posting_configs::nav;
-
 namespace {
 QList<QPair<QString, QString>> plainBankChoices()
 {
@@ -26,7 +22,7 @@ PostingScreenConfig reversal(PostingScreenConfig c, const char *className, const
     c.cardTitle = QString::fromLatin1(cardTitle);
     c.leave = PostingScreenConfig::Leave::Guard;
     c.ask = {};
-    if (c.ledger == Ledger::Trust) {
+    if (c.ledger == posting::Ledger::Trust) {
         c.defaultBankCode = QStringLiteral("Y1");
         c.accountShares = 2;
         c.bankWidth = 125;
@@ -48,8 +44,9 @@ PostingScreenConfig trustReceiptReversal()
     c.queueTitle = QStringLiteral("Receipt Reversal to Post");
     c.emptyNote = QStringLiteral("No Reversals added. Complete the form above and click Save.");
     c.editBankChoices = plainBankChoices();
-    c.navButtons = {nav("Trust CashBook", "TrustCashbookScreen"), nav("Trust Cheque", "TrustChequesScreen"),
-                    nav("Fees - Business General", "FeesScreen")};
+    c.navButtons = {posting_configs::nav("Trust CashBook", "TrustCashbookScreen"),
+                    posting_configs::nav("Trust Cheque", "TrustChequesScreen"),
+                    posting_configs::nav("Fees - Business General", "FeesScreen")};
     return c;
 }
 
@@ -60,12 +57,13 @@ PostingScreenConfig trustChequeReversal()
     c.descriptionLabel = QStringLiteral("Description");
     c.descriptionAfterClear = QStringLiteral("TCRev ");
     c.descriptionOnPick = posting_configs::prefixWhenBlank(QStringLiteral("TCRev "));
-    c.post.form = EntryForm::Plain;
+    c.post.form = posting::EntryForm::Plain;
     c.post.missingUserIdText = QStringLiteral("User ID not found in saved preferences. Please log in again.");
     c.post.singleBreaksInJsonText = false;
     c.post.bannerLength = 48;
-    c.navButtons = {nav("Trust Receipt", "TrustReceiptsScreen"), nav("Trust CashBook", "TrustCashbookScreen"),
-                    nav("Fees - Business General", "FeesScreen")};
+    c.navButtons = {posting_configs::nav("Trust Receipt", "TrustReceiptsScreen"),
+                    posting_configs::nav("Trust CashBook", "TrustCashbookScreen"),
+                    posting_configs::nav("Fees - Business General", "FeesScreen")};
     return c;
 }
 
@@ -73,8 +71,9 @@ PostingScreenConfig businessReceiptReversal()
 {
     PostingScreenConfig c = reversal(posting_configs::businessCheques(), "BusinessReceiptReversalScreen",
                                      "Posting of Business Receipt Reversal", "POSTING OF BUSINESS RECEIPT REVERSAL");
-    c.navButtons = {nav("Business Receipt", "BusinessReceiptsScreen"),
-                    nav("Business CashBook", "BusinessCashbookScreen"), nav("Fees - Business General", "FeesBScreen")};
+    c.navButtons = {posting_configs::nav("Business Receipt", "BusinessReceiptsScreen"),
+                    posting_configs::nav("Business CashBook", "BusinessCashbookScreen"),
+                    posting_configs::nav("Fees - Business General", "FeesBScreen")};
     return c;
 }
 
@@ -83,8 +82,9 @@ PostingScreenConfig businessChequeReversal()
     PostingScreenConfig c = reversal(posting_configs::businessReceipts(), "BusinessChequeReversalScreen",
                                      "Posting of Business Cheque Reversal", "POSTING OF BUSINESS CHEQUE REVERSAL");
     c.editBankChoices = plainBankChoices();
-    c.navButtons = {nav("Business CashBook", "BusinessCashbookScreen"), nav("Business Cheque", "BusinessChequesScreen"),
-                    nav("Fees - Business General", "FeesBScreen")};
+    c.navButtons = {posting_configs::nav("Business CashBook", "BusinessCashbookScreen"),
+                    posting_configs::nav("Business Cheque", "BusinessChequesScreen"),
+                    posting_configs::nav("Fees - Business General", "FeesBScreen")};
     return c;
 }
 

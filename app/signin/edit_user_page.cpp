@@ -17,6 +17,7 @@
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/wire_keys.h"
+#include "signin/services/profile_api.h"
 #include "signin/signin_common.h"
 
 #include <QDialog>
@@ -81,23 +82,6 @@ QString key(const ProfileField &f)
 {
     return QString::fromLatin1(f.key);
 }
-// The profile requests decode the reply first: a reply that is not JSON fails with the decoder's
-// message, one of another kind with notObject; a failed status or "success" with its "message".
-api::Rules replyRules(const QString &notObject, const QString &rejected)
-{
-    api::Rules rules;
-    rules.status = api::Rules::Status::Exactly200;
-    rules.bodyFirst = true;
-    rules.notObjectText = {notObject};
-    rules.messageKeys = {wire::message};
-    rules.rejectedText = {rejected};
-    return rules;
-}
-QString saveFile()
-{
-    return QStringLiteral("update_user_profile.php");
-}
-
 // Asks for the PIN in "Confirm changes"; none when the user cancels or dismisses the dialog.
 QCoro::Task<std::optional<QString>> askForPin(QPointer<QWidget> parent)
 {
@@ -393,9 +377,7 @@ QCoro::Task<void> EditUserPage::loadUser()
     std::exception_ptr failure;
     try {
         Preferences *store = UserSession::preferences();
-        const auto id = UserSession::readUserId(store, json::fromQString(m_userId));
-        if (!id || *id <= 0)
-            throw failures::Exception(QStringLiteral("User ID not found. Please log in again."));
+        const qint64 id = api::requireUser(m_userId, {QStringLiteral("User ID not found. Please log in again.")});
         d->userId = id;
         for (const ProfileField &f : profileFields())
             d->fields.value(key(f))->setText(store ? json::toText(store->value(key(f))) : QString());
@@ -403,18 +385,8 @@ QCoro::Task<void> EditUserPage::loadUser()
                         !d->text("email").trimmed().isEmpty();
         d->update();
 
-        api::Request request = FirmProfile::detailsRequest(*id, signin::limits().profileLoad);
-        const HttpResponse response = co_await api::send(std::move(request));
-        const ordered_json reply = api::judge(response, replyRules(QStringLiteral("Invalid response from server."),
-                                                                   QStringLiteral("Unable to retrieve user details.")));
-        ordered_json replyId = json::member(reply, "id");
-        if (replyId.is_null())
-            replyId = json::member(reply, wire::userId);
-        if (json::toInt(json::toText(replyId)) != *id)
-            throw failures::Exception(QStringLiteral("Incorrect user details returned."));
-        const ordered_json &firm = json::member(reply, wire::law_firm);
-        UserSession::rememberApiUser(replyId,
-                                     firm.is_null() ? std::nullopt : std::optional<QString>(json::toText(firm)));
+        auto loading = profile_api::load(id);
+        const ordered_json reply = co_await std::move(loading);
         if (self) {
             QStringList received;
             for (const ProfileField &f : profileFields()) {
@@ -467,30 +439,16 @@ QCoro::Task<void> EditUserPage::saveUser(QString lawFirmSent, QString pin)
     const qint64 userId = *d->userId;
     d->error.reset();
     d->update();
-    ordered_json body = ordered_json::object();
-    body[wire::userId] = userId;
-    body["pin"] = pin.toStdString();
+    QList<QPair<QString, QString>> sent;
     for (const ProfileField &f : profileFields())
         if (f.sent)
-            body[f.key] = d->text(f.key).trimmed().toStdString();
+            sent.append({key(f), d->text(f.key).trimmed()});
 
     std::exception_ptr failure;
     try {
-        api::Request request = api::Request::postJson(saveFile(), body);
-        request.timeout = signin::limits().profileSave;
-        const HttpResponse response = co_await api::send(std::move(request));
-        const ordered_json reply = api::judge(response, replyRules(QStringLiteral("Invalid server response."),
-                                                                   QStringLiteral("Unable to save changes.")));
         // The local writes happen also when the page has closed meanwhile.
-        const ordered_json &firm = json::member(reply, wire::law_firm);
-        UserSession::rememberApiUser(ordered_json(userId), firm.is_null() ? lawFirmSent : json::toText(firm));
-        if (Preferences *store = UserSession::preferences()) {
-            for (const ProfileField &f : profileFields())
-                if (f.sent && reply.contains(f.key))
-                    store->setString(key(f), json::toText(reply[f.key]));
-            if (!firm.is_null())
-                store->setString(QStringLiteral("law_firm"), json::toText(firm));
-        }
+        auto saving = profile_api::save(userId, pin, sent, lawFirmSent);
+        co_await std::move(saving);
     } catch (...) {
         failure = std::current_exception();
     }

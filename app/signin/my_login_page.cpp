@@ -11,15 +11,16 @@
 #include "core/prefs/user_session.h"
 #include "core/ui/icons.h"
 #include "core/ui/navigator.h"
+#include "core/ui/page_registry.h"
 #include "core/ui/style.h"
 #include "core/ui/toast.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/settings.h"
 #include "core/util/wire_keys.h"
-#include "signin/pin_screen.h"
 #include "signin/registration_pages.h"
 #include "signin/reset_pages.h"
+#include "signin/services/login_api.h"
 #include "signin/signin_common.h"
 
 #include <QAction>
@@ -32,18 +33,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-UserManager &UserManager::instance()
-{
-    static UserManager manager;
-    return manager;
-}
-
 namespace {
-QUrl endpoint(const char *file)
-{
-    return QUrl(Settings::get().endpoint(QString::fromLatin1(file)));
-}
-
 void toast(QWidget *page, const QString &text)
 {
     ui::showToast(page, text, ui::ToastLength::Long);
@@ -53,55 +43,6 @@ QStringList googleScopes()
 {
     return {QStringLiteral("email"), QStringLiteral("openid")};
 }
-
-// An id as the Google path reads it: an integer unchanged, else its text parsed.
-std::optional<qint64> idOf(const ordered_json &value)
-{
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    return json::toInt(json::toText(value));
-}
-
-// One request of the Google sign-in with the Google account's id (kept for the requests that
-// follow) and more fields, within the sign-in's time limit: the decoded reply, or none for a status other than 200.
-// With a log name, the status and the reply (secrets redacted) go to the debug log as "<name> STATUS: ..." and "<name>
-// RESPONSE: ...".
-QCoro::Task<std::optional<ordered_json>> googlePost(QString file, QString token, FormFields more, QString logName)
-{
-    UserManager::instance().setUserToken(token);
-    FormFields fields{{QStringLiteral("token"), token}};
-    fields += more;
-    const QUrl address(Settings::get().endpoint(file));
-    const HttpResponse response = co_await signin::postForm(address, fields, signin::limits().signIn);
-    if (!logName.isEmpty()) {
-        debug_log::line(logName + QStringLiteral(" STATUS: %1").arg(response.status));
-        debug_log::line(logName + QStringLiteral(" RESPONSE: ") + debug_log::redactJson(response.body));
-    }
-    if (response.status != 200)
-        co_return std::nullopt;
-    co_return signin::decodeJson(signin::bodyText(response));
-}
-
-// Called in a catch block: a failed Google step is logged and counts as no answer, except a
-// time-out, which is logged and thrown on (a server that does not answer ends the sign-in as a
-// connection failure).
-void noteGoogleFailure(const QString &errorLine)
-{
-    try {
-        throw;
-    } catch (const failures::TimeoutFailure &e) {
-        debug_log::line(errorLine + failures::displayText(e));
-        throw;
-    } catch (const std::exception &e) {
-        debug_log::line(errorLine + failures::displayText(e));
-    }
-}
-
-FormFields loginFields(const QString &email, const QString &pin)
-{
-    return {{QStringLiteral("email"), email}, {QStringLiteral("password"), pin}};
-}
-
 } // namespace
 
 MyLoginPage99::MyLoginPage99(std::optional<QString> userId, QString lawFirm, QWidget *parent)
@@ -266,41 +207,9 @@ void MyLoginPage99::refresh()
     m_cancelPrompt->setVisible(m_promptShowing);
 }
 
-ordered_json MyLoginPage99::keptReply(const ordered_json &reply)
-{
-    ordered_json kept = ordered_json::object();
-    for (const char *key : {wire::message, "id", "username", wire::email})
-        kept[key] = json::member(reply, key);
-    ordered_json firm = json::member(reply, wire::law_firm);
-    if (firm.is_null())
-        firm = json::member(reply, "lawFirm");
-    kept[wire::law_firm] = firm;
-    kept[wire::auth_token] = json::member(reply, wire::auth_token);
-    kept["auth_expires_at"] = json::member(reply, "auth_expires_at");
-    return kept;
-}
-
 void MyLoginPage99::login()
 {
     m_loginRunning->start([this] { return runLogin(); });
-}
-
-QCoro::Task<ordered_json> MyLoginPage99::performLogin(QString email, QString pin)
-{
-    const HttpResponse response =
-        co_await signin::postForm(endpoint("login.php"), loginFields(email, pin), signin::limits().signIn);
-    debug_log::line(QStringLiteral("LOGIN API STATUS: %1").arg(response.status));
-    debug_log::line(QStringLiteral("LOGIN RESPONSE RECEIVED"));
-    if (response.status != 200)
-        throw failures::Exception(QStringLiteral("Login failed with status %1").arg(response.status));
-    const ordered_json reply = signin::decodeJson(signin::bodyText(response));
-    if (!reply.is_object())
-        throw failures::Exception(QStringLiteral("Invalid login response from server."));
-    debug_log::line(QStringLiteral("LOGIN MESSAGE: ") + json::memberText(reply, "message"));
-    debug_log::line(QStringLiteral("USER ID FROM API: ") + json::memberText(reply, "id"));
-    debug_log::line(QStringLiteral("USERNAME FROM API: ") + json::memberText(reply, "username"));
-    debug_log::line(QStringLiteral("EMAIL FROM API: ") + json::memberText(reply, "email"));
-    co_return keptReply(reply);
 }
 
 QCoro::Task<void> MyLoginPage99::runLogin()
@@ -313,44 +222,21 @@ QCoro::Task<void> MyLoginPage99::runLogin()
     } else {
         std::exception_ptr failure;
         try {
-            const ordered_json kept = co_await performLogin(email, pin);
-            debug_log::line(QStringLiteral("LOGIN RESPONSE RECEIVED"));
-            const QString message = json::memberText(kept, wire::message);
-            if (message.toLower() != QLatin1String("success")) {
-                debug_log::line(QStringLiteral("LOGIN FAILED: ") + message);
+            const login_api::LoginAnswer answer = co_await login_api::login(email, pin);
+            if (answer.result == login_api::LoginAnswer::Result::Refused) {
                 if (self)
                     toast(this, QStringLiteral("Invalid email or password."));
+            } else if (answer.result == login_api::LoginAnswer::Result::NoUserId) {
+                if (self)
+                    toast(this, QStringLiteral("Failed to retrieve user ID."));
             } else {
-                const QString username = json::memberText(kept, "username");
-                const QString replyEmail = json::memberText(kept, wire::email).trimmed();
-                if (!replyEmail.isEmpty())
-                    email = replyEmail;
-                const ordered_json &idValue = json::member(kept, "id");
-                if (idValue.is_null()) {
-                    debug_log::line(QStringLiteral("ERROR: USER ID MISSING FROM LOGIN RESPONSE."));
-                    if (self)
-                        toast(this, QStringLiteral("Failed to retrieve user ID."));
-                } else {
-                    const auto parsed = idValue.is_number_integer() ? std::optional<qint64>(idValue.get<qint64>())
-                                                                    : json::toInt(json::toText(idValue));
-                    if (!parsed)
-                        throw failures::FormatError(QStringLiteral("Invalid user id: ") + json::toText(idValue));
-                    const qint64 userId = *parsed;
-                    const QString rule(32, u'=');
-                    debug_log::line(rule);
-                    debug_log::line(QStringLiteral("SUCCESSFUL LOGIN"));
-                    debug_log::line(QStringLiteral("LOGGED-IN USER ID: %1").arg(userId));
-                    debug_log::line(QStringLiteral("USERNAME: ") + username);
-                    debug_log::line(QStringLiteral("EMAIL: ") + email);
-                    debug_log::line(rule);
-                    co_await ServerAuth::establishWithPin(pin, kept, userId);
-                    const ordered_json &firm = json::member(kept, wire::law_firm);
-                    UserSession::rememberApiUser(ordered_json(userId),
-                                                 firm.is_null() ? std::nullopt
-                                                                : std::optional<QString>(json::toText(firm)));
-                    if (self)
-                        co_await PageRoute(email, userId, username);
-                }
+                co_await ServerAuth::establishWithPin(pin, answer.kept, answer.userId);
+                const ordered_json &firm = json::member(answer.kept, wire::law_firm);
+                UserSession::rememberApiUser(ordered_json(answer.userId),
+                                             firm.is_null() ? std::nullopt
+                                                            : std::optional<QString>(json::toText(firm)));
+                if (self)
+                    co_await PageRoute(answer.email, answer.userId, answer.username);
             }
         } catch (...) {
             failure = std::current_exception();
@@ -388,7 +274,9 @@ QCoro::Task<void> MyLoginPage99::navigateToLumora(QString email, qint64 userId, 
         co_return;
     if (!session.token() || !session.userId() || *session.userId() != userId) {
         if (Navigator *nav = Navigator::of(this))
-            nav->pushReplacement(new PinScreen(lawFirm(), QString::number(userId), email));
+            nav->pushReplacement(
+                pages::build(QStringLiteral("PinScreen"),
+                             {.userId = QString::number(userId), .lawFirm = lawFirm(), .email = email}));
         co_return;
     }
     try {
@@ -446,11 +334,11 @@ QCoro::Task<void> MyLoginPage99::runGoogleSignIn()
             const QString name = account->displayName.value_or(QString());
             debug_log::line(QStringLiteral("GOOGLE EMAIL: ") + email);
             debug_log::line(QStringLiteral("GOOGLE DISPLAY NAME: ") + name);
-            const bool exists = co_await doesUserExist(token, email, name);
+            const bool exists = co_await login_api::doesUserExist(token, email, name);
             if (!self)
                 co_return;
             if (exists) {
-                const auto id = co_await getUserId3(token);
+                const auto id = co_await login_api::getUserId3(token);
                 if (!self)
                     co_return;
                 if (!id) {
@@ -460,7 +348,7 @@ QCoro::Task<void> MyLoginPage99::runGoogleSignIn()
                     co_await navigateToLumora(email, *id, name);
                 }
             } else {
-                const auto data = co_await getUserId(token);
+                const auto data = co_await login_api::getUserId(token);
                 if (!self)
                     co_return;
                 if (!data) {
@@ -480,61 +368,6 @@ QCoro::Task<void> MyLoginPage99::runGoogleSignIn()
         if (self)
             toast(this, QStringLiteral("Please check your internet connection and try again."));
     }
-}
-
-QCoro::Task<bool> MyLoginPage99::doesUserExist(QString token, QString email, QString displayName)
-{
-    try {
-        const FormFields more{{QStringLiteral("email"), email}, {QStringLiteral("displayName"), displayName}};
-        auto posting = googlePost(QStringLiteral("google.php"), token, more, QStringLiteral("GOOGLE USER CHECK"));
-        const auto reply = co_await std::move(posting);
-        if (!reply)
-            co_return false;
-        const ordered_json &message = json::member(*reply, wire::message);
-        co_return message.is_string() && message.get<std::string>() == "Success" &&
-            !json::member(*reply, "id").is_null();
-    } catch (...) {
-        noteGoogleFailure(QStringLiteral("GOOGLE USER CHECK ERROR: "));
-    }
-    co_return false;
-}
-
-QCoro::Task<std::optional<qint64>> MyLoginPage99::getUserId3(QString token)
-{
-    try {
-        auto posting = googlePost(QStringLiteral("getdata.php"), token, {}, QString());
-        const auto reply = co_await std::move(posting);
-        if (!reply || !reply->is_object() || json::member(*reply, "id").is_null())
-            co_return std::nullopt;
-        co_return idOf(json::member(*reply, "id"));
-    } catch (...) {
-        noteGoogleFailure(QStringLiteral("GET GOOGLE USER ID ERROR: "));
-    }
-    co_return std::nullopt;
-}
-
-QCoro::Task<std::optional<ordered_json>> MyLoginPage99::getUserId(QString token)
-{
-    try {
-        auto posting = googlePost(QStringLiteral("getdata.php"), token, {}, QStringLiteral("GET USER DATA"));
-        const auto reply = co_await std::move(posting);
-        if (!reply || !reply->is_object())
-            co_return std::nullopt;
-        for (const char *key : {"id", "countrycode", "phonecode", "country", "icon"})
-            if (!reply->contains(key))
-                co_return std::nullopt;
-        const auto id = idOf(json::member(*reply, "id"));
-        if (!id)
-            throw failures::FormatError(QStringLiteral("Invalid user id: ") + json::memberText(*reply, "id"));
-        ordered_json data = ordered_json::object();
-        data["id"] = *id;
-        for (const char *key : {"countrycode", "phonecode", "country", "icon"})
-            data[key] = (*reply)[key];
-        co_return data;
-    } catch (...) {
-        noteGoogleFailure(QStringLiteral("GET USER DATA ERROR: "));
-    }
-    co_return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------------------------

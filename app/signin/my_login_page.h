@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/json.h"
+#include "signin/services/login_api.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -14,20 +15,8 @@ class BusyAction;
 class BusyButton;
 } // namespace ui
 
-// Remembers the Google account id of the running sign-in for the Google requests.
-class UserManager {
-public:
-    static UserManager &instance();
-    // Kept in memory only: the account id is what the server signs the user in with, so it
-    // is not written to the preferences file.
-    void setUserToken(const QString &token) { m_token = token; }
-    const QString &userToken() const { return m_token; }
-
-private:
-    QString m_token;
-};
-
 // The login page: e-mail address and five-digit PIN, Google sign-in and the biometric prompt.
+// Its requests are login_api's (signin/services/login_api.h).
 class MyLoginPage99 : public QWidget {
     Q_OBJECT
 public:
@@ -44,9 +33,6 @@ public:
     bool isLoginRunning() const;
     bool isPromptShowing() const { return m_promptShowing; }
 
-    // The kept login reply: message, id, username, email, law_firm, auth_token, auth_expires_at.
-    static ordered_json keptReply(const ordered_json &reply);
-
     void login();
     void googleSignIn();
     void biometricLogin();
@@ -54,13 +40,9 @@ public:
 
 private:
     QCoro::Task<void> runLogin();
-    QCoro::Task<ordered_json> performLogin(QString email, QString pin);
     QCoro::Task<void> PageRoute(QString email, qint64 userId, QString username);
     QCoro::Task<void> navigateToLumora(QString email, qint64 userId, QString username);
     QCoro::Task<void> runGoogleSignIn();
-    QCoro::Task<bool> doesUserExist(QString token, QString email, QString displayName);
-    QCoro::Task<std::optional<qint64>> getUserId3(QString token);
-    QCoro::Task<std::optional<ordered_json>> getUserId(QString token);
     QCoro::Task<void> _checkBiometrics();
     QCoro::Task<void> _authenticate();
     void refresh();

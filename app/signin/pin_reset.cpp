@@ -8,6 +8,7 @@
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/wire_keys.h"
+#include "signin/services/pin_reset_api.h"
 #include "signin/signin_common.h"
 
 #include <QPointer>
@@ -32,17 +33,6 @@ signin::PinPageLook confirmLook(const QString &email)
             email,
             true};
 }
-
-QString resetPinFile()
-{
-    return QStringLiteral("resetpin.php");
-}
-
-// A message for the user on the confirmation page (the entry is kept).
-class ShownFailure : public failures::AppError {
-public:
-    using failures::AppError::AppError;
-};
 
 // Clears the store and writes the three sign-in values; a failing step ends the rewrite.
 void rewritePreferences(Preferences *store, qint64 userId, const QString &email, qint64 marker)
@@ -132,47 +122,21 @@ QCoro::Task<void> ConfirmPinScreen2::_saveRegistration(QString pin)
     const PinResetValues v = m_values;
     const QString sentEmail = v.email.trimmed().toLower();
     debug_log::line(QStringLiteral("PIN reset for ") + sentEmail);
-    ordered_json body = ordered_json::object();
-    body[wire::email] = sentEmail.toStdString();
-    body["password"] = pin.toStdString();
-    body["code"] = v.code.toStdString();
-
     std::exception_ptr failure;
-    HttpResponse response;
+    pin_reset_api::Reset reset;
     try {
-        response = co_await signin::postJson(resetPinFile(), body, signin::limits().pinReset);
+        reset = co_await pin_reset_api::resetPin(sentEmail, pin, v.code);
     } catch (...) {
         failure = std::current_exception();
     }
     // A page closed while the request ran does nothing further: no session, no preferences.
     if (!self)
         co_return;
-    qint64 userId = 0;
-    QString email;
+    const qint64 userId = reset.userId;
+    const QString &email = reset.email;
     if (!failure) {
         try {
-            debug_log::line(QStringLiteral("PIN reset status=%1").arg(response.status));
-            const auto reply = json::parse(response.body);
-            if (!reply || !reply->is_object())
-                throw ShownFailure(QStringLiteral("The server returned an invalid response. Please try again."));
-            if (!response.isSuccess() || !json::isTrue(json::member(*reply, wire::success))) {
-                const ordered_json &message = json::member(*reply, wire::message);
-                throw ShownFailure(message.is_null() ? QStringLiteral("Registration failed. Please try again.")
-                                                     : json::toText(message));
-            }
-            ordered_json idValue = json::member(*reply, "id");
-            if (idValue.is_null())
-                idValue = json::member(*reply, wire::userId);
-            const auto id = idValue.is_null() ? std::nullopt : json::toInt(json::toText(idValue));
-            if (!id || *id <= 0)
-                throw ShownFailure(QStringLiteral("User ID was not received from the server."));
-            userId = *id;
-            // A blank reply address does not replace the one that was sent.
-            const QString replyEmail = json::memberText(*reply, wire::email).trimmed();
-            email = (replyEmail.isEmpty() ? sentEmail : replyEmail).toLower();
-            debug_log::line(QStringLiteral("PIN reset userId=%1 email=%2").arg(userId).arg(email));
-            response.body.clear();
-            const ordered_json replyCopy = *reply;
+            const ordered_json &replyCopy = reset.reply;
             const QString lawFirmNow = lawFirm();
             co_await ServerAuth::establishWithPin(pin, replyCopy, userId);
             UserSession::rememberApiUser(ordered_json(userId), lawFirmNow);
@@ -201,7 +165,7 @@ QCoro::Task<void> ConfirmPinScreen2::_saveRegistration(QString pin)
         QString shown = QStringLiteral("Unable to connect to the server. Please try again.");
         try {
             std::rethrow_exception(failure);
-        } catch (const ShownFailure &e) {
+        } catch (const pin_reset_api::Refused &e) {
             shown = e.message();
         } catch (...) {
             debug_log::line(QStringLiteral("PIN reset failed: ") + ui::failureText(failure));

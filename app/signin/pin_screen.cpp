@@ -1,6 +1,5 @@
 #include "signin/pin_screen.h"
 #include "core/auth/sign_out.h"
-#include "core/net/api_call.h"
 #include "core/ui/busy_action.h"
 
 #include "core/auth/server_auth.h"
@@ -20,6 +19,7 @@
 #include "core/util/wire_keys.h"
 #include "signin/pin_pad.h"
 #include "signin/pin_reset.h"
+#include "signin/services/pin_check_api.h"
 #include "signin/signin_common.h"
 
 #include <QHBoxLayout>
@@ -30,33 +30,8 @@
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <typeinfo>
 
 namespace {
-
-// "success" as the server may send it: true, 1, "1" or "true" in any case.
-bool accepted(const ordered_json &success)
-{
-    if (success.is_boolean())
-        return success.get<bool>();
-    if (success.is_number_integer())
-        return success.get<qint64>() == 1;
-    if (success.is_null())
-        return false;
-    const QString text = json::toText(success);
-    return text.toLower() == QLatin1String("true") || text == QLatin1String("1");
-}
-
-QString typeName(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &e) {
-        return QString::fromLatin1(typeid(e).name());
-    } catch (...) {
-        return QStringLiteral("unknown");
-    }
-}
 
 // The unlocked user needs a server session before the shell opens: every request of the shell
 // carries it. When the key store kept none (or one of another user), the PIN in hand signs in
@@ -75,7 +50,7 @@ QCoro::Task<QString> ensureServerSession(QString pin, ordered_json reply, qint64
     } catch (const ServerFailure &e) {
         shown = e.message();
     } catch (...) {
-        debug_log::line(QStringLiteral("PIN sign-in failed: ") + typeName(std::current_exception()));
+        debug_log::line(QStringLiteral("PIN sign-in failed: ") + signin::failureType(std::current_exception()));
         shown = QStringLiteral("Unable to verify PIN. Please try again.");
     }
     co_return shown;
@@ -253,89 +228,38 @@ QCoro::Task<void> PinScreen::_verifyPin()
     } else if (!ownId.isEmpty() && ownId != idText) {
         _showError(QStringLiteral("Session mismatch. Please log out and log in again."));
     } else {
-        debug_log::line(QStringLiteral("Starting PIN verification."));
-        ordered_json body = ordered_json::object();
-        body[wire::user_id] = idText.toStdString();
-        body["pin"] = pin.toStdString();
-        // The screen's own check: a plain request, without the session's headers.
-        api::Request request = api::Request::postJson(QStringLiteral("verify_pin.php"), body);
-        request.timeout = signin::limits().pinCheck;
-        request.plain = true;
-        std::exception_ptr failure;
-        HttpResponse response;
-        try {
-            response = co_await api::send(std::move(request));
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        auto checking = pin_check_api::verify(idText, pin);
+        const pin_check_api::PinCheck check = co_await std::move(checking);
         if (!self)
             co_return;
-        if (failure) {
-            try {
-                std::rethrow_exception(failure);
-            } catch (const failures::TimeoutFailure &) {
-                _showError(QStringLiteral("Request timed out. Please try again."));
-            } catch (const failures::NetworkFailure &) {
-                _showError(QStringLiteral("Connection failed. Check your internet connection."));
-            } catch (...) {
-                debug_log::line(QStringLiteral("PIN verification failed: ") + typeName(failure));
-                _showError(QStringLiteral("Unable to verify PIN. Please try again."));
-            }
+        if (check.refusal) {
+            _showError(*check.refusal);
+            co_return;
+        }
+        QString sessionFailure;
+        if (check.userId == idText) {
+            sessionFailure = co_await ensureServerSession(pin, check.reply, *storedId);
+            if (!self)
+                co_return;
+        }
+        if (check.userId != idText) {
+            _showError(QStringLiteral("User verification failed. Please log in again."));
+        } else if (!sessionFailure.isEmpty()) {
+            _showError(sessionFailure);
         } else {
-            debug_log::line(QStringLiteral("PIN verification HTTP status: %1").arg(response.status));
-            const int status = response.status;
-            if (status == 401) {
-                _showError(QStringLiteral("Your session has expired. Please log in again."));
-            } else if (status == 429) {
-                _showError(QStringLiteral("Too many attempts. Please try again later."));
-            } else {
-                const auto reply = json::parse(response.body);
-                if (!reply) {
-                    _showError(QStringLiteral("Invalid response from server. Please try again."));
-                } else if (!reply->is_object()) {
-                    _showError(QStringLiteral("Unexpected server response. Please try again."));
-                } else {
-                    const ordered_json &messageValue = json::member(*reply, wire::message);
-                    const QString message = messageValue.is_null() ? QString() : json::toText(messageValue);
-                    if (status != 200) {
-                        _showError(message.isEmpty() ? QStringLiteral("Unable to verify PIN. Please try again.")
-                                                     : message);
-                    } else if (!accepted(json::member(*reply, wire::success))) {
-                        _showError(message.isEmpty() ? QStringLiteral("Incorrect PIN. Please try again.") : message);
-                    } else {
-                        ordered_json returned = json::member(*reply, wire::user_id);
-                        if (returned.is_null())
-                            returned = json::member(*reply, wire::userId);
-                        const QString returnedText = returned.is_null() ? idText : json::toText(returned);
-                        QString sessionFailure;
-                        if (returnedText == idText) {
-                            sessionFailure = co_await ensureServerSession(pin, *reply, *storedId);
-                            if (!self)
-                                co_return;
-                        }
-                        if (returnedText != idText) {
-                            _showError(QStringLiteral("User verification failed. Please log in again."));
-                        } else if (!sessionFailure.isEmpty()) {
-                            _showError(sessionFailure);
-                        } else {
-                            ordered_json firm = json::member(*reply, wire::law_firm);
-                            if (firm.is_null())
-                                firm = json::member(*reply, "lawFirm");
-                            const QString firmName = firm.is_null() ? lawFirm() : json::toText(firm);
-                            UserSession::rememberApiUser(json::fromQString(returnedText), firmName);
-                            haptics::mediumImpact();
-                            if (m_finished)
-                                co_return;
-                            debug_log::line(QStringLiteral("PIN verification successful."));
-                            m_finished = true;
-                            m_pin.clear();
-                            refresh();
-                            signin::replaceWithLumora(this, UserSession::rememberedFirmName(), returnedText, m_email);
-                            co_return;
-                        }
-                    }
-                }
-            }
+            ordered_json firm = json::member(check.reply, wire::law_firm);
+            if (firm.is_null())
+                firm = json::member(check.reply, "lawFirm");
+            const QString firmName = firm.is_null() ? lawFirm() : json::toText(firm);
+            UserSession::rememberApiUser(json::fromQString(check.userId), firmName);
+            haptics::mediumImpact();
+            if (m_finished)
+                co_return;
+            debug_log::line(QStringLiteral("PIN verification successful."));
+            m_finished = true;
+            m_pin.clear();
+            refresh();
+            signin::replaceWithLumora(this, UserSession::rememberedFirmName(), check.userId, m_email);
         }
     }
 }
@@ -380,7 +304,7 @@ QCoro::Task<void> PinScreen::runLogout()
     if (!self)
         co_return;
     if (failure) {
-        debug_log::line(QStringLiteral("Logout failed: ") + typeName(failure));
+        debug_log::line(QStringLiteral("Logout failed: ") + signin::failureType(failure));
         m_status = QStringLiteral("Unable to finish signing out. Please try again.");
         refresh();
         co_return;

@@ -11,6 +11,7 @@
 #include "core/util/failures.h"
 #include "core/util/wire_keys.h"
 #include "signin/registration_pin.h"
+#include "signin/services/registration_api.h"
 #include "signin/signin_common.h"
 
 #include <QDialog>
@@ -41,72 +42,6 @@ const FieldInfo kFields[] = {
     {"firmPhone", "Firm Contact Number", "phone", false},
     {wire::email, "Email Address", "mail", false},
 };
-
-// The reply of an e-mail verification request, as an object ("Invalid server response." when
-// it is JSON of another kind, the decoder's error when it is no JSON at all).
-ordered_json replyObject(const HttpResponse &response)
-{
-    const ordered_json reply = signin::decodeJson(response.body);
-    if (!reply.is_object())
-        throw failures::Exception(QStringLiteral("Invalid server response."));
-    return reply;
-}
-
-QString messageOr(const ordered_json &reply, const QString &fallback)
-{
-    const ordered_json &message = json::member(reply, wire::message);
-    return message.is_null() ? fallback : json::toText(message);
-}
-
-void logReply(const QString &what, const HttpResponse &response, const ordered_json &reply)
-{
-    debug_log::line(QStringLiteral("%1 status=%2 success=%3 message=%4 verified=%5")
-                        .arg(what)
-                        .arg(response.status)
-                        .arg(json::memberText(reply, wire::success), json::memberText(reply, wire::message),
-                             json::memberText(reply, "verified")));
-}
-
-QString sendCodeFile()
-{
-    return QStringLiteral("send_email_code.php");
-}
-QString confirmCodeFile()
-{
-    return QStringLiteral("confirm_email_code.php");
-}
-
-ordered_json emailBody(const QString &address)
-{
-    ordered_json body = ordered_json::object();
-    body[wire::email] = address.toStdString();
-    return body;
-}
-
-// The request to send a code; throws with the reply's message or the fallback when not done.
-QCoro::Task<void> requestCode(QString address, QString fallback)
-{
-    const HttpResponse response =
-        co_await signin::postJson(sendCodeFile(), emailBody(address), signin::limits().emailCode);
-    const ordered_json reply = replyObject(response);
-    logReply(QStringLiteral("Send e-mail code:"), response, reply);
-    if (response.status != 200 || !json::isTrue(json::member(reply, wire::success)))
-        throw failures::Exception(messageOr(reply, fallback));
-}
-
-// The request to check a code; throws with the reply's message or its own text when the address
-// is not verified.
-QCoro::Task<void> confirmCode(QString address, QString code)
-{
-    ordered_json body = emailBody(address);
-    body["code"] = code.toStdString();
-    const HttpResponse response = co_await signin::postJson(confirmCodeFile(), body, signin::limits().emailCode);
-    const ordered_json reply = replyObject(response);
-    logReply(QStringLiteral("Confirm e-mail code:"), response, reply);
-    if (response.status != 200 || !json::isTrue(json::member(reply, wire::success)) ||
-        !json::isTrue(json::member(reply, "verified")))
-        throw failures::Exception(messageOr(reply, QStringLiteral("Invalid or expired confirmation code.")));
-}
 
 void logFailure(const QString &what, const QString &text)
 {
@@ -329,7 +264,7 @@ QCoro::Task<void> EmailPage::_sendEmailCode(QString address)
 {
     QPointer<EmailPage> self(this);
     setError(QString());
-    auto requesting = requestCode(address, QStringLiteral("Unable to send verification code."));
+    auto requesting = registration_api::requestCode(address, QStringLiteral("Unable to send verification code."));
     const ui::Outcome<void> outcome = co_await ui::attempt(std::move(requesting));
     if (!self)
         co_return;
@@ -422,7 +357,7 @@ QCoro::Task<void> EmailConfirmationPage::verify(QString code)
     QPointer<EmailConfirmationPage> self(this);
     setError(QString());
     const RegistrationDetails details = m_details;
-    auto confirming = confirmCode(details.email, code);
+    auto confirming = registration_api::confirmCode(details.email, code);
     const ui::Outcome<void> outcome = co_await ui::attempt(std::move(confirming));
     if (!self)
         co_return;
@@ -446,7 +381,8 @@ QCoro::Task<void> EmailConfirmationPage::resend()
 {
     QPointer<EmailConfirmationPage> self(this);
     setError(QString());
-    auto requesting = requestCode(m_details.email, QStringLiteral("Unable to resend confirmation code."));
+    auto requesting =
+        registration_api::requestCode(m_details.email, QStringLiteral("Unable to resend confirmation code."));
     const ui::Outcome<void> outcome = co_await ui::attempt(std::move(requesting));
     if (!self)
         co_return;

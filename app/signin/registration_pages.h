@@ -4,7 +4,7 @@
 // address with its explicit confirmation (EmailPage) and the six-digit code sent to it
 // (EmailConfirmationPage), which leads to the PIN pages.
 
-#include "signin/registration_details.h"
+#include "signin/services/registration_details.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // registration on the server and opens the signed-in application.
 
 #include "signin/pin_entry_page.h"
-#include "signin/registration_details.h"
+#include "signin/services/registration_details.h"
 
 #include <QCoro/QCoroTask>
 

@@ -2,10 +2,11 @@
 
 // The password reset: EmailPage2 has a reset code sent, ResetCodePage checks it and
 // NewPasswordPage sets the new password. The PIN reset reuses the first two pages' shape
-// (ResetEmailPageBase, ResetCodePageBase). These requests go to the reset base URL through a
-// client of their own, without session headers, each within signin::limits().passwordReset.
+// (ResetEmailPageBase, ResetCodePageBase). Their requests are reset_api's
+// (signin/services/reset_api.h).
 
 #include "core/ui/navigator.h"
+#include "signin/services/reset_api.h"
 
 #include <QCoro/QCoroTask>
 #include <QUrl>
@@ -21,19 +22,6 @@ namespace ui {
 class BusyAction;
 class BusyButton;
 } // namespace ui
-
-namespace reset_api {
-
-// The API base URL with a leading "www." taken off its host.
-QUrl resetEndpoint(const QString &file);
-
-// Each throws an exception whose text is "Exception: " and the message ("Exception" alone
-// without one), the decoder's error for a body that is not JSON, or the transport's own error.
-QCoro::Task<void> sendResetEmail(QString address);
-QCoro::Task<bool> validateResetCode(QString email, QString code);
-QCoro::Task<void> updatePassword(QString email, QString code, QString password);
-
-} // namespace reset_api
 
 // One step of a reset: a text, a field, and "Continue", which sends the trimmed field text.
 class ResetFieldPage : public QWidget {

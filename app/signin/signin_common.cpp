@@ -1,6 +1,5 @@
 #include "signin/signin_common.h"
 
-#include "core/net/api_call.h"
 #include "core/prefs/user_session.h"
 #include "core/shell/lumora_app.h"
 #include "core/ui/app_bar.h"
@@ -19,19 +18,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QScrollArea>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace signin {
-
-Limits &limits()
-{
-    static Limits l;
-    return l;
-}
 
 std::optional<QString> derivedUserId(const std::optional<QString> &given)
 {
@@ -50,52 +41,6 @@ ordered_json userIdValue(const std::optional<QString> &userId)
 QString pageFirmName(const std::optional<QString> &lawFirm, const QString &tag, const std::optional<QString> &userId)
 {
     return UserSession::firmName(lawFirm, tag, userIdValue(userId));
-}
-
-QCoro::Task<HttpResponse> postJson(QString file, ordered_json body, std::chrono::milliseconds limit)
-{
-    api::Request request = api::Request::postJson(file, std::move(body));
-    request.timeout = limit;
-    co_return co_await api::send(std::move(request));
-}
-
-QCoro::Task<HttpResponse> postForm(QUrl address, FormFields fields, std::chrono::milliseconds limit)
-{
-    api::Request request;
-    request.method = QStringLiteral("POST");
-    request.address = std::move(address);
-    request.body = api::Request::Body::Form;
-    request.form = std::move(fields);
-    request.acceptJson = false; // the sign-in forms send no headers of their own
-    request.timeout = limit;
-    co_return co_await api::send(std::move(request));
-}
-
-QString bodyText(const HttpResponse &response)
-{
-    const QString contentType = QString::fromLatin1(response.header("content-type")).trimmed();
-    static const QRegularExpression charsetPattern(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
-                                                   QRegularExpression::CaseInsensitiveOption);
-    const auto match = charsetPattern.match(contentType);
-    if (match.hasMatch()) {
-        QStringDecoder decoder(match.captured(1).toUtf8().constData());
-        if (decoder.isValid())
-            return decoder.decode(response.body);
-    }
-    const QString mime = contentType.section(u';', 0, 0).trimmed().toLower();
-    if (mime == QLatin1String("application/json"))
-        return QString::fromUtf8(response.body);
-    return QString::fromLatin1(response.body);
-}
-
-ordered_json decodeJson(const QString &text)
-{
-    return decodeJson(text.toUtf8());
-}
-
-ordered_json decodeJson(const QByteArray &bytes)
-{
-    return json::decode(bytes);
 }
 
 qint64 drawMarker()

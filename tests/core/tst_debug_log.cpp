@@ -2,6 +2,7 @@
 // road the line takes, and the JSON parser's messages never quote what they read.
 
 #include "await.h"
+#include "hostile_json.h"
 #include "test_env.h"
 
 #include "core/auth/server_session.h"
@@ -11,6 +12,7 @@
 #include "core/util/failures.h"
 #include "core/util/json.h"
 
+#include <QLoggingCategory>
 #include <QTest>
 
 using Reply = FixtureServer::Reply;
@@ -37,6 +39,9 @@ private slots:
     void loggedReplyBodiesAreScrubbed();
     void parserMessagesNeverQuoteTheInput_data();
     void parserMessagesNeverQuoteTheInput();
+    void linesAreWrittenOnlyWhileTheLogIsOn();
+    void longTextsAreCutWithTheirSize();
+    void indentedJsonIsBounded();
 };
 
 void DebugLogTest::initTestCase()
@@ -161,6 +166,92 @@ void DebugLogTest::parserMessagesNeverQuoteTheInput()
         QVERIFY2(e.message().contains(QStringLiteral("at byte ")), qPrintable(e.message()));
     }
     QVERIFY(json::decode(QByteArray(R"({"a":[1,"b"]})")) == ordered_json::parse(R"({"a":[1,"b"]})"));
+}
+
+void DebugLogTest::linesAreWrittenOnlyWhileTheLogIsOn()
+{
+    // A filter turns the category off and on, whatever the environment's rules say.
+    static bool on = false;
+    static QLoggingCategory::CategoryFilter previous = nullptr;
+    previous = QLoggingCategory::installFilter([](QLoggingCategory *category) {
+        if (previous)
+            previous(category);
+        if (qstrcmp(category->categoryName(), "kestova") == 0)
+            category->setEnabled(QtDebugMsg, on);
+    });
+    debug_log::setSink(nullptr);
+    QVERIFY(!debug_log::enabled());
+    g_handled.clear();
+    debug_log::line(QStringLiteral("unseen"));
+    QVERIFY(!g_handled.contains(QStringLiteral("unseen")));
+
+    on = true;
+    QLoggingCategory::installFilter(QLoggingCategory::installFilter(nullptr)); // applies the filter again
+    QVERIFY(debug_log::enabled());
+    debug_log::line(QStringLiteral("seen"));
+    QVERIFY(g_handled.contains(QStringLiteral("seen")));
+    on = false;
+    QLoggingCategory::installFilter(QLoggingCategory::installFilter(nullptr));
+    QVERIFY(!debug_log::enabled());
+
+    QStringList seen;
+    debug_log::setSink([&seen](const QString &line) { seen << line; });
+    QVERIFY(debug_log::enabled()); // a test observes the lines
+    debug_log::line(QStringLiteral("observed"));
+    QCOMPARE(seen, QStringList{QStringLiteral("observed")});
+    debug_log::setSink(nullptr);
+    QLoggingCategory::installFilter(previous);
+}
+
+void DebugLogTest::longTextsAreCutWithTheirSize()
+{
+    TestEnv env;
+    const qsizetype limit = debug_log::kLineLimit;
+    const QString note = QStringLiteral(" [... cut: 100000 characters in all]");
+    debug_log::line(QString(100'000, u'x'));
+    QCOMPARE(env.log.size(), 1);
+    QCOMPARE(env.log[0], QString(limit - note.size(), u'x') + note);
+    debug_log::line(QString(limit, u'y'));
+    QCOMPARE(env.log[1], QString(limit, u'y'));
+
+    // A body is cut at a character's start: no half of a two-byte letter is left at the end.
+    const QByteArray body = QByteArray("a") + QByteArray("\xc3\xa9").repeated(100'000);
+    const QString cut = debug_log::body(body);
+    const QString bodyNote = QStringLiteral(" [... cut: 200001 bytes in all]");
+    QVERIFY(cut.size() <= limit);
+    QVERIFY(cut.endsWith(bodyNote));
+    const QString kept = cut.chopped(bodyNote.size());
+    QVERIFY(kept.size() > limit / 2 - bodyNote.size());
+    QCOMPARE(kept, QStringLiteral("a") + QString(kept.size() - 1, QChar(0xe9)));
+    QCOMPARE(debug_log::body("{\"short\":1}"), QStringLiteral("{\"short\":1}"));
+    debug_log::line(cut); // already within the limit: written as it is
+    QCOMPARE(env.log.last(), cut);
+    // A body with a secret is redacted, then cut the same way.
+    const QByteArray secretBody = R"({"pin":"55555","note":")" + QByteArray(100'000, 'n') + "\"}";
+    const QString redacted = debug_log::redactJson(secretBody);
+    QVERIFY(redacted.startsWith(QStringLiteral("{\"pin\":\"***\",\"note\":\"nnn")));
+    QVERIFY2(redacted.endsWith(QStringLiteral(" [... cut: 100023 bytes in all]")), qPrintable(redacted.right(60)));
+    QVERIFY(redacted.size() <= limit);
+}
+
+void DebugLogTest::indentedJsonIsBounded()
+{
+    const ordered_json small = ordered_json::parse(R"({"success":true,"list":[1,"two",{"x":null},[],{}],"n":1.5})");
+    QCOMPARE(debug_log::indented(small), QString::fromStdString(small.dump(2)));
+    QCOMPARE(debug_log::indented(ordered_json(7)), QStringLiteral("7"));
+
+    // At the deepest nesting read, and wide: never written out whole.
+    const auto deep = json::parse(testing::nestedJson(json::kMaxDepth, testing::Nesting::Objects));
+    QVERIFY(deep);
+    const QString deepText = debug_log::indented(*deep);
+    QVERIFY(deepText.size() <= debug_log::kLineLimit);
+    QVERIFY2(deepText.endsWith(QStringLiteral(" [... cut at 16384 characters]")), qPrintable(deepText.right(80)));
+    ordered_json wide = ordered_json::array();
+    for (int i = 0; i < 100'000; ++i)
+        wide.push_back(i);
+    const QString wideText = debug_log::indented(wide);
+    QVERIFY(wideText.size() <= debug_log::kLineLimit);
+    QVERIFY(wideText.startsWith(QStringLiteral("[\n  0,\n  1,\n")));
 }
 
 QTEST_GUILESS_MAIN(DebugLogTest)

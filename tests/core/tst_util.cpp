@@ -1,7 +1,11 @@
+#include "failure_text.h"
+#include "hostile_json.h"
+
 #include "core/util/failures.h"
 #include "core/util/json.h"
 #include "core/util/money.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -17,8 +21,13 @@ private slots:
     void moneyFormats_data();
     void moneyFormats();
     void round2();
+    void typedAmountsReachTheWireExactly();
     void jsonToIntAndHostileText_data();
     void jsonToIntAndHostileText();
+    void jsonRefusesDeepNesting_data();
+    void jsonRefusesDeepNesting();
+    void jsonToIntStaysWithin64Bits_data();
+    void jsonToIntStaysWithin64Bits();
     void displayTexts();
 };
 
@@ -145,6 +154,30 @@ void UtilTest::round2()
     QCOMPARE(::round2(1.004), 1.0);
 }
 
+// Every typed amount up to the largest goes out as a figure that reads back as its cents; just
+// above it neighbouring cents share a double and would not.
+void UtilTest::typedAmountsReachTheWireExactly()
+{
+    const qint64 largest = Money::largestTyped().cents();
+    const auto wireCents = [](qint64 cents) {
+        return Money::parse(json::dump(Money::fromCents(cents).toJson())).value_or(Money::fromCents(-1)).cents();
+    };
+    QList<qint64> samples;
+    for (qint64 c = largest - 2000; c <= largest; ++c)
+        samples << c << -c;
+    QRandomGenerator random(20250304);
+    for (int i = 0; i < 20000; ++i)
+        samples << qint64(random.bounded(quint64(largest) + 1));
+    for (const qint64 cents : std::as_const(samples))
+        QCOMPARE(wireCents(cents), cents);
+    QCOMPARE(Money::parseExact(QString::number(largest / 100))->cents(), largest);
+    QVERIFY(!Money::parseExact(QStringLiteral("70368744177664.01")));
+    int lost = 0;
+    for (qint64 c = largest + 1; c <= largest + 100; ++c)
+        lost += wireCents(c) != c;
+    QVERIFY(lost > 0);
+}
+
 void UtilTest::jsonToIntAndHostileText_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -173,6 +206,65 @@ void UtilTest::jsonToIntAndHostileText()
     QVERIFY(!json::toInt(ordered_json(5.0)));
     QVERIFY(!json::toInt(ordered_json("0x10")));
     QVERIFY(!json::toInt(ordered_json("99999999999999999999")));
+}
+
+void UtilTest::jsonRefusesDeepNesting_data()
+{
+    using testing::Nesting;
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("parses");
+    QTest::newRow("arrays 512 deep") << testing::nestedJson(512, Nesting::Arrays) << true;
+    QTest::newRow("objects 512 deep") << testing::nestedJson(512, Nesting::Objects) << true;
+    QTest::newRow("arrays 513 deep") << testing::nestedJson(513, Nesting::Arrays) << false;
+    QTest::newRow("arrays 1,000 deep") << testing::nestedJson(1000, Nesting::Arrays) << false;
+    QTest::newRow("arrays 100,000 deep") << testing::nestedJson(100'000, Nesting::Arrays) << false;
+    QTest::newRow("objects 100,000 deep") << testing::nestedJson(100'000, Nesting::Objects) << false;
+    QTest::newRow("in a message 100,000 deep") << testing::nestedJson(100'000, Nesting::InMessage) << false;
+    QTest::newRow("mixed 1,000 deep") << QByteArray(R"({"a":[)").repeated(500) + "1" + QByteArray("]}").repeated(500)
+                                      << false;
+    // Brackets inside strings are text, also after an escaped quote.
+    QTest::newRow("brackets in a string") << QByteArray("[\"" + QByteArray(100'000, '[') + "\"]") << true;
+    QTest::newRow("escaped quote then brackets")
+        << QByteArray(R"(["a\"[[[", {"b": "]]]\\"}])") + QByteArray(600, ' ') << true;
+    QTest::newRow("many shallow values") << QByteArray("[") + QByteArray("[1],").repeated(100'000) + "[1]]" << true;
+}
+
+void UtilTest::jsonRefusesDeepNesting()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, parses);
+    QCOMPARE(json::parse(text).has_value(), parses);
+    const QString failure = testing::failureText([&] { json::decode(text); });
+    if (parses)
+        QCOMPARE(failure, QString());
+    else
+        QVERIFY2(failure.startsWith(QStringLiteral("FormatException: Invalid JSON at byte ")) &&
+                     failure.endsWith(QStringLiteral(": nested deeper than 512 levels")),
+                 qPrintable(failure));
+}
+
+void UtilTest::jsonToIntStaysWithin64Bits_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qint64>("value"); // -999 = none
+    QTest::newRow("largest") << QByteArray("9223372036854775807") << std::numeric_limits<qint64>::max();
+    QTest::newRow("smallest") << QByteArray("-9223372036854775808") << std::numeric_limits<qint64>::min();
+    QTest::newRow("2^63") << QByteArray("9223372036854775808") << qint64(-999);
+    QTest::newRow("2^64 - 1") << QByteArray("18446744073709551615") << qint64(-999);
+    QTest::newRow("beyond 64 bits") << QByteArray("18446744073709551616") << qint64(-999);
+    QTest::newRow("huge double") << QByteArray("1e300") << qint64(-999);
+    QTest::newRow("2^63 as text") << QByteArray(R"("9223372036854775808")") << qint64(-999);
+    QTest::newRow("small unsigned") << QByteArray("42") << qint64(42);
+}
+
+void UtilTest::jsonToIntStaysWithin64Bits()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, value);
+    const auto parsed = json::parse(text);
+    QVERIFY(parsed);
+    const std::optional<qint64> read = json::toInt(*parsed);
+    QCOMPARE(read.value_or(-999), value);
 }
 
 void UtilTest::displayTexts()

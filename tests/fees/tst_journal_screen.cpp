@@ -1,4 +1,5 @@
 #include "fees_test_util.h"
+#include "hostile_json.h"
 #include "test_env.h"
 
 #include "core/clients/account_search.h"
@@ -331,6 +332,9 @@ void JournalScreenTest::failedPostsKeepTheJournal_data()
                                << QStringLiteral("The journal could not be posted.");
     QTest::newRow("success as text") << QByteArray() << 200 << QByteArray(R"({"success":"true","message":"Hmm"})")
                                      << QStringLiteral("Hmm");
+    // A reply nested far deeper than any real one is read as no JSON: its text is the answer.
+    for (const auto &[name, body] : testing::nestedReplies())
+        QTest::newRow(name) << QByteArray() << 200 << body << QString::fromLatin1(body);
     QTest::newRow("no user id") << QByteArray(R"({"userId": 0})") << 200 << QByteArray(R"({"success":true})")
                                 << QStringLiteral("Could not post transfer journal: Exception: User ID not found in "
                                                   "saved preferences. Please log in again.");

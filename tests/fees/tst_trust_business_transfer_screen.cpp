@@ -1,4 +1,5 @@
 #include "fees_test_util.h"
+#include "hostile_json.h"
 #include "test_env.h"
 
 #include "cashbooks/cashbook_screen.h"
@@ -93,6 +94,8 @@ class TrustBusinessTransferScreenTest : public QObject {
 private slots:
     void opensOnTodayWithTheList();
     void failedLoadThenTryAgainShowsTheEmptyDay();
+    void hostileRepliesShowTheFailure_data();
+    void hostileRepliesShowTheFailure();
     void transferAfterConfirming();
     void failedTransferKeepsTheFee();
     void oneTransferAtATime();
@@ -152,6 +155,40 @@ void TrustBusinessTransferScreenTest::failedLoadThenTryAgainShowsTheEmptyDay()
     QCOMPARE(s.child<QLabel>("emptyViewText")->text(),
              QStringLiteral("No untransferred fees were found for 02/03/2026."));
     QCOMPARE(s.child<QPushButton>("emptyViewButton")->text(), QStringLiteral("REFRESH"));
+}
+
+void TrustBusinessTransferScreenTest::hostileRepliesShowTheFailure_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    for (const auto &[name, body] : testing::nestedReplies())
+        QTest::newRow(name) << body;
+}
+
+// A list or a transfer answered with a reply nested far deeper than any real one fails as a
+// reply that is not JSON.
+void TrustBusinessTransferScreenTest::hostileRepliesShowTheFailure()
+{
+    QFETCH(QByteArray, body);
+    TestEnv env;
+    int lists = 0;
+    Backend backend;
+    backend.list = [&lists, body](const FixtureServer::Request &) {
+        return ++lists == 1 ? Reply::text(body, 200, "application/json") : listReply(kFees);
+    };
+    backend.transfer = [body](const FixtureServer::Request &) { return Reply::text(body, 200, "application/json"); };
+    backend.install(env.server());
+    Host host(new TrustBusinessTransferScreen(QStringLiteral("7"), QStringLiteral("Firm")));
+    Screen s{host.top<TrustBusinessTransferScreen>()};
+    QTRY_COMPARE(s.screen->currentView(), QStringLiteral("error"));
+    QCOMPARE(s.child<QLabel>("errorViewText")->text(), QStringLiteral("Invalid response received from the server."));
+
+    s.child<QPushButton>("errorViewButton")->click();
+    QTRY_COMPARE(s.screen->currentView(), QStringLiteral("list"));
+    s.clickTransfer(0);
+    QTRY_VERIFY(ui::ConfirmDialog::current());
+    ui::ConfirmDialog::current()->button(QStringLiteral("TRANSFER"))->click();
+    QTRY_COMPARE(s.message(), QStringLiteral("Transfer failed: Invalid response received from the server."));
+    QCOMPARE(s.screen->fees().size(), 3);
 }
 
 void TrustBusinessTransferScreenTest::transferAfterConfirming()

@@ -8,6 +8,7 @@
 #include "core/ui/confirm_dialog.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/page_registry.h"
+#include "hostile_json.h"
 #include "posting/business_cheques_screen.h"
 #include "posting/business_receipts_screen.h"
 #include "posting/posting_edit_dialog.h"
@@ -55,6 +56,7 @@ private slots:
     void datePickerAndPresets();
     void postReportsAndEmptiesTheQueue_data();
     void postReportsAndEmptiesTheQueue();
+    void failedPostKeepsTheQueue_data();
     void failedPostKeepsTheQueue();
     void secondClickWhilePostingStartsNothing();
     void emptyQueueAndClearItems();
@@ -300,7 +302,8 @@ void PostingScreenTest::saveChecksAndReset()
     host.edit("description")->setText(QStringLiteral(" Fees for March "));
     QTest::mouseClick(host.button("saveButton"), Qt::LeftButton);
     QCOMPARE(host.message(), QStringLiteral("Please enter the receipt number."));
-    for (const char *bad : {"abc", "0", "-5", "12.345"}) {
+    // Ambiguous text and amounts whose cents would not reach the server exactly are refused.
+    for (const char *bad : {"abc", "0", "-5", "12.345", "1,2345", "1.250,50", "99999999999999.99"}) {
         host.saveEntry(QStringLiteral("R1"), QString::fromLatin1(bad));
         QCOMPARE(host.message(), QStringLiteral("Please enter a valid receipt amount."));
     }
@@ -348,6 +351,12 @@ void PostingScreenTest::saveChecksAndReset()
     QCOMPARE(host.screen->queue().size(), 3);
     QVERIFY(host.screen->queue()[1] == host.screen->queue()[2]);
     QCOMPARE(host.screen->queue()[1].description, QStringLiteral("BRec"));
+    // Typed the South African way: a decimal comma and blanks between groups of three.
+    host.type("amount", QStringLiteral("1 250,5"));
+    QCOMPARE(host.edit("totalPosted")->text(), QStringLiteral("R 1250.50"));
+    host.saveEntry(QStringLiteral("R2"), QStringLiteral("1\u00a0250,50"));
+    QCOMPARE(host.screen->queue().size(), 4);
+    QCOMPARE(host.screen->queue()[3].amount.cents(), qint64(125050));
 }
 
 void PostingScreenTest::clearRestoresTheRememberedAccount()
@@ -464,21 +473,34 @@ void PostingScreenTest::postReportsAndEmptiesTheQueue()
         QVERIFY(items[0]["rdatm"] == ordered_json("20260302"));
 }
 
+void PostingScreenTest::failedPostKeepsTheQueue_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("message");
+    // The trust receipts screen writes single line breaks in this text.
+    const QString notJson = QStringLiteral("Posting failed after 0 receipt(s):\nException: PHP did not return valid "
+                                           "JSON.\nHTTP Status: 200\nRaw PHP Response:\n");
+    QTest::newRow("not JSON") << QByteArray("oops") << notJson + QStringLiteral("oops");
+    // A reply nested far deeper than any real one is refused as not JSON, with the debug log on.
+    for (const auto &[name, body] : testing::nestedReplies())
+        QTest::newRow(name) << body << notJson + QString::fromLatin1(body);
+}
+
 void PostingScreenTest::failedPostKeepsTheQueue()
 {
+    QFETCH(QByteArray, body);
+    QFETCH(QString, message);
     TestEnv env;
     env.prefs()->setInt(QStringLiteral("userId"), 7);
     Backend backend;
     backend.clients[QStringLiteral("P0001")] = smith();
     backend.install(env);
     Host host(new TrustReceiptsScreen(kUser, kFirm));
-    env.server().route(insertPath(host.screen), Reply::text("oops", 200));
+    env.server().route(insertPath(host.screen), Reply::text(body, 200));
     host.pick(QStringLiteral("P0001"));
     host.saveEntry(QStringLiteral("R1"), QStringLiteral("100"));
     QTest::mouseClick(host.button("postButton"), Qt::LeftButton);
-    // The trust receipts screen writes single line breaks in this text.
-    QTRY_COMPARE(host.message(), QStringLiteral("Posting failed after 0 receipt(s):\nException: PHP did not return "
-                                                "valid JSON.\nHTTP Status: 200\nRaw PHP Response:\noops"));
+    QTRY_COMPARE(host.message(), message);
     QCOMPARE(host.screen->queue().size(), 1);
     QVERIFY(!host.screen->isPosting());
     QVERIFY(host.button("postButton")->isEnabled());

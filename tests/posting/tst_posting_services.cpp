@@ -5,6 +5,7 @@
 
 #include "core/prefs/preferences.h"
 #include "core/prefs/user_session.h"
+#include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "posting/posting_configs.h"
 #include "posting/services/batch_post.h"
@@ -68,6 +69,7 @@ private slots:
     void noUserIdSendsNothing_data();
     void noUserIdSendsNothing();
     void transportFailureKeepsItsOwnText();
+    void largeRepliesAreLoggedCut();
 };
 
 void PostingServicesTest::entryJsonForms_data()
@@ -120,9 +122,73 @@ void PostingServicesTest::amountsAsTyped_data()
     QTest::newRow("whole") << "1500"
                            << "150000"
                            << "1500.0";
-    QTest::newRow("commas anywhere") << "1,5"
-                                     << "1500"
-                                     << "15.0";
+    // The decimal comma and blanks between groups of three, as amounts are written in South Africa.
+    QTest::newRow("decimal comma") << "1250,50"
+                                   << "125050"
+                                   << "1250.5";
+    QTest::newRow("decimal comma, one digit") << "1,5"
+                                              << "150"
+                                              << "1.5";
+    QTest::newRow("comma before three digits groups") << "1,250"
+                                                      << "125000"
+                                                      << "1250.0";
+    QTest::newRow("blank groups, decimal point") << "1 250.00"
+                                                 << "125000"
+                                                 << "1250.0";
+    QTest::newRow("no-break blank groups, decimal comma") << QStringLiteral("-1\u00a0234\u00a0567,89") << "-123456789"
+                                                          << "-1234567.89";
+    QTest::newRow("comma groups") << "12,345,678.9"
+                                  << "1234567890"
+                                  << "12345678.9";
+    QTest::newRow("decimal comma without whole rand") << ",5"
+                                                      << "50"
+                                                      << "0.5";
+    QTest::newRow("comma before four digits") << "1,2345"
+                                              << "none"
+                                              << "";
+    QTest::newRow("comma as group and decimal") << "1,250,50"
+                                                << "none"
+                                                << "";
+    QTest::newRow("points as groups") << "1.250,50"
+                                      << "none"
+                                      << "";
+    QTest::newRow("group of two") << "12 34"
+                                  << "none"
+                                  << "";
+    QTest::newRow("first group of four") << "1234,567"
+                                         << "none"
+                                         << "";
+    QTest::newRow("two kinds of group") << "1,234 567"
+                                        << "none"
+                                        << "";
+    QTest::newRow("double blank") << "1  250"
+                                  << "none"
+                                  << "";
+    QTest::newRow("leading zero group") << "0,500"
+                                        << "none"
+                                        << "";
+    QTest::newRow("trailing comma") << "1,"
+                                    << "none"
+                                    << "";
+    // Up to 2^46 rand every amount goes out as exactly its cents; above it cents are lost.
+    QTest::newRow("largest amount") << "70 368 744 177 664.00"
+                                    << "7036874417766400"
+                                    << "70368744177664.0";
+    QTest::newRow("largest amount, negative") << "-70368744177664"
+                                              << "-7036874417766400"
+                                              << "-70368744177664.0";
+    QTest::newRow("a cent above the largest") << "70368744177664.01"
+                                              << "none"
+                                              << "";
+    QTest::newRow("cents lost below 2^53 cents") << "90071992547409.91"
+                                                 << "none"
+                                                 << "";
+    QTest::newRow("R 100 trillion less a cent") << "99999999999999.99"
+                                                << "none"
+                                                << "";
+    QTest::newRow("twenty digits") << "99999999999999999999"
+                                   << "none"
+                                   << "";
     QTest::newRow("blanks around") << " 250.5 "
                                    << "25050"
                                    << "250.5";
@@ -367,6 +433,17 @@ void PostingServicesTest::replyCases_data()
     QTest::newRow("count 0 and a whole total")
         << Reply::json({{"success", true}, {"count", 0}, {"totalAmount", 1500.0}}) << false
         << "0 receipt(s) posted successfully. Total: R 1500.0";
+    // A count beyond 64 bits or not finite is no count: the number of entries sent is reported.
+    for (const auto &[name, count] :
+         {std::pair{"count 2^63", ordered_json(9223372036854775808ULL)},
+          std::pair{"count 2^64 - 1", ordered_json(18446744073709551615ULL)},
+          std::pair{"count 1e300", ordered_json(1e300)}, std::pair{"count -1e300", ordered_json(-1e300)},
+          std::pair{"count 2^63 as a double", ordered_json(9223372036854775808.0)}})
+        QTest::newRow(name) << Reply::json({{"success", true}, {"count", count}}) << false
+                            << "2 receipt(s) posted successfully. Total: R 350.50";
+    QTest::newRow("count just below 2^63 as a double")
+        << Reply::json({{"success", true}, {"count", 9223372036854774784.0}}) << false
+        << "9223372036854774784 receipt(s) posted successfully. Total: R 350.50";
     QTest::newRow("integer total") << Reply::json({{"success", true}, {"totalAmount", 350}}) << false
                                    << "2 receipt(s) posted successfully. Total: R 350";
     QTest::newRow("business cheques' words")
@@ -463,6 +540,28 @@ void PostingServicesTest::transportFailureKeepsItsOwnText()
     const QString failure = postFailure(rules, one, QStringLiteral("7"));
     QVERIFY2(failure.startsWith(QStringLiteral("ClientException: ")), qPrintable(failure));
     QVERIFY(posting::failureMessage(rules, failure).startsWith(QStringLiteral("Posting failed after 0 receipt(s):\n")));
+}
+
+void PostingServicesTest::largeRepliesAreLoggedCut()
+{
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    const posting::BatchRules rules = posting_configs::businessReceipts().post;
+    const QByteArray body = R"({"success":true,"message":")" + QByteArray(200'000, 'm') + "\"}";
+    env.server().route(QStringLiteral("/api/") + rules.endpoint, Reply::text(body, 200, "application/json"));
+    posting::BatchResult result;
+    QCOMPARE(postFailure(rules, {entry(10000)}, QStringLiteral("7"), &result), QString());
+    QCOMPARE(result.count, qint64(1));
+    // The body and the decoded reply are logged, each cut with a note of its size.
+    const qsizetype bodyAt = env.log.indexOf(QStringLiteral("BODY:"));
+    QVERIFY(bodyAt >= 0);
+    QVERIFY2(env.log[bodyAt + 1].endsWith(QStringLiteral(" [... cut: 200029 bytes in all]")),
+             qPrintable(env.log[bodyAt + 1].right(60)));
+    const qsizetype decodedAt = env.log.indexOf(QStringLiteral("DECODED PHP RESPONSE:"));
+    QVERIFY(decodedAt >= 0);
+    QVERIFY(env.log[decodedAt + 1].startsWith(QStringLiteral("{\n  \"success\": true,\n  \"message\": \"mmm")));
+    for (const QString &line : std::as_const(env.log))
+        QVERIFY(line.size() <= debug_log::kLineLimit);
 }
 
 QTEST_MAIN(PostingServicesTest)

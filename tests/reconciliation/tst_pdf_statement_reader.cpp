@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +61,7 @@ private slots:
     void init();
     void cleanup();
     void textStatement();
+    void spaceGroupedAmounts();
     void pageLimit();
     void shortPagesGoToOcr();
     void withoutTesseract();
@@ -134,6 +136,31 @@ void PdfStatementReaderTest::textStatement()
     QVERIFY(nothingLeftBehind());
 }
 
+void PdfStatementReaderTest::spaceGroupedAmounts()
+{
+    // Thousands grouped with a space, as banks print them; a figure inside a description.
+    Page page;
+    page.header = {QStringLiteral("Statement period: 01/03/2024 - 31/03/2024")};
+    page.rows = {{QStringLiteral("01/03/2024"), QStringLiteral("Opening balance"), QStringLiteral(""),
+                  QStringLiteral(""), QStringLiteral("11 080,44")},
+                 {QStringLiteral("02/03/2024"), QStringLiteral("Deposit"), QStringLiteral(""),
+                  QStringLiteral("1 000,00"), QStringLiteral("12 080,44")},
+                 {QStringLiteral("03/03/2024"), QStringLiteral("Payment (R 1 234,56) note"), QStringLiteral("1 234,56"),
+                  QStringLiteral(""), QStringLiteral("10 845,88")}};
+    const Reading r = readPdf(make({page}), options());
+    QVERIFY2(r.import, qPrintable(r.failure));
+    const auto &entries = r.import->entries;
+    QCOMPARE(entries.size(), 2u);
+    QCOMPARE(entries[0].amountCents, 100000);
+    QCOMPARE(entries[0].direction, ReconciliationDirection::deposit);
+    QCOMPARE(entries[0].balanceCents, 1208044);
+    QCOMPARE(entries[1].amountCents, 123456);
+    QCOMPARE(entries[1].direction, ReconciliationDirection::payment);
+    QCOMPARE(entries[1].balanceCents, 1084588);
+    QCOMPARE(entries[1].description, QStringLiteral("Payment (R 1 234,56) note"));
+    QVERIFY(!r.import->notes.join(u' ').contains(QStringLiteral("could not be read")));
+}
+
 void PdfStatementReaderTest::pageLimit()
 {
     const Reading over = readPdf(statement_pdfs::textStatement(101, 1), options());
@@ -195,6 +222,10 @@ void PdfStatementReaderTest::realTesseract()
                   QStringLiteral(""), QStringLiteral("100.00")}};
     PdfReadOptions o = options();
     o.tesseractProgram = QStringLiteral("tesseract"); // by name, from the search path
+    // tesseract's OpenMP threads spin against each other on a busy machine (a small page took
+    // 57 s beside other builds, 1 s with one thread): one thread keeps it within the time limit.
+    qputenv("OMP_THREAD_LIMIT", "1");
+    const auto restore = qScopeGuard([] { qunsetenv("OMP_THREAD_LIMIT"); });
     const Reading r = readPdf(make({scanned, text}), o);
     QVERIFY2(r.import, qPrintable(r.failure));
     QVERIFY2(!r.import->notes.contains(kTesseractNote), qPrintable(r.import->notes.join(u'\n')));

@@ -65,6 +65,7 @@ private slots:
     void inferredColumns();
     void pendingLinesAndContinuations();
     void balancesGiveDirections();
+    void spaceGroupedAmounts();
     void yearFromTheRows();
 };
 
@@ -326,6 +327,63 @@ void ReconciliationPdfParserTest::balancesGiveDirections()
     QCOMPARE(import.entries.size(), 2u);
     QCOMPARE(import.entries[0].direction, ReconciliationDirection::deposit);
     QCOMPARE(import.entries[1].direction, ReconciliationDirection::unknown);
+}
+
+void ReconciliationPdfParserTest::spaceGroupedAmounts()
+{
+    // Words as a text layer gives them (5 units a character): the digit groups of "12 080,44"
+    // stand a space (3 units) apart, columns much further.
+    auto amountAt = [](ReconciliationTextLine &l, double rightEdge, const QStringList &groups, double gap = 3) {
+        double left = rightEdge + gap;
+        for (const QString &g : groups)
+            left -= 5.0 * g.size() + gap;
+        for (const QString &g : groups) {
+            const double top = l.words.front().top;
+            l.words.push_back({g, left, top, left + 5.0 * g.size(), top + 10});
+            left += 5.0 * g.size() + gap;
+        }
+    };
+    auto deposit = line(1, 15, {{10, QStringLiteral("02/03/2024")}, {80, QStringLiteral("Deposit")}});
+    amountAt(deposit, 380, {QStringLiteral("1"), QStringLiteral("000,00")});
+    amountAt(deposit, 460, {QStringLiteral("12"), QStringLiteral("080,44")});
+    auto large = line(1, 30, {{10, QStringLiteral("03/03/2024")}, {80, QStringLiteral("Transfer")}});
+    amountAt(large, 300, {QStringLiteral("R"), QStringLiteral("1"), QStringLiteral("234"), QStringLiteral("567,89")});
+    amountAt(large, 460, {QStringLiteral("-1"), QStringLiteral("222"), QStringLiteral("487,45")});
+    // A figure in the description is text; the Debit column holds the amount.
+    auto described = line(1, 45,
+                          {{10, QStringLiteral("04/03/2024")},
+                           {80, QStringLiteral("Payment")},
+                           {120, QStringLiteral("(R")},
+                           {133, QStringLiteral("1")},
+                           {141, QStringLiteral("234,56)")},
+                           {181, QStringLiteral("note")}});
+    amountAt(described, 300, {QStringLiteral("1"), QStringLiteral("500,00")});
+    amountAt(described, 460, {QStringLiteral("-1"), QStringLiteral("223"), QStringLiteral("987,45")});
+    // A number ending the description and an amount a column away stay apart.
+    auto apart =
+        line(1, 60, {{10, QStringLiteral("05/03/2024")}, {80, QStringLiteral("Invoice")}, {120, QStringLiteral("12")}});
+    amountAt(apart, 300, {QStringLiteral("345,00")});
+    // Two spaces apart are two words (a column apart).
+    auto spaced = line(1, 75, {{10, QStringLiteral("06/03/2024")}, {80, QStringLiteral("Fee")}});
+    amountAt(spaced, 300, {QStringLiteral("1"), QStringLiteral("000,00")}, 6);
+
+    const auto import = RP::parsePdf({headings(1, 0), deposit, large, described, apart, spaced}, true);
+    QCOMPARE(import.entries.size(), 4u);
+    QCOMPARE(import.entries[0].amountCents, 100000);
+    QCOMPARE(import.entries[0].direction, ReconciliationDirection::deposit);
+    QCOMPARE(import.entries[0].balanceCents, 1208044);
+    QCOMPARE(import.entries[1].amountCents, 123456789);
+    QCOMPARE(import.entries[1].direction, ReconciliationDirection::payment);
+    QCOMPARE(import.entries[1].balanceCents, -122248745);
+    QCOMPARE(import.entries[1].description, QStringLiteral("Transfer"));
+    QCOMPARE(import.entries[2].amountCents, 150000);
+    QCOMPARE(import.entries[2].direction, ReconciliationDirection::payment);
+    QCOMPARE(import.entries[2].description, QStringLiteral("Payment (R 1 234,56) note"));
+    QCOMPARE(import.entries[3].amountCents, 34500);
+    QCOMPARE(import.entries[3].description, QStringLiteral("Invoice 12"));
+    // "000,00" alone reads as nothing.
+    QVERIFY(import.notes.contains(
+        QStringLiteral("1 statement line(s) could not be read as transactions. Check the PDF for omissions.")));
 }
 
 void ReconciliationPdfParserTest::yearFromTheRows()

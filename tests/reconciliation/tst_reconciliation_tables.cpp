@@ -37,6 +37,14 @@ private slots:
     void yearlessDates();
     void idsFollowTablePositions();
     void periodAboveHeadingsAndFallback();
+    void zeroAmountsAreCountedApart_data();
+    void zeroAmountsAreCountedApart();
+    void descriptionColumns_data();
+    void descriptionColumns();
+    void summaryRowsInAnyDescriptionColumn();
+    void ambiguousSeparators_data();
+    void ambiguousSeparators();
+    void rowsBeyondAnySpreadsheet();
     void hostileTables();
 };
 
@@ -70,6 +78,9 @@ void ReconciliationTablesTest::delimiterChoice_data()
     QTest::newRow("bars") << QStringLiteral("Date|Amount\n2024-03-01|5.00\n")
                           << QStringList{QStringLiteral("2024-03-01"), QStringLiteral("5.00")};
     QTest::newRow("comma on a tie") << QStringLiteral("a\nb\n") << QStringList{QStringLiteral("b")};
+    QTest::newRow("a long heading cell that normalises to a heading")
+        << QString(QString(60, u'#') + QStringLiteral(" Date ;Amount,x\n2024-03-01;5,00\n"))
+        << QStringList{QStringLiteral("2024-03-01"), QStringLiteral("5,00")};
     QTest::newRow("quoted amount stays one field")
         << "Date,Description,Amount\n2024-03-01,Fees,\"1,234.56\"\n"
         << QStringList{QStringLiteral("2024-03-01"), QStringLiteral("Fees"), QStringLiteral("1,234.56")};
@@ -127,8 +138,38 @@ void ReconciliationTablesTest::summaryRowsAndSkippedRows()
                                                 "2024-03-05,Words,abc\n"));
     QCOMPARE(import.entries.size(), 1u);
     QCOMPARE(import.entries[0].description, QStringLiteral("Opening balances adjustment"));
-    QCOMPARE(import.notes,
-             QStringList{QStringLiteral("3 non-empty row(s) had no valid date/amount and were skipped.")});
+    QCOMPARE(import.notes, (QStringList{QStringLiteral("2 non-empty row(s) had no valid date/amount and were skipped."),
+                                        QStringLiteral("1 row(s) with a zero amount were skipped.")}));
+}
+
+void ReconciliationTablesTest::zeroAmountsAreCountedApart_data()
+{
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<int>("entries");
+    QTest::newRow("signed amounts") << "Date,Description,Amount\n"
+                                       "2024-03-01,Interest,0.00\n"
+                                       "2024-03-02,Fee reversal,\"R 0,00\"\n"
+                                       "2024-03-03,Words,abc\n"
+                                       ",No date,0.00\n"
+                                       "2024-03-04,Fee,-5.00\n"
+                                    << 1;
+    // A written 0.00 is a zero amount; empty cells, or equal values in both, are not.
+    QTest::newRow("debit and credit") << "Date,Debit,Credit,Reference\n"
+                                         "2024-03-01,0.00,,A\n"
+                                         "2024-03-02,,0.00,B\n"
+                                         "2024-03-03,,,C\n"
+                                         "2024-03-04,100.00,100.00,D\n"
+                                      << 0;
+}
+
+void ReconciliationTablesTest::zeroAmountsAreCountedApart()
+{
+    QFETCH(QString, csv);
+    QFETCH(int, entries);
+    const auto import = parseCsv(csv);
+    QCOMPARE(int(import.entries.size()), entries);
+    QCOMPARE(import.notes, (QStringList{QStringLiteral("2 non-empty row(s) had no valid date/amount and were skipped."),
+                                        QStringLiteral("2 row(s) with a zero amount were skipped.")}));
 }
 
 void ReconciliationTablesTest::debitAndCreditColumns()
@@ -258,6 +299,145 @@ void ReconciliationTablesTest::periodAboveHeadingsAndFallback()
         parseCsv(QStringLiteral("Statement Date: 31/03/2024\nDate,Amount\n2024-03-01,1.00\n"), true, pdf);
     QCOMPARE(mixed.info.type, ReconciliationCashbookType::business);
     QCOMPARE(mixed.info.start, QDate(2024, 3, 1));
+}
+
+void ReconciliationTablesTest::descriptionColumns_data()
+{
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("statement description") << "Date,Statement Description,Amount\n2024-03-01,Coffee shop,-5.00\n"
+                                           << "Coffee shop";
+    QTest::newRow("transaction description") << "Date,Transaction Description,Amount\n2024-03-01,Card purchase,-5.00\n"
+                                             << "Card purchase";
+    QTest::newRow("text") << "Date,Text,Amount\n2024-03-01,Transfer,-5.00\n"
+                          << "Transfer";
+    QTest::newRow("narration") << "Transaction Date;Narration;Amount\n2024-03-01;Salary;5,00\n"
+                               << "Salary";
+    QTest::newRow("numbered: the first") << "Date,Description 1,Description 2,Amount\n2024-03-01,First,Second,-5.00\n"
+                                         << "First";
+    QTest::newRow("numbered: an empty first falls through")
+        << "Date,Description 1,Description 2,Amount\n2024-03-01,,Second,-5.00\n"
+        << "Second";
+    QTest::newRow("an alias comes before other headings")
+        << "Date,Long Description,Description,Amount\n2024-03-01,Long text,Short,-5.00\n"
+        << "Short";
+    QTest::newRow("an empty alias falls through to the others")
+        << "Date,Long Description,Description,Amount\n2024-03-01,Long text,,-5.00\n"
+        << "Long text";
+    QTest::newRow("aliases in their order") << "Date,Payee,Details,Amount\n2024-03-01,Acme,,-5.00\n"
+                                            << "Acme";
+    QTest::newRow("a reference is not a description") << "Date,Reference,Amount\n2024-03-01,REF-1,-5.00\n"
+                                                      << "Bank transaction";
+    QTest::newRow("every description empty") << "Date,Description 1,Description 2,Amount\n2024-03-01,,,-5.00\n"
+                                             << "Bank transaction";
+}
+
+void ReconciliationTablesTest::descriptionColumns()
+{
+    QFETCH(QString, csv);
+    QFETCH(QString, description);
+    const auto import = parseCsv(csv);
+    QCOMPARE(import.entries.size(), 1u);
+    QCOMPARE(import.entries[0].description, description);
+    QCOMPARE(import.entries[0].amountCents, 500);
+}
+
+void ReconciliationTablesTest::summaryRowsInAnyDescriptionColumn()
+{
+    const auto import = parseCsv(QStringLiteral("Date,Description 1,Description 2,Amount\n"
+                                                ",,Closing balance,\n"
+                                                "2024-03-01,,Rent,-5.00\n"));
+    QCOMPARE(import.entries.size(), 1u);
+    QVERIFY(import.notes.isEmpty());
+}
+
+void ReconciliationTablesTest::ambiguousSeparators_data()
+{
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<ReconciliationDirection>("direction");
+    QTest::addColumn<QString>("note"); // empty: the row needs no review
+    const auto P = ReconciliationDirection::payment, D = ReconciliationDirection::deposit;
+    const QString thousands = QStringLiteral("The amount \"1,500\" was read as 1500.00, taking the comma as a "
+                                             "thousands separator; as a decimal comma it would be 1.50. Check it "
+                                             "against the original.");
+    QTest::newRow("settled by a point elsewhere in the column")
+        << "Date,Description,Amount\n2024-03-01,Fee,\"1,500\"\n2024-03-02,Fee,\"1,234.56\"\n"
+        << qint64(150000) << D << "";
+    QTest::newRow("settled by the balance column")
+        << "Date,Description,Amount,Balance\n2024-03-01,Fee,\"-1,500\",\"10,234.56\"\n"
+        << qint64(150000) << P << "";
+    QTest::newRow("settled by a decimal comma") << "Date;Description;Amount;Balance\n2024-03-01;Fee;1,500;10.234,56\n"
+                                                << qint64(150) << D << "";
+    QTest::newRow("a point with decimal points")
+        << "Date,Description,Amount\n2024-03-01,Fee,-150.000\n2024-03-02,Fee,12.5\n"
+        << qint64(15000) << P << "";
+    QTest::newRow("nothing settles it")
+        << "Date,Description,Amount\n2024-03-01,Fee,\"1,500\"\n2024-03-02,Fee,\"-2,000\"\n"
+        << qint64(150000) << D << thousands;
+    QTest::newRow("a signed amount")
+        << "Date,Description,Amount\n2024-03-01,Fee,\"-1,500\"\n"
+        << qint64(150000) << P
+        << "The amount \"-1,500\" was read as -1500.00, taking the comma as a thousands "
+           "separator; as a decimal comma it would be -1.50. Check it against the original.";
+    QTest::newRow("conflicting amounts settle nothing")
+        << "Date;Description;Amount\n2024-03-01;Fee;1,500\n2024-03-02;Fee;12.50\n2024-03-03;Fee;12,50\n"
+        << qint64(150000) << D << thousands;
+    QTest::newRow("a debit column") << "Date,Description,Debit,Credit\n2024-03-01,Fee,\"1,500\",\n"
+                                    << qint64(150000) << P << thousands;
+    QTest::newRow("with another note")
+        << "Date,Description,Debit,Credit\n2024-03-01,Fee,\"1,500\",100.000\n2024-03-02,Fee,,\"5,000\"\n"
+        << qint64(150000) - 10000000 << ReconciliationDirection::unknown
+        << QStringLiteral("Both debit and credit contain values. Check this row. ") + thousands +
+               QStringLiteral(" The amount \"100.000\" was read as 100000.00, taking the point as a thousands "
+                              "separator; as a decimal point it would be 100.00. Check it against the original.");
+}
+
+void ReconciliationTablesTest::ambiguousSeparators()
+{
+    QFETCH(QString, csv);
+    QFETCH(qint64, cents);
+    QFETCH(ReconciliationDirection, direction);
+    QFETCH(QString, note);
+    const auto import = parseCsv(csv);
+    QVERIFY(!import.entries.empty());
+    const auto &e = import.entries[0];
+    QCOMPARE(e.amountCents, std::abs(cents));
+    QCOMPARE(e.direction, direction);
+    QCOMPARE(e.needsReview, !note.isEmpty());
+    QCOMPARE(e.note, note);
+}
+
+void ReconciliationTablesTest::rowsBeyondAnySpreadsheet()
+{
+    const QString kTooWide = QStringLiteral(
+        "FormatException: The CSV has a row of more than 16384 fields, more than any bank statement. Check that the "
+        "file is a bank statement export.");
+    QString widest = QStringLiteral("Date,Amount");
+    for (int i = 2; i < 16384; ++i)
+        widest += QStringLiteral(",x");
+    QCOMPARE(parseCsv(widest + QStringLiteral("\n2024-03-01,5.00\n")).entries.size(), 1u);
+    const QString tooWide = widest + QStringLiteral(",x\n2024-03-01,5.00\n");
+    QCOMPARE(testing::failureText([&] { parseCsv(tooWide); }), kTooWide);
+    QCOMPARE(testing::failureText([&] { RP::parseCsv(tooWide, std::nullopt, true); }), kTooWide);
+
+    // Blank lines cost nothing but their position: the row after a million of them keeps its
+    // place in the ids.
+    QString sparse = QStringLiteral("Date,Amount\n") + QString(1'000'000, u'\n') + QStringLiteral("2024-03-01,5.00\n");
+    const auto import = RP::parseCsv(sparse, std::nullopt, true);
+    QCOMPARE(import.entries.size(), 1u);
+    QCOMPARE(import.entries[0].id, QStringLiteral("statement-1000002"));
+    QVERIFY(import.notes.isEmpty());
+
+    // Rows that cannot make an entry are counted, and the ones that can still read after them.
+    QString junk = QStringLiteral("Date,Amount\n");
+    for (int i = 0; i < 200'000; ++i)
+        junk += QStringLiteral("x\n");
+    const auto counted = RP::parseCsv(junk + QStringLiteral("2024-03-01,5.00\n"), std::nullopt, true);
+    QCOMPARE(counted.entries.size(), 1u);
+    QCOMPARE(counted.entries[0].id, QStringLiteral("statement-200002"));
+    QCOMPARE(counted.notes,
+             QStringList{QStringLiteral("200000 non-empty row(s) had no valid date/amount and were skipped.")});
 }
 
 void ReconciliationTablesTest::hostileTables()

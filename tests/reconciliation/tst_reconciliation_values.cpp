@@ -12,6 +12,10 @@ class ReconciliationValuesTest : public QObject {
 private slots:
     void money_data();
     void money();
+    void settledSeparators_data();
+    void settledSeparators();
+    void decimalSeparatorShown_data();
+    void decimalSeparatorShown();
     void moneyOfNumbers();
     void explicitDirection_data();
     void explicitDirection();
@@ -62,6 +66,15 @@ void ReconciliationValuesTest::money_data()
     row("too long for 64 bits", QString(30, QLatin1Char('9')), 0, false);
     row("largest whole rand", QStringLiteral("92233720368547758"), 9223372036854775800LL);
     row("too large for cents", QStringLiteral("92233720368547759"), 0, false);
+    // More than three digits after the last separator: decimals, rounded half away from zero.
+    row("four decimals", QStringLiteral("-150.0000"), -15000);
+    row("a spreadsheet's float", QStringLiteral("3703.6800000000003"), 370368);
+    row("decimal comma, four decimals", QStringLiteral("1.234,5678"), 123457);
+    row("half a cent rounds up", QStringLiteral("2.4950"), 250);
+    row("half a cent rounds away from zero", QStringLiteral("-0.0050"), -1);
+    row("rounding carries into the rand", QStringLiteral("0.9999"), 100);
+    row("rounding to the largest cents", QStringLiteral("92233720368547758.0749"), 9223372036854775807LL);
+    row("rounding beyond the largest cents", QStringLiteral("92233720368547758.0750"), 0, false);
 }
 
 void ReconciliationValuesTest::money()
@@ -73,6 +86,83 @@ void ReconciliationValuesTest::money()
     QCOMPARE(result.has_value(), read);
     if (read)
         QCOMPARE(*result, cents);
+}
+
+void ReconciliationValuesTest::settledSeparators_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("decimalSeparator"); // empty: not settled
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<bool>("ambiguous");
+    QTest::newRow("comma, unsettled") << "1,500"
+                                      << "" << qint64(150000) << true;
+    QTest::newRow("comma, point decimals") << "1,500"
+                                           << "." << qint64(150000) << false;
+    QTest::newRow("comma, comma decimals") << "1,500"
+                                           << "," << qint64(150) << false;
+    QTest::newRow("point, point decimals") << "150.000"
+                                           << "." << qint64(15000) << false;
+    QTest::newRow("point, comma decimals") << "150.000"
+                                           << "," << qint64(15000000) << false;
+    QTest::newRow("marked, unsettled") << "R 1,500 DR"
+                                       << "" << qint64(-150000) << true;
+    QTest::newRow("three decimals round") << "1,505"
+                                          << "," << qint64(151) << false;
+    QTest::newRow("several groups are never ambiguous") << "1,234,567"
+                                                        << "" << qint64(123456700) << false;
+    QTest::newRow("two kinds of separator") << "1.234,567"
+                                            << "" << qint64(123456700) << false;
+    QTest::newRow("cents are never ambiguous") << "1,50"
+                                               << "." << qint64(150) << false;
+    QTest::newRow("no separator") << "1500"
+                                  << "" << qint64(150000) << false;
+}
+
+void ReconciliationValuesTest::settledSeparators()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, decimalSeparator);
+    QFETCH(qint64, cents);
+    QFETCH(bool, ambiguous);
+    bool flagged = !ambiguous;
+    const auto separator = decimalSeparator.isEmpty() ? std::nullopt : std::optional<QChar>(decimalSeparator[0]);
+    QCOMPARE(RP::money(text, separator, &flagged), cents);
+    QCOMPARE(flagged, ambiguous);
+}
+
+void ReconciliationValuesTest::decimalSeparatorShown_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separator"); // empty: none shown
+    QTest::newRow("grouped with point decimals") << "1,234.56"
+                                                 << ".";
+    QTest::newRow("point cents") << "-12.50"
+                                 << ".";
+    QTest::newRow("comma groups of three") << "1,234,567"
+                                           << ".";
+    QTest::newRow("four decimals") << "150.0000"
+                                   << ".";
+    QTest::newRow("grouped with comma decimals") << "1.234,56"
+                                                 << ",";
+    QTest::newRow("space groups, one decimal") << "R 1 234,5"
+                                               << ",";
+    QTest::newRow("point groups of three") << "1.234.567"
+                                           << ",";
+    QTest::newRow("one separator and three digits") << "1,500"
+                                                    << "";
+    QTest::newRow("no separator") << "1500"
+                                  << "";
+    QTest::newRow("trailing point") << "12."
+                                    << "";
+    QTest::newRow("not an amount") << "abc"
+                                   << "";
+}
+
+void ReconciliationValuesTest::decimalSeparatorShown()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, separator);
+    QCOMPARE(RP::_decimalSeparator(text).value_or(QChar()), separator.isEmpty() ? QChar() : separator[0]);
 }
 
 void ReconciliationValuesTest::moneyOfNumbers()
@@ -117,6 +207,13 @@ void ReconciliationValuesTest::parseDate_data()
     QTest::newRow("30 February") << "20240230" << 0 << false << QDate();
     QTest::newRow("01022024") << "01022024" << 0 << false << QDate(2024, 2, 1);
     QTest::newRow("time stamp") << "2024-02-29T10:15:00" << 0 << false << QDate(2024, 2, 29);
+    QTest::newRow("year first with a time") << "2025-03-01 08:15" << 0 << false << QDate(2025, 3, 1);
+    QTest::newRow("day first with a time") << "01/03/2025 08:15" << 0 << false << QDate(2025, 3, 1);
+    QTest::newRow("day first with seconds and AM") << "1.3.25 8:15:00 AM" << 2025 << false << QDate(2025, 3, 1);
+    QTest::newRow("day first with a T") << "01-03-2025T08:15" << 0 << false << QDate(2025, 3, 1);
+    QTest::newRow("month name with a time") << "1 Mar 2025 08:15" << 0 << false << QDate(2025, 3, 1);
+    QTest::newRow("day first with words after") << "01/03/2025 rent" << 0 << false << QDate();
+    QTest::newRow("day first with a bare number after") << "01/03/2025 0815" << 0 << false << QDate();
     QTest::newRow("29 February of a common year") << "2023-02-29" << 0 << false << QDate();
     QTest::newRow("year first with slashes") << "2024/3/5" << 0 << false << QDate(2024, 3, 5);
     QTest::newRow("day first") << "05/03/2024" << 0 << false << QDate(2024, 3, 5);

@@ -7,6 +7,7 @@
 #include "xlsx_fixtures.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,7 +61,10 @@ private slots:
     void checks();
     void textDecoding();
     void chooseFile();
+    void filesLargerThanAnyStatement();
     void workbookCells();
+    void workbookNumbersAreNumbers();
+    void paddedCellsCountAgainstTheCap();
     void workbookSheetOrder();
     void hostileWorkbooks_data();
     void hostileWorkbooks();
@@ -114,6 +118,18 @@ void StatementImportTest::textDecoding()
     QCOMPARE(utf8.entries[0].description, QStringLiteral("Café"));
     const auto latin = readCsv("Date;Description;Amount\n2024-03-01;Caf\xe9;5,00\n", std::nullopt, true);
     QCOMPARE(latin.entries[0].description, QStringLiteral("Café"));
+    // "Unicode text" saved by a spreadsheet: UTF-16 of either byte order behind its mark.
+    const QString unicodeText = QStringLiteral("\ufeffDate\tDescription\tAmount\r\n2024-03-01\tCaf\u00e9\t5,00\r\n");
+    for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        QStringEncoder encoder(encoding);
+        const QByteArray bytes = encoder.encode(unicodeText);
+        QVERIFY(bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"));
+        QCOMPARE(decodeText(bytes), unicodeText.mid(1));
+        const auto utf16 = readCsv(bytes, std::nullopt, true);
+        QCOMPARE(utf16.entries.size(), 1u);
+        QCOMPARE(utf16.entries[0].description, QStringLiteral("Café"));
+        QCOMPARE(utf16.entries[0].amountCents, 500);
+    }
     QCOMPARE(testing::failureText([] { readCsv("Date,Amount\n\"open", std::nullopt, true); }),
              QStringLiteral("FormatException: An unclosed quote was found in the CSV."));
 }
@@ -152,6 +168,38 @@ void StatementImportTest::chooseFile()
     platform::setServices(nullptr);
 }
 
+void StatementImportTest::filesLargerThanAnyStatement()
+{
+    QTemporaryDir dir;
+    FakeFileSelection dialog;
+    platform::ServiceRegistry registry;
+    registry.add(static_cast<platform::FileSelection *>(&dialog));
+    platform::setServices(&registry);
+    const qint64 limit = 25 * 1024 * 1024;
+
+    auto fileOf = [&](const QString &name, qint64 size) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || !file.write("Date,Amount\n") || !file.resize(size))
+            qFatal("cannot write %s", qPrintable(name));
+        return file.fileName();
+    };
+    dialog.answer = fileOf(QStringLiteral("largest.csv"), limit);
+    auto chosen = testing::await(statement_import::chooseFile(false));
+    QVERIFY(chosen);
+    QCOMPARE(chosen->bytes.size(), limit);
+    QCOMPARE(check(*chosen), FileKind::csv);
+
+    // One byte more is refused before it is read.
+    dialog.answer = fileOf(QStringLiteral("huge.pdf"), limit + 1);
+    chosen = testing::await(statement_import::chooseFile(false));
+    QVERIFY(chosen);
+    QVERIFY(chosen->bytes.isEmpty());
+    QCOMPARE(testing::failureText([&] { check(*chosen); }),
+             QStringLiteral("FormatException: The selected file is larger than 25 MB, more than any bank statement. "
+                            "Export a shorter period and try again."));
+    platform::setServices(nullptr);
+}
+
 void StatementImportTest::workbookCells()
 {
     const QByteArray rows = "<row r=\"1\">" + cell("A1", "<v>0</v>", " t=\"s\"") + cell("C1", "<v>1500</v>") +
@@ -186,6 +234,94 @@ void StatementImportTest::workbookCells()
         workbook({{QStringLiteral("S"), "<row r=\"1\">" + cell("A1", "<v>0</v>", " s=\"3\"") + "</row>"}}, {},
                  kDateStyles, "<workbookPr date1904=\"1\"/>"));
     QCOMPARE(mac[0].rows[0], QStringList{QStringLiteral("1904-01-01T00:00:00.000Z")});
+}
+
+void StatementImportTest::workbookNumbersAreNumbers()
+{
+    // A formula's float, a number with three decimals and an integer are read as numbers and
+    // rounded to cents; a text cell keeps the text reading (and its doubt).
+    const QByteArray rows =
+        "<row r=\"1\">" + cell("A1", "<v>0</v>", " t=\"s\"") + cell("B1", "<v>1</v>", " t=\"s\"") +
+        cell("C1", "<v>2</v>", " t=\"s\"") + "</row><row r=\"2\">" + cell("A2", "<v>45356</v>", " s=\"1\"") +
+        cell("C2", "<f>0.1+0.2</f><v>0.30000000000000004</v>") + "</row><row r=\"3\">" +
+        cell("A3", "<v>45356</v>", " s=\"1\"") + cell("C3", "<v>1.234</v>") + "</row><row r=\"4\">" +
+        cell("A4", "<v>45356</v>", " s=\"1\"") + cell("C4", "<v>-1500</v>") + "</row><row r=\"5\">" +
+        cell("A5", "<v>45356</v>", " s=\"1\"") + cell("C5", "<v>3703.6800000000003</v>") + "</row><row r=\"6\">" +
+        cell("A6", "<v>45356</v>", " s=\"1\"") + cell("C6", "<is><t>1,500</t></is>", " t=\"inlineStr\"") + "</row>";
+    const auto import = readXlsx(
+        workbook({{QStringLiteral("Data"), rows}},
+                 {QStringLiteral("Date"), QStringLiteral("Description"), QStringLiteral("Amount")}, kDateStyles),
+        std::nullopt, true);
+    QCOMPARE(import.entries.size(), 5u);
+    QCOMPARE(import.entries[0].amountCents, 30);
+    QCOMPARE(import.entries[1].amountCents, 123);
+    QCOMPARE(import.entries[2].amountCents, 150000);
+    QCOMPARE(import.entries[2].direction, ReconciliationDirection::payment);
+    QCOMPARE(import.entries[3].amountCents, 370368);
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(!import.entries[i].needsReview);
+    // Numbers say nothing about how the text cells write their decimals.
+    QCOMPARE(import.entries[4].amountCents, 150000);
+    QVERIFY(import.entries[4].needsReview);
+    QVERIFY(import.entries[4].note.startsWith(QStringLiteral("The amount \"1,500\" was read as 1500.00")));
+
+    const auto sheets = xlsx_workbook_reader::read(workbook(
+        {{QStringLiteral("S"), "<row r=\"1\">" + cell("A1", "<v>2.5</v>") + cell("B1", "<v>45292</v>", " s=\"3\"") +
+                                   cell("C1", "<v>0</v>", " t=\"s\"") + cell("D1", "<v>7</v>") +
+                                   cell("D1", "<v>x</v>", " t=\"str\"") + "</row>"}},
+        {QStringLiteral("12")}, kDateStyles));
+    QCOMPARE(sheets[0].number(0, 0), 2.5);
+    QCOMPARE(sheets[0].number(0, 1), std::nullopt); // a date
+    QCOMPARE(sheets[0].number(0, 2), std::nullopt); // text
+    QCOMPARE(sheets[0].number(0, 3), std::nullopt); // written again as text
+    QCOMPARE(sheets[0].number(1, 0), std::nullopt);
+}
+
+void StatementImportTest::paddedCellsCountAgainstTheCap()
+{
+    xlsx_workbook_reader::Limits limits;
+    limits.maxCells = 100'000;
+    const QString tooLarge = QStringLiteral(
+        "FormatException: The workbook is too large to read. Save the bank export as CSV and try again.");
+    auto rowsWithOneCellAt = [](const QByteArray &column, int rows) {
+        QByteArray xml;
+        for (int r = 1; r <= rows; ++r) {
+            const QByteArray n = QByteArray::number(r);
+            xml += "<row r=\"" + n + "\"><c r=\"" + column + n + "\"><v>1</v></c></row>";
+        }
+        return xml;
+    };
+    // 300 cells in the last column stand for almost five million once their rows are padded.
+    QCOMPARE(testing::failureText([&] {
+                 xlsx_workbook_reader::read(workbook({{QStringLiteral("S"), rowsWithOneCellAt("XFD", 300)}}), limits);
+             }),
+             tooLarge);
+    // Rows far down count too.
+    QCOMPARE(testing::failureText([&] {
+                 xlsx_workbook_reader::read(
+                     workbook({{QStringLiteral("S"), "<row r=\"200000\"><c r=\"A200000\"><v>1</v></c></row>"}}),
+                     limits);
+             }),
+             tooLarge);
+    // A cell written again and again counts each time.
+    QByteArray again = "<row r=\"1\">";
+    for (int i = 0; i <= 100'000; ++i)
+        again += "<c r=\"A1\"><v>1</v></c>";
+    QCOMPARE(testing::failureText([&] {
+                 xlsx_workbook_reader::read(workbook({{QStringLiteral("S"), again + "</row>"}}), limits);
+             }),
+             tooLarge);
+    // The cap is the workbook's: each sheet below it, all of them together over it.
+    const QByteArray wide = rowsWithOneCellAt("ZZ", 50); // 50 x 702 cells
+    QCOMPARE(
+        xlsx_workbook_reader::read(workbook({{QStringLiteral("A"), wide}, {QStringLiteral("B"), wide}}), limits).size(),
+        2);
+    QCOMPARE(testing::failureText([&] {
+                 xlsx_workbook_reader::read(
+                     workbook({{QStringLiteral("A"), wide}, {QStringLiteral("B"), wide}, {QStringLiteral("C"), wide}}),
+                     limits);
+             }),
+             tooLarge);
 }
 
 void StatementImportTest::workbookSheetOrder()
@@ -255,6 +391,12 @@ void StatementImportTest::hostileWorkbooks_data()
     QTest::newRow("zip bomb") << workbook({{QStringLiteral("Data"), bomb}}) << tooLarge;
     QTest::newRow("row far down") << workbook({{QStringLiteral("Data"), "<row r=\"2000000\"><c><v>1</v></c></row>"}})
                                   << tooLarge;
+    // 3,000 rows of one cell in the last column: a 17 KB file of 49 million cells once padded.
+    QByteArray farRight;
+    for (int r = 1; r <= 3000; ++r)
+        farRight +=
+            "<row r=\"" + QByteArray::number(r) + "\"><c r=\"XFD" + QByteArray::number(r) + "\"><v>1</v></c></row>";
+    QTest::newRow("one cell far right in every row") << workbook({{QStringLiteral("Data"), farRight}}) << tooLarge;
     QTest::newRow("column far right") << workbook({{QStringLiteral("Data"),
                                                     "<row r=\"1\"><c r=\"ZZZZ1\"><v>1</v></c></row>"}})
                                       << tooLarge;

@@ -1,7 +1,6 @@
 #include "cashbooks/services/cashbook_api.h"
 
 #include "core/net/api_call.h"
-#include "core/prefs/user_session.h"
 #include "core/util/date_text.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
@@ -63,33 +62,34 @@ api::Rules rulesFor(const CashbookBook &book)
     rules.messageKeys =
         book.messageFallback ? QList<const char *>{wire::error, wire::message} : QList<const char *>{wire::error};
     rules.rejectedText = {QStringLiteral("Unknown API error")};
+    rules.missingUserText = {QStringLiteral("User ID not found. Please log in again.")};
     return rules;
 }
 
 QCoro::Task<CashbookReport> fetch(CashbookBook book, QString fallbackUserId, QString startDate, QString endDate,
                                   int page, int limit, CashbookFilters filters)
 {
-    const auto id = UserSession::readUserId(UserSession::preferences(), json::fromQString(fallbackUserId));
-    if (!id || *id < 1)
-        throw failures::Exception(QStringLiteral("User ID not found. Please log in again."));
+    const api::Rules rules = rulesFor(book);
+    const qint64 id = api::requireUser(fallbackUserId, rules);
 
-    api::Request request = api::Request::getForm(book.endpoint, query(*id, startDate, endDate, page, limit, filters));
+    api::Request request = api::Request::getForm(book.endpoint, query(id, startDate, endDate, page, limit, filters));
     request.acceptJson = book.acceptJson;
     const QString url = request.address.toString(QUrl::FullyEncoded);
     if (book.logsUrlFirst) {
         debug_log::line(book.logUrl + url);
-        debug_log::line(book.logUserId + QString::number(*id));
+        debug_log::line(book.logUserId + QString::number(id));
     } else {
-        debug_log::line(book.logUserId + QString::number(*id));
+        debug_log::line(book.logUserId + QString::number(id));
         debug_log::line(book.logUrl + url);
     }
 
     auto sending = api::send(std::move(request));
     const HttpResponse response = co_await std::move(sending);
     debug_log::line(book.logStatus + QString::number(response.status));
-    debug_log::line(book.logResponse + response.text());
+    if (debug_log::enabled())
+        debug_log::line(book.logResponse + debug_log::body(response.body));
 
-    const ordered_json reply = api::judge(response, rulesFor(book));
+    const ordered_json reply = api::judge(response, rules);
     co_return CashbookReport::fromJson(reply);
 }
 

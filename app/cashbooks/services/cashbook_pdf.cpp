@@ -6,10 +6,6 @@
 namespace cashbook_pdf {
 namespace {
 
-using cashbook_format::_displayDate;
-using cashbook_format::_displayTime;
-using cashbook_format::_money;
-
 // The nine columns, by their weight (a tenth of their flex).
 std::vector<pdf::Column> columns()
 {
@@ -70,16 +66,17 @@ pdf::Document createPdf(const Content &content, const pdf::FontSet &fonts)
     const auto rows = content.rows ? content.rows : std::make_shared<const QList<CashbookTransaction>>();
     body.setRowSource(rows->size(), [rows](qsizetype i) {
         const CashbookTransaction &r = rows->at(i);
-        return pdf::TableRow{{_displayDate(r.datum), _displayTime(r.tyd), r.acno, r.besk, r.ref, r.bank, _money(r.dt),
-                              _money(r.kt), _money(r.balance)},
+        return pdf::TableRow{{cashbook_format::_displayDate(r.datum), cashbook_format::_displayTime(r.tyd), r.acno,
+                              r.besk, r.ref, r.bank, cashbook_format::_money(r.dt), cashbook_format::_money(r.kt),
+                              cashbook_format::_money(r.balance)},
                              {.text = {.vAlign = Qt::AlignTop}, .padTop = 1, .padBottom = 1}};
     });
 
     pdf::Table totals = tableOf(size);
-    totals.addRow(
-        {{QString(), QString(), QString(), QStringLiteral("TOTAL"), QString(), QString(),
-          _money(content.report.payments), _money(content.report.deposits), _money(content.report.closingBalance)},
-         {.text = {.bold = true, .vAlign = Qt::AlignVCenter}}});
+    totals.addRow({{QString(), QString(), QString(), QStringLiteral("TOTAL"), QString(), QString(),
+                    cashbook_format::_money(content.report.payments), cashbook_format::_money(content.report.deposits),
+                    cashbook_format::_money(content.report.closingBalance)},
+                   {.text = {.bold = true, .vAlign = Qt::AlignVCenter}}});
 
     doc.add(pdf::table(std::move(heading)));
     doc.add(pdf::gap(1)).add(pdf::rule(0.5));

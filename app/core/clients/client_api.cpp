@@ -1,21 +1,12 @@
 #include "core/clients/client_api.h"
 
 #include "core/net/api_call.h"
-#include "core/prefs/user_session.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/settings.h"
 #include "core/util/wire_keys.h"
 
 namespace {
-
-std::optional<qint64> usableUserId(const QString &fallbackUserId)
-{
-    const auto id = UserSession::readUserId(UserSession::preferences(), json::fromQString(fallbackUserId));
-    if (!id || *id < 1)
-        return std::nullopt;
-    return id;
-}
 
 QList<QPair<QString, QString>> searchQuery(qint64 userId, int page, int limit, const QString &search,
                                            const QString &sort, const QString &direction)
@@ -73,19 +64,14 @@ ordered_json ClientApi::_decodeResponse(const HttpResponse &response)
 
 QCoro::Task<qint64> ClientApi::_getUserId(QString fallbackUserId)
 {
-    const auto id = usableUserId(fallbackUserId);
-    if (!id)
-        throw failures::Exception(QStringLiteral("User ID not found. Please log in again."));
-    co_return *id;
+    co_return api::requireUser(fallbackUserId, {QStringLiteral("User ID not found. Please log in again.")});
 }
 
 QCoro::Task<ClientPage> ClientApi::getClients(QString fallbackUserId, int limit, int page, QString search, QString sort,
                                               QString direction)
 {
-    const auto id = usableUserId(fallbackUserId);
-    if (!id)
-        throw failures::Exception(QStringLiteral("User ID not found in saved preferences. Please log in again."));
-    const qint64 userId = *id;
+    const qint64 userId = api::requireUser(
+        fallbackUserId, {QStringLiteral("User ID not found in saved preferences. Please log in again.")});
 
     api::Request request =
         api::Request::get(QStringLiteral("clients.php"), searchQuery(userId, page, limit, search, sort, direction));
@@ -98,7 +84,8 @@ QCoro::Task<ClientPage> ClientApi::getClients(QString fallbackUserId, int limit,
     const HttpResponse response = co_await api::send(request);
 
     logLine(QStringLiteral("GET CLIENTS HTTP STATUS: %1").arg(response.status));
-    logLine(QStringLiteral("GET CLIENTS RESPONSE: ") + response.text());
+    if (debug_log::enabled())
+        logLine(QStringLiteral("GET CLIENTS RESPONSE: ") + debug_log::body(response.body));
 
     const ordered_json reply = api::judge(response, _rules(QStringLiteral("Failed to load clients. HTTP %1")));
     co_return ClientPage::fromJson(reply);
@@ -116,12 +103,14 @@ QCoro::Task<Client> ClientApi::saveClient(Client client, QString fallbackUserId,
     logLine(QStringLiteral("USER ID: %1").arg(userId));
     logLine(QStringLiteral("DATABASE: quillmark_user_%1").arg(userId));
     logLine(QStringLiteral("REQUEST URL: ") + address.toString());
-    logLine(QStringLiteral("REQUEST BODY: ") + debug_log::redactJson(json::dumpBytes(body)));
+    if (debug_log::enabled())
+        logLine(QStringLiteral("REQUEST BODY: ") + debug_log::redactJson(json::dumpBytes(body)));
 
     const HttpResponse response = co_await api::send(request);
 
     logLine(QStringLiteral("SAVE CLIENT HTTP STATUS: %1").arg(response.status));
-    logLine(QStringLiteral("SAVE CLIENT RESPONSE: ") + response.text());
+    if (debug_log::enabled())
+        logLine(QStringLiteral("SAVE CLIENT RESPONSE: ") + debug_log::body(response.body));
 
     const ordered_json reply = api::judge(response, _rules(QStringLiteral("Failed to save client. HTTP %1")));
 

@@ -6,13 +6,10 @@ namespace {
 
 DashboardFigure cashbookFigure(QString endpoint, QString title, ScreenFactory open)
 {
-    return {std::move(endpoint),
-            QStringLiteral("end_date"),
-            QStringLiteral("opening_balance"),
-            QStringLiteral("CASHBOOK"),
+    return {{std::move(endpoint), QStringLiteral("end_date"), QStringLiteral("opening_balance"),
+             QStringLiteral("CASHBOOK"), QStringLiteral("Invalid cashbook response format."),
+             QStringLiteral("Unable to load cashbook.")},
             QStringLiteral("ERROR LOADING CASHBOOK TOTAL: "),
-            QStringLiteral("Invalid cashbook response format."),
-            QStringLiteral("Unable to load cashbook."),
             std::move(title),
             CardIcon::Wallet,
             std::move(open)};
@@ -20,13 +17,9 @@ DashboardFigure cashbookFigure(QString endpoint, QString title, ScreenFactory op
 
 DashboardFigure balanceFigure(QString endpoint, QString title, ScreenFactory open)
 {
-    return {std::move(endpoint),
-            QStringLiteral("edate"),
-            QStringLiteral("balance"),
-            QStringLiteral("BALANCES"),
+    return {{std::move(endpoint), QStringLiteral("edate"), QStringLiteral("balance"), QStringLiteral("BALANCES"),
+             QStringLiteral("Invalid balances response format."), QStringLiteral("Unable to load balances.")},
             QStringLiteral("ERROR LOADING BALANCES: "),
-            QStringLiteral("Invalid balances response format."),
-            QStringLiteral("Unable to load balances."),
             std::move(title),
             CardIcon::Bank,
             std::move(open)};

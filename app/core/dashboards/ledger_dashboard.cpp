@@ -1,8 +1,8 @@
 #include "core/dashboards/ledger_dashboard.h"
+#include "core/dashboards/services/ledger_figures.h"
 #include "core/ui/busy_action.h"
 #include "core/ui/launch.h"
 
-#include "core/net/api_call.h"
 #include "core/prefs/user_session.h"
 #include "core/ui/navigator.h"
 #include "core/ui/refresh_action.h"
@@ -11,8 +11,6 @@
 #include "core/util/clock.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
-#include "core/util/settings.h"
-#include "core/util/wire_keys.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,65 +24,6 @@
 namespace {
 
 const QString kLoading = QStringLiteral("Loading...");
-
-// A figure as the server gives it: a JSON number or a plain decimal text ("1234.5", "-12.50").
-// Text with thousands separators, other values and absurd sizes are not a readable figure.
-std::optional<Money> readFigure(const ordered_json &value)
-{
-    if (value.is_number_integer()) {
-        if (value.is_number_unsigned() ? value.get<quint64>() > 90'000'000'000'000ULL
-                                       : std::llabs(value.get<qint64>()) > 90'000'000'000'000LL)
-            return std::nullopt;
-        return Money::fromJson(value);
-    }
-    if (value.is_number_float())
-        return Money::fromJson(value);
-    if (value.is_string()) {
-        const QString text = json::toText(value);
-        if (text.contains(u','))
-            return std::nullopt;
-        return Money::parse(text);
-    }
-    return std::nullopt;
-}
-
-// Reads one figure from the server; throws a failure with a message on anything but a readable
-// figure.
-QCoro::Task<Money> fetchFigure(DashboardFigure spec, QString fallbackUserId)
-{
-    const QString date = LedgerDashboard::_deviceDate();
-    const auto id = UserSession::readUserId(UserSession::preferences(), json::fromQString(fallbackUserId));
-    if (!id || *id < 1)
-        throw failures::Exception(QStringLiteral("User ID not found in saved preferences. Please log in again."));
-    const QString userId = QString::number(*id);
-    const api::Request request =
-        api::Request::get(spec.endpoint, {{QStringLiteral("userId"), userId}, {spec.dateKey, date}});
-    const QUrl &address = request.address;
-    debug_log::line(spec.logPrefix + QStringLiteral(" USER ID: ") + userId);
-    debug_log::line(spec.logPrefix + QStringLiteral(" DATABASE: quillmark_user_") + userId);
-    debug_log::line(spec.logPrefix + QStringLiteral(" DEVICE DATE: ") + date);
-    debug_log::line(spec.logPrefix + QStringLiteral(" URL: ") + address.toString(QUrl::FullyEncoded));
-
-    const HttpResponse response = co_await api::send(request);
-    debug_log::line(spec.logPrefix + QStringLiteral(" STATUS: ") + QString::number(response.status));
-    debug_log::line(spec.logPrefix + QStringLiteral(" RESPONSE: ") + response.text());
-
-    api::Rules rules;
-    rules.status = api::Rules::Status::Exactly200;
-    rules.notJsonText = {QStringLiteral("The reply is not valid JSON."), api::Rules::Kind::Format};
-    rules.notObjectText = {spec.invalidFormat};
-    rules.messageKeys = {wire::error, wire::message}; // "error" wins over "message"
-    rules.rejectedText = {spec.unableText};
-    const ordered_json reply = api::judge(response, rules);
-    const ordered_json &raw = json::member(reply, spec.replyKey.toUtf8().constData());
-    if (raw.is_null())
-        throw failures::Exception(QStringLiteral("The reply holds no \"%1\".").arg(spec.replyKey));
-    const auto amount = readFigure(raw);
-    if (!amount)
-        throw failures::Exception(
-            QStringLiteral("\"%1\" is not a number: %2").arg(spec.replyKey, json::toText(raw).left(80)));
-    co_return *amount;
-}
 
 } // namespace
 
@@ -217,7 +156,7 @@ QCoro::Task<void> LedgerDashboard::loadFigure(Figure figure)
     std::optional<Money> amount;
     QString problem;
     try {
-        amount = co_await fetchFigure(spec, m_userId);
+        amount = co_await ledger_figures::fetch(spec.source, m_userId, _deviceDate());
     } catch (const std::exception &e) {
         problem = failures::displayText(e);
         debug_log::line(spec.errorLine + problem);

@@ -5,6 +5,7 @@
 // journal, reversal and transfer screens. One component; DashboardScreen and
 // BusinessDashboardScreen configure it.
 
+#include "core/dashboards/services/ledger_figures.h"
 #include "core/menus/screen_factory.h"
 #include "core/ui/option_card.h"
 #include "core/util/money.h"
@@ -26,16 +27,11 @@ struct DashboardTile {
     ScreenFactory open;
 };
 
-// One figure the dashboard reads: where, under which query and reply keys, and its texts.
+// One figure the dashboard reads (where and how: the service's part) and its card.
 struct DashboardFigure {
-    QString endpoint;      // "total_cashbook.php"
-    QString dateKey;       // "end_date" or "edate"
-    QString replyKey;      // "opening_balance" or "balance"
-    QString logPrefix;     // "CASHBOOK" or "BALANCES"
-    QString errorLine;     // "ERROR LOADING CASHBOOK TOTAL: "
-    QString invalidFormat; // "Invalid cashbook response format."
-    QString unableText;    // "Unable to load cashbook."
-    QString cardTitle;     // "Trust Cashbook"
+    LedgerFigureSource source;
+    QString errorLine; // "ERROR LOADING CASHBOOK TOTAL: "
+    QString cardTitle; // "Trust Cashbook"
     CardIcon cardIcon;
     ScreenFactory open;
 };

@@ -2,6 +2,7 @@
 
 #include "core/net/app_http.h"
 #include "core/net/session_transport.h"
+#include "core/prefs/user_session.h"
 #include "core/util/failures.h"
 #include "core/util/settings.h"
 #include "core/util/wire_keys.h"
@@ -9,13 +10,15 @@
 namespace api {
 namespace {
 
-// The text with %1 as the status and %2 as the body, in one pass (a body that holds "%1" stays as it is).
+// The text with %1 as the status, %2 as the body and %3 as the reason phrase, in one pass (a
+// body that holds "%1" stays as it is).
 QString filled(const QString &text, const HttpResponse &response)
 {
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'%' && i + 1 < text.size() && (text[i + 1] == u'1' || text[i + 1] == u'2')) {
-            out += text[i + 1] == u'1' ? QString::number(response.status) : response.text();
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        if (text[i] == u'%' && (next == u'1' || next == u'2' || next == u'3')) {
+            out += next == u'1' ? QString::number(response.status) : next == u'2' ? response.text() : response.reason;
             ++i;
         } else {
             out += text[i];
@@ -24,14 +27,9 @@ QString filled(const QString &text, const HttpResponse &response)
     return out;
 }
 
-[[noreturn]] void fail(const Rules::Text &text, const HttpResponse &response)
+Refusal refusedWith(Refusal::Step step, const Rules::Text &text, const HttpResponse &response)
 {
-    const QString message = filled(text.text, response);
-    if (text.kind == Rules::Kind::Format)
-        throw failures::FormatError(message);
-    if (text.kind == Rules::Kind::Type)
-        throw failures::TypeError(message);
-    throw failures::Exception(message);
+    return Refusal{step, text.kind, filled(text.text, response), false};
 }
 
 bool statusAccepted(const HttpResponse &response, Rules::Status rule)
@@ -134,37 +132,126 @@ std::optional<QString> firstText(const ordered_json &reply, const QList<const ch
     return std::nullopt;
 }
 
-ordered_json judge(const HttpResponse &response, const Rules &rules)
+QString Refusal::displayText() const
 {
+    try {
+        raise();
+    } catch (const failures::AppError &e) {
+        return e.displayText();
+    }
+}
+
+void Refusal::raise() const
+{
+    switch (kind) {
+    case Rules::Kind::Format:
+        throw failures::FormatError(message);
+    case Rules::Kind::Type:
+        throw failures::TypeError(message);
+    case Rules::Kind::State:
+        throw failures::StateError(message);
+    case Rules::Kind::Exception:
+        break;
+    }
+    throw failures::Exception(message);
+}
+
+Outcome outcome(const HttpResponse &response, const Rules &rules)
+{
+    Outcome out;
+    out.status = response.status;
+    for (const Rules::StatusText &early : rules.statusTexts) {
+        if (early.statuses.contains(response.status)) {
+            out.refusal = refusedWith(Refusal::Step::Status, early.text, response);
+            return out;
+        }
+    }
     const bool statusOk = statusAccepted(response, rules.status);
-    if (!statusOk && !rules.bodyFirst)
-        fail(rules.statusText, response);
+    if (!statusOk && !rules.bodyFirst) {
+        out.refusal = refusedWith(Refusal::Step::Status, rules.statusText, response);
+        return out;
+    }
 
     ordered_json reply;
-    if (rules.notJsonText.text.isEmpty()) {
-        reply = json::decode(response.body); // FormatError naming the position only
+    if (rules.notJsonText.text.isEmpty() || rules.notJsonCountsAsEmpty) {
+        try {
+            reply = json::decode(response.body); // FormatError naming the position only
+        } catch (const failures::FormatError &e) {
+            if (!rules.notJsonCountsAsEmpty) {
+                out.refusal = Refusal{Refusal::Step::NotJson, Rules::Kind::Format, e.message(), false};
+                return out;
+            }
+            out.unreadable = e.displayText();
+            reply = ordered_json::object();
+        }
     } else {
         auto decoded = json::parse(response.body);
-        if (!decoded)
-            fail(rules.notJsonText, response);
+        if (!decoded) {
+            out.refusal = refusedWith(Refusal::Step::NotJson, rules.notJsonText, response);
+            return out;
+        }
         reply = std::move(*decoded);
     }
-    if (!reply.is_object())
-        fail(rules.notObjectText, response);
+    if (rules.onDecoded && out.unreadable.isEmpty())
+        rules.onDecoded(reply);
+    if (!reply.is_object()) {
+        if (!rules.notObjectCountsAsEmpty) {
+            out.refusal = refusedWith(Refusal::Step::NotObject, rules.notObjectText, response);
+            return out;
+        }
+        reply = ordered_json::object();
+    }
 
     const bool succeeded = !rules.requireSuccess || json::isTrue(json::member(reply, wire::success));
     if (!statusOk || !succeeded) {
+        Refusal rejected;
         if (const auto message = firstText(reply, rules.messageKeys))
-            throw failures::Exception(*message);
-        fail(rules.rejectedText, response);
+            rejected = Refusal{Refusal::Step::Rejected, Rules::Kind::Exception, *message, true};
+        else
+            rejected = refusedWith(Refusal::Step::Rejected, rules.rejectedText, response);
+        if (rules.detailKey) {
+            const QString detail = json::memberText(reply, rules.detailKey);
+            if (!detail.isEmpty())
+                rejected.message += rules.detailPrefix + detail;
+        }
+        out.refusal = std::move(rejected);
+        return out;
     }
-    return reply;
+    out.reply = std::move(reply);
+    return out;
+}
+
+ordered_json judge(const HttpResponse &response, const Rules &rules)
+{
+    Outcome result = outcome(response, rules);
+    if (result.refusal)
+        result.refusal->raise();
+    return std::move(result.reply);
 }
 
 QCoro::Task<ordered_json> call(Request request, Rules rules)
 {
     const HttpResponse response = co_await send(std::move(request));
     co_return judge(response, rules);
+}
+
+QCoro::Task<Outcome> callForOutcome(Request request, Rules rules)
+{
+    const HttpResponse response = co_await send(std::move(request));
+    co_return outcome(response, rules);
+}
+
+qint64 requireUser(const QString &fallbackUserId, const Rules::Text &missing)
+{
+    if (const std::optional<qint64> id =
+            UserSession::readUserId(UserSession::preferences(), json::fromQString(fallbackUserId)))
+        return *id;
+    Refusal{Refusal::Step::Rejected, missing.kind, missing.text, false}.raise();
+}
+
+qint64 requireUser(const QString &fallbackUserId, const Rules &rules)
+{
+    return requireUser(fallbackUserId, rules.missingUserText);
 }
 
 } // namespace api

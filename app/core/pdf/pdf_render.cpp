@@ -14,17 +14,12 @@
 namespace pdf {
 namespace {
 
-using detail::Context;
-using detail::Node;
-using detail::TableMetrics;
-using detail::TableNode;
-
 // The writer's resolution: fine enough that text measured against it keeps its design widths.
 constexpr int kDpi = 1200;
 
 // A block, or a run of a table's rows, at its place on a page.
 struct Placement {
-    const Node *node = nullptr;
+    const detail::Node *node = nullptr;
     qreal y = 0;
     qreal height = 0;
     qsizetype first = 0;
@@ -41,7 +36,7 @@ struct Page {
 // Splits the body over pages. Only the row heights of tables are kept, never the rows.
 class Paginator {
 public:
-    Paginator(const Document &doc, Context &ctx, QRectF paper) : m_doc(doc), m_ctx(ctx), m_paper(paper)
+    Paginator(const Document &doc, detail::Context &ctx, QRectF paper) : m_doc(doc), m_ctx(ctx), m_paper(paper)
     {
         m_width = paper.width() - ctx.px(doc.margins.left() + doc.margins.right());
         newPage();
@@ -54,7 +49,7 @@ public:
         return std::move(m_pages);
     }
 
-    std::unordered_map<const TableNode *, TableMetrics> metrics;
+    std::unordered_map<const detail::TableNode *, detail::TableMetrics> metrics;
     qreal width() const { return m_width; }
 
 private:
@@ -76,14 +71,14 @@ private:
         m_y = m_pages.back().top;
     }
 
-    void place(const Node &node)
+    void place(const detail::Node &node)
     {
         if (node.isPageBreak()) {
             if (!pageEmpty())
                 newPage();
             return;
         }
-        if (const TableNode *table = node.asTable()) {
+        if (const detail::TableNode *table = node.asTable()) {
             placeTable(*table);
             return;
         }
@@ -97,9 +92,9 @@ private:
         m_y += h;
     }
 
-    void placeTable(const TableNode &node)
+    void placeTable(const detail::TableNode &node)
     {
-        const TableMetrics &m = metrics.emplace(&node, node.measure(m_ctx, m_width)).first->second;
+        const detail::TableMetrics &m = metrics.emplace(&node, node.measure(m_ctx, m_width)).first->second;
         const Table &t = node.table();
         const qsizetype count = qsizetype(m.rowHeights.size());
         const qreal heading = t.heading ? m.headingHeight : 0;
@@ -133,14 +128,14 @@ private:
     }
 
     const Document &m_doc;
-    Context &m_ctx;
+    detail::Context &m_ctx;
     QRectF m_paper;
     qreal m_width = 0;
     qreal m_y = 0;
     std::vector<Page> m_pages;
 };
 
-void paintPage(const Document &doc, Context &ctx, Paginator &paginator, const Page &page, const PageInfo &info,
+void paintPage(const Document &doc, detail::Context &ctx, Paginator &paginator, const Page &page, const PageInfo &info,
                const QRectF &paper)
 {
     const qreal left = paper.left() + ctx.px(doc.margins.left());
@@ -162,7 +157,7 @@ void paintPage(const Document &doc, Context &ctx, Paginator &paginator, const Pa
             ctx.painter->save();
             ctx.painter->setClipRect(QRectF(left, page.top, width, page.bottom - page.top));
         }
-        if (const TableNode *table = item.node->asTable())
+        if (const detail::TableNode *table = item.node->asTable())
             table->paintRows(ctx, paginator.metrics.at(table), QPointF(left, item.y), item.first, item.end,
                              item.withHeading);
         else
@@ -186,7 +181,7 @@ QByteArray render(const Document &document)
         writer.setPageLayout(QPageLayout(document.pageSize, document.orientation, QMarginsF(), QPageLayout::Point));
         const QRectF paper(QPointF(0, 0), QSizeF(writer.width(), writer.height()));
 
-        Context ctx(&writer, document.fonts);
+        detail::Context ctx(&writer, document.fonts);
         Paginator paginator(document, ctx, paper);
         const std::vector<Page> pages = paginator.run();
 

@@ -43,6 +43,19 @@ void FirmProfile::applyFirmValues(const std::function<QString(const char *)> &va
     }
 }
 
+QCoro::Task<api::Outcome> FirmProfile::fetchDetails(qint64 userId, std::chrono::milliseconds limit)
+{
+    api::Rules rules;
+    rules.status = api::Rules::Status::Exactly200;
+    rules.statusText = {QStringLiteral("Unable to fetch user details.")};
+    const api::Rules::Text invalid{QStringLiteral("Invalid user details response.")};
+    rules.notJsonText = invalid;
+    rules.notObjectText = invalid;
+    rules.messageKeys = {};
+    rules.rejectedText = invalid;
+    co_return co_await api::callForOutcome(detailsRequest(userId, limit), rules);
+}
+
 api::Request FirmProfile::detailsRequest(qint64 userId, std::chrono::milliseconds limit)
 {
     api::Request request =

@@ -40,4 +40,8 @@ struct FirmProfile {
 
     // POST user_detail.php {"userId": id}: the one request that reads the profile from the server.
     static api::Request detailsRequest(qint64 userId, std::chrono::milliseconds limit);
+    // That request as the signed-in application reads it: the reply with "success" true, else
+    // refused with "Unable to fetch user details." (a status other than 200) or "Invalid user
+    // details response." (no JSON object, or "success" not true). Fails only as the transport does.
+    static QCoro::Task<api::Outcome> fetchDetails(qint64 userId, std::chrono::milliseconds limit);
 };

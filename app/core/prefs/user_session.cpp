@@ -1,8 +1,8 @@
 #include "core/prefs/user_session.h"
 
+#include "core/net/api_call.h"
 #include "core/prefs/preferences.h"
 #include "core/util/debug_log.h"
-#include "core/util/failures.h"
 #include "core/util/wire_keys.h"
 
 namespace UserSession {
@@ -46,10 +46,9 @@ std::optional<qint64> readUserId(Preferences *store, const ordered_json &fallbac
 
 QCoro::Task<qint64> requireUserId(ordered_json fallbackUserId)
 {
-    auto id = readUserId(preferences(), fallbackUserId);
-    if (!id)
-        throw failures::StateError(QStringLiteral("User ID not available. Please log in again."));
-    co_return *id;
+    co_return api::requireUser(
+        json::toText(fallbackUserId),
+        {QStringLiteral("User ID not available. Please log in again."), api::Rules::Kind::State});
 }
 
 void rememberApiUser(const ordered_json &userId, const std::optional<QString> &lawFirm)

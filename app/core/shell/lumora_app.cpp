@@ -2,7 +2,6 @@
 #include "core/ui/busy_action.h"
 #include "core/ui/launch.h"
 
-#include "core/net/api_call.h"
 #include "core/prefs/firm_profile.h"
 #include "core/prefs/preferences.h"
 #include "core/prefs/user_session.h"
@@ -20,10 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using namespace std::chrono_literals;
-
-std::chrono::milliseconds LumoraApp::refreshInterval = 300s;
-std::chrono::milliseconds LumoraApp::fetchTimeout = 20s;
+std::chrono::milliseconds LumoraApp::refreshInterval = std::chrono::seconds(300);
+std::chrono::milliseconds LumoraApp::fetchTimeout = std::chrono::seconds(20);
 
 namespace {
 QString banner()
@@ -168,15 +165,13 @@ QCoro::Task<void> LumoraApp::fetchOnce()
                 p.email = pageEmail;
             _setProfile(p);
         }
-        api::Request request = FirmProfile::detailsRequest(*id, fetchTimeout);
-        const HttpResponse response = co_await api::send(std::move(request));
-        debug_log::line(QStringLiteral("HTTP STATUS: ") + QString::number(response.status));
-        if (response.status != 200) {
-            debug_log::line(QStringLiteral("Unable to fetch user details."));
-        } else if (const std::optional<ordered_json> reply = json::parse(response.body);
-                   !reply || !reply->is_object() || !json::isTrue(json::member(*reply, wire::success))) {
-            debug_log::line(QStringLiteral("Invalid user details response."));
+        auto fetching = FirmProfile::fetchDetails(*id, fetchTimeout);
+        const api::Outcome result = co_await std::move(fetching);
+        debug_log::line(QStringLiteral("HTTP STATUS: ") + QString::number(result.status));
+        if (!result) {
+            debug_log::line(result.refusal->message);
         } else {
+            const std::optional<ordered_json> reply = result.reply;
             const QString firm = UserSession::firstLawFirm(
                 {json::memberText(*reply, wire::law_firm), json::memberText(*reply, "lawFirm")});
             std::optional<qint64> returnedId;

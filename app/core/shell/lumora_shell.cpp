@@ -1,65 +1,33 @@
 #include "core/shell/lumora_shell.h"
-#include "core/auth/sign_out.h"
-#include "core/ui/busy_action.h"
-#include "core/ui/launch.h"
 
-#include "core/auth/server_auth.h"
-#include "core/auth/server_session.h"
-#include "core/prefs/preferences.h"
 #include "core/prefs/user_session.h"
 #include "core/search/global_search.h"
 #include "core/shell/section_pages.h"
 #include "core/shell/selected_date.h"
+#include "core/shell/shell_function_keys.h"
 #include "core/shell/shell_icons.h"
-#include "core/startup/my_app.h"
-#include "core/startup/splashscreen.h"
+#include "core/shell/shell_sign_out.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/icons.h"
+#include "core/ui/launch.h"
 #include "core/ui/navigator.h"
-#include "core/ui/overlay_route.h"
 #include "core/ui/shortcut_hint.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
 #include "core/util/debug_log.h"
-#include "core/util/failures.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using namespace std::chrono_literals;
-
-std::chrono::milliseconds LumoraShell::logoutTimeout = 40s;
-
 namespace {
-
-// Sees every key event of the application first, while the shell exists.
-class FunctionKeyFilter : public QObject {
-public:
-    explicit FunctionKeyFilter(LumoraShell *shell) : QObject(shell), m_shell(shell) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && m_shell)
-            return m_shell->_handleFunctionKey(watched, static_cast<QKeyEvent *>(event));
-        return false;
-    }
-
-private:
-    QPointer<LumoraShell> m_shell;
-};
 
 QString editFirmDetailsTitle()
 {
@@ -97,6 +65,28 @@ QToolButton *barButton(QWidget *parent, const char *name, const QIcon &icon, con
     return button;
 }
 
+// The wide layout's "Account Enquiry" text button with its "F3" badge.
+QPushButton *makeAccountEnquiryButton(QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QStringLiteral("accountEnquiryButton"));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAccessibleName(QStringLiteral("Account Enquiry"));
+    ui::setRole(button, "action");
+    auto *l = new QHBoxLayout(button);
+    l->setContentsMargins(10, 0, 6, 0);
+    auto *text = new QLabel(QStringLiteral("Account Enquiry"), button);
+    ui::setRole(text, "action");
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->addWidget(text);
+    auto *hint = new ShortcutHint(QStringLiteral("F3"), button);
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->addWidget(hint);
+    button->setMinimumSize(l->sizeHint().width() + 8, 34);
+    return button;
+}
+
 // The bottom bar's icon: the selected section's fully opaque, the others dimmed (the two images
 // to 35 %, the symbols to 60 %).
 QIcon bottomIcon(int index, bool selected, qreal ratio)
@@ -130,8 +120,7 @@ const QStringList &LumoraShell::bottomLabels()
 }
 
 LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
-    : QWidget(parent), m_profile(std::move(profile)), m_refresh(std::move(refresh)),
-      m_loggingOut(new ui::BusyAction(this))
+    : QWidget(parent), m_profile(std::move(profile)), m_refresh(std::move(refresh)), m_signOut(new ShellSignOut(this))
 {
     setObjectName(QStringLiteral("lumoraShell"));
     ui::fillBackground(this, theme::greyPage());
@@ -140,6 +129,7 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    outer->addWidget(_buildAppBar());
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
@@ -149,13 +139,33 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     auto *sideLayout = new QVBoxLayout(m_sidebar);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     body->addWidget(m_sidebar);
-
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->addWidget(_buildPageArea(), 1);
+    column->addWidget(_buildBottomBar());
     body->addLayout(column, 1);
+    outer->addLayout(body, 1);
+    _buildDrawerEdge();
 
-    // The app bar.
+    m_keys = new ShellFunctionKeys(this, [this] { return pageTargets(m_profile.userId, m_profile.lawFirm); });
+    connect(m_keys, &ShellFunctionKeys::searchRequested, m_search, &GlobalSearch::openSearch);
+    connect(m_keys, &ShellFunctionKeys::targetChosen, this, &LumoraShell::_openTarget);
+    connect(m_signOut, &ShellSignOut::started, this, [this] { _showSigningOut(true); });
+    connect(m_signOut, &ShellSignOut::returned, this, [this] { _showSigningOut(false); });
+
+    _showSection();
+    _applyLayout();
+    _traceLawFirm();
+}
+
+LumoraShell::~LumoraShell()
+{
+    delete m_keys; // no key reaches a shell that is being taken apart
+}
+
+QWidget *LumoraShell::_buildAppBar()
+{
     m_appBar = new QFrame(this);
     m_appBar->setObjectName(QStringLiteral("shellAppBar"));
     m_appBar->setFixedHeight(60);
@@ -174,24 +184,7 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     m_search = new GlobalSearch(
         m_profile.userId, m_profile.lawFirm, [this](PageTarget t) { _openTarget(std::move(t)); }, m_appBar);
     bar->addWidget(m_search);
-    m_enquiry = new QPushButton(m_appBar);
-    m_enquiry->setObjectName(QStringLiteral("accountEnquiryButton"));
-    m_enquiry->setFlat(true);
-    m_enquiry->setCursor(Qt::PointingHandCursor);
-    m_enquiry->setAccessibleName(QStringLiteral("Account Enquiry"));
-    ui::setRole(m_enquiry, "action");
-    {
-        auto *l = new QHBoxLayout(m_enquiry);
-        l->setContentsMargins(10, 0, 6, 0);
-        auto *text = new QLabel(QStringLiteral("Account Enquiry"), m_enquiry);
-        ui::setRole(text, "action");
-        text->setAttribute(Qt::WA_TransparentForMouseEvents);
-        l->addWidget(text);
-        auto *hint = new ShortcutHint(QStringLiteral("F3"), m_enquiry);
-        hint->setAttribute(Qt::WA_TransparentForMouseEvents);
-        l->addWidget(hint);
-        m_enquiry->setMinimumSize(l->sizeHint().width() + 8, 34);
-    }
+    m_enquiry = makeAccountEnquiryButton(m_appBar);
     connect(m_enquiry, &QPushButton::clicked, this, [this] {
         for (PageTarget &t : pageTargets(m_profile.userId, m_profile.lawFirm)) {
             if (t.key == Qt::Key_F3) {
@@ -208,9 +201,11 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     connect(m_dateButton, &QToolButton::clicked, this, [this] { ui::launch(_pickWorkingDate()); });
     bar->addWidget(m_dateButton);
     bar->addSpacing(8);
-    outer->addWidget(m_appBar);
-    outer->addLayout(body, 1);
+    return m_appBar;
+}
 
+QWidget *LumoraShell::_buildPageArea()
+{
     // The section page scrolls when the window is narrower than the page can be.
     auto *pageScroll = new QScrollArea(this);
     pageScroll->setObjectName(QStringLiteral("sectionScroll"));
@@ -221,8 +216,11 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
     m_pageSlot = new QVBoxLayout(pageHolder);
     m_pageSlot->setContentsMargins(0, 0, 0, 0);
     pageScroll->setWidget(pageHolder);
-    column->addWidget(pageScroll, 1);
+    return pageScroll;
+}
 
+QWidget *LumoraShell::_buildBottomBar()
+{
     m_bottomBar = new QFrame(this);
     m_bottomBar->setObjectName(QStringLiteral("bottomBar"));
     m_bottomBar->setFixedHeight(64);
@@ -242,8 +240,11 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
         connect(tab, &QToolButton::clicked, this, [this, i] { setSelectedSection(i); });
         bottom->addWidget(tab);
     }
-    column->addWidget(m_bottomBar);
+    return m_bottomBar;
+}
 
+void LumoraShell::_buildDrawerEdge()
+{
     // The drawer of the narrow layout opens from the left edge (click or drag there, or Ctrl+M).
     m_drawerEdge = new QWidget(this);
     m_drawerEdge->setObjectName(QStringLiteral("drawerEdge"));
@@ -256,13 +257,6 @@ LumoraShell::LumoraShell(FirmProfile profile, Refresh refresh, QWidget *parent)
         if (!m_wide)
             _openDrawer();
     });
-
-    m_keyFilter = new FunctionKeyFilter(this);
-    qApp->installEventFilter(m_keyFilter);
-
-    _showSection();
-    _applyLayout();
-    _traceLawFirm();
 }
 
 void LumoraShell::_traceLawFirm() const
@@ -271,12 +265,6 @@ void LumoraShell::_traceLawFirm() const
         return;
     debug_log::line(QStringLiteral("[LAW FIRM] LumoraShell userId=%1 lawFirm=\"%2\" userName=\"%3\"")
                         .arg(m_profile.userId, m_profile.lawFirm, m_profile.userName));
-}
-
-LumoraShell::~LumoraShell()
-{
-    if (m_keyFilter)
-        qApp->removeEventFilter(m_keyFilter);
 }
 
 void LumoraShell::setProfile(const FirmProfile &profile)
@@ -343,43 +331,21 @@ void LumoraShell::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     _applyLayout();
-    if (m_signingOutCover)
-        m_signingOutCover->setGeometry(rect());
 }
 
 void LumoraShell::_showSigningOut(bool signingOut)
 {
-    if (signingOut && !m_signingOutCover) {
-        m_signingOutCover = new QFrame(this);
-        m_signingOutCover->setObjectName(QStringLiteral("signingOutCover"));
-        m_signingOutCover->setFocusPolicy(Qt::StrongFocus);
-        auto *layout = new QVBoxLayout(m_signingOutCover);
-        layout->addStretch(1);
-        auto *text = new QLabel(QStringLiteral("Signing out..."), m_signingOutCover);
-        text->setObjectName(QStringLiteral("signingOutText"));
-        text->setAlignment(Qt::AlignCenter);
-        layout->addWidget(text);
-        auto *busy = new QProgressBar(m_signingOutCover);
-        busy->setRange(0, 0);
-        busy->setTextVisible(false);
-        busy->setFixedSize(180, 4);
-        layout->addWidget(busy, 0, Qt::AlignHCenter);
-        layout->addStretch(1);
-    }
+    m_keys->setHeld(signingOut);
+    if (signingOut && !m_signingOutCover)
+        m_signingOutCover = new SigningOutCover(this);
     // Everything beneath stays visible but takes no clicks, keys or focus.
     for (QWidget *part :
          {static_cast<QWidget *>(m_sidebar), static_cast<QWidget *>(m_appBar),
           findChild<QWidget *>(QStringLiteral("sectionScroll")), static_cast<QWidget *>(m_bottomBar), m_drawerEdge})
         if (part)
             part->setEnabled(!signingOut);
-    if (!m_signingOutCover)
-        return;
-    m_signingOutCover->setGeometry(rect());
-    m_signingOutCover->setVisible(signingOut);
-    if (signingOut) {
-        m_signingOutCover->raise();
-        m_signingOutCover->setFocus();
-    }
+    if (m_signingOutCover)
+        m_signingOutCover->cover(signingOut);
 }
 
 void LumoraShell::_applyLayout()
@@ -429,61 +395,6 @@ bool LumoraShell::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-bool LumoraShell::isOnTop() const
-{
-    if (!isVisible())
-        return false;
-    // Every navigator above the shell must show the shell's route on top.
-    const QWidget *w = this;
-    bool enclosed = false;
-    while (Navigator *nav = Navigator::of(w)) {
-        QWidget *route = Navigator::routeOf(w);
-        if (!route || !nav->isCurrent(route))
-            return false;
-        enclosed = true;
-        w = nav->parentWidget();
-        if (!w)
-            break;
-    }
-    if (!enclosed)
-        return false;
-    // Dialogs, menus and overlays (search view, sheets, drawer) are routes above the shell.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
-        return false;
-    return !ui::OverlayRoute::anyOpen(this);
-}
-
-bool LumoraShell::_handleFunctionKey(QObject *receiver, QKeyEvent *event)
-{
-    if (event->type() != QEvent::KeyPress || event->isAutoRepeat())
-        return false;
-    const int key = event->key();
-    if (key < Qt::Key_F1 || key > Qt::Key_F12)
-        return false; // cheap exit for ordinary typing
-    if (auto *w = qobject_cast<QWidget *>(receiver); w && w->window() != window())
-        return false;
-    if (isSigningOut() && isVisible())
-        return true; // signing out: the keys do nothing
-    if (!isOnTop())
-        return false;
-    const Qt::KeyboardModifiers held =
-        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
-    if (held != Qt::NoModifier)
-        return false;
-    if (key == Qt::Key_F1) {
-        if (m_search)
-            m_search->openSearch();
-        return true;
-    }
-    for (PageTarget &t : pageTargets(m_profile.userId, m_profile.lawFirm)) {
-        if (t.key && *t.key == key) {
-            _openTarget(std::move(t));
-            return true;
-        }
-    }
-    return false;
 }
 
 void LumoraShell::_openTarget(PageTarget target)
@@ -567,41 +478,10 @@ QCoro::Task<void> LumoraShell::_editFirmDetails()
 
 bool LumoraShell::isSigningOut() const
 {
-    return m_loggingOut->isBusy();
+    return m_signOut->isRunning();
 }
 
 void LumoraShell::_logOut()
 {
-    m_loggingOut->start([this] { return signOut(); });
-}
-
-QCoro::Task<void> LumoraShell::signOut()
-{
-    _showSigningOut(true);
-    QPointer<LumoraShell> self(this);
-    // The outermost stack: the application's first root.
-    QPointer<Navigator> outer;
-    if (MyApp *app = MyApp::of(this))
-        outer = app->navigator();
-    for (const QWidget *w = this; !outer && w; w = w->parentWidget())
-        if (auto *nav = qobject_cast<Navigator *>(const_cast<QWidget *>(w)); nav && !Navigator::of(nav->parentWidget()))
-            outer = nav;
-
-    try {
-        auto signingOut =
-            sign_out::run({.wait = logoutTimeout,
-                           .revokeFailed = QStringLiteral("Sign-out could not revoke the session: "),
-                           .withReason = true,
-                           .preferencesFailed = QStringLiteral(
-                               "Could not clear saved preferences: the preferences file could not be written")});
-        co_await std::move(signingOut);
-    } catch (const std::exception &e) {
-        debug_log::line(QStringLiteral("Sign-out could not forget the session: ") + failures::displayText(e));
-    }
-    if (!self) // the clearing above always runs; what is shown is the shell's business only
-        co_return;
-    if (outer)
-        outer->pushAndRemoveAll(new Splashscreen());
-    else
-        _showSigningOut(false);
+    m_signOut->start();
 }

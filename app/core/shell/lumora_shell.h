@@ -5,8 +5,8 @@
 // accounting menu), an app bar with the global search, the account enquiry button (wide), the
 // shortcuts menu and the working-date picker, and a navigation column with the firm's profile
 // card and "Log Out" (a sidebar from 1000 pixels wide, else a drawer plus a bottom tab bar).
-// While it is the topmost route and no modifier is held, F1 opens the search and F2-F12 open
-// the page table's entries.
+// Its parts: the function keys (ShellFunctionKeys: F1 opens the search, F2-F12 the page table's
+// entries, while the shell is the topmost route) and Log Out (ShellSignOut with its cover).
 
 #include "core/prefs/firm_profile.h"
 #include "core/search/page_targets.h"
@@ -18,12 +18,10 @@
 #include <functional>
 
 class GlobalSearch;
+class ShellFunctionKeys;
+class ShellSignOut;
+class SigningOutCover;
 class QBoxLayout;
-namespace ui {
-class BusyAction;
-}
-
-class QKeyEvent;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -60,10 +58,6 @@ public:
 
     // Opens a page target: switches the section for section targets, else pushes the page.
     void _openTarget(PageTarget target);
-    // The application-wide function keys; true when the event was used.
-    bool _handleFunctionKey(QObject *receiver, QKeyEvent *event);
-    // Whether the shell is the topmost route with nothing open above it.
-    bool isOnTop() const;
     // Log Out is running: the shell shows "Signing out..." and takes no other action.
     bool isSigningOut() const;
 
@@ -82,9 +76,6 @@ public:
     QWidget *_buildProfileCard();
     QWidget *_buildMobileMenu(std::function<void()> close);
 
-    // The time limit of the sign-out request.
-    static std::chrono::milliseconds logoutTimeout;
-
 signals:
     void sectionChanged(int index);
 
@@ -93,11 +84,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QWidget *_buildAppBar();
+    QWidget *_buildPageArea();
+    QWidget *_buildBottomBar();
+    void _buildDrawerEdge();
     void _applyLayout();
     void _showSection();
     void _refreshChrome();
     void _showSigningOut(bool signingOut);
-    QCoro::Task<void> signOut();
     // The firm-name diagnostic (UserSession::debugLawFirmEnabled); writes nothing when off.
     void _traceLawFirm() const;
 
@@ -106,9 +100,9 @@ private:
     int m_selected = 0;
     bool m_wide = true;
     bool m_layoutKnown = false;
-    ui::BusyAction *m_loggingOut = nullptr;
+    ShellSignOut *m_signOut = nullptr;
+    ShellFunctionKeys *m_keys = nullptr;
 
-    QObject *m_keyFilter = nullptr;
     QFrame *m_sidebar = nullptr;
     QFrame *m_appBar = nullptr;
     QToolButton *m_accountButton = nullptr;
@@ -121,5 +115,5 @@ private:
     QPointer<QWidget> m_page;
     QFrame *m_bottomBar = nullptr;
     QWidget *m_drawerEdge = nullptr;
-    QWidget *m_signingOutCover = nullptr;
+    SigningOutCover *m_signingOutCover = nullptr;
 };

@@ -48,8 +48,8 @@ class QVBoxLayout;
 
 namespace ui {
 
-// An amount typed freely: every "," is ignored, a sign and up to two decimals are accepted
-// (Money::parseExact). No keystroke is filtered; the text is read when asked.
+// An amount typed freely, read by Money::parseExact ("1,250.50", "1 250,50" and "1250,5" are
+// all R 1250.50; ambiguous text is none). No keystroke is filtered; the text is read when asked.
 class AmountField : public QLineEdit {
     Q_OBJECT
 public:

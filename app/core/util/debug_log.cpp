@@ -110,6 +110,60 @@ void collect(const ordered_json &value, bool secret, QStringList &out)
     }
 }
 
+// The text cut so that with the note it is kLineLimit characters at most (never inside a
+// surrogate pair).
+QString cut(const QString &text, const QString &note)
+{
+    qsizetype keep = kLineLimit - note.size();
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep) + note;
+}
+
+QString cutNote(qsizetype size, const char *unit)
+{
+    return QStringLiteral(" [... cut: %1 %2 in all]").arg(size).arg(QLatin1String(unit));
+}
+
+// Writes the value indented into out until out reaches the limit; false once it has.
+bool writeIndented(const ordered_json &value, int level, QString &out)
+{
+    if (out.size() > kLineLimit)
+        return false;
+    const auto pad = [&out](int n) { out += QString(2 * n, u' '); };
+    if (value.is_object() && !value.empty()) {
+        out += u'{';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            out += first ? QStringLiteral("\n") : QStringLiteral(",\n");
+            first = false;
+            pad(level + 1);
+            out += json::dump(ordered_json(it.key())) + QStringLiteral(": ");
+            if (!writeIndented(it.value(), level + 1, out))
+                return false;
+        }
+        out += u'\n';
+        pad(level);
+        out += u'}';
+    } else if (value.is_array() && !value.empty()) {
+        out += u'[';
+        bool first = true;
+        for (const ordered_json &element : value) {
+            out += first ? QStringLiteral("\n") : QStringLiteral(",\n");
+            first = false;
+            pad(level + 1);
+            if (!writeIndented(element, level + 1, out))
+                return false;
+        }
+        out += u'\n';
+        pad(level);
+        out += u']';
+    } else {
+        out += json::dump(value);
+    }
+    return out.size() <= kLineLimit;
+}
+
 QtMessageHandler &previousHandler()
 {
     static QtMessageHandler previous = nullptr;
@@ -123,12 +177,38 @@ void scrubbingHandler(QtMsgType type, const QMessageLogContext &context, const Q
 }
 } // namespace
 
+bool enabled()
+{
+    return sinkRef() || lcKestova().isDebugEnabled();
+}
+
 void line(const QString &text)
 {
-    const QString scrubbed = scrub(text);
+    if (!enabled())
+        return;
+    const QString scrubbed = scrub(text.size() > kLineLimit ? cut(text, cutNote(text.size(), "characters")) : text);
     if (auto &sink = sinkRef())
         sink(scrubbed);
     qCDebug(lcKestova).noquote() << scrubbed;
+}
+
+QString body(const QByteArray &bytes)
+{
+    if (bytes.size() <= kLineLimit)
+        return QString::fromUtf8(bytes);
+    const QString note = cutNote(bytes.size(), "bytes");
+    qsizetype keep = kLineLimit - note.size();
+    while (keep > 0 && (uchar(bytes.at(keep)) & 0xC0) == 0x80) // not inside a UTF-8 sequence
+        --keep;
+    return QString::fromUtf8(bytes.left(keep)) + note;
+}
+
+QString indented(const ordered_json &value)
+{
+    QString out;
+    if (!writeIndented(value, 0, out))
+        return cut(out, QStringLiteral(" [... cut at %1 characters]").arg(kLineLimit));
+    return out;
 }
 
 void setSink(std::function<void(const QString &)> sink)
@@ -142,7 +222,7 @@ QString redactJson(const QByteArray &body)
     if (!parsed)
         return QStringLiteral("<%1 bytes>").arg(body.size());
     redact(*parsed);
-    return json::dump(*parsed);
+    return debug_log::body(json::dumpBytes(*parsed));
 }
 
 bool isSecretKey(const QString &name)

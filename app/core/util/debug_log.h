@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/json.h"
+
 #include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
@@ -14,15 +16,39 @@ Q_DECLARE_LOGGING_CATEGORY(lcKestova)
 // As a last line of defence every line is scrubbed by value: each registered secret is
 // replaced by "***" wherever it appears (also percent-encoded or JSON-escaped), in the lines
 // written here and, once installMessageHandler has run, in every message Qt handles.
+//
+// Lines cost nothing while the log is off: line() returns at once, and a line that needs work to
+// build (a reply body, a JSON value written out) is built only when enabled() says so. A line
+// longer than kLineLimit is cut, with a note of its full length:
+//
+//   if (debug_log::enabled()) {
+//       debug_log::line(QStringLiteral("BODY:"));
+//       debug_log::line(debug_log::body(response.body)); // at most 16 KB of it
+//       debug_log::line(debug_log::indented(reply));     // JSON indented by two blanks, bounded
+//   }
 namespace debug_log {
 
+// The longest line written, in characters; longer texts are cut to it, the last characters
+// being a note of their full size.
+constexpr qsizetype kLineLimit = 16 * 1024;
+
+// Whether lines are written: the category is on, or a test observes the lines.
+bool enabled();
+
 void line(const QString &text);
+
+// A body received or sent, as UTF-8 text cut (at a character's start) so that with a note of its
+// full size in bytes it is at most kLineLimit characters.
+QString body(const QByteArray &bytes);
+// The value as JSON indented by two blanks, written only up to kLineLimit characters (a deep or
+// large value is never written out whole) and then cut with a note.
+QString indented(const ordered_json &value);
 
 // Tests observe every line written, whether or not the category is enabled.
 void setSink(std::function<void(const QString &)> sink);
 
 // A JSON text with the values of secret fields replaced by "***" (for request bodies
-// written to the log). Text that is not JSON is returned as "<n bytes>".
+// written to the log), cut like body(). Text that is not JSON is returned as "<n bytes>".
 QString redactJson(const QByteArray &body);
 
 // Whether a field or header of that name (any case) holds a secret.

@@ -2,6 +2,8 @@
 
 #include "core/util/failures.h"
 
+#include <limits>
+
 namespace json {
 namespace {
 // The parser's own description of an error without the text it quotes: its message reads
@@ -18,10 +20,38 @@ QString errorKind(const nlohmann::json::parse_error &e)
         return QStringLiteral("parse error %1").arg(e.id);
     return QString::fromStdString(text.substr(colon + 2));
 }
+
+// The offset of the bracket that opens level kMaxDepth + 1, or -1 when the text nests no deeper.
+// Brackets inside strings do not count; malformed text is left to the parser.
+qsizetype tooDeepAt(const QByteArray &bytes)
+{
+    int depth = 0;
+    bool inString = false;
+    const char *data = bytes.constData();
+    for (qsizetype i = 0, n = bytes.size(); i < n; ++i) {
+        const char c = data[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth)
+                return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return -1;
+}
 } // namespace
 
 std::optional<ordered_json> parse(const QByteArray &bytes)
 {
+    if (tooDeepAt(bytes) >= 0)
+        return std::nullopt;
     ordered_json value = ordered_json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (value.is_discarded())
         return std::nullopt;
@@ -35,6 +65,9 @@ std::optional<ordered_json> parse(const QString &text)
 
 ordered_json decode(const QByteArray &bytes)
 {
+    if (const qsizetype at = tooDeepAt(bytes); at >= 0)
+        throw failures::FormatError(
+            QStringLiteral("Invalid JSON at byte %1: nested deeper than %2 levels").arg(at + 1).arg(kMaxDepth));
     try {
         return ordered_json::parse(bytes.constBegin(), bytes.constEnd());
     } catch (const nlohmann::json::parse_error &e) {
@@ -65,6 +98,12 @@ QString toText(const ordered_json &value)
 
 std::optional<qint64> toInt(const ordered_json &value)
 {
+    if (value.is_number_unsigned()) {
+        const auto n = value.get<quint64>();
+        if (n > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(n);
+    }
     if (value.is_number_integer())
         return value.get<qint64>();
     return toInt(toText(value));

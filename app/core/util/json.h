@@ -10,11 +10,18 @@ using ordered_json = nlohmann::ordered_json;
 
 namespace json {
 
-// Parses bytes as JSON; std::nullopt when they are not valid JSON (never throws).
+// The deepest nesting of arrays and objects the readers accept. Far beyond any real reply, and
+// shallow enough that nothing that reads or writes a decoded value recurses dangerously (a
+// reply of 100,000 nested "[" is 200 KB on the wire).
+constexpr int kMaxDepth = 512;
+
+// Parses bytes as JSON; std::nullopt when they are not valid JSON or nest deeper than kMaxDepth
+// (never throws).
 std::optional<ordered_json> parse(const QByteArray &bytes);
 std::optional<ordered_json> parse(const QString &text);
-// Parses bytes as JSON; throws failures::FormatError naming the parser's error and the byte
-// where it stopped. The message never quotes the text that was read (it may hold a secret).
+// Parses bytes as JSON; throws failures::FormatError naming the parser's error (or the nesting
+// limit) and the byte where it stopped. The message never quotes the text that was read (it may
+// hold a secret).
 ordered_json decode(const QByteArray &bytes);
 
 // Compact JSON text, as the server receives it.
@@ -25,7 +32,8 @@ QByteArray dumpBytes(const ordered_json &value);
 // in their JSON form, anything else as its JSON text.
 QString toText(const ordered_json &value);
 
-// A decimal integer read from the value's text form (trimmed); none when it is not one.
+// A decimal integer read from the value's text form (trimmed); none when it is not one or does
+// not fit in 64 signed bits (18446744073709551615 is none, never -1).
 std::optional<qint64> toInt(const ordered_json &value);
 std::optional<qint64> toInt(const QString &text);
 

@@ -1,6 +1,7 @@
 #include "core/util/money.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -13,15 +14,10 @@ bool isAsciiDigit(QChar c)
 
 std::optional<Money> Money::parse(const QString &input)
 {
-    return read(input, false);
+    return read(input);
 }
 
-std::optional<Money> Money::parseExact(const QString &input)
-{
-    return read(input, true);
-}
-
-std::optional<Money> Money::read(const QString &input, bool exact)
+std::optional<Money> Money::read(const QString &input)
 {
     QString text = input.trimmed();
     text.remove(u',');
@@ -55,11 +51,99 @@ std::optional<Money> Money::read(const QString &input, bool exact)
             ++fractionDigits;
         }
     }
-    if (i != text.size() || (wholeDigits == 0 && fractionDigits == 0) || (exact && fractionDigits > 2))
+    if (i != text.size() || (wholeDigits == 0 && fractionDigits == 0))
         return std::nullopt;
     if (fractionDigits == 1)
         fraction *= 10;
     qint64 cents = whole * 100 + fraction + (roundUp ? 1 : 0);
+    return Money(negative ? -cents : cents);
+}
+
+namespace {
+
+// What separates digit groups in a typed amount: a comma, or a blank (" " or U+00A0).
+enum class Separator { None, Comma, Blank };
+
+Separator separatorOf(QChar c)
+{
+    if (c == u',')
+        return Separator::Comma;
+    if (c == u' ' || c == QChar(0x00A0))
+        return Separator::Blank;
+    return Separator::None;
+}
+
+// The whole part of a typed amount: digits, or digit groups (the first of one to three digits
+// and not starting with 0, every later one of exactly three) each after one separator of a
+// single kind (`used`: the kind required, or None for either). Its digits without separators;
+// none when it is not of that form.
+std::optional<QString> groupedDigits(QStringView text, Separator used)
+{
+    QString digits;
+    qsizetype groupLength = 0;
+    int groups = 0;
+    for (const QChar c : text) {
+        if (isAsciiDigit(c)) {
+            digits += c;
+            ++groupLength;
+            continue;
+        }
+        const Separator s = separatorOf(c);
+        if (s == Separator::None || (used != Separator::None && s != used))
+            return std::nullopt;
+        if (groups == 0 ? (groupLength < 1 || groupLength > 3 || digits.front() == u'0') : groupLength != 3)
+            return std::nullopt;
+        used = s;
+        ++groups;
+        groupLength = 0;
+    }
+    if (groups > 0 && groupLength != 3)
+        return std::nullopt;
+    return digits;
+}
+
+} // namespace
+
+std::optional<Money> Money::parseExact(const QString &input)
+{
+    QStringView text = QStringView(input).trimmed();
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
+        negative = text.front() == u'-';
+        text = text.mid(1);
+    }
+    // The decimals: after the one ".", or after a last "," followed by one or two digits only.
+    QStringView whole = text;
+    QStringView decimals;
+    bool decimalComma = false;
+    if (const qsizetype dot = text.indexOf(u'.'); dot >= 0) {
+        whole = text.left(dot);
+        decimals = text.mid(dot + 1);
+    } else if (const qsizetype comma = text.lastIndexOf(u','); comma >= 0) {
+        const QStringView after = text.mid(comma + 1);
+        if ((after.size() == 1 || after.size() == 2) && std::all_of(after.begin(), after.end(), isAsciiDigit)) {
+            whole = text.left(comma);
+            decimals = after;
+            decimalComma = true;
+        }
+    }
+    if (decimals.size() > 2 || !std::all_of(decimals.begin(), decimals.end(), isAsciiDigit))
+        return std::nullopt;
+    if (whole.isEmpty() && decimals.isEmpty())
+        return std::nullopt;
+    // After a decimal comma only blanks group the digits.
+    Separator used = decimalComma ? Separator::Blank : Separator::None;
+    const std::optional<QString> digits = groupedDigits(whole, used);
+    if (!digits)
+        return std::nullopt;
+    // Whole rand up to the largest typed amount; 15 digits are more than it has.
+    if (digits->size() > 15)
+        return std::nullopt;
+    qint64 cents = digits->isEmpty() ? 0 : digits->toLongLong() * 100;
+    if (!decimals.isEmpty())
+        cents += decimals.toString().toLongLong() * (decimals.size() == 1 ? 10 : 1);
+    if (cents > largestTyped().cents())
+        return std::nullopt;
     return Money(negative ? -cents : cents);
 }
 

@@ -17,9 +17,24 @@ public:
     // rounded half away from zero ("1.005" -> 101). None for anything else (empty, "abc",
     // "1.2.3", "inf", digits of other scripts).
     static std::optional<Money> parse(const QString &text);
-    // The same, but an amount with more than two decimals is refused ("1.005" -> none), so the
-    // figure a user typed is the figure kept: what is shown, totalled and sent is one number.
+    // An amount typed by a user, read the South African way as well as the English one; every
+    // typed-amount field reads through this one function. Blanks around it are ignored; an
+    // optional sign; ASCII digits; then:
+    //  - digit groups: the first of one to three digits, every later one of exactly three, each
+    //    after one "," or one blank (" " or U+00A0), one kind of separator per amount
+    //    ("1,250.50", "1 250.50", "1 250,50");
+    //  - decimals: "." and up to two digits, or "," and one or two digits at the end (the
+    //    decimal comma: "1250,50" is R 1250.50, "1,5" is R 1.50).
+    // A comma followed by exactly three digits is a thousands separator ("1,250" is R 1250.00).
+    // Anything else is refused as ambiguous or not an amount ("1,2345", "1,250,50", "12 34",
+    // "1.250,50", "0,500", "1.005", "1e3"), and so is an amount above largestTyped(), whose
+    // cents would not reach the server exactly: what is shown, totalled and sent is one number.
     static std::optional<Money> parseExact(const QString &text);
+    // The largest amount typed: R 70 368 744 177 664.00 (2^46 rand). Up to it every amount in
+    // cents is one double of its own, and its wire form (toJson) reads back as those cents;
+    // above it neighbouring cents share a double (90071992547409.91 would go out as
+    // 90071992547409.9).
+    static constexpr Money largestTyped() { return fromCents((qint64(1) << 46) * 100); }
     // A JSON number or numeric text; none for other values. A double is rounded as its
     // shortest decimal form reads, by the rule of parse (1.005 -> 101).
     static std::optional<Money> fromJson(const ordered_json &value);
@@ -52,7 +67,7 @@ public:
     constexpr auto operator<=>(const Money &) const = default;
 
 private:
-    static std::optional<Money> read(const QString &text, bool exact);
+    static std::optional<Money> read(const QString &text);
     constexpr explicit Money(qint64 cents) : m_cents(cents) {}
     qint64 m_cents = 0;
 };

@@ -1,7 +1,6 @@
 #include "fees/services/journal_posting.h"
 
 #include "core/net/api_call.h"
-#include "core/prefs/user_session.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/wire_keys.h"
@@ -114,23 +113,35 @@ ordered_json requestBody(qint64 userId, const QList<TransferJournalEntry> &entri
     return body;
 }
 
+namespace {
+// A reply is read whatever its shape: anything but a JSON object counts as {}, and without a
+// 2xx status and "success" the server's "message" is the answer, else the body's own text.
+api::Rules journalRules()
+{
+    api::Rules rules;
+    rules.bodyFirst = true;
+    rules.notJsonCountsAsEmpty = true;
+    rules.notObjectCountsAsEmpty = true;
+    rules.messageKeys = {wire::message};
+    rules.rejectedText = {QStringLiteral("%2")};
+    rules.missingUserText = {QStringLiteral("User ID not found in saved preferences. Please log in again.")};
+    return rules;
+}
+} // namespace
+
 PostOutcome readReply(const HttpResponse &response)
 {
-    ordered_json reply = ordered_json::object();
-    try {
-        ordered_json decoded = json::decode(response.body);
-        if (decoded.is_object())
-            reply = std::move(decoded);
-    } catch (const std::exception &e) {
-        debug_log::line(QStringLiteral("JSON DECODING ERROR: ") + failures::displayText(e));
-    }
-    if (response.isSuccess() && json::isTrue(json::member(reply, wire::success)))
-        return {true,
-                presentText(reply, wire::message).value_or(QStringLiteral("Transfer journal posted successfully."))};
-    if (const auto message = presentText(reply, wire::message))
-        return {false, *message};
-    const QString body = response.text();
-    return {false, body.isEmpty() ? QStringLiteral("The journal could not be posted.") : body};
+    const api::Outcome result = api::outcome(response, journalRules());
+    if (!result.unreadable.isEmpty())
+        debug_log::line(QStringLiteral("JSON DECODING ERROR: ") + result.unreadable);
+    if (result)
+        return {
+            true,
+            presentText(result.reply, wire::message).value_or(QStringLiteral("Transfer journal posted successfully."))};
+    const api::Refusal &refusal = *result.refusal;
+    if (!refusal.fromServer && refusal.message.isEmpty())
+        return {false, QStringLiteral("The journal could not be posted.")};
+    return {false, refusal.message};
 }
 
 QCoro::Task<PostOutcome> post(Kind kind, QString fallbackUserId, QList<TransferJournalEntry> entries)
@@ -139,37 +150,40 @@ QCoro::Task<PostOutcome> post(Kind kind, QString fallbackUserId, QList<TransferJ
         debug_log::line(banner());
         debug_log::line(QStringLiteral("POSTING TRANSFER JOURNAL"));
         debug_log::line(QStringLiteral("Reading the user ID from the preferences store"));
-        const std::optional<qint64> userId =
-            UserSession::readUserId(UserSession::preferences(), json::fromQString(fallbackUserId));
-        const QString id = userId ? QString::number(*userId) : QStringLiteral("null");
+        const qint64 userId = api::requireUser(fallbackUserId, journalRules());
+        const QString id = QString::number(userId);
         debug_log::line(QStringLiteral("Saved user ID: ") + id);
-        if (!userId || *userId < 1)
-            throw failures::Exception(QStringLiteral("User ID not found in saved preferences. Please log in again."));
         debug_log::line(QStringLiteral("Database expected: quillmark_user_") + id);
 
-        api::Request request = api::Request::postJson(kind.endpoint, requestBody(*userId, entries));
+        api::Request request = api::Request::postJson(kind.endpoint, requestBody(userId, entries));
         request.contentType = QStringLiteral("application/json");
-        debug_log::line(QStringLiteral("POST URL: ") + request.address.toString());
-        debug_log::line(QStringLiteral("USER ID: ") + id);
-        debug_log::line(QStringLiteral("REQUEST BODY:"));
-        debug_log::line(json::qstr(request.json.dump(2)));
+        if (debug_log::enabled()) {
+            debug_log::line(QStringLiteral("POST URL: ") + request.address.toString());
+            debug_log::line(QStringLiteral("USER ID: ") + id);
+            debug_log::line(QStringLiteral("REQUEST BODY:"));
+            debug_log::line(debug_log::indented(request.json));
+        }
 
         auto sending = api::send(std::move(request));
         const HttpResponse response = co_await std::move(sending);
-        debug_log::line(banner());
-        debug_log::line(QStringLiteral("TRANSFER JOURNAL PHP RESPONSE"));
-        debug_log::line(QStringLiteral("STATUS CODE: %1").arg(response.status));
-        debug_log::line(QStringLiteral("RESPONSE BODY:"));
-        debug_log::line(debug_log::scrub(response.text()));
-        debug_log::line(banner());
+        if (debug_log::enabled()) {
+            debug_log::line(banner());
+            debug_log::line(QStringLiteral("TRANSFER JOURNAL PHP RESPONSE"));
+            debug_log::line(QStringLiteral("STATUS CODE: %1").arg(response.status));
+            debug_log::line(QStringLiteral("RESPONSE BODY:"));
+            debug_log::line(debug_log::body(response.body));
+            debug_log::line(banner());
+        }
         co_return readReply(response);
     } catch (const std::exception &e) {
-        debug_log::line(banner());
-        debug_log::line(QStringLiteral("TRANSFER JOURNAL POSTING ERROR"));
-        debug_log::line(QStringLiteral("ERROR: ") + failures::displayText(e));
-        debug_log::line(QStringLiteral("STACK TRACE:"));
-        debug_log::line(QStringLiteral("(not recorded)"));
-        debug_log::line(banner());
+        if (debug_log::enabled()) {
+            debug_log::line(banner());
+            debug_log::line(QStringLiteral("TRANSFER JOURNAL POSTING ERROR"));
+            debug_log::line(QStringLiteral("ERROR: ") + failures::displayText(e));
+            debug_log::line(QStringLiteral("STACK TRACE:"));
+            debug_log::line(QStringLiteral("(not recorded)"));
+            debug_log::line(banner());
+        }
         throw;
     }
 }

@@ -1,7 +1,6 @@
 #include "fees/services/trust_business_transfer_api.h"
 
 #include "core/net/api_call.h"
-#include "core/prefs/user_session.h"
 #include "core/util/failures.h"
 #include "core/util/wire_keys.h"
 
@@ -80,10 +79,7 @@ TransferResult TransferResult::fromJson(const ordered_json &map)
 
 qint64 TrustBusinessTransferApi::_getUserId(const QString &fallbackUserId)
 {
-    const auto id = UserSession::readUserId(UserSession::preferences(), json::fromQString(fallbackUserId));
-    if (!id || *id < 1)
-        throw failures::Exception(QStringLiteral("User ID not found. Please log in again."));
-    return *id;
+    return api::requireUser(fallbackUserId, {QStringLiteral("User ID not found. Please log in again.")});
 }
 
 ordered_json TrustBusinessTransferApi::_decodeResponse(const HttpResponse &response)

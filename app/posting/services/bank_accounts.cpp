@@ -9,12 +9,10 @@
 
 #include <chrono>
 
-using namespace std::chrono_literals;
-
 namespace bank_accounts {
 
-std::chrono::milliseconds loadLimit = 20s;
-std::chrono::milliseconds saveLimit = 30s;
+std::chrono::milliseconds loadLimit = std::chrono::seconds(20);
+std::chrono::milliseconds saveLimit = std::chrono::seconds(30);
 
 namespace {
 
@@ -165,7 +163,7 @@ QCoro::Task<std::optional<QList<ordered_json>>> load(Ledger ledger, QString fall
     const QString p = prefix(ledger);
     Preferences *store = UserSession::preferences();
     const std::optional<qint64> userId = UserSession::readUserId(store, json::fromQString(fallbackUserId));
-    if (!userId || *userId < 1) {
+    if (!userId) {
         debug_log::line(softPrefix(ledger) + QStringLiteral("Invalid userId."));
         co_return std::nullopt;
     }
@@ -196,18 +194,26 @@ QCoro::Task<std::optional<QList<ordered_json>>> load(Ledger ledger, QString fall
         {{QStringLiteral("userId"), QString::number(*userId)}, {QStringLiteral("account_type"), type}});
     request.timeout = loadLimit;
     debug_log::line(p + QStringLiteral("Loading accounts from ") + request.address.toString());
+    // A refused reply is only logged: the stored accounts stand in for the server's.
+    api::Rules rules;
+    rules.status = api::Rules::Status::Exactly200;
+    rules.statusText = {QStringLiteral("API returned %1.")};
+    const api::Rules::Text failed{QStringLiteral("API reported failure.")};
+    rules.notJsonText = failed;
+    rules.notObjectText = failed;
+    rules.messageKeys = {};
+    rules.rejectedText = failed;
     try {
         auto sending = api::send(std::move(request));
         const HttpResponse response = co_await std::move(sending);
         debug_log::line(p + QStringLiteral("API status = %1").arg(response.status));
-        const std::optional<ordered_json> reply = response.status == 200 ? json::parse(response.body) : std::nullopt;
-        if (response.status != 200) {
-            debug_log::line(p + QStringLiteral("API returned %1.").arg(response.status));
-        } else if (!reply || !reply->is_object() || !json::isTrue(json::member(*reply, wire::success)) ||
-                   !json::member(*reply, "accounts").is_array()) {
-            debug_log::line(p + QStringLiteral("API reported failure."));
+        const api::Outcome reply = api::outcome(response, rules);
+        if (!reply) {
+            debug_log::line(p + reply.refusal->message);
+        } else if (!json::member(reply.reply, "accounts").is_array()) {
+            debug_log::line(p + failed.text);
         } else {
-            const ordered_json &accounts = json::member(*reply, "accounts");
+            const ordered_json &accounts = json::member(reply.reply, "accounts");
             debug_log::line(p + QStringLiteral("API accounts loaded = %1").arg(accounts.size()));
             for (const ordered_json &item : accounts) {
                 if (!item.is_object())
@@ -236,7 +242,7 @@ void storeMerged(Ledger ledger, const QList<ordered_json> &merged, QString fallb
 {
     Preferences *store = UserSession::preferences();
     const std::optional<qint64> userId = UserSession::readUserId(store, json::fromQString(fallbackUserId));
-    if (!store || !userId || *userId < 1)
+    if (!store || !userId)
         return;
     const QString key = preferenceKey(ledger);
     ordered_json list = othersOf(storedList(store, key), *userId, ledger);
@@ -249,7 +255,7 @@ void storePick(Ledger ledger, const ordered_json &account, QString fallbackUserI
 {
     Preferences *store = UserSession::preferences();
     const std::optional<qint64> userId = UserSession::readUserId(store, json::fromQString(fallbackUserId));
-    if (!store || !userId || *userId < 1)
+    if (!store || !userId)
         return;
     const QString key = preferenceKey(ledger);
     ordered_json list = othersOf(storedList(store, key), *userId, ledger);
@@ -289,16 +295,21 @@ DetailsTexts detailsTexts(Ledger ledger)
 QCoro::Task<QMap<QString, QString>> save(Ledger ledger, NewAccount account)
 {
     const DetailsTexts texts = detailsTexts(ledger);
-    Preferences *store = UserSession::preferences();
-    const std::optional<qint64> userId = UserSession::readUserId(store, json::fromQString(account.fallbackUserId));
-    if (!userId || *userId < 1)
-        throw failures::Exception(QStringLiteral("Your session has expired. Please log in again."));
+    // The reply is read before its status, so the server's own message wins.
+    api::Rules rules;
+    rules.bodyFirst = true;
+    rules.notJsonText = {QStringLiteral("The server returned an invalid response (%1).")};
+    rules.notObjectText = rules.notJsonText;
+    rules.messageKeys = {wire::message};
+    rules.rejectedText = {texts.notSaved};
+    rules.missingUserText = {QStringLiteral("Your session has expired. Please log in again.")};
+    const qint64 userId = api::requireUser(account.fallbackUserId, rules);
     const QString name = account.accountName.trimmed();
     const QString number = account.accountNumber.trimmed();
     const QString branch = account.branchCode.trimmed();
 
     ordered_json body = ordered_json::object();
-    body[wire::userId] = *userId;
+    body[wire::userId] = userId;
     body["account_type"] = json::fromQString(texts.accountType);
     body["bank_code"] = json::fromQString(account.bankCode);
     body["bank_name"] = json::fromQString(account.bankName);
@@ -311,18 +322,11 @@ QCoro::Task<QMap<QString, QString>> save(Ledger ledger, NewAccount account)
     request.timeout = saveLimit;
     auto sending = api::send(std::move(request));
     const HttpResponse response = co_await std::move(sending);
-
-    const std::optional<ordered_json> reply = json::parse(response.body);
-    if (!reply || !reply->is_object())
-        throw failures::Exception(QStringLiteral("The server returned an invalid response (%1).").arg(response.status));
-    if (!response.isSuccess() || !json::isTrue(json::member(*reply, wire::success))) {
-        const ordered_json &message = json::member(*reply, wire::message);
-        throw failures::Exception(message.is_null() ? texts.notSaved : json::toText(message));
-    }
+    api::judge(response, rules);
 
     const QString key = preferenceKey(ledger);
-    if (store) {
-        const ordered_json userIdJson = *userId;
+    if (Preferences *store = UserSession::preferences()) {
+        const ordered_json userIdJson = userId;
         const ordered_json codeJson = json::fromQString(account.bankCode);
         const ordered_json numberJson = json::fromQString(number);
         ordered_json list = ordered_json::array();
@@ -336,7 +340,7 @@ QCoro::Task<QMap<QString, QString>> save(Ledger ledger, NewAccount account)
             }
         }
         ordered_json entry = ordered_json::object();
-        entry[wire::userId] = *userId;
+        entry[wire::userId] = userId;
         entry["bankCode"] = codeJson;
         entry["bankName"] = json::fromQString(account.bankName);
         entry["bankLogo"] = json::fromQString(account.bankLogo);

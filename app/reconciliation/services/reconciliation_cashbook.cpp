@@ -1,7 +1,7 @@
 #include "reconciliation/services/reconciliation_cashbook.h"
 
 #include "cashbooks/services/cashbook_api.h"
-#include "core/prefs/user_session.h"
+#include "core/net/api_call.h"
 #include "core/util/failures.h"
 #include "core/util/json.h"
 #include "core/util/time_limit.h"
@@ -106,10 +106,8 @@ QCoro::Task<Loaded> _fetchCashbook(std::optional<ReconciliationCashbookType> typ
         throw failures::StateError(
             QStringLiteral("Choose Trust or Business. The header did not identify the account type."));
     const auto [windowStart, windowEnd] = reconciliationCashbookWindow(periodStart, periodEnd);
-    const auto id = UserSession::readUserId(UserSession::preferences(), json::fromQString(userId));
-    if (!id || *id < 1)
-        throw failures::StateError(
-            QStringLiteral("No valid userId was found. Sign in again before loading the cashbook."));
+    api::requireUser(userId, {QStringLiteral("No valid userId was found. Sign in again before loading the cashbook."),
+                              api::Rules::Kind::State});
 
     Loaded loaded;
     QSet<QString> seen;

@@ -1,7 +1,22 @@
 #include "reconciliation/services/reconciliation_parser.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Appends the next word of a line to the word before it, with `between` between their texts.
+void appendWord(ReconciliationWord &word, const ReconciliationWord &next, QStringView between)
+{
+    word.text += between;
+    word.text += next.text;
+    word.top = std::min(word.top, next.top);
+    word.right = std::max(word.right, next.right);
+    word.bottom = std::max(word.bottom, next.bottom);
+}
+
+} // namespace
 
 std::vector<ReconciliationTextLine> ReconciliationParser::linesFromWords(const std::vector<ReconciliationWord> &input,
                                                                          int page)
@@ -48,10 +63,7 @@ std::vector<ReconciliationTextLine> ReconciliationParser::linesFromWords(const s
             if (!line.words.empty()) {
                 auto &p = line.words.back();
                 if (w.left - p.right <= std::max(1.0, 0.2 * (w.bottom - w.top))) {
-                    p.text += w.text;
-                    p.top = std::min(p.top, w.top);
-                    p.right = std::max(p.right, w.right);
-                    p.bottom = std::max(p.bottom, w.bottom);
+                    appendWord(p, w, {});
                     continue;
                 }
             }
@@ -60,6 +72,30 @@ std::vector<ReconciliationTextLine> ReconciliationParser::linesFromWords(const s
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+ReconciliationTextLine ReconciliationParser::_joinDigitGroups(const ReconciliationTextLine &line)
+{
+    static const QRegularExpression leading(QStringLiteral("^(?:R ?)?[+\\-\\x{2212}(]?\\d{1,3}(?: \\d{3})*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression group(QStringLiteral("^\\d{3}(?:$|[.,]\\d)"));
+    ReconciliationTextLine joined;
+    joined.page = line.page;
+    joined.words.reserve(line.words.size());
+    for (const ReconciliationWord &w : line.words) {
+        if (!joined.words.empty()) {
+            ReconciliationWord &p = joined.words.back();
+            const double characters = double(p.text.size() + w.text.size());
+            const double averageWidth = ((p.right - p.left) + (w.right - w.left)) / characters;
+            if (w.left - p.right <= 0.8 * averageWidth && group.match(w.text).hasMatch() &&
+                leading.match(p.text).hasMatch()) {
+                appendWord(p, w, u" ");
+                continue;
+            }
+        }
+        joined.words.push_back(w);
+    }
+    return joined;
 }
 
 std::vector<ReconciliationWord> ReconciliationParser::wordsFromTesseractTsv(const QString &tsv)

@@ -104,15 +104,32 @@ bool isDescriptionWord(const QString &word)
     return words.contains(ReconciliationParser::normalise(word));
 }
 
+struct Column {
+    QString key;
+    double right; // of its heading word: the position amounts are assigned by
+    double left;
+};
+
 // Column positions in the order the heading line named them.
 struct Columns {
-    std::vector<std::pair<QString, double>> keys;
+    std::vector<Column> keys;
 
     bool has(const QString &key) const
     {
-        return std::any_of(keys.begin(), keys.end(), [&](const auto &k) { return k.first == key; });
+        return std::any_of(keys.begin(), keys.end(), [&](const Column &k) { return k.key == key; });
     }
     bool empty() const { return keys.empty(); }
+    // Where the description column ends: the left edge of the first heading to the right of
+    // its own left edge; none when it is the last column.
+    std::optional<double> descriptionEnd(double descriptionLeft) const
+    {
+        std::optional<double> end;
+        for (const Column &k : keys) {
+            if (k.left > descriptionLeft && (!end || k.left < *end))
+                end = k.left;
+        }
+        return end;
+    }
 };
 
 struct Pending {
@@ -201,6 +218,7 @@ ReconciliationImport ReconciliationParser::parsePdf(const std::vector<Reconcilia
     auto &entries = result.entries;
     Columns columns;
     std::optional<double> descriptionLeft;
+    std::optional<double> descriptionEnd;
     bool amountColumn = false;
     std::optional<Pending> pending;
     std::optional<int> lastPage;
@@ -227,7 +245,8 @@ ReconciliationImport ReconciliationParser::parsePdf(const std::vector<Reconcilia
         lastBottom = bottom;
     };
 
-    for (const auto &line : lines) {
+    for (const auto &printed : lines) {
+        const ReconciliationTextLine line = _joinDigitGroups(printed);
         QString text;
         for (std::size_t i = 0; i < line.words.size(); ++i) {
             if (i > 0)
@@ -247,11 +266,11 @@ ReconciliationImport ReconciliationParser::parsePdf(const std::vector<Reconcilia
                 const QString key = columnKey(w.text);
                 if (!key.isEmpty()) {
                     auto it = std::find_if(found.keys.begin(), found.keys.end(),
-                                           [&](const auto &k) { return k.first == key; });
+                                           [&](const Column &k) { return k.key == key; });
                     if (it == found.keys.end())
-                        found.keys.emplace_back(key, w.right);
+                        found.keys.push_back({key, w.right, w.left});
                     else
-                        it->second = w.right;
+                        *it = {key, w.right, w.left};
                 } else if (isDescriptionWord(w.text)) {
                     foundDescription = w.left;
                 }
@@ -259,6 +278,7 @@ ReconciliationImport ReconciliationParser::parsePdf(const std::vector<Reconcilia
             if (!found.empty()) {
                 columns = found;
                 descriptionLeft = foundDescription;
+                descriptionEnd = foundDescription ? columns.descriptionEnd(*foundDescription) : std::nullopt;
                 if (columns.has(QStringLiteral("amount")))
                     amountColumn = true;
             }
@@ -288,9 +308,17 @@ ReconciliationImport ReconciliationParser::parsePdf(const std::vector<Reconcilia
             }
         }
 
+        // Amounts stand after the date and outside the description column: a figure in the
+        // bank's text ("Payment (R 1 234,56) note") stays part of the description.
+        auto inDescription = [&](const Match &m) {
+            if (!descriptionLeft)
+                return false;
+            const double x = line.rightForTextOffset(int(m.end));
+            return x >= *descriptionLeft - 2 && (!descriptionEnd || x < *descriptionEnd);
+        };
         std::vector<Match> amounts;
         for (const auto &m : money) {
-            if (!dateMatch || m.start >= dateMatch->end)
+            if ((!dateMatch || m.start >= dateMatch->end) && !inDescription(m))
                 amounts.push_back(m);
         }
 
@@ -336,19 +364,19 @@ ReconciliationImport ReconciliationParser::parsePdf(const std::vector<Reconcilia
         if (amountOnly && !columns.empty() && amounts.size() >= columns.keys.size()) {
             auto ordered = columns.keys;
             std::stable_sort(ordered.begin(), ordered.end(),
-                             [](const auto &a, const auto &b) { return a.second < b.second; });
+                             [](const Column &a, const Column &b) { return a.right < b.right; });
             const std::size_t first = amounts.size() - ordered.size();
             for (std::size_t i = 0; i < ordered.size(); ++i)
-                assign(ordered[i].first, amounts[first + i]);
+                assign(ordered[i].key, amounts[first + i]);
         } else if (!columns.empty()) {
             for (const auto &m : amounts) {
                 const double x = line.rightForTextOffset(int(m.end));
-                const auto *nearest = &columns.keys.front();
-                for (const auto &k : columns.keys) {
-                    if (std::abs(k.second - x) < std::abs(nearest->second - x))
+                const Column *nearest = &columns.keys.front();
+                for (const Column &k : columns.keys) {
+                    if (std::abs(k.right - x) < std::abs(nearest->right - x))
                         nearest = &k;
                 }
-                assign(nearest->first, m);
+                assign(nearest->key, m);
             }
         }
 
@@ -411,8 +439,14 @@ ReconciliationImport ReconciliationParser::parsePdf(const std::vector<Reconcilia
                               QString::number(*continuedFromPage) + u'.';
         }
 
-        QString rest = text.mid(dateMatch ? dateMatch->end : 0);
-        rest.replace(_pdfMoney(), QStringLiteral(" "));
+        QString rest;
+        qsizetype from = dateMatch ? dateMatch->end : 0;
+        for (const Match &m : amounts) {
+            rest += QStringView(text).mid(from, m.start - from);
+            rest += u' ';
+            from = m.end;
+        }
+        rest += QStringView(text).mid(from);
         ReconciliationEntry entry;
         entry.id = QStringLiteral("statement-pdf-") + QString::number(entries.size());
         entry.date = *date;

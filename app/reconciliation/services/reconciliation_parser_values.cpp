@@ -2,6 +2,7 @@
 
 #include "core/util/clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -58,6 +59,17 @@ int number(const QString &s, qsizetype i, qsizetype n)
     return v;
 }
 
+// Whether a time of day follows at i: a space or a T, then hours and minutes ("08:15",
+// "8:15:00 AM"); what comes after the minutes is not read.
+bool timeAt(const QString &s, qsizetype i)
+{
+    if (i >= s.size() || (s[i] != u' ' && s[i] != u'T'))
+        return false;
+    const qsizetype hours = digitRun(s, i + 1);
+    const qsizetype colon = i + 1 + hours;
+    return hours >= 1 && hours <= 2 && colon < s.size() && s[colon] == u':' && digitRun(s, colon + 1) == 2;
+}
+
 std::optional<int> monthNumber(QStringView word)
 {
     static const char *const names[] = {"jan", "feb", "mar", "apr", "may", "jun",
@@ -76,8 +88,6 @@ std::optional<int> monthNumber(QStringView word)
 
 QString ReconciliationParser::normalise(const QString &text)
 {
-    QString result;
-    result.reserve(text.size());
     bool ascii = true;
     for (QChar c : text) {
         if (c.unicode() >= 0x80) {
@@ -86,13 +96,37 @@ QString ReconciliationParser::normalise(const QString &text)
         }
     }
     const QString lower = ascii ? QString() : text.toLower();
-    for (QChar c : ascii ? text : lower) {
+    const QString &source = ascii ? text : lower;
+    // Written in place: a heading or reference is normalised for every row it is compared on.
+    QString result(source.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    qsizetype n = 0;
+    for (QChar c : source) {
         char16_t u = c.unicode();
         if (u >= u'A' && u <= u'Z')
             u = char16_t(u + 32);
         if ((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'))
-            result.append(QChar(u));
+            out[n++] = QChar(u);
     }
+    result.truncate(n);
+    return result;
+}
+
+QString ReconciliationParser::_normalisedPrefix(QStringView text, qsizetype limit)
+{
+    QString result;
+    for (qsizetype i = 0; i < text.size() && result.size() < limit; ++i) {
+        char16_t u = text[i].unicode();
+        if (u >= 0x80) {
+            result += normalise(QString(text[i])); // lower case may be plain letters ("K" KELVIN SIGN)
+            continue;
+        }
+        if (u >= u'A' && u <= u'Z')
+            u = char16_t(u + 32);
+        if ((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'))
+            result += QChar(u);
+    }
+    result.truncate(std::max<qsizetype>(limit, 0));
     return result;
 }
 
@@ -106,7 +140,16 @@ std::optional<qint64> ReconciliationParser::money(double value)
     return static_cast<qint64>(std::llround(cents));
 }
 
-std::optional<qint64> ReconciliationParser::money(const QString &value)
+namespace {
+
+// The sign and the digits of a statement amount: what remains once ZAR, CR, DR, R, signs,
+// parentheses and white space are removed (digits, points and commas, a digit first).
+struct AmountText {
+    QString digits;
+    bool negative = false;
+};
+
+std::optional<AmountText> amountText(const QString &value)
 {
     QString text = trimmed(value).toUpper();
     text.replace(QChar(0x2212), u'-');
@@ -145,25 +188,97 @@ std::optional<qint64> ReconciliationParser::money(const QString &value)
         if (!isDigit(c) && c != u'.' && c != u',')
             return std::nullopt;
     }
+    return AmountText{rest, negative};
+}
 
-    const qsizetype separator = std::max(rest.lastIndexOf(u'.'), rest.lastIndexOf(u','));
-    QString rand = rest;
-    QString cents;
-    if (separator >= 0 && rest.size() - separator - 1 <= 2) {
-        rand = rest.left(separator);
-        cents = rest.mid(separator + 1);
+bool isSeparator(QChar c)
+{
+    return c == u'.' || c == u',';
+}
+
+qsizetype lastSeparator(const QString &digits)
+{
+    return std::max(digits.lastIndexOf(u'.'), digits.lastIndexOf(u','));
+}
+
+} // namespace
+
+std::optional<qint64> ReconciliationParser::money(const QString &value)
+{
+    return _readAmount(value, std::nullopt).cents;
+}
+
+std::optional<qint64> ReconciliationParser::money(const QString &value, std::optional<QChar> decimalSeparator,
+                                                  bool *ambiguous)
+{
+    const AmountReading reading = _readAmount(value, decimalSeparator);
+    if (ambiguous)
+        *ambiguous = reading.ambiguous;
+    return reading.cents;
+}
+
+std::optional<QChar> ReconciliationParser::_decimalSeparator(const QString &value)
+{
+    return _readAmount(value, std::nullopt).decimalSeparator;
+}
+
+ReconciliationParser::AmountReading ReconciliationParser::_readAmount(const QString &value,
+                                                                      std::optional<QChar> decimalSeparator)
+{
+    AmountReading reading;
+    const auto amount = amountText(value);
+    if (!amount)
+        return reading;
+    const QString &rest = amount->digits;
+
+    // The last separator is the decimal one when one or two digits follow it, or more than three
+    // (a thousands separator is followed by exactly three). With exactly three it is a thousands
+    // separator, unless it is the text's only separator and the statement writes its decimals
+    // with that character.
+    const qsizetype separator = lastSeparator(rest);
+    const qsizetype after = separator < 0 ? 0 : rest.size() - separator - 1;
+    bool decimal = separator >= 0 && after != 3;
+    if (separator >= 0 && (after == 1 || after == 2 || after > 3))
+        reading.decimalSeparator = rest[separator];
+    if (separator >= 0 && after == 3) {
+        int separators = 0;
+        bool same = true;
+        for (QChar c : rest) {
+            if (isSeparator(c)) {
+                ++separators;
+                same = same && c == rest[separator];
+            }
+        }
+        if (separators == 1) {
+            if (decimalSeparator)
+                decimal = *decimalSeparator == rest[separator];
+            else
+                reading.ambiguous = true;
+        } else if (same) {
+            // "1,234,567": a separator written between several groups of three is the thousands one.
+            reading.decimalSeparator = rest[separator] == u'.' ? QChar(u',') : QChar(u'.');
+        }
     }
+
+    QString rand = decimal ? rest.left(separator) : rest;
     rand.remove(u'.');
     rand.remove(u',');
-    while (cents.size() < 2)
-        cents.append(u'0');
-    const int fraction = cents.toInt();
+    int fraction = 0;
+    if (decimal) {
+        // Cents from the first two decimals, rounded half away from zero on the third.
+        const QStringView decimals = QStringView(rest).mid(separator + 1);
+        for (qsizetype i = 0; i < 2; ++i)
+            fraction = fraction * 10 + (i < decimals.size() ? decimals[i].unicode() - u'0' : 0);
+        if (decimals.size() > 2 && decimals[2].unicode() >= u'5')
+            ++fraction;
+    }
     bool ok = false;
     const qint64 whole = rand.toLongLong(&ok);
     if (!ok || whole > (std::numeric_limits<qint64>::max() - fraction) / 100)
-        return std::nullopt;
-    const qint64 result = whole * 100 + fraction;
-    return negative ? -result : result;
+        return {};
+    const qint64 cents = whole * 100 + fraction;
+    reading.cents = amount->negative ? -cents : cents;
+    return reading;
 }
 
 ReconciliationDirection ReconciliationParser::explicitDirection(const QString &value)
@@ -212,6 +327,10 @@ int ReconciliationParser::_fullYear(const QString &digits, std::optional<int> as
 std::optional<QDate> ReconciliationParser::parseDate(const QString &input, std::optional<int> assumedYear,
                                                      bool allowExcelSerial)
 {
+    // Every form of a date has digits: a text without them is passed over at once (a statement
+    // reads the date cell of every row).
+    if (std::none_of(input.cbegin(), input.cend(), isDigit))
+        return std::nullopt;
     const QString text = trimmed(input).replace(QChar(0xa0), u' ').simplified();
     if (text.isEmpty())
         return std::nullopt;
@@ -264,7 +383,7 @@ std::optional<QDate> ReconciliationParser::parseDate(const QString &input, std::
                 } else if (isSep(text[mPos + m], u"/.-")) {
                     const qsizetype yPos = mPos + m + 1;
                     const qsizetype y = digitRun(text, yPos);
-                    if ((y == 4 || y == 2) && yPos + y == n) {
+                    if ((y == 4 || y == 2) && (yPos + y == n || timeAt(text, yPos + y))) {
                         matched = true;
                         year = yearOf(yPos, y);
                     }
@@ -293,7 +412,7 @@ std::optional<QDate> ReconciliationParser::parseDate(const QString &input, std::
                     while (j < n && isSep(text[j], u" ,-"))
                         ++j;
                     const qsizetype y = digitRun(text, j);
-                    if (j > i && (y == 4 || y == 2) && j + y == n) {
+                    if (j > i && (y == 4 || y == 2) && (j + y == n || timeAt(text, j + y))) {
                         matched = true;
                         year = yearOf(j, y);
                     }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 #include <map>
 
 namespace statement_import {
@@ -31,16 +32,38 @@ QCoro::Task<std::optional<ChosenFile>> chooseFile(bool attach)
         co_return std::nullopt;
     ChosenFile chosen;
     chosen.name = QFileInfo(path).fileName();
-    QCoro::Task<QByteArray> reading = off_thread::run([path] {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    });
-    chosen.bytes = co_await std::move(reading);
+    auto read = [path] {
+        ChosenFile file;
+        QFile source(path);
+        if (!source.open(QIODevice::ReadOnly))
+            return file;
+        // A file larger than any statement is not read at all, and one that grows while it is
+        // read (or never ends) is read no further than one byte past the limit.
+        file.size = source.size();
+        if (file.size > maxFileBytes)
+            return file;
+        char buffer[64 * 1024];
+        while (file.bytes.size() <= maxFileBytes) {
+            const qint64 n = source.read(buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            file.bytes.append(buffer, qsizetype(n));
+        }
+        file.size = std::max<qint64>(file.size, file.bytes.size());
+        return file;
+    };
+    QCoro::Task<ChosenFile> reading = off_thread::run(std::move(read));
+    const ChosenFile file = co_await std::move(reading);
+    chosen.bytes = file.bytes;
+    chosen.size = file.size;
     co_return chosen;
 }
 
 FileKind check(const ChosenFile &file)
 {
+    if (std::max<qint64>(file.size, file.bytes.size()) > maxFileBytes)
+        throw failures::FormatError(QStringLiteral("The selected file is larger than 25 MB, more than any bank "
+                                                   "statement. Export a shorter period and try again."));
     if (file.bytes.isEmpty())
         throw failures::FormatError(QStringLiteral("The selected file is empty or unreadable."));
     const qsizetype dot = file.name.lastIndexOf(u'.');
@@ -60,6 +83,13 @@ FileKind check(const ChosenFile &file)
 
 QString decodeText(const QByteArray &bytes)
 {
+    // "Unicode text" from a spreadsheet is UTF-16 behind its byte order mark.
+    const bool littleEndian = bytes.startsWith("\xff\xfe");
+    if (littleEndian || bytes.startsWith("\xfe\xff")) {
+        QStringDecoder utf16(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        return utf16.decode(QByteArrayView(bytes).sliced(2));
+    }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
@@ -70,16 +100,38 @@ QString decodeText(const QByteArray &bytes)
 ReconciliationImport readCsv(const QByteArray &bytes, const std::optional<ReconciliationStatementInfo> &fallback,
                              bool positiveMeansDeposit)
 {
-    return ReconciliationParser::parseTable(ReconciliationParser::decodeCsv(decodeText(bytes)), fallback,
-                                            positiveMeansDeposit);
+    return ReconciliationParser::parseCsv(decodeText(bytes), fallback, positiveMeansDeposit);
 }
+
+namespace {
+
+// A worksheet's rows for the table parser, with its number cells as numbers.
+class SheetRowReader final : public ReconciliationRows {
+public:
+    explicit SheetRowReader(const xlsx_workbook_reader::Sheet &sheet) : m_sheet(sheet) {}
+    bool next(QStringList &cells) override
+    {
+        if (m_next >= m_sheet.rows.size())
+            return false;
+        cells = m_sheet.rows[m_next++];
+        return true;
+    }
+    std::optional<double> number(int column) const override { return m_sheet.number(int(m_next - 1), column); }
+
+private:
+    const xlsx_workbook_reader::Sheet &m_sheet;
+    qsizetype m_next = 0;
+};
+
+} // namespace
 
 ReconciliationImport readXlsx(const QByteArray &bytes, const std::optional<ReconciliationStatementInfo> &fallback,
                               bool positiveMeansDeposit)
 {
     for (const auto &sheet : xlsx_workbook_reader::read(bytes)) {
         try {
-            ReconciliationImport import = ReconciliationParser::parseTable(sheet.rows, fallback, positiveMeansDeposit);
+            SheetRowReader rows(sheet);
+            ReconciliationImport import = ReconciliationParser::parseRows(rows, fallback, positiveMeansDeposit);
             if (!import.entries.empty())
                 return import;
         } catch (const failures::FormatError &) {

@@ -14,9 +14,13 @@ namespace statement_import {
 
 enum class FileKind { pdf, csv, xlsx };
 
+// The largest statement file read (25 MB): no bank statement or export comes near it.
+constexpr qint64 maxFileBytes = 25 * 1024 * 1024;
+
 struct ChosenFile {
     QString name; // the file name without its folder
     QByteArray bytes;
+    qint64 size = 0; // on disk; a file larger than maxFileBytes is not read (its bytes stay empty)
 };
 
 // The name filters of the open dialog: PDF, CSV and XLSX, or CSV and XLSX when attaching an
@@ -25,14 +29,16 @@ QStringList fileFilters(bool attach);
 
 // Asks the platform's open dialog for a statement and reads the chosen file off this thread.
 // None when the dialog was cancelled. A file that cannot be read gives empty bytes (which the
-// check then refuses as empty or unreadable).
+// check then refuses as empty or unreadable); a file over maxFileBytes is not read.
 QCoro::Task<std::optional<ChosenFile>> chooseFile(bool attach);
 
-// The kind of a chosen file by its extension, after the checks: an empty file, a .pdf without
-// "%PDF-" in its first 1024 bytes and any other extension are refused with failures::FormatError.
+// The kind of a chosen file by its extension, after the checks: a file over maxFileBytes, an
+// empty file, a .pdf without "%PDF-" in its first 1024 bytes and any other extension are
+// refused with failures::FormatError.
 FileKind check(const ChosenFile &file);
 
-// Strict UTF-8, else Latin-1.
+// UTF-16 of either byte order when the text starts with its byte order mark; otherwise strict
+// UTF-8, else Latin-1.
 QString decodeText(const QByteArray &bytes);
 
 // A CSV export read as a statement table. Throws failures::FormatError when it cannot be read.

@@ -7,8 +7,10 @@
 #include <QHash>
 #include <QLocale>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace xlsx_workbook_reader {
 namespace {
@@ -269,12 +271,27 @@ int rowOf(QStringView ref)
     return ok ? row - 1 : -1;
 }
 
-QList<QStringList> readSheet(Archive &zip, const QString &path, const QStringList &shared,
-                             const std::vector<NumberKind> &styles, bool date1904, const Limits &limits)
+// The rows of one worksheet; `held` counts the cells held for the workbook so far.
+Sheet readSheet(Archive &zip, const QString &path, const QStringList &shared, const std::vector<NumberKind> &styles,
+                bool date1904, const Limits &limits, qint64 &held)
 {
-    QList<QStringList> rows;
+    Sheet sheet;
+    QList<QStringList> &rows = sheet.rows;
+    auto hold = [&](qint64 cells) {
+        held += cells;
+        if (held > limits.maxCells)
+            refuse(kTooLarge);
+    };
+    auto rowAt = [&](int index) -> QStringList & {
+        if (index >= limits.maxRows)
+            refuse(kTooLarge);
+        if (rows.size() <= index) {
+            hold(index + 1 - rows.size());
+            rows.resize(index + 1);
+        }
+        return rows[index];
+    };
     QXmlStreamReader xml(zip.read(path));
-    qint64 cells = 0;
     int rowIndex = -1;
     int columnIndex = -1;
     while (next(xml)) {
@@ -285,30 +302,21 @@ QList<QStringList> readSheet(Archive &zip, const QString &path, const QStringLis
             bool ok = false;
             const int number = r.toInt(&ok);
             rowIndex = ok && number > rowIndex + 1 ? number - 1 : rowIndex + 1;
-            if (rowIndex >= limits.maxRows)
-                refuse(kTooLarge);
-            while (rows.size() <= rowIndex)
-                rows.append(QStringList());
+            rowAt(rowIndex);
             columnIndex = -1;
         } else if (xml.name() == u"c") {
-            if (rowIndex < 0) {
+            if (rowIndex < 0)
                 rowIndex = 0;
-                rows.append(QStringList());
-            }
             const auto attributes = xml.attributes();
             const QString ref = attributes.value(QLatin1String("r")).toString();
             int column = ref.isEmpty() ? columnIndex + 1 : columnOf(ref);
             if (column < 0)
                 column = columnIndex + 1;
             const int refRow = ref.isEmpty() ? -1 : rowOf(ref);
-            if (refRow > rowIndex) {
-                if (refRow >= limits.maxRows)
-                    refuse(kTooLarge);
+            if (refRow > rowIndex)
                 rowIndex = refRow;
-                while (rows.size() <= rowIndex)
-                    rows.append(QStringList());
-            }
-            if (column >= limits.maxColumns || ++cells > limits.maxCells)
+            rowAt(rowIndex);
+            if (column >= limits.maxColumns)
                 refuse(kTooLarge);
             columnIndex = column;
             const QString type = attributes.value(QLatin1String("t")).toString();
@@ -332,6 +340,7 @@ QList<QStringList> readSheet(Archive &zip, const QString &path, const QStringLis
                 }
             }
             QString text;
+            std::optional<double> number;
             if (hasValue) {
                 if (type == u"s") {
                     bool ok = false;
@@ -349,15 +358,29 @@ QList<QStringList> readSheet(Archive &zip, const QString &path, const QStringLis
                     const NumberKind kind =
                         style >= 0 && std::size_t(style) < styles.size() ? styles[style] : NumberKind::number;
                     text = numberText(value, kind, date1904);
+                    bool ok = false;
+                    const double d = value.trimmed().toDouble(&ok);
+                    if (kind == NumberKind::number && ok && std::isfinite(d))
+                        number = d;
                 }
             }
             QStringList &row = rows[rowIndex];
-            while (row.size() <= column)
-                row.append(QString());
+            const bool again = column < row.size();
+            if (again) {
+                hold(1); // a cell written twice (or out of order) is counted again
+            } else {
+                hold(column + 1 - row.size());
+                row.resize(column + 1);
+            }
             row[column] = text;
+            if (number || again)
+                sheet.numbers.push_back({rowIndex, column, number.value_or(std::nan(""))});
         }
     }
-    return rows;
+    std::stable_sort(sheet.numbers.begin(), sheet.numbers.end(), [](const NumberCell &a, const NumberCell &b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    return sheet;
 }
 
 } // namespace
@@ -421,12 +444,29 @@ QList<Sheet> read(const QByteArray &bytes, const Limits &limits)
     const std::vector<NumberKind> styles = styleKinds(zip, stylesPath);
 
     QList<Sheet> result;
+    qint64 held = 0;
     for (const auto &[name, path] : sheets) {
         if (!zip.has(path))
             continue;
-        result.append({name, readSheet(zip, path, shared, styles, date1904, limits)});
+        Sheet sheet = readSheet(zip, path, shared, styles, date1904, limits, held);
+        sheet.name = name;
+        result.append(std::move(sheet));
     }
     return result;
+}
+
+std::optional<double> Sheet::number(int row, int column) const
+{
+    const auto after = std::upper_bound(numbers.begin(), numbers.end(), std::make_pair(row, column),
+                                        [](const std::pair<int, int> &at, const NumberCell &c) {
+                                            return at.first != c.row ? at.first < c.row : at.second < c.column;
+                                        });
+    if (after == numbers.begin())
+        return std::nullopt;
+    const NumberCell &cell = *(after - 1);
+    if (cell.row != row || cell.column != column || std::isnan(cell.value))
+        return std::nullopt;
+    return cell.value;
 }
 
 } // namespace xlsx_workbook_reader

@@ -7,15 +7,18 @@
 //   std::printf("%.2f ms median, %.2f ms slowest\n", t.median, t.slowest);
 //
 // A step run a few times, every run and the median printed, and the median set beside its
-// budget; a program ends with withinBudgets() as its exit code:
-//   const double ms = bench_timing::medianMs(5, [&] { result = work(); });   // "    runs: 12.1 11.8 ... ms"
-//   bench_timing::report("work on 5,000 rows", ms, 50);                      // "... 11.90 ms   budget 50 ms   ok"
-//   return bench_timing::withinBudgets() ? 0 : 1;
+// budget; a program ends with withinBudgets() as its exit code. Beside the runs it prints the
+// processor time the calling thread spent in them, which stays near the quiet machine's figure
+// when other builds share the processors (the budgets are judged on the elapsed times):
+//   const double ms = bench_timing::medianMs(5, [&] { result = work(); });   // "    runs: 11.8 12.1 ... ms   thread
+//   CPU: 11.7 ..." bench_timing::report("work on 5,000 rows", ms, 50);                      // "... 11.90 ms   budget
+//   50 ms   ok" return bench_timing::withinBudgets() ? 0 : 1;
 
 #include <QElapsedTimer>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -57,12 +60,32 @@ inline bool &withinBudgets()
     return within;
 }
 
-// Runs `fn` `runs` times; prints every run (fastest first) and gives the median in milliseconds.
+// The processor time the calling thread has used, in milliseconds.
+inline double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Runs `fn` `runs` times; prints every run (fastest first) and the thread's processor time in
+// each (least first), and gives the median elapsed time in milliseconds.
 inline double medianMs(int runs, const std::function<void()> &fn)
 {
-    const std::vector<double> times = bench::sortedTimes(fn, runs);
+    std::vector<double> cpu;
+    const std::vector<double> times = bench::sortedTimes(
+        [&] {
+            const double start = threadCpuMs();
+            fn();
+            cpu.push_back(threadCpuMs() - start);
+        },
+        runs);
+    std::sort(cpu.begin(), cpu.end());
     std::printf("    runs:");
     for (double t : times)
+        std::printf(" %.1f", t);
+    std::printf(" ms   thread CPU:");
+    for (double t : cpu)
         std::printf(" %.1f", t);
     std::printf(" ms\n");
     return times[times.size() / 2];

@@ -401,13 +401,17 @@ void ReconciliationReportTest::writersRunOffTheUiThread()
     }
     for (int i = 0; i < runs.size(); ++i) {
         const QByteArray bytes = runs[i].result();
-        if (i % 3 == 0)
+        if (i % 3 == 0) {
             QCOMPARE(readWorkbook(unpack(bytes))[QStringLiteral("BookOnly")].text(QStringLiteral("B64")),
                      data.bookOnly().back().description);
-        else if (i % 3 == 1)
-            QCOMPARE(bytes, word);
-        else
+        } else if (i % 3 == 1) {
+            // The same parts in the same order (the archive's entry times may tick over between runs).
+            const Package package = unpack(bytes);
+            QCOMPARE(package.names, unpack(word).names);
+            QVERIFY(package.parts == unpack(word).parts);
+        } else {
             QVERIFY(loadPdf(bytes) && loadPdf(bytes)->numPages() > 2);
+        }
     }
 }
 

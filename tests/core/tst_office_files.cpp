@@ -7,6 +7,9 @@
 #include "failure_text.h"
 
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 #include <QtEndian>
@@ -427,7 +430,21 @@ void OfficeFilesTest::workbookTextsLongerThanACellHolds()
 
 void OfficeFilesTest::workbookFailuresLeaveNothingBehind()
 {
+    // A temporary folder of this test's own: other programs write workbooks into the shared one
+    // at the same time.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray sharedTemp = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] {
+        if (sharedTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", sharedTemp);
+    });
+    qputenv("TMPDIR", QFile::encodeName(folder.path()));
+    QCOMPARE(QDir::tempPath(), QDir::cleanPath(folder.path()));
     const QStringList before = QDir::temp().entryList({QStringLiteral("kestova-xlsx-*")}, QDir::AllEntries);
+    QVERIFY(before.isEmpty());
     // A failure of the caller's own passes through unchanged.
     const QString own = testing::failureText([] {
         office::writeWorkbook([](lxw_workbook *book) {

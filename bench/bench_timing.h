@@ -1,12 +1,24 @@
 #pragma once
 
-// Timing for the benchmarks: a piece of work run a number of times, its median and slowest run.
+// Timing for the benchmarks, in two forms.
 //
+// A piece of work run a number of times, its median and slowest run:
 //   const bench::Times t = bench::measure([&] { work(); });  // 20 runs
 //   std::printf("%.2f ms median, %.2f ms slowest\n", t.median, t.slowest);
+//
+// A step run a few times, every run and the median printed, and the median set beside its
+// budget; a program ends with withinBudgets() as its exit code. Beside the runs it prints the
+// processor time the calling thread spent in them, which stays near the quiet machine's figure
+// when other builds share the processors (the budgets are judged on the elapsed times):
+//   const double ms = bench_timing::medianMs(5, [&] { result = work(); });   // "    runs: 11.8 12.1 ... ms   thread
+//   CPU: 11.7 ..." bench_timing::report("work on 5,000 rows", ms, 50);                      // "... 11.90 ms   budget
+//   50 ms   ok" return bench_timing::withinBudgets() ? 0 : 1;
 
 #include <QElapsedTimer>
+#include <QString>
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -17,7 +29,8 @@ struct Times {
     double slowest = 0;
 };
 
-inline Times measure(const std::function<void()> &work, int runs = 20)
+// Runs `work` `runs` times; every time in milliseconds, sorted.
+inline std::vector<double> sortedTimes(const std::function<void()> &work, int runs)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
@@ -27,7 +40,64 @@ inline Times measure(const std::function<void()> &work, int runs = 20)
         times.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     std::sort(times.begin(), times.end());
+    return times;
+}
+
+inline Times measure(const std::function<void()> &work, int runs = 20)
+{
+    const std::vector<double> times = sortedTimes(work, runs);
     return {times[times.size() / 2], times.back()};
 }
 
 } // namespace bench
+
+namespace bench_timing {
+
+// False once a step missed its budget (a program may also clear it for a wrong result).
+inline bool &withinBudgets()
+{
+    static bool within = true;
+    return within;
+}
+
+// The processor time the calling thread has used, in milliseconds.
+inline double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Runs `fn` `runs` times; prints every run (fastest first) and the thread's processor time in
+// each (least first), and gives the median elapsed time in milliseconds.
+inline double medianMs(int runs, const std::function<void()> &fn)
+{
+    std::vector<double> cpu;
+    const std::vector<double> times = bench::sortedTimes(
+        [&] {
+            const double start = threadCpuMs();
+            fn();
+            cpu.push_back(threadCpuMs() - start);
+        },
+        runs);
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("    runs:");
+    for (double t : times)
+        std::printf(" %.1f", t);
+    std::printf(" ms   thread CPU:");
+    for (double t : cpu)
+        std::printf(" %.1f", t);
+    std::printf(" ms\n");
+    return times[times.size() / 2];
+}
+
+// One line: the step, its time, its budget, "ok" or "OVER", and what else is worth knowing.
+inline void report(const char *what, double ms, double budgetMs, const QString &detail = {})
+{
+    const bool within = ms < budgetMs;
+    withinBudgets() = withinBudgets() && within;
+    std::printf("%-58s %10.2f ms   budget %7.0f ms   %s%s%s\n", what, ms, budgetMs, within ? "ok" : "OVER",
+                detail.isEmpty() ? "" : "   ", qPrintable(detail));
+}
+
+} // namespace bench_timing

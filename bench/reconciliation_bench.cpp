@@ -13,6 +13,7 @@
 //   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTOVA_BUILD_TESTS=OFF
 //   cmake --build build/release --target reconciliation_bench && build/release/reconciliation_bench
 
+#include "bench_timing.h"
 #include "naive_matching.h"
 #include "reconciliation/services/pdf_statement_reader.h"
 #include "reconciliation/services/reconciliation_engine.h"
@@ -34,31 +35,7 @@
 
 namespace {
 
-bool ok = true;
-
-double medianMs(int runs, const std::function<void()> &fn)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        fn();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::printf("    runs:");
-    for (double t : times)
-        std::printf(" %.1f", t);
-    std::printf(" ms\n");
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void report(const char *what, double ms, double budgetMs)
-{
-    const bool within = ms < budgetMs;
-    ok = ok && within;
-    std::printf("%-58s %10.2f ms   budget %7.0f ms   %s\n", what, ms, budgetMs, within ? "ok" : "OVER");
-}
+bool &ok = bench_timing::withinBudgets();
 
 // 5,000 lines and 5,000 rows of R 1 500.00 paid out over one month. Most lines have a row with
 // their reference a day or two away, rows on the same day tie at score 0, some references are
@@ -113,7 +90,7 @@ void hostileFiles()
             const double ms = double(timer.nsecsElapsed()) / 1e6;
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
-            report(what, ms, 3000);
+            bench_timing::report(what, ms, 3000);
             std::printf("  (%lld KB file; peak memory %.0f MB; %s)\n", qlonglong(bytes.size() / 1024),
                         double(usage.ru_maxrss) / 1024, qPrintable(outcome.left(80)));
             std::fflush(stdout);
@@ -150,12 +127,14 @@ void matching()
     {
         const auto [statement, cashbook] = sameAmountCase(5000, 31);
         ReconciliationResult fast, plain;
-        const double fastMs = medianMs(5, [&] { fast = ReconciliationEngine::compare(statement, cashbook, {}, 3); });
-        const double plainMs = medianMs(1, [&] { plain = naive_matching::compare(statement, cashbook, {}, 3); });
+        const double fastMs =
+            bench_timing::medianMs(5, [&] { fast = ReconciliationEngine::compare(statement, cashbook, {}, 3); });
+        const double plainMs =
+            bench_timing::medianMs(1, [&] { plain = naive_matching::compare(statement, cashbook, {}, 3); });
         const bool same = fast == plain;
         ok = ok && same && plainMs / fastMs >= 50;
         std::printf("compare 5000 x 5000, one amount, dates over one month, tolerance 3:\n");
-        report("  ReconciliationEngine::compare", fastMs, 200);
+        bench_timing::report("  ReconciliationEngine::compare", fastMs, 200);
         std::printf("  plain rounds %.0f ms: %.0fx faster (need 50x), results %s; %zu matched, %zu suggestions\n",
                     plainMs, plainMs / fastMs, same ? "identical" : "DIFFERENT", fast.matched.size(),
                     fast.suggestions.size());
@@ -165,7 +144,8 @@ void matching()
         // reach of every row (the plain rounds would take minutes here).
         const auto [statement, cashbook] = sameAmountCase(5000, 7);
         ReconciliationResult fast;
-        const double fastMs = medianMs(3, [&] { fast = ReconciliationEngine::compare(statement, cashbook, {}, 7); });
+        const double fastMs =
+            bench_timing::medianMs(3, [&] { fast = ReconciliationEngine::compare(statement, cashbook, {}, 7); });
         std::printf("compare 5000 x 5000, one amount, dates over one week, tolerance 7 (no budget: beyond the worst "
                     "month):\n  ReconciliationEngine::compare %.2f ms; %zu matched, %zu suggestions\n",
                     fastMs, fast.matched.size(), fast.suggestions.size());
@@ -184,10 +164,11 @@ void tables()
                    .arg(i % 3 ? QString() : QStringLiteral("R 2 250,75"))
                    .arg(i % 100, 2, 10, QLatin1Char('0'));
     ReconciliationTable table;
-    const double decodeMs = medianMs(9, [&] { table = ReconciliationParser::decodeCsv(csv); });
+    const double decodeMs = bench_timing::medianMs(9, [&] { table = ReconciliationParser::decodeCsv(csv); });
     ReconciliationImport import;
-    const double parseMs = medianMs(9, [&] { import = ReconciliationParser::parseTable(table, std::nullopt, true); });
-    report("parseTable, 5000-row CSV", parseMs, 50);
+    const double parseMs =
+        bench_timing::medianMs(9, [&] { import = ReconciliationParser::parseTable(table, std::nullopt, true); });
+    bench_timing::report("parseTable, 5000-row CSV", parseMs, 50);
     std::printf("  (%zu entries; splitting the CSV text first took %.2f ms)\n", import.entries.size(), decodeMs);
     ok = ok && import.entries.size() == 5000;
 }
@@ -198,9 +179,9 @@ void pdf()
     PdfReadOptions options;
     options.tesseractProgram = QStringLiteral("/nonexistent/tesseract"); // text pages only
     ReconciliationImport import;
-    const double ms =
-        medianMs(3, [&] { import = QCoro::waitFor(pdf_statement_reader::read(bytes, options, {}, nullptr)); });
-    report("read a 100-page text PDF statement", ms, 3000);
+    const double ms = bench_timing::medianMs(
+        3, [&] { import = QCoro::waitFor(pdf_statement_reader::read(bytes, options, {}, nullptr)); });
+    bench_timing::report("read a 100-page text PDF statement", ms, 3000);
     std::printf("  (%zu entries from %lld KB of PDF)\n", import.entries.size(), qlonglong(bytes.size() / 1024));
     ok = ok && import.entries.size() == 3000;
 }

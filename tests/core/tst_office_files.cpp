@@ -1,4 +1,5 @@
 #include "core/office/xlsx_writer.h"
+#include "core/office/xml_tags.h"
 #include "core/office/xml_text.h"
 #include "core/office/zip_archive.h"
 #include "reconciliation/services/xlsx_workbook_reader.h"
@@ -6,6 +7,9 @@
 #include "failure_text.h"
 
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 #include <QtEndian>
@@ -23,7 +27,13 @@ private slots:
     void xmlText_data();
     void xmlText();
     void xmlTextIsWellFormedForAnyInput();
+    void xmlNumber_data();
+    void xmlNumber();
+    void xmlTags_data();
+    void xmlTags();
+    void xmlTagEdits();
     void workbookWrittenAndReadBack();
+    void workbookTextsLongerThanACellHolds();
     void workbookFailuresLeaveNothingBehind();
 };
 
@@ -276,6 +286,93 @@ void OfficeFilesTest::xmlTextIsWellFormedForAnyInput()
     QCOMPARE(b, normalised);
 }
 
+void OfficeFilesTest::xmlNumber_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("whole") << 1500.0 << QByteArray("1500.0");
+    QTest::newRow("cents") << 123.45 << QByteArray("123.45");
+    QTest::newRow("negative half") << -12.5 << QByteArray("-12.5");
+    QTest::newRow("zero") << 0.0 << QByteArray("0.0");
+    QTest::newRow("sum that is not exact") << 0.1 + 0.2 << QByteArray("0.30000000000000004");
+    QTest::newRow("large") << 92233720368547758.07 << QByteArray("92233720368547760.0");
+    QTest::newRow("from 1e21 in exponent form") << 1e21 << QByteArray("1e+21");
+    QTest::newRow("tiny") << 1.5e-7 << QByteArray("1.5e-7");
+    QTest::newRow("smallest plain") << 1e-6 << QByteArray("0.000001");
+}
+
+void OfficeFilesTest::xmlNumber()
+{
+    QFETCH(double, value);
+    QFETCH(QByteArray, text);
+    QCOMPARE(office::xmlNumber(value), text);
+    QCOMPARE(text.toDouble(), value);
+}
+
+void OfficeFilesTest::xmlTags_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("tag"); // the first tag found, or empty
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<QByteArray>("element"); // elementAt of it
+
+    QTest::newRow("exact name only") << QByteArray("<sheets><sheetPr/><sheet name=\"A\" r:id=\"rId1\"/></sheets>")
+                                     << QByteArray("sheet") << QByteArray("<sheet name=\"A\" r:id=\"rId1\"/>") << true
+                                     << QByteArray("<sheet name=\"A\" r:id=\"rId1\"/>");
+    QTest::newRow("a > inside a quoted value") << QByteArray("<x><c r=\"B12\" a='x>y' s=\"1\"><f>1</f></c></x>")
+                                               << QByteArray("c") << QByteArray("<c r=\"B12\" a='x>y' s=\"1\">")
+                                               << false << QByteArray("<c r=\"B12\" a='x>y' s=\"1\"><f>1</f></c>");
+    QTest::newRow("white space before the end") << QByteArray("<a>\n<v\n>1</v >") << QByteArray("v")
+                                                << QByteArray("<v\n>") << false << QByteArray("<v\n>1</v >");
+    QTest::newRow("prefixed name") << QByteArray("<w:tbl><w:tblPr/><w:tbl x=\"1\"/>") << QByteArray("w:tblPr")
+                                   << QByteArray("<w:tblPr/>") << true << QByteArray("<w:tblPr/>");
+    QTest::newRow("not there") << QByteArray("<sheetViews/>") << QByteArray("sheetView") << QByteArray() << false
+                               << QByteArray();
+    QTest::newRow("tag never closed") << QByteArray("<c r=\"1") << QByteArray("c") << QByteArray() << false
+                                      << QByteArray();
+    QTest::newRow("start tag without end tag")
+        << QByteArray("<c r=\"1\"><v>2</v>") << QByteArray("c") << QByteArray("<c r=\"1\">") << false << QByteArray();
+}
+
+void OfficeFilesTest::xmlTags()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, tag);
+    QFETCH(bool, empty);
+    QFETCH(QByteArray, element);
+    const office::XmlTag found = office::findTag(xml, name);
+    QCOMPARE(found.found(), !tag.isEmpty());
+    if (!found.found())
+        return;
+    QCOMPARE(found.text(xml).toByteArray(), tag);
+    QCOMPARE(found.empty, empty);
+    const office::XmlTag whole = office::elementAt(xml, name, found);
+    QCOMPARE(whole.found() ? whole.text(xml).toByteArray() : QByteArray(), element);
+}
+
+void OfficeFilesTest::xmlTagEdits()
+{
+    const QByteArray tag = "<c r=\"B31\" s='3' t=\"n\" >";
+    QCOMPARE(office::attribute(tag, "r").value_or("-"), QByteArray("B31"));
+    QCOMPARE(office::attribute(tag, "s").value_or("-"), QByteArray("3"));
+    QVERIFY(!office::attribute(tag, "x").has_value());
+    QCOMPARE(office::attribute("<sheet name=\"A&amp;B\" r:id=\"rId7\"/>", "r:id").value_or("-"), QByteArray("rId7"));
+    QCOMPARE(office::attribute("<sheet name=\"A&amp;B\" r:id=\"rId7\"/>", "name").value_or("-"), QByteArray("A&amp;B"));
+    QVERIFY(!office::attribute("<sheet sheetId=\"1\"/>", "Id").has_value());
+    QCOMPARE(office::withoutAttribute(tag, "t"), QByteArray("<c r=\"B31\" s='3' >"));
+    QCOMPARE(office::withoutAttribute(tag, "x"), tag);
+
+    QByteArray xml = "<w><pageMargins a=\"1\"/><pageSetup/><pageMarginsX/><x><pageMargins></pageMargins>"
+                     "<pageMargins b=\"2\" /></x></w>";
+    QCOMPARE(office::removeEmptyElements(xml, "pageMargins"), 2);
+    QCOMPARE(xml, QByteArray("<w><pageSetup/><pageMarginsX/><x><pageMargins></pageMargins></x></w>"));
+    const office::XmlTag close = office::findClosingTag(xml, "x");
+    QCOMPARE(close.text(xml).toByteArray(), QByteArray("</x>"));
+    QVERIFY(!office::findClosingTag(xml, "pageSetup").found());
+}
+
 void OfficeFilesTest::workbookWrittenAndReadBack()
 {
     const QString title = QString::fromUtf16(u"R&D <Ltd>\u0007 \u2013 Prokureurs");
@@ -314,9 +411,40 @@ void OfficeFilesTest::workbookWrittenAndReadBack()
     QCOMPARE(sheets[1].rows[0][0], QStringLiteral("Review notes"));
 }
 
+void OfficeFilesTest::workbookTextsLongerThanACellHolds()
+{
+    // 32,766 letters and an emoji (two UTF-16 units) across the limit: the emoji goes whole.
+    const QString edge = QString(office::kXlsxCellCharacters - 1, u'a') + QString::fromUtf16(u"\U0001F600");
+    QCOMPARE(QString::fromUtf8(office::xlsxText(edge)).size(), office::kXlsxCellCharacters - 1);
+    const QString exact = QString(office::kXlsxCellCharacters, u'b');
+    QCOMPARE(office::xlsxText(exact).size(), office::kXlsxCellCharacters);
+
+    const QString longer = QString(40000, u'c');
+    const QByteArray bytes = office::writeWorkbook([&](lxw_workbook *book) {
+        lxw_worksheet *sheet = workbook_add_worksheet(book, "Notes");
+        QCOMPARE(worksheet_write_string(sheet, 0, 0, office::xlsxText(longer).constData(), nullptr), LXW_NO_ERROR);
+    });
+    const auto sheets = xlsx_workbook_reader::read(bytes);
+    QCOMPARE(sheets[0].rows[0][0], longer.left(office::kXlsxCellCharacters));
+}
+
 void OfficeFilesTest::workbookFailuresLeaveNothingBehind()
 {
+    // A temporary folder of this test's own: other programs write workbooks into the shared one
+    // at the same time.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray sharedTemp = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] {
+        if (sharedTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", sharedTemp);
+    });
+    qputenv("TMPDIR", QFile::encodeName(folder.path()));
+    QCOMPARE(QDir::tempPath(), QDir::cleanPath(folder.path()));
     const QStringList before = QDir::temp().entryList({QStringLiteral("kestova-xlsx-*")}, QDir::AllEntries);
+    QVERIFY(before.isEmpty());
     // A failure of the caller's own passes through unchanged.
     const QString own = testing::failureText([] {
         office::writeWorkbook([](lxw_workbook *book) {

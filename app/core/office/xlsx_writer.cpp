@@ -48,7 +48,13 @@ QByteArray writeWorkbook(const std::function<void(lxw_workbook *)> &build)
 
 QByteArray xlsxText(const QString &text)
 {
-    return xmlSafe(text).toUtf8();
+    QString safe = xmlSafe(text);
+    if (safe.size() > kXlsxCellCharacters) {
+        const qsizetype cut =
+            safe[kXlsxCellCharacters - 1].isHighSurrogate() ? kXlsxCellCharacters - 1 : kXlsxCellCharacters;
+        safe.truncate(cut);
+    }
+    return safe.toUtf8();
 }
 
 } // namespace office

@@ -28,7 +28,12 @@ namespace office {
 QByteArray writeWorkbook(const std::function<void(lxw_workbook *)> &build);
 
 // A text as libxlsxwriter takes it: UTF-8 without the characters XML 1.0 cannot hold (see
-// xml_text.h); libxlsxwriter escapes the markup characters itself.
+// xml_text.h), cut after Excel's 32,767 characters a cell holds (never inside a surrogate pair);
+// libxlsxwriter escapes the markup characters itself, and refuses a longer text (the cell would
+// stay empty).
 QByteArray xlsxText(const QString &text);
+
+// The most characters (UTF-16 units) an Excel cell holds.
+inline constexpr qsizetype kXlsxCellCharacters = 32767;
 
 } // namespace office

@@ -1,5 +1,8 @@
 #include "core/office/xml_text.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace office {
 namespace {
 
@@ -63,6 +66,31 @@ QString xmlText(QStringView text, Apostrophe apostrophe)
         }
     });
     return out;
+}
+
+QByteArray xmlNumber(double value)
+{
+    if (std::isnan(value))
+        return QByteArrayLiteral("NaN");
+    if (std::isinf(value))
+        return value < 0 ? QByteArrayLiteral("-Infinity") : QByteArrayLiteral("Infinity");
+    char buffer[64];
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0 || (magnitude >= 1e-6 && magnitude < 1e21)) {
+        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        QByteArray text(buffer, end - buffer);
+        if (!text.contains('.'))
+            text += ".0";
+        return text;
+    }
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    QByteArray text(buffer, end - buffer);
+    // "1.5e-07" is written "1.5e-7".
+    const qsizetype e = text.indexOf('e');
+    qsizetype digits = e + 2;
+    while (digits < text.size() - 1 && text[digits] == '0')
+        text.remove(digits, 1);
+    return text;
 }
 
 } // namespace office

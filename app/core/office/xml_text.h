@@ -13,6 +13,13 @@
 //   office::xmlText(u"O'Brien \"Ltd\"")           == "O&apos;Brien &quot;Ltd&quot;"
 //   office::xmlText(u"O'Brien", Apostrophe::Numeric) == "O&#39;Brien"
 //   office::xmlSafe(u"a\u0001b & c")              == "ab & c"   // for writers that escape themselves
+//
+// Numbers written into a part as text (a cell's cached value) take the shortest form that reads
+// back as the same double, with ".0" on a whole number:
+//
+//   office::xmlNumber(1500)   == "1500.0"
+//   office::xmlNumber(123.45) == "123.45"
+//   office::xmlNumber(1e21)   == "1e+21"    // exponent form from 1e21 and below 1e-6
 
 #include <QString>
 #include <QStringView>
@@ -29,5 +36,10 @@ QString xmlSafe(QStringView text);
 // xmlSafe(), then "&", "<", ">", the double quote and "'" escaped: usable as element content and
 // as an attribute value in either kind of quotes.
 QString xmlText(QStringView text, Apostrophe apostrophe = Apostrophe::Named);
+
+// The shortest decimal text that reads back as the same double: plain digits with ".0" on a
+// whole number from 1e-6 up to 1e21, exponent form ("1e+21", "1.5e-7") beyond; "NaN",
+// "Infinity" and "-Infinity" for the values that are no number.
+QByteArray xmlNumber(double value);
 
 } // namespace office

@@ -8,6 +8,10 @@
 namespace office {
 namespace {
 
+// zlib's usual balance of speed and size. libzip's own default is level 9: on a 6 MB workbook
+// five times slower (400 ms against 75 ms) for a file 5% smaller.
+constexpr zip_uint32_t kDeflateLevel = 6;
+
 [[noreturn]] void zipTooLarge()
 {
     throw ZipFailure(ZipFailure::Kind::TooLarge, QStringLiteral("The archive is too large to read."));
@@ -191,7 +195,7 @@ QByteArray writeZip(const QList<ZipEntry> &entries)
                 zip_source_free(source);
             fail(entry.name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(zip)));
         }
-        if (zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 0) != 0)
+        if (zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel) != 0)
             fail(QString::fromUtf8(zip_strerror(zip)));
     }
     if (zip_close(zip) != 0)

@@ -11,7 +11,7 @@
 //     if (zip.contains(QStringLiteral("xl/workbook.xml")))
 //         QByteArray xml = zip.read(QStringLiteral("xl/workbook.xml"));
 //
-// Writing: entries in the order given, deflate-compressed, names as UTF-8. Editing a package is
+// Writing: entries in the order given, deflate-compressed (level 6), names as UTF-8. Editing a package is
 // reading every entry, replacing some, and writing them back in their order:
 //
 //     QList<office::ZipEntry> entries = office::ZipReader(templateBytes).readAll();

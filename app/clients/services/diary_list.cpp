@@ -1,0 +1,190 @@
+#include "clients/services/diary_list.h"
+
+#include "core/util/date_text.h"
+
+#include <QHash>
+#include <algorithm>
+#include <vector>
+
+namespace diary_list {
+
+namespace {
+
+// An item with what the order compares, worked out once.
+struct SortKey {
+    bool today = false;
+    qint64 msecs = 0;
+    QString time;
+    qint64 id = 0;
+    const std::shared_ptr<DiaryEntry> *entry = nullptr;
+};
+
+bool before(const SortKey &a, const SortKey &b)
+{
+    if (a.today != b.today)
+        return a.today;
+    if (a.msecs != b.msecs)
+        return a.msecs < b.msecs;
+    if (const int byTime = a.time.compare(b.time); byTime != 0)
+        return byTime > 0;
+    return a.id > b.id;
+}
+
+} // namespace
+
+const QList<Filter> &filters()
+{
+    static const QList<Filter> all{Filter::Upcoming, Filter::Today,   Filter::Tomorrow,
+                                   Filter::ThisWeek, Filter::Overdue, Filter::Completed};
+    return all;
+}
+
+QString filterLabel(Filter filter)
+{
+    switch (filter) {
+    case Filter::Upcoming:
+        return QStringLiteral("Upcoming");
+    case Filter::Today:
+        return QStringLiteral("Today");
+    case Filter::Tomorrow:
+        return QStringLiteral("Tomorrow");
+    case Filter::ThisWeek:
+        return QStringLiteral("This Week");
+    case Filter::Overdue:
+        return QStringLiteral("Overdue");
+    case Filter::Completed:
+        break;
+    }
+    return QStringLiteral("Completed");
+}
+
+bool isSameDay(const QDateTime &date, QDate day)
+{
+    return date.date() == day;
+}
+
+bool shows(Filter filter, const DiaryEntry &entry, QDate today)
+{
+    const QDate day = entry.date.date();
+    switch (filter) {
+    case Filter::Upcoming:
+        return !entry.completed;
+    case Filter::Today:
+        return day == today;
+    case Filter::Tomorrow:
+        return day == today.addDays(1);
+    case Filter::ThisWeek:
+        return !entry.completed && day >= today && day < today.addDays(8);
+    case Filter::Overdue:
+        return !entry.completed && day < today;
+    case Filter::Completed:
+        break;
+    }
+    return entry.completed;
+}
+
+DiaryEntries filteredEntries(const DiaryEntries &entries, Filter filter, QDate today)
+{
+    std::vector<SortKey> keys;
+    keys.reserve(size_t(entries.size()));
+    for (const std::shared_ptr<DiaryEntry> &entry : entries) {
+        if (!shows(filter, *entry, today))
+            continue;
+        keys.push_back({entry->date.date() == today, entry->date.toMSecsSinceEpoch(), entry->time.value_or(QString()),
+                        entry->id.value_or(0), &entry});
+    }
+    std::stable_sort(keys.begin(), keys.end(), before);
+    DiaryEntries shown;
+    shown.reserve(qsizetype(keys.size()));
+    for (const SortKey &key : keys)
+        shown.append(*key.entry);
+    return shown;
+}
+
+QString dateGroup(const QDateTime &date, QDate today)
+{
+    const QDate day = date.date();
+    if (day == today)
+        return QStringLiteral("Today");
+    if (day == today.addDays(1))
+        return QStringLiteral("Tomorrow");
+    if (day.year() == today.year() && day.month() == today.month())
+        return date_text::monthName(day.month());
+    return date_text::monthYear(day);
+}
+
+QList<Group> grouped(const DiaryEntries &sorted, QDate today)
+{
+    QList<Group> groups;
+    QHash<QString, qsizetype> at;
+    for (const std::shared_ptr<DiaryEntry> &entry : sorted) {
+        const QString name = dateGroup(entry->date, today);
+        auto found = at.constFind(name);
+        if (found == at.constEnd()) {
+            found = at.insert(name, groups.size());
+            groups.append({name.toUpper(), {}});
+        }
+        groups[*found].entries.append(entry);
+    }
+    return groups;
+}
+
+qint64 daysRemaining(const QDateTime &date, QDate today)
+{
+    return today.daysTo(date.date());
+}
+
+QString daysText(qint64 days)
+{
+    if (days == 0)
+        return QStringLiteral("TODAY");
+    if (days == 1)
+        return QStringLiteral("1 DAY LEFT");
+    if (days > 1)
+        return QStringLiteral("%1 DAYS LEFT").arg(days);
+    if (days == -1)
+        return QStringLiteral("1 DAY OVERDUE");
+    return QStringLiteral("%1 DAYS OVERDUE").arg(-days);
+}
+
+Urgency urgency(qint64 days)
+{
+    const QColor red(0xDC, 0x26, 0x26);
+    const QColor redTint(0xFF, 0xE4, 0xE6);
+    const QColor green(0x16, 0xA3, 0x4A);
+    const QColor greenTint(0xDC, 0xFC, 0xE7);
+    if (days <= 0)
+        return {red, redTint, 100};
+    if (days <= 3)
+        return {red, redTint, 95};
+    if (days <= 15)
+        return {QColor(0xF9, 0x73, 0x16), QColor(0xFF, 0xED, 0xD5), 65};
+    if (days <= 30)
+        return {green, greenTint, 35};
+    return {green, greenTint, 20};
+}
+
+QString weekday(QDate date)
+{
+    return date_text::weekdayName(date.dayOfWeek()).toUpper();
+}
+
+QString monthShort(QDate date)
+{
+    return date_text::monthAbbreviation(date.month()).toUpper();
+}
+
+QColor categoryColour(const QString &category)
+{
+    if (category == QLatin1String(diary_category::courtDate))
+        return QColor(0x25, 0x63, 0xEB);
+    if (category == QLatin1String(diary_category::deadline))
+        return QColor(0xDC, 0x26, 0x26);
+    if (category == QLatin1String(diary_category::followUp))
+        return QColor(0x7C, 0x3A, 0xED);
+    if (category == QLatin1String(diary_category::consultation))
+        return QColor(0x08, 0x91, 0xB2);
+    return QColor(0x47, 0x55, 0x69);
+}
+
+} // namespace diary_list

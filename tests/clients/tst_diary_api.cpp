@@ -24,10 +24,17 @@ ordered_json listReply(ordered_json data)
 
 ordered_json item(ordered_json overrides = ordered_json::object())
 {
-    ordered_json object = {{"id", 5},          {"fileName", "Smit ** Jones"}, {"reference", "P0012L"},
-                           {"category", "Deadline"}, {"title", "File Notice"},      {"date", "2026-12-13"},
-                           {"time", "09:00"},        {"reminder", "3 days before"}, {"priority", "Urgent"},
-                           {"notes", "Bring the file"}, {"completed", false}};
+    ordered_json object = {{"id", 5},
+                           {"fileName", "Smit ** Jones"},
+                           {"reference", "P0012L"},
+                           {"category", "Deadline"},
+                           {"title", "File Notice"},
+                           {"date", "2026-12-13"},
+                           {"time", "09:00"},
+                           {"reminder", "3 days before"},
+                           {"priority", "Urgent"},
+                           {"notes", "Bring the file"},
+                           {"completed", false}};
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
         if (it.value().is_string() && it.value() == "<absent>")
             object.erase(it.key());
@@ -135,7 +142,8 @@ void DiaryApiTest::listRequest()
     QCOMPARE(request.path, kDiary);
     QCOMPARE(request.rawQuery, QByteArray("userId=7"));
     QCOMPARE(request.header("accept"), QByteArray("application/json"));
-    QVERIFY(env.log.contains(QStringLiteral("GET DIARY: URL = %1?userId=7").arg(TestEnv::api(QStringLiteral("diary.php")))));
+    QVERIFY(env.log.contains(
+        QStringLiteral("GET DIARY: URL = %1?userId=7").arg(TestEnv::api(QStringLiteral("diary.php")))));
     QVERIFY(env.log.contains(QStringLiteral("GET DIARY: User ID = 7")));
     QVERIFY(env.log.contains(QStringLiteral("GET DIARY: HTTP status = 200")));
 }
@@ -154,10 +162,10 @@ void DiaryApiTest::listReplies_data()
                                     << "Exception: GET DIARY failed. Invalid diary data received.";
     QTest::newRow("data a text") << 200 << body(listReply("none")) << 0
                                  << "Exception: GET DIARY failed. Invalid diary data received.";
-    QTest::newRow("an element not an object") << 200 << body(listReply({item(), 1})) << 0
-                                              << "Exception: GET DIARY failed. Invalid diary entry received.";
-    QTest::newRow("201 though the body says success") << 201 << body(listReply({item()})) << 0
-                                                      << "Exception: GET DIARY failed. Server returned 201.";
+    QTest::newRow("an element not an object")
+        << 200 << body(listReply({item(), 1})) << 0 << "Exception: GET DIARY failed. Invalid diary entry received.";
+    QTest::newRow("201 though the body says success")
+        << 201 << body(listReply({item()})) << 0 << "Exception: GET DIARY failed. Server returned 201.";
     QTest::newRow("500 with a message") << 500 << body({{"success", false}, {"message", "down"}}) << 0
                                         << "Exception: GET DIARY failed. Server returned 500.";
     QTest::newRow("not JSON") << 200 << QByteArray("<html>") << 0
@@ -183,7 +191,8 @@ void DiaryApiTest::listReplies()
     env.server().route(kDiary, Reply::text(body, status, "application/json"));
 
     std::optional<QList<ordered_json>> objects;
-    const QString text = testing::failureText([&] { objects = testing::await(DiaryApi::getAllDiary(QStringLiteral("7"))); });
+    const QString text =
+        testing::failureText([&] { objects = testing::await(DiaryApi::getAllDiary(QStringLiteral("7"))); });
 
     QCOMPARE(text, failure);
     if (failure.isEmpty()) {
@@ -216,9 +225,9 @@ void DiaryApiTest::readsRecords_data()
         return e;
     };
     QTest::newRow("completed true") << item({{"completed", true}}) << with([](DiaryEntry &e) { e.completed = true; });
-    for (const auto &[name, value] : {std::pair{"completed 1", ordered_json(1)}, std::pair{"completed \"1\"", ordered_json("1")},
-                                      std::pair{"completed \"true\"", ordered_json("true")},
-                                      std::pair{"completed null", ordered_json(nullptr)}})
+    for (const auto &[name, value] :
+         {std::pair{"completed 1", ordered_json(1)}, std::pair{"completed \"1\"", ordered_json("1")},
+          std::pair{"completed \"true\"", ordered_json("true")}, std::pair{"completed null", ordered_json(nullptr)}})
         QTest::newRow(name) << item({{"completed", value}}) << full;
     QTest::newRow("no reminder, priority null")
         << item({{"reminder", "<absent>"}, {"priority", nullptr}}) << with([](DiaryEntry &e) {
@@ -227,17 +236,21 @@ void DiaryApiTest::readsRecords_data()
            });
     QTest::newRow("time empty text") << item({{"time", ""}}) << with([](DiaryEntry &e) { e.time = QString(); });
     QTest::newRow("no time") << item({{"time", "<absent>"}}) << with([](DiaryEntry &e) { e.time.reset(); });
-    QTest::newRow("id null, texts null")
-        << item({{"id", nullptr}, {"fileName", nullptr}, {"reference", "<absent>"}, {"category", nullptr},
-                 {"title", nullptr}, {"notes", nullptr}})
-        << with([](DiaryEntry &e) {
-               e.id.reset();
-               e.fileName = e.reference = e.category = e.title = e.notes = QString();
-           });
-    QTest::newRow("id at the 64-bit edge") << item({{"id", 9223372036854775807LL}})
-                                           << with([](DiaryEntry &e) { e.id = 9223372036854775807LL; });
-    QTest::newRow("a date with its time") << item({{"date", "2026-12-13 14:30:00"}})
-                                          << with([](DiaryEntry &e) { e.date = QDateTime(QDate(2026, 12, 13), QTime(14, 30)); });
+    QTest::newRow("id null, texts null") << item({{"id", nullptr},
+                                                  {"fileName", nullptr},
+                                                  {"reference", "<absent>"},
+                                                  {"category", nullptr},
+                                                  {"title", nullptr},
+                                                  {"notes", nullptr}})
+                                         << with([](DiaryEntry &e) {
+                                                e.id.reset();
+                                                e.fileName = e.reference = e.category = e.title = e.notes = QString();
+                                            });
+    QTest::newRow("id at the 64-bit edge")
+        << item({{"id", 9223372036854775807LL}}) << with([](DiaryEntry &e) { e.id = 9223372036854775807LL; });
+    QTest::newRow("a date with its time")
+        << item({{"date", "2026-12-13 14:30:00"}})
+        << with([](DiaryEntry &e) { e.date = QDateTime(QDate(2026, 12, 13), QTime(14, 30)); });
 }
 
 void DiaryApiTest::readsRecords()
@@ -261,7 +274,8 @@ void DiaryApiTest::malformedRecordFailsTheLoad_data()
 {
     QTest::addColumn<ordered_json>("object");
     QTest::addColumn<QString>("failure");
-    QTest::newRow("id as text") << item({{"id", "12"}}) << "TypeError: Invalid diary entry: \"id\" is not a whole number.";
+    QTest::newRow("id as text") << item({{"id", "12"}})
+                                << "TypeError: Invalid diary entry: \"id\" is not a whole number.";
     QTest::newRow("id with a fraction") << item({{"id", 12.5}})
                                         << "TypeError: Invalid diary entry: \"id\" is not a whole number.";
     QTest::newRow("id beyond 64 bits") << item({{"id", 18446744073709551615ULL}})
@@ -272,7 +286,8 @@ void DiaryApiTest::malformedRecordFailsTheLoad_data()
     QTest::newRow("notes an object") << item({{"notes", ordered_json::object()}})
                                      << "TypeError: Invalid diary entry: \"notes\" is not text.";
     QTest::newRow("time a number") << item({{"time", 900}}) << "TypeError: Invalid diary entry: \"time\" is not text.";
-    QTest::newRow("no date") << item({{"date", "<absent>"}}) << "TypeError: Invalid diary entry: \"date\" is not a date.";
+    QTest::newRow("no date") << item({{"date", "<absent>"}})
+                             << "TypeError: Invalid diary entry: \"date\" is not a date.";
     QTest::newRow("date a number") << item({{"date", 20261213}})
                                    << "TypeError: Invalid diary entry: \"date\" is not a date.";
     QTest::newRow("date not ISO") << item({{"date", "13/12/2026"}})
@@ -306,6 +321,8 @@ void DiaryApiTest::dates_data()
     QTest::newRow("UTC late evening is the next local day") << "2026-12-13T23:30:00Z" << at(2026, 12, 14, 1, 30);
     QTest::newRow("offset") << "2026-12-13T08:00:00-05:00" << at(2026, 12, 13, 15, 0);
     QTest::newRow("offset without colon") << "2026-12-13 08:00+0200" << at(2026, 12, 13, 8, 0);
+    QTest::newRow("an offset ahead moves back a day")
+        << "2026-12-13T01:00:00.5+05:00" << at(2026, 12, 12, 22, 0, 0, 500);
     QTest::newRow("day beyond the month carries") << "2026-02-30" << at(2026, 3, 2);
     QTest::newRow("hour 24 carries") << "2026-12-13T24:00" << at(2026, 12, 14);
     QTest::newRow("early year") << "0987-01-09" << at(987, 1, 9);
@@ -492,9 +509,9 @@ void DiaryApiTest::itemReplies_data()
                                         "invalid literal";
     QTest::newRow("move a list") << Action::Move << 200 << QByteArray("[]")
                                  << "Exception: Invalid response received from the server.";
-    QTest::newRow("complete with message") << Action::Complete << 200
-                                           << QByteArray(R"({"success":false,"message":"Already done"})")
-                                           << "Exception: Already done";
+    QTest::newRow("complete with message")
+        << Action::Complete << 200 << QByteArray(R"({"success":false,"message":"Already done"})")
+        << "Exception: Already done";
     QTest::newRow("success as text") << Action::Delete << 200 << QByteArray(R"({"success":"true"})")
                                      << "Exception: Could not delete diary item.";
     QTest::newRow("move refused") << Action::Move << 200 << QByteArray(R"({"success":false,"message":null})")
@@ -553,7 +570,8 @@ void DiaryApiTest::hostileReplies()
     QFETCH(QByteArray, body);
     TestEnv env;
     env.prefs()->setInt(QStringLiteral("userId"), 7);
-    env.server().setHandler([body](const FixtureServer::Request &) { return Reply::text(body, 200, "application/json"); });
+    env.server().setHandler(
+        [body](const FixtureServer::Request &) { return Reply::text(body, 200, "application/json"); });
 
     QCOMPARE(testing::failureOf(DiaryApi::getAllDiary(QStringLiteral("7"))),
              QStringLiteral("Exception: GET DIARY failed. Invalid JSON response from server."));

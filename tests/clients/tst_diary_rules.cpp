@@ -1,3 +1,4 @@
+#include "clients/services/diary_celebration.h"
 #include "clients/services/diary_details.h"
 #include "clients/services/diary_list.h"
 #include "clients/services/diary_wizard.h"
@@ -64,6 +65,11 @@ private slots:
     void calculatedDeadlineNeedsReceiptAndCourt();
     void descriptionRequired_data();
     void descriptionRequired();
+
+    void celebrationCurves_data();
+    void celebrationCurves();
+    void confettiFalls_data();
+    void confettiFalls();
 };
 
 void DiaryRulesTest::chips_data()
@@ -88,16 +94,16 @@ void DiaryRulesTest::chips()
 {
     QFETCH(int, filter);
     QFETCH(QStringList, shown);
-    const DiaryEntries entries{entry(QDate(2026, 12, 12), 1),       entry(kToday, 2, true),
-                               entry(kToday, 3),                    entry(QDate(2026, 12, 14), 4, true),
-                               entry(QDate(2026, 12, 20), 5),       entry(QDate(2026, 12, 21), 6),
-                               entry(QDate(2026, 11, 1), 7, true)};
+    const DiaryEntries entries{
+        entry(QDate(2026, 12, 12), 1),       entry(kToday, 2, true),        entry(kToday, 3),
+        entry(QDate(2026, 12, 14), 4, true), entry(QDate(2026, 12, 20), 5), entry(QDate(2026, 12, 21), 6),
+        entry(QDate(2026, 11, 1), 7, true)};
     QCOMPARE(titles(diary_list::filteredEntries(entries, Filter(filter), kToday)), shown);
 }
 
 void DiaryRulesTest::groupsInOrderFirstMet()
 {
-    const DiaryEntries entries{entry(QDate(2027, 1, 3), 1),  entry(QDate(2026, 12, 20), 2),
+    const DiaryEntries entries{entry(QDate(2027, 1, 3), 1),   entry(QDate(2026, 12, 20), 2),
                                entry(QDate(2026, 12, 14), 3), entry(kToday, 4),
                                entry(QDate(2026, 12, 5), 5),  entry(QDate(2026, 11, 10), 6)};
     const DiaryEntries sorted = diary_list::filteredEntries(entries, Filter::Upcoming, kToday);
@@ -118,13 +124,13 @@ void DiaryRulesTest::groupsInOrderFirstMet()
 void DiaryRulesTest::orderWithinADay()
 {
     const QDate day(2026, 12, 18);
-    const DiaryEntries entries{
-        entry(day, 1, false, QStringLiteral("09:00")), entry(day, 2, false, std::nullopt),
-        entry(day, 3, false, QStringLiteral("14:30")), entry(day, 9, false, QStringLiteral("09:00")),
-        entry(day, std::nullopt, false, QStringLiteral("09:00")),
-        // An earlier moment of the day comes first whatever its time text.
-        entry(day, 4, false, QStringLiteral("08:00"), QTime(0, 0)),
-        entry(day, 5, false, QStringLiteral("23:00"), QTime(10, 0))};
+    const DiaryEntries entries{entry(day, 1, false, QStringLiteral("09:00")), entry(day, 2, false, std::nullopt),
+                               entry(day, 3, false, QStringLiteral("14:30")),
+                               entry(day, 9, false, QStringLiteral("09:00")),
+                               entry(day, std::nullopt, false, QStringLiteral("09:00")),
+                               // An earlier moment of the day comes first whatever its time text.
+                               entry(day, 4, false, QStringLiteral("08:00"), QTime(0, 0)),
+                               entry(day, 5, false, QStringLiteral("23:00"), QTime(10, 0))};
     for (auto &e : entries)
         e->title = QString::number(e->id.value_or(0));
     QCOMPARE(titles(diary_list::filteredEntries(entries, Filter::Upcoming, kToday)),
@@ -181,8 +187,9 @@ void DiaryRulesTest::fiveThousandItemsKeepEveryItem()
     DiaryEntries entries;
     for (int i = 0; i < 5000; ++i)
         entries.append(entry(kToday.addDays((i * 37) % 400 - 200), i, i % 7 == 0,
-                             i % 3 ? std::optional<QString>(QStringLiteral("%1:00").arg(i % 24, 2, 10, QLatin1Char('0')))
-                                   : std::nullopt));
+                             i % 3
+                                 ? std::optional<QString>(QStringLiteral("%1:00").arg(i % 24, 2, 10, QLatin1Char('0')))
+                                 : std::nullopt));
     const DiaryEntries shown = diary_list::filteredEntries(entries, Filter::Upcoming, kToday);
     QCOMPARE(shown.size(), 5000 - 715);
     for (qsizetype i = 1; i < shown.size(); ++i) {
@@ -247,9 +254,8 @@ void DiaryRulesTest::diesDates_data()
     QTest::addColumn<QDate>("received");
     QTest::addColumn<int>("days"); // 0: no rule
     QTest::addColumn<QDate>("dies");
-    QTest::newRow("bar, High Court, from a Saturday")
-        << "Notice of Bar"
-        << "High Court" << QDate(2025, 3, 1) << 5 << QDate(2025, 3, 6);
+    QTest::newRow("bar, High Court, from a Saturday") << "Notice of Bar"
+                                                      << "High Court" << QDate(2025, 3, 1) << 5 << QDate(2025, 3, 6);
     QTest::newRow("bar, Magistrates Court") << "Notice of Bar"
                                             << "Magistrates Court" << QDate(2025, 3, 1) << 5 << QDate(2025, 3, 6);
     QTest::newRow("motion, High Court, over month end")
@@ -292,7 +298,11 @@ void DiaryRulesTest::courtDetailsFollowTheNotes_data()
     QTest::addColumn<QString>("courtroom");
     QTest::addColumn<QString>("judge");
     QTest::addColumn<QString>("handedOn");
-    QTest::newRow("nothing but notes") << " Bring the bundle " << " " << "" << "" << " Bring the bundle ";
+    QTest::newRow("nothing but notes") << " Bring the bundle "
+                                       << " "
+                                       << ""
+                                       << ""
+                                       << " Bring the bundle ";
     QTest::newRow("all three after the notes")
         << "Bring the bundle"
         << " Gauteng Division, Pretoria "
@@ -334,8 +344,7 @@ void DiaryRulesTest::savedItemPerBranch_data()
         << "Court Date"
         << "Trial" << QDate(2027, 2, 1) << std::optional<QString>(QStringLiteral("9:00 AM")) << "Bring the bundle";
     QTest::newRow("court date without a time")
-        << DiaryDraft::courtDate(QStringLiteral("Hearing"), QDate(2027, 2, 2), std::nullopt, {})
-        << "Court Date"
+        << DiaryDraft::courtDate(QStringLiteral("Hearing"), QDate(2027, 2, 2), std::nullopt, {}) << "Court Date"
         << "Hearing" << QDate(2027, 2, 2) << std::optional<QString>() << "";
     QTest::newRow("deadline with a dies rule")
         << DiaryDraft::deadline(QStringLiteral("Prepare Answering Affidavit"), QStringLiteral("Notice of Motion"),
@@ -347,12 +356,11 @@ void DiaryRulesTest::savedItemPerBranch_data()
                                 QStringLiteral("High Court"))
         << "Deadline"
         << "File Notice" << tomorrow << std::optional<QString>() << "";
-    QTest::newRow("deadline, no document") << DiaryDraft::chosen(QStringLiteral("Deadline"), QStringLiteral("Request payment"))
-                                           << "Deadline"
-                                           << "Request payment" << tomorrow << std::optional<QString>() << "";
-    const QList<std::pair<const char *, const char *>> general{{"Follow-up", "Follow up with Sheriff"},
-                                                               {"Consultation", "Consultation"},
-                                                               {"Document", "Document"}};
+    QTest::newRow("deadline, no document")
+        << DiaryDraft::chosen(QStringLiteral("Deadline"), QStringLiteral("Request payment")) << "Deadline"
+        << "Request payment" << tomorrow << std::optional<QString>() << "";
+    const QList<std::pair<const char *, const char *>> general{
+        {"Follow-up", "Follow up with Sheriff"}, {"Consultation", "Consultation"}, {"Document", "Document"}};
     for (const auto &[category, title] : general)
         QTest::newRow(category) << DiaryDraft::chosen(QString::fromLatin1(category), QString::fromLatin1(title))
                                 << category << title << tomorrow << std::optional<QString>() << "";
@@ -435,12 +443,87 @@ void DiaryRulesTest::descriptionRequired()
     QFETCH(QString, problem);
     QFETCH(QString, saved);
     // "Other" starts with an empty description.
-    DiaryDetailsForm form(smit(), DiaryDraft::chosen(QStringLiteral("Other"), QString()), QDateTime(kToday, QTime(9, 0)));
+    DiaryDetailsForm form(smit(), DiaryDraft::chosen(QStringLiteral("Other"), QString()),
+                          QDateTime(kToday, QTime(9, 0)));
     QCOMPARE(form.problem().value_or(QString()), QStringLiteral("Please enter a diary description."));
     form.description = typed;
     QCOMPARE(form.problem().value_or(QString()), problem);
     if (problem.isEmpty())
         QCOMPARE(form.item().title, saved);
+}
+
+void DiaryRulesTest::celebrationCurves_data()
+{
+    QTest::addColumn<double>("t");
+    QTest::addColumn<double>("veil");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("fade");
+    QTest::addColumn<double>("balloon");
+    QTest::newRow("start") << 0.0 << 0.94 << 0.75 << 0.0 << 0.65;
+    QTest::newRow("fading in") << 0.075 << 0.934 << 0.76875 << 0.5 << 0.755;
+    QTest::newRow("fully in") << 0.15 << 0.928 << 0.7875 << 1.0 << 0.86;
+    QTest::newRow("balloons full size") << 0.5 << 0.9 << 0.875 << 1.0 << 1.35;
+    QTest::newRow("last moment before fading out") << 0.82 << 0.8744 << 0.955 << 1.0 << 1.65;
+    QTest::newRow("fading out") << 0.91 << 0.8672 << 0.9775 << 0.5 << 1.65;
+    QTest::newRow("end") << 1.0 << 0.86 << 1.0 << 0.0 << 1.65;
+}
+
+void DiaryRulesTest::celebrationCurves()
+{
+    QFETCH(double, t);
+    QFETCH(double, veil);
+    QFETCH(double, scale);
+    QFETCH(double, fade);
+    QFETCH(double, balloon);
+    QCOMPARE(diary_celebration::veilOpacity(t), veil);
+    QCOMPARE(diary_celebration::groupScale(t), scale);
+    QCOMPARE(diary_celebration::fade(t), fade);
+    QCOMPARE(diary_celebration::balloonScale(t), balloon);
+}
+
+void DiaryRulesTest::confettiFalls_data()
+{
+    QTest::addColumn<int>("piece");
+    QTest::addColumn<double>("t");
+    QTest::addColumn<QRectF>("rect"); // in a window 1000 wide
+    QTest::addColumn<double>("turn");
+    QTest::addColumn<double>("opacity");
+    QTest::addColumn<QColor>("colour");
+    // Piece 0: at 0.12, no delay, 5 x 9, drifting left, red.
+    QTest::newRow("first piece at the start") << 0 << 0.0 << QRectF(120, 100, 5, 9) << 0.0 << 0.0 << QColor(0xEF4444);
+    QTest::newRow("first piece a tenth in")
+        << 0 << 0.075 << QRectF(111, 170, 5, 9) << -0.5 << (0.1 / 0.15) << QColor(0xEF4444);
+    QTest::newRow("first piece, half faded")
+        << 0 << 0.58125 << QRectF(50.25, 642.5, 5, 9) << -3.875 << 0.5 << QColor(0xEF4444);
+    QTest::newRow("first piece landed, gone") << 0 << 0.9 << QRectF(30, 800, 5, 9) << -5.0 << 0.0 << QColor(0xEF4444);
+    // Piece 5: at 0.48, delay 0.30, 7 x 12.6, drifting right, pink.
+    QTest::newRow("a late piece still waits")
+        << 5 << 0.2 << QRectF(480, 100, 7, 12.6) << 0.0 << 0.0 << QColor(0xEC4899);
+    QTest::newRow("a late piece full") << 5 << 0.6 << QRectF(516, 380, 7, 12.6) << 2.0 << 1.0 << QColor(0xEC4899);
+    // Piece 13: at 0.31, delay 0.06, 7 x 12.6, drifting right; the colours start again after six
+    // (13 mod 6 = 1: amber).
+    QTest::newRow("second row, colours wrap")
+        << 13 << 0.06 << QRectF(310, 100, 7, 12.6) << 0.0 << 0.0 << QColor(0xF59E0B);
+    // Piece 17: at 0.87, delay 0.30: it has not landed when the celebration ends (p = 14/15).
+    QTest::newRow("a late piece at the end")
+        << 17 << 1.0 << QRectF(954, 100 + 700 * 14 / 15.0, 7, 12.6) << 14 / 3.0 << 4 / 27.0 << QColor(0xEC4899);
+}
+
+void DiaryRulesTest::confettiFalls()
+{
+    QFETCH(int, piece);
+    QFETCH(double, t);
+    QFETCH(QRectF, rect);
+    QFETCH(double, turn);
+    QFETCH(double, opacity);
+    QFETCH(QColor, colour);
+    QCOMPARE(diary_celebration::particles().size(), 18);
+    const diary_celebration::Particle &particle = diary_celebration::particles().at(piece);
+    const diary_celebration::ParticleFrame frame = diary_celebration::particleAt(particle, t, 1000);
+    QCOMPARE(frame.rect, rect);
+    QCOMPARE(frame.turn, turn);
+    QCOMPARE(frame.opacity, opacity);
+    QCOMPARE(particle.colour, colour);
 }
 
 QTEST_GUILESS_MAIN(DiaryRulesTest)

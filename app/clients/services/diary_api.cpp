@@ -4,6 +4,7 @@
 #include "core/util/date_text.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
+#include "core/util/off_thread.h"
 #include "core/util/wire_keys.h"
 
 namespace {
@@ -51,8 +52,7 @@ struct ItemRequest {
 // POST of {"userId", "id"} and the extra members, judged by the item requests' own rules: exactly
 // 200 ("Server returned 500"), the decoder's own failure for a body that is not JSON, an object,
 // "success" exactly true, else "message" or the request's own text.
-QCoro::Task<void> runItemRequest(ItemRequest what, QString fallbackUserId, std::optional<qint64> id,
-                                 ordered_json extra)
+QCoro::Task<void> runItemRequest(ItemRequest what, QString fallbackUserId, std::optional<qint64> id, ordered_json extra)
 {
     try {
         const qint64 userId = diaryUser(fallbackUserId);
@@ -69,7 +69,8 @@ QCoro::Task<void> runItemRequest(ItemRequest what, QString fallbackUserId, std::
             debug_log::line(what.logPrefix + QStringLiteral("URL = ") + request.address.toString());
             debug_log::line(what.logPrefix + QStringLiteral("User ID = %1").arg(userId));
             debug_log::line(what.logPrefix + QStringLiteral("Item ID = %1").arg(itemId));
-            debug_log::line(what.logPrefix + QStringLiteral("Request = ") + debug_log::redactJson(json::dumpBytes(body)));
+            debug_log::line(what.logPrefix + QStringLiteral("Request = ") +
+                            debug_log::redactJson(json::dumpBytes(body)));
         }
         auto sending = api::send(std::move(request));
         const HttpResponse response = co_await std::move(sending);
@@ -95,8 +96,8 @@ QCoro::Task<void> runItemRequest(ItemRequest what, QString fallbackUserId, std::
 
 DiaryApi::SaveArgs DiaryApi::SaveArgs::of(const DiaryEntry &entry, const QString &fallbackUserId)
 {
-    return {entry.category,  entry.completed, entry.date,     fallbackUserId, entry.fileName, entry.notes,
-            entry.priority,  entry.reference, entry.reminder, entry.time,     entry.title};
+    return {entry.category, entry.completed, entry.date,     fallbackUserId, entry.fileName, entry.notes,
+            entry.priority, entry.reference, entry.reminder, entry.time,     entry.title};
 }
 
 QString DiaryApi::_formatDate(QDate date)
@@ -125,7 +126,8 @@ QCoro::Task<QList<ordered_json>> DiaryApi::getAllDiary(QString fallbackUserId)
     const QString label = QStringLiteral("GET DIARY");
     try {
         const qint64 userId = diaryUser(fallbackUserId);
-        api::Request request = api::Request::get(diaryFile(), {{QString::fromLatin1(wire::userId), QString::number(userId)}});
+        api::Request request =
+            api::Request::get(diaryFile(), {{QString::fromLatin1(wire::userId), QString::number(userId)}});
         debug_log::line(QStringLiteral("GET DIARY: URL = ") + request.address.toString());
         debug_log::line(QStringLiteral("GET DIARY: User ID = %1").arg(userId));
         auto sending = api::send(std::move(request));
@@ -154,12 +156,17 @@ QCoro::Task<QList<ordered_json>> DiaryApi::getAllDiary(QString fallbackUserId)
 QCoro::Task<DiaryEntries> DiaryApi::loadEntries(QString fallbackUserId)
 {
     auto loading = getAllDiary(std::move(fallbackUserId));
-    const QList<ordered_json> objects = co_await std::move(loading);
-    DiaryEntries entries;
-    entries.reserve(objects.size());
-    for (const ordered_json &object : objects)
-        entries.append(std::make_shared<DiaryEntry>(DiaryEntry::fromJson(object)));
-    co_return entries;
+    QList<ordered_json> objects = co_await std::move(loading);
+    // Some 7 microseconds an item (dates read in local time): thousands are read off the UI thread.
+    auto reading = [objects = std::move(objects)] {
+        DiaryEntries entries;
+        entries.reserve(objects.size());
+        for (const ordered_json &object : objects)
+            entries.append(std::make_shared<DiaryEntry>(DiaryEntry::fromJson(object)));
+        return entries;
+    };
+    auto read = off_thread::run(std::move(reading));
+    co_return co_await std::move(read);
 }
 
 QCoro::Task<qint64> DiaryApi::saveDiary(SaveArgs args)

@@ -47,18 +47,25 @@ QDateTime DiaryEntry::parseDate(QStringView text)
     const QRegularExpressionMatch m = form.match(text.toString());
     if (!m.hasMatch())
         return QDateTime();
-    const QDate day = date_text::carried(m.capturedView(1).toLongLong(), m.capturedView(2).toInt(),
-                                         m.capturedView(3).toInt());
+    const QDate day =
+        date_text::carried(m.capturedView(1).toLongLong(), m.capturedView(2).toInt(), m.capturedView(3).toInt());
     if (!day.isValid())
         return QDateTime();
-    const qint64 seconds =
-        m.capturedView(4).toInt() * 3600LL + m.capturedView(5).toInt() * 60LL + m.capturedView(6).toInt();
     const int millis = m.capturedView(7).isEmpty() ? 0 : m.captured(7).left(3).leftJustified(3, u'0').toInt();
     const QString zone = m.captured(8);
+    // Hours, minutes and seconds beyond their range carry into the next day. The local moment is
+    // made once: each step of arithmetic on a local QDateTime looks the zone up again.
+    const qint64 msecs = (m.capturedView(4).toInt() * 3600LL + m.capturedView(5).toInt() * 60LL +
+                          m.capturedView(6).toInt() - (zone.isEmpty() ? 0 : zoneOffset(zone))) *
+                             1000 +
+                         millis;
+    const qint64 dayMsecs = 86'400'000;
+    const qint64 days = msecs >= 0 ? msecs / dayMsecs : -((dayMsecs - 1 - msecs) / dayMsecs);
+    const QDate carriedDay = day.addDays(days);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(msecs - days * dayMsecs));
     if (zone.isEmpty())
-        return QDateTime(day, QTime(0, 0)).addSecs(seconds).addMSecs(millis);
-    const QDateTime utc = QDateTime(day, QTime(0, 0), Qt::UTC).addSecs(seconds - zoneOffset(zone));
-    return utc.addMSecs(millis).toLocalTime();
+        return QDateTime(carriedDay, time);
+    return QDateTime(carriedDay, time, Qt::UTC).toLocalTime();
 }
 
 DiaryEntry DiaryEntry::fromJson(const ordered_json &object)

@@ -10,7 +10,8 @@ namespace diary_list {
 
 namespace {
 
-// An item with what the order compares, worked out once.
+// An item with what the order compares, worked out once. The moment is the local wall-clock
+// time (day and time of day), which orders as the moment itself and costs no time-zone look-up.
 struct SortKey {
     bool today = false;
     qint64 msecs = 0;
@@ -90,8 +91,9 @@ DiaryEntries filteredEntries(const DiaryEntries &entries, Filter filter, QDate t
     for (const std::shared_ptr<DiaryEntry> &entry : entries) {
         if (!shows(filter, *entry, today))
             continue;
-        keys.push_back({entry->date.date() == today, entry->date.toMSecsSinceEpoch(), entry->time.value_or(QString()),
-                        entry->id.value_or(0), &entry});
+        const QDate day = entry->date.date();
+        const qint64 msecs = day.toJulianDay() * 86'400'000LL + entry->date.time().msecsSinceStartOfDay();
+        keys.push_back({day == today, msecs, entry->time.value_or(QString()), entry->id.value_or(0), &entry});
     }
     std::stable_sort(keys.begin(), keys.end(), before);
     DiaryEntries shown;
@@ -115,14 +117,24 @@ QString dateGroup(const QDateTime &date, QDate today)
 
 QList<Group> grouped(const DiaryEntries &sorted, QDate today)
 {
+    // A group is known by a number (today, tomorrow, or the month counted from year 0), so that
+    // its name is written once, not once per item.
+    const QDate tomorrow = today.addDays(1);
+    const auto groupKey = [&](QDate day) -> qint64 {
+        if (day == today)
+            return -1;
+        if (day == tomorrow)
+            return -2;
+        return qint64(day.year()) * 12 + day.month();
+    };
     QList<Group> groups;
-    QHash<QString, qsizetype> at;
+    QHash<qint64, qsizetype> at;
     for (const std::shared_ptr<DiaryEntry> &entry : sorted) {
-        const QString name = dateGroup(entry->date, today);
-        auto found = at.constFind(name);
+        const qint64 key = groupKey(entry->date.date());
+        auto found = at.constFind(key);
         if (found == at.constEnd()) {
-            found = at.insert(name, groups.size());
-            groups.append({name.toUpper(), {}});
+            found = at.insert(key, groups.size());
+            groups.append({dateGroup(entry->date, today).toUpper(), {}});
         }
         groups[*found].entries.append(entry);
     }

@@ -29,9 +29,17 @@ const QList<TypeChoice> &typeChoices()
                           QString::fromLatin1(title), QString::fromLatin1(presetTitle)};
     };
     static const QList<TypeChoice> choices{
-        {QStringLiteral("Court Date"), QStringLiteral("Hearing, trial, judgment or appearance"), Branch::CourtDate, {}, {}},
+        {QStringLiteral("Court Date"),
+         QStringLiteral("Hearing, trial, judgment or appearance"),
+         Branch::CourtDate,
+         {},
+         {}},
         {QStringLiteral("Deadline"), QStringLiteral("Procedural deadline or filing date"), Branch::Deadline, {}, {}},
-        {QStringLiteral("Follow-up"), QStringLiteral("Follow up with a person or institution"), Branch::FollowUp, {}, {}},
+        {QStringLiteral("Follow-up"),
+         QStringLiteral("Follow up with a person or institution"),
+         Branch::FollowUp,
+         {},
+         {}},
         general(diary_category::consultation, "Client, opponent or other consultation", "Consultation"),
         general(diary_category::document, "Document that needs to be prepared or filed", "Document"),
         general(diary_category::other, "Create a custom diary item", ""),
@@ -78,9 +86,8 @@ const Selection &noDocumentItems()
                        "Request proof of service", "Request opposing papers", "Consider Notice of Bar",
                        "Consider Default Judgment", "Consider further application", "Consider Rule 30 application",
                        "Consider Rule 30A application"})},
-         {QStringLiteral("CLIENT"),
-          text::words({"Request instructions", "Request documents from client", "Request payment",
-                       "Request disbursement", "Arrange consultation"})},
+         {QStringLiteral("CLIENT"), text::words({"Request instructions", "Request documents from client",
+                                                 "Request payment", "Request disbursement", "Arrange consultation"})},
          {QStringLiteral("OTHER"), text::words({"Custom diary item"})}},
         QStringLiteral("Please select an item."),
         QString::fromLatin1(diary_category::deadline)};
@@ -166,8 +173,7 @@ DiaryDraft DiaryDraft::courtDate(const QString &kind, QDate date, const std::opt
     return draft;
 }
 
-DiaryDraft DiaryDraft::deadline(const QString &action, const QString &document, QDate receiptDate,
-                                const QString &court)
+DiaryDraft DiaryDraft::deadline(const QString &action, const QString &document, QDate receiptDate, const QString &court)
 {
     DiaryDraft draft = chosen(QString::fromLatin1(diary_category::deadline), action);
     draft.document = document;

@@ -39,7 +39,10 @@ ordered_json listReply(QDate today)
                              {"notes", ""},
                              {"completed", i % 7 == 0}};
         if (i % 3)
-            item["time"] = QStringLiteral("%1:%2").arg(i % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0')).toStdString();
+            item["time"] = QStringLiteral("%1:%2")
+                               .arg(i % 24, 2, 10, QLatin1Char('0'))
+                               .arg(i % 60, 2, 10, QLatin1Char('0'))
+                               .toStdString();
         data.push_back(std::move(item));
     }
     return data;

@@ -51,6 +51,7 @@ private slots:
     void daysLeftAndUrgency_data();
     void daysLeftAndUrgency();
     void fiveThousandItemsKeepEveryItem();
+    void tagColours();
 
     void clientTypes_data();
     void clientTypes();
@@ -149,36 +150,33 @@ void DiaryRulesTest::thisWeekFromMonday()
 
 void DiaryRulesTest::daysLeftAndUrgency_data()
 {
+    using diary_list::Tone;
     QTest::addColumn<QDateTime>("date");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QColor>("colour");
-    QTest::addColumn<QColor>("tint");
+    QTest::addColumn<Tone>("tone");
     QTest::addColumn<int>("bar");
-    const QColor red(0xDC2626), redTint(0xFFE4E6), orange(0xF97316), orangeTint(0xFFEDD5), green(0x16A34A),
-        greenTint(0xDCFCE7);
     const auto in = [](int days, QTime at = QTime(0, 0)) { return QDateTime(kToday.addDays(days), at); };
-    QTest::newRow("today, late") << in(0, QTime(23, 59)) << "TODAY" << red << redTint << 100;
-    QTest::newRow("tomorrow") << in(1) << "1 DAY LEFT" << red << redTint << 95;
-    QTest::newRow("3 days") << in(3) << "3 DAYS LEFT" << red << redTint << 95;
-    QTest::newRow("4 days") << in(4) << "4 DAYS LEFT" << orange << orangeTint << 65;
-    QTest::newRow("15 days") << in(15) << "15 DAYS LEFT" << orange << orangeTint << 65;
-    QTest::newRow("16 days") << in(16) << "16 DAYS LEFT" << green << greenTint << 35;
-    QTest::newRow("30 days") << in(30) << "30 DAYS LEFT" << green << greenTint << 35;
-    QTest::newRow("31 days") << in(31) << "31 DAYS LEFT" << green << greenTint << 20;
-    QTest::newRow("yesterday") << in(-1, QTime(18, 0)) << "1 DAY OVERDUE" << red << redTint << 100;
-    QTest::newRow("a year ago") << in(-365) << "365 DAYS OVERDUE" << red << redTint << 100;
+    QTest::newRow("today, late") << in(0, QTime(23, 59)) << "TODAY" << Tone::Red << 100;
+    QTest::newRow("tomorrow") << in(1) << "1 DAY LEFT" << Tone::Red << 95;
+    QTest::newRow("3 days") << in(3) << "3 DAYS LEFT" << Tone::Red << 95;
+    QTest::newRow("4 days") << in(4) << "4 DAYS LEFT" << Tone::Orange << 65;
+    QTest::newRow("15 days") << in(15) << "15 DAYS LEFT" << Tone::Orange << 65;
+    QTest::newRow("16 days") << in(16) << "16 DAYS LEFT" << Tone::Green << 35;
+    QTest::newRow("30 days") << in(30) << "30 DAYS LEFT" << Tone::Green << 35;
+    QTest::newRow("31 days") << in(31) << "31 DAYS LEFT" << Tone::Green << 20;
+    QTest::newRow("yesterday") << in(-1, QTime(18, 0)) << "1 DAY OVERDUE" << Tone::Red << 100;
+    QTest::newRow("a year ago") << in(-365) << "365 DAYS OVERDUE" << Tone::Red << 100;
 }
 
 void DiaryRulesTest::daysLeftAndUrgency()
 {
     QFETCH(QDateTime, date);
     QFETCH(QString, text);
-    QFETCH(QColor, colour);
-    QFETCH(QColor, tint);
+    QFETCH(diary_list::Tone, tone);
     QFETCH(int, bar);
     const qint64 days = diary_list::daysRemaining(date, kToday);
     QCOMPARE(diary_list::daysText(days), text);
-    QCOMPARE(diary_list::urgency(days), (diary_list::Urgency{colour, tint, bar}));
+    QCOMPARE(diary_list::urgency(days), (diary_list::Urgency{tone, bar}));
 }
 
 // A large list loses and duplicates nothing, and its order holds item by item.
@@ -209,6 +207,17 @@ void DiaryRulesTest::fiveThousandItemsKeepEveryItem()
     for (const diary_list::Group &g : diary_list::grouped(shown, kToday))
         grouped += g.entries.size();
     QCOMPARE(grouped, shown.size());
+}
+
+void DiaryRulesTest::tagColours()
+{
+    using diary_list::TagColour;
+    const QList<std::pair<const char *, TagColour>> cases{
+        {"Court Date", TagColour::Blue},   {"Deadline", TagColour::Red},   {"Follow-up", TagColour::Violet},
+        {"Consultation", TagColour::Cyan}, {"Document", TagColour::Slate}, {"Other", TagColour::Slate},
+        {"deadline", TagColour::Slate},    {"", TagColour::Slate}};
+    for (const auto &[category, colour] : cases)
+        QCOMPARE(diary_list::tagColour(QString::fromLatin1(category)), colour);
 }
 
 void DiaryRulesTest::clientTypes_data()
@@ -483,30 +492,30 @@ void DiaryRulesTest::celebrationCurves()
 
 void DiaryRulesTest::confettiFalls_data()
 {
+    using diary_celebration::Confetti;
     QTest::addColumn<int>("piece");
     QTest::addColumn<double>("t");
     QTest::addColumn<QRectF>("rect"); // in a window 1000 wide
     QTest::addColumn<double>("turn");
     QTest::addColumn<double>("opacity");
-    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<diary_celebration::Confetti>("colour");
     // Piece 0: at 0.12, no delay, 5 x 9, drifting left, red.
-    QTest::newRow("first piece at the start") << 0 << 0.0 << QRectF(120, 100, 5, 9) << 0.0 << 0.0 << QColor(0xEF4444);
+    QTest::newRow("first piece at the start") << 0 << 0.0 << QRectF(120, 100, 5, 9) << 0.0 << 0.0 << Confetti::Red;
     QTest::newRow("first piece a tenth in")
-        << 0 << 0.075 << QRectF(111, 170, 5, 9) << -0.5 << (0.1 / 0.15) << QColor(0xEF4444);
+        << 0 << 0.075 << QRectF(111, 170, 5, 9) << -0.5 << (0.1 / 0.15) << Confetti::Red;
     QTest::newRow("first piece, half faded")
-        << 0 << 0.58125 << QRectF(50.25, 642.5, 5, 9) << -3.875 << 0.5 << QColor(0xEF4444);
-    QTest::newRow("first piece landed, gone") << 0 << 0.9 << QRectF(30, 800, 5, 9) << -5.0 << 0.0 << QColor(0xEF4444);
+        << 0 << 0.58125 << QRectF(50.25, 642.5, 5, 9) << -3.875 << 0.5 << Confetti::Red;
+    QTest::newRow("first piece landed, gone") << 0 << 0.9 << QRectF(30, 800, 5, 9) << -5.0 << 0.0 << Confetti::Red;
     // Piece 5: at 0.48, delay 0.30, 7 x 12.6, drifting right, pink.
-    QTest::newRow("a late piece still waits")
-        << 5 << 0.2 << QRectF(480, 100, 7, 12.6) << 0.0 << 0.0 << QColor(0xEC4899);
-    QTest::newRow("a late piece full") << 5 << 0.6 << QRectF(516, 380, 7, 12.6) << 2.0 << 1.0 << QColor(0xEC4899);
+    QTest::newRow("a late piece still waits") << 5 << 0.2 << QRectF(480, 100, 7, 12.6) << 0.0 << 0.0 << Confetti::Pink;
+    QTest::newRow("a late piece full") << 5 << 0.6 << QRectF(516, 380, 7, 12.6) << 2.0 << 1.0 << Confetti::Pink;
     // Piece 13: at 0.31, delay 0.06, 7 x 12.6, drifting right; the colours start again after six
-    // (13 mod 6 = 1: amber).
+    // (13 mod 6 = 1: the second colour).
     QTest::newRow("second row, colours wrap")
-        << 13 << 0.06 << QRectF(310, 100, 7, 12.6) << 0.0 << 0.0 << QColor(0xF59E0B);
+        << 13 << 0.06 << QRectF(310, 100, 7, 12.6) << 0.0 << 0.0 << Confetti::Amber;
     // Piece 17: at 0.87, delay 0.30: it has not landed when the celebration ends (p = 14/15).
     QTest::newRow("a late piece at the end")
-        << 17 << 1.0 << QRectF(954, 100 + 700 * 14 / 15.0, 7, 12.6) << 14 / 3.0 << 4 / 27.0 << QColor(0xEC4899);
+        << 17 << 1.0 << QRectF(954, 100 + 700 * 14 / 15.0, 7, 12.6) << 14 / 3.0 << 4 / 27.0 << Confetti::Pink;
 }
 
 void DiaryRulesTest::confettiFalls()
@@ -516,7 +525,7 @@ void DiaryRulesTest::confettiFalls()
     QFETCH(QRectF, rect);
     QFETCH(double, turn);
     QFETCH(double, opacity);
-    QFETCH(QColor, colour);
+    QFETCH(diary_celebration::Confetti, colour);
     QCOMPARE(diary_celebration::particles().size(), 18);
     const diary_celebration::Particle &particle = diary_celebration::particles().at(piece);
     const diary_celebration::ParticleFrame frame = diary_celebration::particleAt(particle, t, 1000);

@@ -28,11 +28,9 @@ const QList<Particle> &particles()
     static const QList<Particle> all = [] {
         static constexpr double positions[] = {0.12, 0.19, 0.27, 0.34, 0.41, 0.48, 0.55, 0.62, 0.69,
                                                0.76, 0.83, 0.91, 0.16, 0.31, 0.46, 0.59, 0.73, 0.87};
-        const QColor colours[] = {QColor(0xEF, 0x44, 0x44), QColor(0xF5, 0x9E, 0x0B), QColor(0x22, 0xC5, 0x5E),
-                                  QColor(0x3B, 0x82, 0xF6), QColor(0x8B, 0x5C, 0xF6), QColor(0xEC, 0x48, 0x99)};
         QList<Particle> list;
         for (int i = 0; i < int(std::size(positions)); ++i)
-            list.append({positions[i], (i % 6) * 0.06, 5.0 + 2 * (i % 4), i % 2 ? 1 : -1, colours[i % 6]});
+            list.append({positions[i], (i % 6) * 0.06, 5.0 + 2 * (i % 4), i % 2 ? 1 : -1, Confetti(i % 6)});
         return list;
     }();
     return all;

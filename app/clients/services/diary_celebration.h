@@ -10,9 +10,9 @@
 //       paint(p.colour, diary_celebration::particleAt(p, t, width));   // rect, turn, opacity
 //   scaleAndFade(message, diary_celebration::groupScale(t), diary_celebration::fade(t));
 //
-// Lengths are logical pixels; turns are radians, positive clockwise.
+// Lengths are logical pixels; turns are radians, positive clockwise. The confetti's colours are
+// named here by their place in a cycle of six; the screen takes them from the palette.
 
-#include <QColor>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -29,15 +29,18 @@ double groupScale(double t);
 // The middle group's and the balloons' opacity: fades in over the first 15 %, out over the last 18 %.
 double fade(double t);
 
+// The confetti's colours, in their cycle.
+enum class Confetti { Red, Amber, Green, Blue, Violet, Pink };
+
 // One piece of confetti. Piece i of 18: its place across the window, a delay of (i mod 6) x 0.06,
-// a size of 5 + 2 x (i mod 4), drifting right for odd i and left for even i, and a colour by
-// i mod 6 (red, amber, green, blue, violet, pink).
+// a size of 5 + 2 x (i mod 4), drifting right for odd i and left for even i, and the colour
+// i mod 6 of the cycle.
 struct Particle {
     double position = 0; // fraction of the window's width
     double delay = 0;    // fraction of the animation
     double size = 0;
     int direction = 1;
-    QColor colour;
+    Confetti colour = Confetti::Red;
 
     bool operator==(const Particle &) const = default;
 };

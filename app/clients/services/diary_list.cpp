@@ -161,19 +161,15 @@ QString daysText(qint64 days)
 
 Urgency urgency(qint64 days)
 {
-    const QColor red(0xDC, 0x26, 0x26);
-    const QColor redTint(0xFF, 0xE4, 0xE6);
-    const QColor green(0x16, 0xA3, 0x4A);
-    const QColor greenTint(0xDC, 0xFC, 0xE7);
     if (days <= 0)
-        return {red, redTint, 100};
+        return {Tone::Red, 100};
     if (days <= 3)
-        return {red, redTint, 95};
+        return {Tone::Red, 95};
     if (days <= 15)
-        return {QColor(0xF9, 0x73, 0x16), QColor(0xFF, 0xED, 0xD5), 65};
+        return {Tone::Orange, 65};
     if (days <= 30)
-        return {green, greenTint, 35};
-    return {green, greenTint, 20};
+        return {Tone::Green, 35};
+    return {Tone::Green, 20};
 }
 
 QString weekday(QDate date)
@@ -186,17 +182,17 @@ QString monthShort(QDate date)
     return date_text::monthAbbreviation(date.month()).toUpper();
 }
 
-QColor categoryColour(const QString &category)
+TagColour tagColour(const QString &category)
 {
     if (category == QLatin1String(diary_category::courtDate))
-        return QColor(0x25, 0x63, 0xEB);
+        return TagColour::Blue;
     if (category == QLatin1String(diary_category::deadline))
-        return QColor(0xDC, 0x26, 0x26);
+        return TagColour::Red;
     if (category == QLatin1String(diary_category::followUp))
-        return QColor(0x7C, 0x3A, 0xED);
+        return TagColour::Violet;
     if (category == QLatin1String(diary_category::consultation))
-        return QColor(0x08, 0x91, 0xB2);
-    return QColor(0x47, 0x55, 0x69);
+        return TagColour::Cyan;
+    return TagColour::Slate;
 }
 
 } // namespace diary_list

@@ -9,11 +9,11 @@
 //       heading(group.heading); // "TODAY", "DECEMBER", "JANUARY 2027"
 //   const diary_list::Urgency u = diary_list::urgency(diary_list::daysRemaining(entry->date, today));
 //
-// Days are calendar days (QDate::daysTo): a day of 23 or 25 hours still counts as one.
+// Days are calendar days (QDate::daysTo): a day of 23 or 25 hours still counts as one. Colours
+// are named here by their tone; the screens take them from the palette (core/ui/theme.h).
 
 #include "clients/services/diary_entry.h"
 
-#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -60,11 +60,11 @@ qint64 daysRemaining(const QDateTime &date, QDate today);
 // "TODAY", "1 DAY LEFT", "3 DAYS LEFT", "1 DAY OVERDUE", "4 DAYS OVERDUE".
 QString daysText(qint64 days);
 
-// How urgent an item looks: the colour of its text, date block and bar, the date block's tint
-// and how full the bar is.
+// How urgent an item looks: the tone of its text, date block and bar (each with a light tint of
+// its own for the date block) and how full the bar is.
+enum class Tone { Red, Orange, Green };
 struct Urgency {
-    QColor colour;
-    QColor tint;
+    Tone tone = Tone::Red;
     int barPercent = 0;
 
     bool operator==(const Urgency &) const = default;
@@ -79,6 +79,7 @@ QString monthShort(QDate date);
 
 // The colour of a category's tag: "Court Date" blue, "Deadline" red, "Follow-up" violet,
 // "Consultation" cyan, anything else slate.
-QColor categoryColour(const QString &category);
+enum class TagColour { Blue, Red, Violet, Cyan, Slate };
+TagColour tagColour(const QString &category);
 
 } // namespace diary_list

@@ -120,6 +120,8 @@ void TextFormsTest::dates_data()
     QTest::newRow("EEEE, dd MMMM yyyy, Monday") << "long" << day(2024, 2, 26) << "Monday, 26 February 2024";
     QTest::newRow("d MMM yyyy") << "brief" << day(2024, 3, 5) << "5 Mar 2024";
     QTest::newRow("d MMM yyyy, two-digit day") << "brief" << day(2024, 12, 25) << "25 Dec 2024";
+    QTest::newRow("d MMMM yyyy") << "long day" << day(2026, 3, 7) << "7 March 2026";
+    QTest::newRow("d MMMM yyyy, two-digit day") << "long day" << day(2026, 12, 25) << "25 December 2026";
     QTest::newRow("dd-MM-yyyy") << "dashes" << day(2026, 12, 13) << "13-12-2026";
     QTest::newRow("dd-MM-yyyy, padded") << "dashes" << day(2025, 3, 5) << "05-03-2025";
     QTest::newRow("dd/MM/yyyy") << "slashes" << day(2025, 3, 5) << "05/03/2025";
@@ -146,6 +148,8 @@ void TextFormsTest::dates()
         written = date_text::weekdayLong(date);
     else if (form == u"brief")
         written = date_text::briefDayMonth(date);
+    else if (form == u"long day")
+        written = date_text::longDayMonth(date);
     else if (form == u"dashes")
         written = date_text::dayMonthYear(date);
     else if (form == u"slashes")

@@ -71,6 +71,11 @@ QString briefDayMonth(QDate date)
     return QString::number(date.day()) + u' ' + monthAbbreviation(date.month()) + u' ' + QString::number(date.year());
 }
 
+QString longDayMonth(QDate date)
+{
+    return QString::number(date.day()) + u' ' + monthName(date.month()) + u' ' + QString::number(date.year());
+}
+
 QString monthYear(QDate date)
 {
     return monthName(date.month()) + u' ' + four(date.year());

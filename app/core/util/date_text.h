@@ -9,6 +9,7 @@
 //   date_text::compact(QDate(2025, 3, 5))             == "20250305"
 //   date_text::dayMonthAbbreviated(QDate(2025, 3, 5)) == "05 Mar 2025"  // dd MMM yyyy
 //   date_text::briefDayMonth(QDate(2024, 3, 5))       == "5 Mar 2024"   // d MMM yyyy
+//   date_text::longDayMonth(QDate(2026, 3, 7))        == "7 March 2026" // d MMMM yyyy
 //   date_text::monthYear(QDate(2025, 3, 5))           == "March 2025"   // MMMM yyyy
 //   date_text::weekdayLong(QDate(2024, 3, 1))         == "Friday, 01 March 2024"  // EEEE, dd MMMM yyyy
 //   date_text::dayMonthAbbreviatedTime(QDateTime(QDate(2026, 1, 5), QTime(8, 5)))
@@ -60,6 +61,8 @@ QString weekdayName(int day);
 QString dayMonthAbbreviated(QDate date);
 // d MMM yyyy, day and year without leading zeros: "5 Mar 2024".
 QString briefDayMonth(QDate date);
+// d MMMM yyyy, day and year without leading zeros: "7 March 2026".
+QString longDayMonth(QDate date);
 // MMMM yyyy: "March 2025".
 QString monthYear(QDate date);
 // EEEE, dd MMMM yyyy: "Friday, 01 March 2024".

@@ -267,7 +267,6 @@ void EnquiryApisTest::postingsRequestOnTheWire()
                                           {QStringLiteral("search"), QString()},
                                           {QStringLiteral("category"), QStringLiteral("all")},
                                           {QStringLiteral("page"), QStringLiteral("1")}}));
-
 }
 
 void EnquiryApisTest::postingsPage()

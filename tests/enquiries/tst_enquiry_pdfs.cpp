@@ -2,13 +2,21 @@
 // the page frame, the rows the view selects, totals in whole cents, the trust-only view, the
 // names and the messages.
 
+#include "await.h"
+#include "failure_text.h"
+#include "fake_file_selection.h"
 #include "pdf_text.h"
+#include "test_env.h"
 
 #include "core/pdf/pdf_fonts.h"
+#include "core/platform/platform.h"
 #include "enquiries/services/account_enquiry_pdf.h"
 #include "enquiries/services/account_enquiry_view.h"
 #include "enquiries/services/posting_detail_pdf.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 #include <limits>
@@ -55,6 +63,22 @@ account_enquiry_pdf::Content contentOf(const TransactionList &list, const Accoun
 using testing::loadPdf;
 using testing::pageText;
 
+// The platform's print dialog for this test: records each job and the bytes it was given.
+class FakePrinting final : public platform::Printing {
+public:
+    bool submit = true;
+    QStringList jobs;
+    QByteArray printed;
+
+    QCoro::Task<bool> printPdf(QString path, QString jobName) override
+    {
+        jobs << jobName;
+        QFile file(path);
+        printed = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        co_return bool(submit);
+    }
+};
+
 // The account document of the view, read back.
 std::unique_ptr<Poppler::Document> accountDocument(const TransactionList &list, const AccountEnquiryReport &r,
                                                    bool landscape = false)
@@ -79,6 +103,7 @@ private slots:
     void summaryLines();
     void pagesAndOrientation();
     void names();
+    void delivery();
     void transactionDocument();
     void postingDocument_data();
     void postingDocument();
@@ -156,7 +181,8 @@ void EnquiryPdfsTest::trustOnlyViews_data()
     QTest::newRow("trust receipts") << int(TransactionGroup::trustReceipts)
                                     << QStringLiteral("Group: Trust Receipts | Filter codes: EFT, TCR, TKK | Order: "
                                                       "Ledger order")
-                                    << QStringLiteral("Rows shown: 3 of 6") << QStringLiteral("Total 0.00 0.30 Transactions: 3");
+                                    << QStringLiteral("Rows shown: 3 of 6")
+                                    << QStringLiteral("Total 0.00 0.30 Transactions: 3");
 }
 
 void EnquiryPdfsTest::trustOnlyViews()
@@ -311,6 +337,53 @@ void EnquiryPdfsTest::names()
     QCOMPARE(documentDate(QStringLiteral(" 2015/02/01 ")), QStringLiteral("2015-02-01"));
     QCOMPARE(documentDate(QStringLiteral("2015-02-01")), QStringLiteral("01-02-2015"));
     QCOMPARE(documentDate(QString()), QString());
+}
+
+void EnquiryPdfsTest::delivery()
+{
+    using account_enquiry_pdf::Action;
+    using account_enquiry_pdf::deliver;
+    TestEnv env;
+    QTemporaryDir dir;
+    FakeFileSelection files;
+    FakePrinting printer;
+    platform::ServiceRegistry registry;
+    registry.add(&env.secureStore());
+    registry.add(static_cast<platform::FileSelection *>(&files));
+    registry.add(static_cast<platform::Printing *>(&printer));
+    platform::setServices(&registry);
+    const QByteArray bytes =
+        pdf::render(account_enquiry_pdf::transactionDetailPdf(row(1, "TCR", "x"), pdf::sansFonts()));
+
+    files.answer = dir.filePath(QStringLiteral("chosen.pdf"));
+    QCOMPARE(testing::await(deliver(Action::save, bytes, QStringLiteral("account_enquiry_P1.pdf"))),
+             QStringLiteral("PDF saved to ") + files.answer);
+    QCOMPARE(files.questions.value(0).suggestedName, QStringLiteral("account_enquiry_P1.pdf"));
+    QCOMPARE(files.questions.value(0).nameFilters, QStringList{QStringLiteral("PDF files (*.pdf)")});
+    QFile saved(files.answer);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), bytes);
+
+    // Cancelled: nothing written, nothing to show; one transaction offers "PDF".
+    files.answer.clear();
+    QCOMPARE(
+        testing::await(deliver(Action::save, bytes, QStringLiteral("transaction_P1_1.pdf"), QStringLiteral("PDF"))),
+        std::nullopt);
+    QCOMPARE(files.questions.value(1).nameFilters, QStringList{QStringLiteral("PDF (*.pdf)")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("chosen.pdf")});
+
+    // A file that cannot be written fails, and leaves nothing behind.
+    files.answer = dir.filePath(QStringLiteral("missing/folder/out.pdf"));
+    QVERIFY(!testing::failureOf(deliver(Action::save, bytes, QStringLiteral("x.pdf"))).isEmpty());
+    QVERIFY(!QFile::exists(files.answer));
+
+    QCOMPARE(testing::await(deliver(Action::print, bytes, QStringLiteral("Transaction_P1"))),
+             QStringLiteral("Print job submitted."));
+    QCOMPARE(printer.jobs, QStringList{QStringLiteral("Transaction_P1")});
+    QCOMPARE(printer.printed, bytes);
+    printer.submit = false;
+    QCOMPARE(testing::await(deliver(Action::print, bytes, QStringLiteral("Transaction_P1"))), std::nullopt);
+    platform::setServices(nullptr);
 }
 
 void EnquiryPdfsTest::transactionDocument()

@@ -2,6 +2,7 @@
 // codes, search, sorting, pages, the chooser entries, and the texts both screens write. Rules
 // only: no widgets.
 
+#include "core/util/failures.h"
 #include "enquiries/services/account_enquiry_view.h"
 #include "enquiries/services/all_postings_view.h"
 #include "enquiries/services/enquiry_text.h"
@@ -518,6 +519,16 @@ void TransactionViewsTest::screenTexts()
     QCOMPARE(all_postings_view::partialRangeText(),
              QStringLiteral(
                  "The server returned only part of the date range. Upload the supplied all_postings.php replacement."));
+    AllPostingsPage partial;
+    partial.rows = numbered(2);
+    QCOMPARE(all_postings_view::rowsOf(partial).size(), 2);
+    partial.hasMore = true;
+    try {
+        all_postings_view::rowsOf(partial);
+        QFAIL("a partial reply was taken");
+    } catch (const failures::Exception &e) {
+        QCOMPARE(e.displayText(), QStringLiteral("Exception: ") + all_postings_view::partialRangeText());
+    }
     QCOMPARE(enquiry_text::fileNamePart(QStringLiteral("AB/12 3\u00e9")), QStringLiteral("AB_12_3_"));
 }
 

@@ -1,6 +1,8 @@
 #include "enquiries/services/account_enquiry_pdf.h"
 
 #include "core/pdf/pdf_report.h"
+#include "core/pdf/pdf_save.h"
+#include "core/platform/platform.h"
 #include "core/util/date_text.h"
 #include "enquiries/services/account_enquiry_view.h"
 #include "enquiries/services/enquiry_text.h"
@@ -298,6 +300,24 @@ QString documentDate(const QString &text)
         return *rearranged;
     QString out = trimmed;
     return out.replace(u'/', u'-');
+}
+
+QCoro::Task<std::optional<QString>> deliver(Action action, QByteArray pdf, QString name, QString filterLabel)
+{
+    if (action == Action::print) {
+        auto printing = platform::printPdfData(std::move(pdf), name);
+        const bool submitted = co_await std::move(printing);
+        if (!submitted)
+            co_return std::nullopt;
+        co_return printSubmittedText();
+    }
+    pdf::SaveRequest request(name);
+    request.filterLabel = filterLabel;
+    auto saving = pdf::savePdf(std::move(pdf), request);
+    const QString path = co_await std::move(saving);
+    if (path.isEmpty())
+        co_return std::nullopt;
+    co_return savedText(path);
 }
 
 QString savedText(const QString &path)

@@ -29,10 +29,12 @@
 
 #include "core/pdf/pdf_document.h"
 
+#include <QCoro/QCoroTask>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace account_enquiry_pdf {
 
@@ -82,6 +84,16 @@ QString transactionFileName(const AccountTransaction &row);
 // A row's date and the opened date in the document: yyyyMMdd and yyyy-MM-dd as dd-MM-yyyy,
 // "" as "", any other text trimmed with each "/" as "-".
 QString documentDate(const QString &text);
+
+// Hands a finished document on: `save` asks the save dialog (one file type, `filterLabel`:
+// "PDF files" for the account, "PDF" for one transaction or posting) with `name` suggested and
+// writes the file atomically, giving "PDF saved to <path>"; `print` hands it to the platform's
+// print dialog under the job name `name`, giving "Print job submitted." when a job was
+// submitted (the one-transaction and posting prints show nothing). None when the user cancelled.
+// A failed write or print is thrown; the screen shows failureText() or
+// transactionFailureText() with its text.
+QCoro::Task<std::optional<QString>> deliver(Action action, QByteArray pdf, QString name,
+                                            QString filterLabel = QStringLiteral("PDF files"));
 
 // The messages of the exports.
 QString savedText(const QString &path);                    // "PDF saved to <path>"

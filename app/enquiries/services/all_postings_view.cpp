@@ -1,6 +1,7 @@
 #include "enquiries/services/all_postings_view.h"
 
 #include "core/util/date_text.h"
+#include "core/util/failures.h"
 #include "enquiries/services/enquiry_text.h"
 
 #include <cmath>
@@ -136,6 +137,13 @@ QString partialRangeText()
 {
     return QStringLiteral(
         "The server returned only part of the date range. Upload the supplied all_postings.php replacement.");
+}
+
+QList<AccountTransaction> rowsOf(const AllPostingsPage &page)
+{
+    if (page.hasMore)
+        throw failures::Exception(partialRangeText());
+    return page.rows;
 }
 
 QDate defaultStart(QDate today)

@@ -15,6 +15,7 @@
 // ("Transfer", "T JOURNAL" and "Fees" have no such columns). The date sorts as the text the
 // server sent; an amount that is NaN sorts after every number in both directions.
 
+#include "enquiries/services/all_postings_api.h"
 #include "enquiries/services/transaction_list.h"
 
 #include <QDate>
@@ -76,6 +77,9 @@ QString statusText(qsizetype shown, qsizetype loaded, QDate start, QDate end);
 QString bandText(qsizetype shown, qsizetype loaded);
 // The failure shown for a reply that holds only part of the period.
 QString partialRangeText();
+// The rows of a reply as the screen takes them; a reply that holds only part of the period
+// (has_more) throws the Exception partialRangeText() instead, and no row is shown.
+QList<AccountTransaction> rowsOf(const AllPostingsPage &page);
 // The first day of today's month.
 QDate defaultStart(QDate today);
 

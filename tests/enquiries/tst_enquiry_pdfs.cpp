@@ -111,9 +111,11 @@ private slots:
 
 void EnquiryPdfsTest::frameAndFilteredTotals()
 {
+    // Rent May's business debit has no cents that fit: written as it is, added as 0.
     const AccountEnquiryReport r = report({row(1, "OPENING", "Opening balance", 500), row(2, "TCR", "Rent March", 0.1),
                                            row(3, "TCR", "Rent April", 0.2), row(4, "BDT", "Cheque", 0, 7),
-                                           row(5, "TOTAL", "Rent total", 500.3, 7)});
+                                           row(5, "TOTAL", "Rent total", 500.3, 7),
+                                           row(6, "TCR", "Rent May", std::numeric_limits<double>::quiet_NaN(), 1e17)});
     TransactionList list(account_enquiry_view::config());
     list.setRows(r.transactions);
     list.setSearchText(QStringLiteral("  Rent "));
@@ -131,15 +133,16 @@ void EnquiryPdfsTest::frameAndFilteredTotals()
     const QString text = pageText(*doc, 0);
     const QStringList expected{
         QStringLiteral("Kestova Law 05-03-2025 - Account Enquiry 05-03-2017 - 05-03-2025 Page 1 Account: AB/12 3"),
-        QStringLiteral("Parties: Smith / Jones Opened: 2015-02-01 | Status: Y | Rows shown: 3 of 5"),
+        QStringLiteral("Parties: Smith / Jones Opened: 2015-02-01 | Status: Y | Rows shown: 4 of 6"),
         QStringLiteral("Filter codes: All | Order: Ledger order | Search: Rent"),
         QStringLiteral("Date Type Description Reference Business Business Trust Trust Ledger"),
         QStringLiteral("01-03-2025 TCR Rent March REF2 0.00 0.00 0.00 0.10 1002.00"),
         QStringLiteral("01-03-2025 TCR Rent April REF3 0.00 0.00 0.00 0.20 1003.00"),
+        QStringLiteral("01-03-2025 TCR Rent May REF6"),
         // The view's own totals, then the server's total row.
         QStringLiteral("Totals 0.00 0.00 0.00 0.30"),
         QStringLiteral("01-03-2025 TOTAL Rent total REF5 7.00 0.00 0.00 500.30 1005.00"),
-        QStringLiteral("Transactions: 2 Page 1"),
+        QStringLiteral("Transactions: 3 Page 1"),
     };
     qsizetype from = 0;
     for (const QString &part : expected) {

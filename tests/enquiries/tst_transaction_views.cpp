@@ -7,9 +7,11 @@
 #include "enquiries/services/all_postings_view.h"
 #include "enquiries/services/enquiry_text.h"
 
+#include <QLocale>
 #include <QTest>
 #include <cmath>
 #include <limits>
+#include <random>
 
 using transaction_list::TransactionList;
 
@@ -91,6 +93,9 @@ private slots:
 
     void amountTexts_data();
     void amountTexts();
+    void centsAsMoneyReadsThem();
+    void columnSums_data();
+    void columnSums();
     void dateTexts_data();
     void dateTexts();
     void typeLabels_data();
@@ -410,6 +415,57 @@ void TransactionViewsTest::amountTexts()
     QCOMPARE(all_postings_view::_amount(amount), grouped);
     QCOMPARE(enquiry_text::shortestAmount(amount), shortest);
     QCOMPARE(account_enquiry_view::_parseAmount(amount).has_value(), std::isfinite(amount));
+}
+
+void TransactionViewsTest::centsAsMoneyReadsThem()
+{
+    // The lists' own reading of an amount's cents and shortest form agree with Money::fromJson
+    // and Qt's shortest form on every kind of double: halves, long fractions, big and tiny.
+    std::mt19937_64 random(20250305);
+    QList<double> amounts{0.0,       -0.0,   1.005, -1.005, 0.125, 2.675, 1e-7, 5e-324, 9e13, -9e13, 89999999999999.99,
+                          0.1 + 0.2, 1234.5, 1e20};
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (int i = 0; i < 20000; ++i) {
+        const double scale = std::pow(10.0, double(random() % 30) - 12);
+        amounts << unit(random) * scale << double(qint64(random() % 2000000001) - 1000000000) / 100.0
+                << (double(qint64(random() % 200001)) + 0.005) / (random() % 2 ? 1 : -1);
+    }
+    for (double amount : amounts) {
+        const std::optional<Money> expected = Money::fromJson(ordered_json(amount));
+        QVERIFY2(enquiry_text::cents(amount) == expected, qPrintable(QString::number(amount, 'g', 17)));
+        if (amount == 0 || (std::fabs(amount) >= 1e-6 && std::fabs(amount) < 1e21)) {
+            QString qt = QString::number(amount, 'f', QLocale::FloatingPointShortest);
+            if (!qt.contains(u'.'))
+                qt += QStringLiteral(".0");
+            QCOMPARE(enquiry_text::shortestAmount(amount), qt);
+        }
+    }
+}
+
+void TransactionViewsTest::columnSums_data()
+{
+    QTest::addColumn<qint64>("sum");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<qint64>("after");
+
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    QTest::newRow("0.1 + 0.2") << qint64(10) << 0.2 << qint64(30);
+    QTest::newRow("half a cent away from zero") << qint64(0) << -0.005 << qint64(-1);
+    QTest::newRow("NaN adds 0") << qint64(10) << kNaN << qint64(10);
+    QTest::newRow("infinity adds 0") << qint64(10) << -kInf << qint64(10);
+    QTest::newRow("beyond cents adds 0") << qint64(10) << 1e300 << qint64(10);
+    QTest::newRow("past 64 bits adds 0") << kMax - 5 << 0.1 << kMax - 5;
+    QTest::newRow("below 64 bits adds 0") << -kMax << -0.1 << -kMax;
+    QTest::newRow("up to the top") << kMax - 10 << 0.1 << kMax;
+}
+
+void TransactionViewsTest::columnSums()
+{
+    QFETCH(qint64, sum);
+    QFETCH(double, amount);
+    QFETCH(qint64, after);
+    enquiry_text::addCents(sum, amount);
+    QCOMPARE(sum, after);
 }
 
 void TransactionViewsTest::dateTexts_data()

@@ -50,18 +50,6 @@ bool hasTrustMoney(const AccountTransaction &row)
     return money(row.trustCredit) || money(row.trustDebit);
 }
 
-// Adds the amount's whole cents to the sum; an amount with no cents of its own (not finite,
-// beyond Money's range) or one that would take the sum past 64 bits adds nothing.
-void addCents(qint64 &sum, double amount)
-{
-    const std::optional<Money> cents = enquiry_text::cents(amount);
-    if (!cents)
-        return;
-    qint64 next = 0;
-    if (!__builtin_add_overflow(sum, cents->cents(), &next))
-        sum = next;
-}
-
 QString centsText(qint64 cents)
 {
     return Money::fromCents(cents).plain();
@@ -224,7 +212,7 @@ pdf::Document createPdf(const Content &content, const pdf::FontSet &fonts)
             ++counted;
             for (size_t i = 0; i < shown.size(); ++i)
                 if (shown[i]->summed)
-                    addCents(sums[i], row.*(shown[i]->amount));
+                    enquiry_text::addCents(sums[i], row.*(shown[i]->amount));
         }
         if (counted > 0 && (heldBack.empty() || rows->size() != content.reportRows)) {
             pdf::TableRow totals{{QString(), QString(),

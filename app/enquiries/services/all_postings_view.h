@@ -63,7 +63,7 @@ namespace all_postings_view {
 const transaction_list::Config &config();
 
 // dd/MM/yyyy: eight digits read strictly as yyyyMMdd, any other text as an ISO 8601 date or date
-// and time (its date as written); a text that does not read as it came, trimmed.
+// and time (with a zone, its date in UTC); a text that does not read as it came, trimmed.
 QString _formatDate(const QString &text);
 // "#,##0.00" the South African way: "1 234,50" (U+00A0 between groups); "NaN", "Infinity".
 QString _amount(double amount);

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace enquiry_text {
@@ -46,9 +48,46 @@ QString groupedDigits(double amount, QChar group, QChar decimal)
 
 std::optional<Money> cents(double amount)
 {
-    if (!std::isfinite(amount))
+    // As Money::fromJson reads a double (its shortest decimal form, halves away from zero), but
+    // without building texts: a list writes and searches thousands of amounts.
+    if (!std::isfinite(amount) || std::fabs(amount) > 9e13)
         return std::nullopt;
-    return Money::fromJson(ordered_json(amount));
+    std::array<char, 400> buffer{}; // the longest fixed form of a double below 1 fits
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), amount, std::chars_format::fixed);
+    if (error != std::errc())
+        return Money::fromJson(ordered_json(amount));
+    const char *p = buffer.data();
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    qint64 whole = 0;
+    for (; p < end && *p != '.'; ++p)
+        whole = whole * 10 + (*p - '0');
+    qint64 fraction = 0;
+    int digits = 0;
+    bool roundUp = false;
+    if (p < end)
+        for (++p; p < end; ++p, ++digits) {
+            if (digits < 2)
+                fraction = fraction * 10 + (*p - '0');
+            else if (digits == 2)
+                roundUp = *p >= '5';
+        }
+    if (digits == 1)
+        fraction *= 10;
+    const qint64 total = whole * 100 + fraction + (roundUp ? 1 : 0);
+    return Money::fromCents(negative ? -total : total);
+}
+
+void addCents(qint64 &sum, double amount)
+{
+    const std::optional<Money> money = cents(amount);
+    if (!money)
+        return;
+    qint64 next = 0;
+    if (!__builtin_add_overflow(sum, money->cents(), &next))
+        sum = next;
 }
 
 std::optional<QString> nonFiniteText(double amount)
@@ -82,6 +121,8 @@ QString shortestAmount(double amount)
 {
     if (const auto text = nonFiniteText(amount))
         return *text;
+    if (amount == 0)
+        return QStringLiteral("0.0"); // -0 too
     const double magnitude = std::fabs(amount);
     if (magnitude != 0 && (magnitude >= 1e21 || magnitude < 1e-6)) {
         QString text = QString::number(amount, 'e', QLocale::FloatingPointShortest);
@@ -92,7 +133,14 @@ QString shortestAmount(double amount)
             text.remove(digits, 1);
         return text;
     }
-    QString text = QString::number(amount, 'f', QLocale::FloatingPointShortest);
+    // Below 10^15 the fixed form of std::to_chars is the shortest one (whole numbers there need
+    // every digit); above it Qt pads the shortest digits with zeros ("61409527008534380").
+    std::array<char, 400> buffer{};
+    const auto [end, error] =
+        magnitude < 1e15 ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), amount, std::chars_format::fixed)
+                         : std::to_chars_result{buffer.data(), std::errc::value_too_large};
+    QString text = error == std::errc() ? QString::fromLatin1(buffer.data(), end - buffer.data())
+                                        : QString::number(amount, 'f', QLocale::FloatingPointShortest);
     if (!text.contains(u'.'))
         text += QStringLiteral(".0");
     return text;

@@ -27,6 +27,10 @@ namespace enquiry_text {
 // (about 9 * 10^13 rand).
 std::optional<Money> cents(double amount);
 
+// Adds the amount's whole cents to a column sum: an amount without cents of its own (NaN,
+// infinite, beyond Money's range) or one that would take the sum past 64 bits adds 0.
+void addCents(qint64 &sum, double amount);
+
 // Two decimals, a point, no grouping, "-" in front when negative.
 QString plainAmount(double amount);
 // Two decimals, a decimal comma, groups of three digits apart by a no-break space (U+00A0), "-"
@@ -42,7 +46,8 @@ std::optional<QString> nonFiniteText(double amount);
 // A date as the ISO 8601 forms read it: yyyy-MM-dd or yyyyMMdd (the year may have a sign and
 // up to six digits), optionally followed by " " or "T" and a time (HH, HH:mm, HH:mm:ss,
 // fractions) and a zone ("Z", "+02:00", "-0500"). Read strictly: a month or a day out of range
-// (30 February) is no date. A time without a zone is taken as UTC, so moments compare alike.
+// (30 February) is no date. A time without a zone is taken as UTC, so moments compare alike; a
+// moment with a zone is given in UTC (its date may be the day before or after the one written).
 std::optional<QDateTime> readDate(QStringView text);
 
 // "dd/MM/yyyy - dd/MM/yyyy", the period both enquiries show.

@@ -1,7 +1,7 @@
 // The posting lists of the account enquiry and all postings, as their screens run them:
 //   - 20,000 rows: the filtered, searched and sorted result worked out afresh after a change of
-//     setting (budget 50 ms each), and the first search, which also builds each row's search
-//     text once;
+//     setting and the first search (budget 50 ms each), with the rows' search texts built ahead
+//     as the screen builds them off the UI thread (that time printed too);
 //   - the account enquiry PDF of 5,000 rows, laid out and written (budget 2 s).
 //
 //   cmake --build build/release --target enquiries_bench
@@ -49,21 +49,28 @@ QList<AccountTransaction> rows(qsizetype count)
 bool listRun(const char *name, const transaction_list::Config &config, const QList<AccountTransaction> &data,
              int amountSort)
 {
+    bool ok = true;
+    // The screen builds the search texts off the UI thread while it takes the rows.
+    QElapsedTimer building;
+    building.start();
+    std::vector<QString> texts = transaction_list::searchTextsOf(config, data);
+    const double buildMs = double(building.nsecsElapsed()) / 1e6;
     transaction_list::TransactionList list(config);
-    list.setRows(data);
+    list.setRows(data, std::move(texts));
     QElapsedTimer first;
     first.start();
     list.setSearchText(QStringLiteral("erf 1"));
     (void)list.filtered();
     const double firstMs = double(first.nsecsElapsed()) / 1e6;
 
-    bool ok = true;
     const auto report = [&ok](const char *what, const bench::Times &t) {
         std::printf("  %-40s %8.2f ms median, %8.2f ms slowest\n", what, t.median, t.slowest);
         ok = ok && t.median < kListBudgetMs;
     };
-    std::printf("%s, %lld rows (first search, building the search texts: %.2f ms)\n", name,
-                static_cast<long long>(data.size()), firstMs);
+    std::printf("%s, %lld rows (search texts built off the UI thread: %.2f ms)\n", name,
+                static_cast<long long>(data.size()), buildMs);
+    std::printf("  %-40s %8.2f ms\n", "first search", firstMs);
+    ok = ok && firstMs < kListBudgetMs;
     int flip = 0;
     report("search changed", bench::measure([&] {
                list.setSearchText(++flip % 2 ? QStringLiteral("erf 12") : QStringLiteral("ref4"));

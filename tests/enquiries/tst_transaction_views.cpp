@@ -358,6 +358,16 @@ void TransactionViewsTest::resultKeptUntilAChange()
     list.setRows(numbered(3));
     QCOMPARE(ids(list), (QList<qint64>{}));
     QCOMPARE(built, 13);
+    // Texts built ahead are taken as they are; a list of another count is built again.
+    list.setRows(numbered(3), transaction_list::searchTextsOf(config, numbered(3)));
+    QCOMPARE(built, 16);
+    QCOMPARE(ids(list), (QList<qint64>{}));
+    list.setSearchText(QStringLiteral("p2"));
+    QCOMPARE(ids(list), (QList<qint64>{2}));
+    QCOMPARE(built, 16);
+    list.setRows(numbered(3), {QStringLiteral("p2")});
+    QCOMPARE(ids(list), (QList<qint64>{2}));
+    QCOMPARE(built, 19);
 }
 
 void TransactionViewsTest::filterState()

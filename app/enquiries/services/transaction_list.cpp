@@ -128,6 +128,24 @@ void sortRows(QList<qsizetype> &order, const QList<AccountTransaction> &rows,
 
 TransactionList::TransactionList(Config config) : m_config(std::move(config)) {}
 
+std::vector<QString> searchTextsOf(const Config &config, const QList<AccountTransaction> &rows)
+{
+    std::vector<QString> texts;
+    texts.reserve(size_t(rows.size()));
+    for (const AccountTransaction &row : rows)
+        texts.push_back(config.searchText ? config.searchText(row) : QString());
+    return texts;
+}
+
+void TransactionList::setRows(QList<AccountTransaction> rows, std::vector<QString> searchTexts)
+{
+    setRows(std::move(rows));
+    if (searchTexts.size() == size_t(m_rows.size())) {
+        m_searchTexts = std::move(searchTexts);
+        m_searchTextsBuilt = true;
+    }
+}
+
 void TransactionList::setRows(QList<AccountTransaction> rows)
 {
     m_rows = std::move(rows);
@@ -221,10 +239,7 @@ void TransactionList::ensureSearchTexts() const
 {
     if (m_searchTextsBuilt)
         return;
-    m_searchTexts.clear();
-    m_searchTexts.reserve(size_t(m_rows.size()));
-    for (const AccountTransaction &row : m_rows)
-        m_searchTexts.push_back(m_config.searchText ? m_config.searchText(row) : QString());
+    m_searchTexts = searchTextsOf(m_config, m_rows);
     m_searchTextsBuilt = true;
 }
 

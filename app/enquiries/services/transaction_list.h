@@ -13,7 +13,11 @@
 //   const transaction_list::Paging p = list.paging();        // page 1 of 3, rows 1 to 50 of 120
 //
 // The result is worked out again only when the rows or a setting change, never on a repaint.
-// Each row's search text is built once per set of rows, the first time a search needs it.
+// Each row's search text is built once per set of rows, the first time a search needs it, or
+// ahead of time off the UI thread (tens of thousands of rows take longer than a frame):
+//
+//   auto building = off_thread::run([config, rows] { return transaction_list::searchTextsOf(config, rows); });
+//   list.setRows(rows, co_await std::move(building));
 //
 // Sorting: a row without a key (no date, an amount the configuration does not sort) comes after
 // every row with one, in either direction; equal keys, and two rows without one, keep their
@@ -100,6 +104,9 @@ const Group *categoryOf(const QString &code, const QList<Group> &groups);
 // Every code of every group, each once.
 QStringList groupedCodes(const QList<Group> &groups);
 
+// Each row's search text by the configuration, in order (safe on any thread).
+std::vector<QString> searchTextsOf(const Config &config, const QList<AccountTransaction> &rows);
+
 // Orders the rows (indexes into `rows`) by the key, as the top of this file says.
 void sortRows(QList<qsizetype> &order, const QList<AccountTransaction> &rows,
               const std::function<Key(const AccountTransaction &)> &key, bool ascending);
@@ -111,6 +118,9 @@ public:
     const Config &config() const { return m_config; }
 
     void setRows(QList<AccountTransaction> rows);
+    // The rows with their search texts built ahead (searchTextsOf); texts of another count are
+    // dropped and built again when needed.
+    void setRows(QList<AccountTransaction> rows, std::vector<QString> searchTexts);
     const QList<AccountTransaction> &rows() const { return m_rows; }
 
     const Settings &settings() const { return m_settings; }

@@ -9,9 +9,10 @@
 namespace account_enquiry_view {
 namespace {
 
-using transaction_list::Group;
-using transaction_list::Key;
-using transaction_list::Sort;
+// Names of the list's kit, as type aliases (a using-declaration would reach into the batch).
+using Group = transaction_list::Group;
+using Key = transaction_list::Key;
+using Sort = transaction_list::Sort;
 
 transaction_list::Group groupOf(const char *label, QStringList codes, bool byCodeOnly, bool typeCategory)
 {

@@ -11,4 +11,5 @@ void RegisterNativePlugins(platform::ServiceRegistry &registry, NativeServices &
     registry.add(static_cast<platform::Printing *>(&services.printing));
     registry.add(static_cast<platform::Sharing *>(&services.sharing));
     registry.add(static_cast<platform::UrlLaunching *>(&services.urlLaunching));
+    registry.add(static_cast<platform::MotionPreference *>(&services.motion));
 }

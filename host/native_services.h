@@ -1,8 +1,8 @@
 #pragma once
 
-// The seven native services the host registers for the application, and their registration in
-// the fixed order: file selection, secure storage, biometric authentication, PDF rendering,
-// printing, sharing, URL launching.
+// The native services the host registers for the application, and their registration in the
+// fixed order: file selection, secure storage, biometric authentication, PDF rendering,
+// printing, sharing, URL launching; then the system's motion preference.
 
 #include "services/biometric_unavailable.h"
 #include "services/desktop_url_launching.h"
@@ -11,6 +11,7 @@
 #include "services/keychain_store.h"
 #include "services/pdf_printing.h"
 #include "services/poppler_pdf_rendering.h"
+#include "services/system_motion_preference.h"
 
 class QWidget;
 
@@ -25,6 +26,7 @@ struct NativeServices {
     PdfPrinting printing;
     FolderSharing sharing;
     DesktopUrlLaunching urlLaunching;
+    SystemMotionPreference motion;
 };
 
 void RegisterNativePlugins(platform::ServiceRegistry &registry, NativeServices &services);

@@ -2,6 +2,7 @@
 
 #include "core/ui/captioned_date.h"
 #include "core/ui/flow_layout.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/form_fields.h"
 #include "core/ui/style.h"
 
@@ -85,6 +86,7 @@ CashbookFilterPanel::CashbookFilterPanel(QWidget *parent) : QFrame(parent)
     ui::setRole(m_ok, "primary");
     m_endButton = new QPushButton(QStringLiteral("End"), this);
     m_endButton->setObjectName(QStringLiteral("endButton"));
+    ui::markLeaving(m_endButton);
     m_more = new QPushButton(QStringLiteral("More"), this);
     m_more->setObjectName(QStringLiteral("moreButton"));
     for (QPushButton *b : {m_ok, m_endButton, m_more}) {

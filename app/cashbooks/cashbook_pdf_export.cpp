@@ -100,7 +100,7 @@ QCoro::Task<void> CashbookScreen::_saveCashbookPdf()
         co_return;
     QPointer<CashbookScreen> self(this);
     if (!_report) {
-        ui::showMessage(this, QStringLiteral("There is no cashbook data to save."), 4000);
+        ui::showMessage(this, QStringLiteral("There is no cashbook data to save."), 4000, ui::MessageTone::Failure);
         co_return;
     }
     auto choosing = _choosePdfOrientation();

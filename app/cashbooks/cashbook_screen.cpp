@@ -11,6 +11,7 @@
 #include "core/ui/captioned_date.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/elided_label.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/icons.h"
 #include "core/ui/launch.h"
 #include "core/ui/navigator.h"
@@ -87,6 +88,8 @@ CashbookScreen::CashbookScreen(CashbookScreenConfig config, QString userId, QStr
 
     m_filters = new CashbookFilterPanel(body);
     column->addWidget(m_filters);
+    // The navigator opens the page on "Starting date".
+    ui::setStartControl(this, m_filters->startField());
     connect(m_filters, &CashbookFilterPanel::startDateClicked, this, [this] { ui::launch(_selectDate(true)); });
     connect(m_filters, &CashbookFilterPanel::endDateClicked, this, [this] { ui::launch(_selectDate(false)); });
     connect(m_filters, &CashbookFilterPanel::bankChosen, this, [this](const QString &bank) { _selectedBank = bank; });

@@ -6,6 +6,7 @@
 #include "core/ui/card_list.h"
 #include "core/ui/confirm_dialog.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/icons.h"
 #include "core/ui/launch.h"
 #include "core/ui/message_bar.h"
@@ -242,6 +243,8 @@ TrustBusinessTransferScreen::TrustBusinessTransferScreen(QString userId, QString
     }
     d->dayChooser->setMinimumWidth(150);
     bar->addAction(d->dayChooser);
+    // The screen starts on the transfer date (once the first load lets it be changed).
+    ui::setStartControl(this, d->dayChooser);
     d->refresh = ui::addRefreshAction(this, [this] {
         if (!d->loading)
             ui::launch(_loadFees());

@@ -4,6 +4,7 @@
 #include "core/ui/app_bar.h"
 #include "core/ui/busy_action.h"
 #include "core/ui/busy_button.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/form_fields.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
@@ -86,6 +87,7 @@ AccountDetailsPage::AccountDetailsPage(posting::Ledger ledger, QString className
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setMinimumHeight(48);
     m_cancel->setAutoDefault(false);
+    ui::markLeaving(m_cancel);
     layout->addWidget(m_cancel);
     layout->addStretch(1);
     root->addWidget(body.scroll, 1);
@@ -165,12 +167,16 @@ QCoro::Task<void> AccountDetailsPage::save()
         ui::showFloatingMessage(this, outcome.shortFailureText(), 4000, ui::MessageTone::Failure);
         co_return;
     }
-    ui::showFloatingMessage(this, texts.saved, 4000, ui::MessageTone::Success);
     QVariantMap result;
     for (auto it = outcome.value->cbegin(); it != outcome.value->cend(); ++it)
         result.insert(it.key(), it.value());
-    if (Navigator *nav = Navigator::of(this); nav && nav->isCurrent(Navigator::routeOf(this)))
+    // Said on the page the user lands on when this one closes.
+    QWidget *anchor = this;
+    if (Navigator *nav = Navigator::of(this); nav && nav->isCurrent(Navigator::routeOf(this))) {
         nav->pop(result);
+        anchor = nav->top();
+    }
+    ui::showFloatingMessage(anchor, texts.saved, 4000, ui::MessageTone::Success);
 }
 
 TrustAccountDetailsPage::TrustAccountDetailsPage(QString userId, QString firmName, QString bankCode, QString bankName,

@@ -6,6 +6,7 @@
 
 #include "core/ui/account_field.h"
 #include "core/ui/busy_button.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
 #include "core/ui/launch.h"
@@ -191,6 +192,7 @@ QWidget *PostingScreenState::buildCard()
     saveButton->setObjectName(QStringLiteral("saveButton"));
     endButton = new QPushButton(QStringLiteral("End"), card);
     endButton->setObjectName(QStringLiteral("endButton"));
+    ui::markLeaving(endButton);
     for (QPushButton *b : {viewAccountButton, clearButton, saveButton, endButton}) {
         b->setAutoDefault(false);
         b->setMinimumHeight(36);

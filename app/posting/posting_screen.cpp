@@ -38,9 +38,9 @@ QString PostingScreenState::lawFirm() const
     return UserSession::firmName(firmName, config.className, json::fromQString(userId));
 }
 
-void PostingScreenState::showMessage(const QString &text)
+void PostingScreenState::showMessage(const QString &text, bool failure)
 {
-    ui::showMessage(q, text, 3000);
+    ui::showMessage(q, text, 3000, failure ? ui::MessageTone::Failure : ui::MessageTone::Neutral);
 }
 
 // ---- Start-up ----
@@ -140,7 +140,7 @@ void PostingScreenState::saveReceipt()
     draft.receiptNumber = receiptNo->text();
     draft.amountText = amount->text();
     if (const std::optional<QString> problem = posting::formProblem(draft)) {
-        showMessage(*problem);
+        showMessage(*problem, true);
         return;
     }
     posting::Entry entry;
@@ -217,7 +217,7 @@ void PostingScreenState::onPostClicked()
     if (isPosting)
         return;
     if (queue.isEmpty()) {
-        showMessage(config.post.emptyQueueText);
+        showMessage(config.post.emptyQueueText, true);
         return;
     }
     postAction->start([this] { return post(); });
@@ -236,7 +236,7 @@ QCoro::Task<void> PostingScreenState::post()
         queueModel->setEntries(queue);
         showMessage(posting::successMessage(config.post, *outcome.value));
     } else {
-        showMessage(posting::failureMessage(config.post, outcome.failureText()));
+        showMessage(posting::failureMessage(config.post, outcome.failureText()), true);
     }
 }
 
@@ -339,7 +339,7 @@ PostingScreen::PostingScreen(PostingScreenConfig config, QString userId, QString
     connect(d->search, &AccountSearch::changed, d.get(), &PostingScreenState::refreshResults);
     connect(d->search, &AccountSearch::restored, d.get(), &PostingScreenState::selectClient);
     connect(d->search, &AccountSearch::failed, d.get(), [s = d.get()](const QString &text) {
-        s->showMessage(QStringLiteral("Could not search accounts: ") + text);
+        s->showMessage(QStringLiteral("Could not search accounts: ") + text, true);
     });
 
     d->arrange(false);

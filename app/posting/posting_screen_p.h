@@ -78,7 +78,8 @@ public:
     void viewAccount();
     void openPage(const QString &page, const QString &ledger = {});
     void openNav(const PostingScreenConfig::NavButton &button);
-    void showMessage(const QString &text);
+    // A message bar for 3 s; a failure stays until closed, replaced or the next post.
+    void showMessage(const QString &text, bool failure = false);
     QString lawFirm() const;
 
     // ---- Leaving (posting_leave.cpp) ----

@@ -111,7 +111,7 @@ QCoro::Task<std::optional<QString>> askForPin(QPointer<QWidget> parent)
     QObject::connect(save, &QPushButton::clicked, dialog, [dialog, pin, answer] {
         static const QRegularExpression fiveDigits(QStringLiteral("^\\d{5}$"));
         if (!fiveDigits.match(pin->text()).hasMatch()) {
-            ui::showMessage(dialog, QStringLiteral("Enter a valid 5-digit PIN."));
+            ui::showMessage(dialog, QStringLiteral("Enter a valid 5-digit PIN."), 4000, ui::MessageTone::Failure);
             return;
         }
         *answer = pin->text();
@@ -419,12 +419,13 @@ QCoro::Task<void> EditUserPage::_saveUser()
         co_return;
     QPointer<EditUserPage> self(this);
     if (!d->userId || *d->userId < 1) {
-        ui::showMessage(this, QStringLiteral("User ID not found. Please log in again."));
+        ui::showMessage(this, QStringLiteral("User ID not found. Please log in again."), 4000,
+                        ui::MessageTone::Failure);
         co_return;
     }
     const QString lawFirmSent = d->text("law_firm").trimmed();
     if (lawFirmSent.isEmpty()) {
-        ui::showMessage(this, QStringLiteral("Law Firm Name is required."));
+        ui::showMessage(this, QStringLiteral("Law Firm Name is required."), 4000, ui::MessageTone::Failure);
         co_return;
     }
     const auto pin = co_await askForPin(QPointer<QWidget>(this));
@@ -456,11 +457,15 @@ QCoro::Task<void> EditUserPage::saveUser(QString lawFirmSent, QString pin)
         co_return;
     if (failure) {
         debug_log::line(QStringLiteral("Firm details save failed: ") + ui::failureText(failure));
-        ui::showMessage(this, ui::shortFailureText(failure));
+        ui::showMessage(this, ui::shortFailureText(failure), 4000, ui::MessageTone::Failure);
         co_return;
     }
-    ui::showMessage(this, QStringLiteral("Firm details saved successfully."));
     emit saved();
-    if (Navigator *nav = Navigator::of(this); nav && nav->top() == this)
+    // Said on the page the user lands on when this one closes.
+    QWidget *anchor = this;
+    if (Navigator *nav = Navigator::of(this); nav && nav->top() == this) {
         nav->pop(QVariant(true));
+        anchor = nav->top();
+    }
+    ui::showMessage(anchor, QStringLiteral("Firm details saved successfully."));
 }

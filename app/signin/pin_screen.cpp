@@ -10,6 +10,7 @@
 #include "core/prefs/user_session.h"
 #include "core/startup/my_app.h"
 #include "core/startup/splashscreen.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/icons.h"
 #include "core/ui/navigator.h"
 #include "core/ui/style.h"
@@ -138,6 +139,8 @@ PinScreen::PinScreen(QString lawFirm, QString userId, QString email, QWidget *pa
     connect(m_keypad, &signin::PinKeypad::backspacePressed, this, &PinScreen::_deleteDigit);
     connect(m_forgot, &QPushButton::clicked, this, &PinScreen::_forgotPin);
     refresh();
+    // The screen starts on the keypad: a keyboard user enters the PIN from its first key.
+    ui::setStartControl(this, m_keypad->key(QStringLiteral("1")));
 }
 
 void PinScreen::resizeEvent(QResizeEvent *event)

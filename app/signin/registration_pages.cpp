@@ -278,7 +278,7 @@ QCoro::Task<void> EmailPage::_sendEmailCode(QString address)
     const QString text = outcome.shortFailureText();
     logFailure(QStringLiteral("Send e-mail code failed: "), outcome.failureText());
     setError(text);
-    ui::showMessage(this, text, 4000, ui::MessageTone::Strong);
+    ui::showMessage(this, text, {.tone = ui::MessageTone::Strong, .failure = true});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -53,7 +53,7 @@ void ResetFieldPage::_continue()
         return;
     const QString value = m_field->text().trimmed();
     if (value.isEmpty()) {
-        ui::showMessage(this, m_emptyMessage);
+        ui::showMessage(this, m_emptyMessage, 4000, ui::MessageTone::Failure);
         return;
     }
     m_sending->start([this, value] { return send(value); });
@@ -67,9 +67,9 @@ QCoro::Task<void> ResetFieldPage::send(QString value)
     if (!self)
         co_return;
     if (!outcome)
-        ui::showMessage(this, outcome.failureText());
+        ui::showMessage(this, outcome.failureText(), 4000, ui::MessageTone::Failure);
     else if (*outcome.value)
-        ui::showMessage(this, **outcome.value);
+        ui::showMessage(this, **outcome.value, 4000, ui::MessageTone::Failure);
     else
         succeeded(value);
 }
@@ -91,9 +91,12 @@ QCoro::Task<std::optional<QString>> ResetEmailPageBase::submit(QString value)
 
 void ResetEmailPageBase::succeeded(const QString &value)
 {
-    ui::showMessage(this, QStringLiteral("Reset code sent! Check your email"));
-    if (Navigator *nav = Navigator::of(this))
-        nav->push(nextPage(value));
+    // Said on the page the user goes on with.
+    Navigator *nav = Navigator::of(this);
+    QWidget *next = nav ? nextPage(value) : nullptr;
+    if (nav)
+        nav->push(next);
+    ui::showMessage(next ? next : this, QStringLiteral("Reset code sent! Check your email"));
 }
 
 ResetCodePageBase::ResetCodePageBase(QString email, std::optional<QString> userId, std::optional<QString> lawFirm,
@@ -373,15 +376,16 @@ void NewPasswordPage::_resetPassword()
     const QString password = m_password->text();
     const QString confirm = m_confirm->text();
     if (password.isEmpty() || confirm.isEmpty()) {
-        ui::showMessage(this, QStringLiteral("Please fill all fields"));
+        ui::showMessage(this, QStringLiteral("Please fill all fields"), 4000, ui::MessageTone::Failure);
         return;
     }
     if (!_allValid(m_copy)) {
-        ui::showMessage(this, QStringLiteral("Password does not meet all requirements"));
+        ui::showMessage(this, QStringLiteral("Password does not meet all requirements"), 4000,
+                        ui::MessageTone::Failure);
         return;
     }
     if (password != confirm) {
-        ui::showMessage(this, QStringLiteral("Passwords do not match"));
+        ui::showMessage(this, QStringLiteral("Passwords do not match"), 4000, ui::MessageTone::Failure);
         return;
     }
     m_updating->start([this, password] { return sendPassword(password); });
@@ -395,16 +399,16 @@ QCoro::Task<void> NewPasswordPage::sendPassword(QString password)
     if (!self)
         co_return;
     if (!outcome) {
-        ui::showMessage(this, outcome.failureText());
+        ui::showMessage(this, outcome.failureText(), 4000, ui::MessageTone::Failure);
         co_return;
     }
     Navigator *nav = Navigator::of(this);
     if (!nav)
         co_return;
-    QWidget *anchor = nav->window();
-    ui::showMessage(anchor, QStringLiteral("Password updated successfully!"));
     nav->popToFirst();
     // Back to the login page when the flow replaced it.
     if (auto *first = qobject_cast<EmailPage2 *>(nav->top()))
         first->backToLogin();
+    // Said on the page the user lands on.
+    ui::showMessage(nav->top(), QStringLiteral("Password updated successfully!"));
 }

@@ -134,7 +134,7 @@ void savePdf(Harness &h, const char *orientation = "horizontal", bool wait = tru
 
 bool messageIsFailure(QWidget *w)
 {
-    auto *bar = w->window()->findChild<QLabel *>(QStringLiteral("messageBar"));
+    auto *bar = w->window()->findChild<QWidget *>(QStringLiteral("messageBar"));
     return bar && bar->property("tone").toString() == QStringLiteral("failure");
 }
 

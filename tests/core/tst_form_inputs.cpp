@@ -182,7 +182,7 @@ void FormInputsTest::floatingMessage()
     window.show();
     ui::showFloatingMessage(&window, QStringLiteral("Saved."), 4000, ui::MessageTone::Success);
     QCOMPARE(ui::currentMessage(&window), QStringLiteral("Saved."));
-    auto *bar = window.findChild<QLabel *>(QStringLiteral("messageBar"));
+    auto *bar = window.findChild<QWidget *>(QStringLiteral("messageBar"));
     QVERIFY(bar->width() < window.width());
     QVERIFY(bar->geometry().bottom() < window.height() - 1);
     // The full-width bar afterwards is full width again.

@@ -6,6 +6,7 @@
 #include "core/prefs/preferences.h"
 #include "core/search/global_search.h"
 #include "core/ui/search_overlay.h"
+#include "core/ui/theme.h"
 #include "core/util/debug_log.h"
 #include "enquiries/account_enquiry_screen.h"
 
@@ -79,6 +80,7 @@ private slots:
     void followsTheLastAccountOfOtherScreens();
     void fullWindowBelow700();
     void highlightedClientRowIsDrawnOnce();
+    void keyboardMovesOverChoosableRowsOnly();
 };
 
 void GlobalSearchTest::pageTableHasItsKeys()
@@ -390,6 +392,53 @@ void GlobalSearchTest::highlightedClientRowIsDrawnOnce()
             colours.insert(image.pixel(x, y));
     QVERIFY2(colours.size() <= 3,
              qPrintable(QStringLiteral("%1 colours: the row's text is drawn by the list too").arg(colours.size())));
+}
+
+// The current row is highlighted from the moment the view opens, and Up and Down move between
+// the rows that can be opened: never onto a heading, a note or the divider.
+void GlobalSearchTest::keyboardMovesOverChoosableRowsOnly()
+{
+    TestEnv env;
+    env.server().route(QStringLiteral("/api/clients.php"), Reply::json(page({})));
+    Fixture f(env);
+    f.search->typeText(QStringLiteral("trust receipts"));
+    QListWidget *list = f.search->resultList();
+    QLineEdit *field = f.search->view()->field();
+    QTRY_VERIFY(!f.search->isLoading());
+    QCOMPARE(f.search->matchingPages().size(), 1);
+    const QString title = f.search->matchingPages().first().title;
+    QCOMPARE(list->currentItem()->text(), title);
+    // Highlighted: the row's free end is drawn in the highlight colour.
+    QTRY_VERIFY(list->isVisible());
+    const QRect row = list->visualItemRect(list->currentItem());
+    const QImage drawn = list->viewport()->grab().toImage();
+    QCOMPARE(drawn.pixelColor(QPoint(row.right() - 4, row.center().y()) * list->devicePixelRatioF()),
+             theme::primaryContainer());
+    // One page and no client: Down has nowhere to go, Up neither.
+    QTest::keyClick(field, Qt::Key_Down);
+    QCOMPARE(list->currentItem()->text(), title);
+    QTest::keyClick(field, Qt::Key_Up);
+    QCOMPARE(list->currentItem()->text(), title);
+    QTest::keyClick(field, Qt::Key_PageDown);
+    QCOMPARE(list->currentItem()->text(), title);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_COMPARE(f.opened.size(), 1);
+    QCOMPARE(f.opened.first().title, title);
+
+    // With a client below: Down passes the divider and the heading.
+    env.server().route(QStringLiteral("/api/clients.php"),
+                       Reply::json(page({clientJson(3, "P0003", "Trust Receipts Ltd")})));
+    f.search->openSearch();
+    f.search->typeText(QStringLiteral("trust receipts"));
+    QTRY_COMPARE(f.search->clientResults().size(), 1);
+    list = f.search->resultList();
+    field = f.search->view()->field();
+    QCOMPARE(list->currentItem()->text(), title);
+    QTest::keyClick(field, Qt::Key_Down);
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("Trust Receipts Ltd"));
+    QVERIFY(list->currentItem()->isSelected());
+    QTest::keyClick(field, Qt::Key_Up);
+    QCOMPARE(list->currentItem()->text(), title);
 }
 
 QTEST_MAIN(GlobalSearchTest)

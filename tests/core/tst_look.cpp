@@ -238,7 +238,7 @@ void LookTest::messageBarTones()
     ui::showMessage(&window, QStringLiteral("Before"), 4000,
                     tone == ui::MessageTone::Failure ? ui::MessageTone::Success : ui::MessageTone::Failure);
     ui::showMessage(&window, QStringLiteral("Sent."), 4000, tone);
-    auto *bar = window.findChild<QLabel *>(QStringLiteral("messageBar"));
+    auto *bar = window.findChild<QWidget *>(QStringLiteral("messageBar"));
     QVERIFY(bar && bar->isVisible());
     QCOMPARE(bar->grab().toImage().pixelColor(2, 2), colour);
 }

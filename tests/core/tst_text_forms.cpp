@@ -3,6 +3,7 @@
 
 #include <QLocale>
 #include <QTest>
+#include <QTimeZone>
 #include <limits>
 
 // The fixed text forms of amounts and dates: the same whatever the system language.
@@ -21,6 +22,8 @@ private slots:
     void carriedDates();
     void eightDigits_data();
     void eightDigits();
+    void databaseDates_data();
+    void databaseDates();
 };
 
 namespace {
@@ -210,6 +213,49 @@ void TextFormsTest::eightDigits()
     QFETCH(QString, text);
     QFETCH(QDate, date);
     QCOMPARE(date_text::fromDigits(text), date);
+}
+
+void TextFormsTest::databaseDates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("when"); // invalid: no date
+    const auto local = [](int y, int m, int d, QTime time = QTime(0, 0)) { return QDateTime(QDate(y, m, d), time); };
+    QTest::newRow("eight digits") << "20240131" << local(2024, 1, 31);
+    QTest::newRow("eight digits carry") << "20240230" << local(2024, 3, 1);
+    QTest::newRow("blanks around") << "  20240305 " << local(2024, 3, 5);
+    QTest::newRow("iso") << "2024-01-31" << local(2024, 1, 31);
+    QTest::newRow("slashes") << "2024/01/31" << local(2024, 1, 31);
+    QTest::newRow("iso carries") << "2024-02-30" << local(2024, 3, 1);
+    QTest::newRow("date and time") << "2024-01-31 10:15:00" << local(2024, 1, 31, QTime(10, 15));
+    QTest::newRow("T and fraction") << "2024-01-31T10:15:30.250" << local(2024, 1, 31, QTime(10, 15, 30, 250));
+    QTest::newRow("hours only") << "2024-01-31T10" << local(2024, 1, 31, QTime(10, 0));
+    QTest::newRow("hour 24 carries") << "2024-01-31 24:00" << local(2024, 2, 1);
+    QTest::newRow("utc") << "2024-01-31T10:15:00Z"
+                         << QDateTime(QDate(2024, 1, 31), QTime(10, 15), QTimeZone::utc()).toLocalTime();
+    QTest::newRow("offset") << "2024-01-31T10:15:00+02:00"
+                            << QDateTime(QDate(2024, 1, 31), QTime(8, 15), QTimeZone::utc()).toLocalTime();
+    QTest::newRow("day first") << "31-01-2024" << QDateTime();
+    QTest::newRow("day first, slashes") << "31/01/2024" << QDateTime();
+    QTest::newRow("one-digit month") << "2024-1-31" << QDateTime();
+    QTest::newRow("words") << "5 March 2024" << QDateTime();
+    QTest::newRow("seven digits") << "2024013" << QDateTime();
+    QTest::newRow("other digits") << QString::fromUtf16(u"２０２４-０１-３１") << QDateTime();
+    QTest::newRow("offset beyond a day") << "2024-01-31T10:15+99:00" << QDateTime();
+    QTest::newRow("time and junk") << "2024-01-31 10:15 pm" << QDateTime();
+    QTest::newRow("hostile year") << "9999999-01-01" << QDateTime();
+    QTest::newRow("empty") << "   " << QDateTime();
+}
+
+void TextFormsTest::databaseDates()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, when);
+    const QDateTime read = date_text::parseDatabaseDate(text);
+    QCOMPARE(read.isValid(), when.isValid());
+    if (when.isValid()) {
+        QCOMPARE(read, when);
+        QCOMPARE(read.timeSpec(), Qt::LocalTime);
+    }
 }
 
 QTEST_GUILESS_MAIN(TextFormsTest)

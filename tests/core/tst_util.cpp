@@ -20,6 +20,7 @@ private slots:
     void moneyRoundsAlikeWhateverThePath();
     void moneyFormats_data();
     void moneyFormats();
+    void round2_data();
     void round2();
     void typedAmountsReachTheWireExactly();
     void jsonToIntAndHostileText_data();
@@ -117,7 +118,6 @@ void UtilTest::moneyRoundsAlikeWhateverThePath()
     const auto number = json::parse(figure.toUtf8());
     QVERIFY(number && number->is_number_float());
     QCOMPARE(Money::fromJson(*number).value_or(Money::fromCents(-1)).cents(), cents);
-    QCOMPARE(qint64(std::llround(::round2(number->get<double>()) * 100)), cents);
 }
 
 void UtilTest::moneyFormats_data()
@@ -150,12 +150,43 @@ void UtilTest::moneyFormats()
     QCOMPARE(Money::fromCents(cents).grouped(), grouped);
 }
 
+void UtilTest::round2_data()
+{
+    // The nearest hundredth to the exact binary value; exact halves (eighths) away from zero.
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("rounded");
+    QTest::newRow("0.125 exact half") << 0.125 << 0.13;
+    QTest::newRow("-0.125 exact half") << -0.125 << -0.13;
+    QTest::newRow("0.375 exact half") << 0.375 << 0.38;
+    QTest::newRow("1.005 just below") << 1.005 << 1.0;
+    QTest::newRow("-1.005 just below") << -1.005 << -1.0;
+    QTest::newRow("2.675 just below") << 2.675 << 2.67;
+    QTest::newRow("1.015 just below") << 1.015 << 1.01;
+    QTest::newRow("0.045 just below") << 0.045 << 0.04;
+    QTest::newRow("10.005 just above") << 10.005 << 10.01;
+    QTest::newRow("8.345 just above") << 8.345 << 8.35;
+    QTest::newRow("1.004") << 1.004 << 1.0;
+    QTest::newRow("0.3 from a sum") << (0.1 + 0.2) << 0.3;
+    QTest::newRow("interest 127.397...") << 10000 * 0.155 * 30 / 365 << 127.4;
+    QTest::newRow("large, just below") << 123456789.255 << 123456789.25;
+    QTest::newRow("whole") << 1500.0 << 1500.0;
+    QTest::newRow("below a hundredth") << 0.0049 << 0.0;
+    QTest::newRow("negative, below a hundredth") << -0.001 << 0.0;
+    QTest::newRow("tiny") << 5e-300 << 0.0;
+    // Beyond 2^53 hundredths the result is read back from its text.
+    QTest::newRow("1e15 + 0.125") << 1000000000000000.125 << 1000000000000000.13;
+    QTest::newRow("2^52 - 0.5") << 4503599627370495.5 << 4503599627370495.5;
+    QTest::newRow("2^60") << 1152921504606846976.0 << 1152921504606846976.0;
+    QTest::newRow("infinity") << qInf() << qInf();
+}
+
 void UtilTest::round2()
 {
-    QCOMPARE(::round2(1.005), 1.01);
-    QCOMPARE(::round2(2.675), 2.68);
-    QCOMPARE(::round2(-1.005), -1.01);
-    QCOMPARE(::round2(1.004), 1.0);
+    QFETCH(double, value);
+    QFETCH(double, rounded);
+    // Exact: a fuzzy compare would take 1e15 + 0.125 for 1e15 + 0.13.
+    QCOMPARE(QString::number(::round2(value), 'g', 17), QString::number(rounded, 'g', 17));
+    QVERIFY(std::isnan(::round2(qQNaN())));
 }
 
 // Every typed amount up to the largest goes out as a figure that reads back as its cents; just

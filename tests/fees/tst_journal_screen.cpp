@@ -217,7 +217,7 @@ void JournalScreenTest::refusalsShowAndKeepTheForm()
     j.button("postJournalButton")->click();
     QTRY_COMPARE(j.message(), QStringLiteral("There are no transfers to post."));
     QVERIFY(env.server().requestsTo(QStringLiteral("/api/transfer_journal.php")).isEmpty());
-    auto *bar = j.screen->window()->findChild<QLabel *>(QStringLiteral("messageBar"));
+    auto *bar = j.screen->window()->findChild<QWidget *>(QStringLiteral("messageBar"));
     QVERIFY(bar);
     QCOMPARE(bar->property("tone").toString(), QStringLiteral("failure"));
 }
@@ -661,7 +661,8 @@ void JournalScreenTest::replyAfterTheScreenClosedIsIgnored()
     QTRY_VERIFY(!screen);
     QTRY_COMPARE(env.server().requestsTo(QStringLiteral("/api/transfer_journal.php")).size(), 1);
     QTest::qWait(600);
-    QCOMPARE(ui::currentMessage(host.nav), QStringLiteral("Transfer added to journal.")); // nothing newer
+    // The screen's own message went with it, and the late reply shows nothing.
+    QCOMPARE(ui::currentMessage(host.nav), QString());
 }
 
 QTEST_MAIN(JournalScreenTest)

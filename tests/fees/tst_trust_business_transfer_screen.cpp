@@ -248,7 +248,7 @@ void TrustBusinessTransferScreenTest::failedTransferKeepsTheFee()
     QTRY_VERIFY(ui::ConfirmDialog::current());
     ui::ConfirmDialog::current()->button(QStringLiteral("TRANSFER"))->click();
     QTRY_COMPARE(s.message(), QStringLiteral("Transfer failed: Period closed"));
-    auto *bar = s.screen->window()->findChild<QLabel *>(QStringLiteral("messageBar"));
+    auto *bar = s.screen->window()->findChild<QWidget *>(QStringLiteral("messageBar"));
     QCOMPARE(bar->property("tone").toString(), QStringLiteral("failure"));
     QCOMPARE(s.screen->fees().size(), 3);
     QVERIFY(!s.screen->transferringId());

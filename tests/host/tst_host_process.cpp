@@ -111,12 +111,12 @@ private slots:
         QCOMPARE(run.status, QProcess::NormalExit);
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(!run.stdErr.contains("Failed"), run.stdErr.constData());
-        // In order: the application starts with all seven services registered in their order,
+        // In order: the application starts with all eight services registered in their order,
         // its view draws its first frame embedded in the hidden "Kestova" window, then the window
         // shows that frame at its place and size; closing it stops the application.
         const QList<QByteArray> expected = {
             "start argc=0",
-            "services order=0123456 all=1",
+            "services order=01234567 all=1",
             "first-paint window-visible=0 embedded=1 title=Kestova",
             "on-screen frame=10,10 1280x720 view-fills=1",
             "stop",

@@ -5,6 +5,7 @@
 #include "services/folder_sharing.h"
 #include "services/pdf_printing.h"
 #include "services/poppler_pdf_rendering.h"
+#include "services/system_motion_preference.h"
 
 #include <QApplication>
 #include <QFile>
@@ -232,6 +233,47 @@ private slots:
         });
         QCOMPARE(launching.openUrl(target), opened);
         QCOMPARE(seen, opened ? QList<QUrl>{target} : QList<QUrl>{});
+    }
+
+    void motionFollowsTheSettingThenTheSystem_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("system"); // -1: the system has no such setting; 0: animations off; 1: on
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("no setting, animations on") << QString() << 1 << false;
+        QTest::newRow("no setting, animations off") << QString() << 0 << true;
+        QTest::newRow("no setting, no system setting") << QString() << -1 << false;
+        QTest::newRow("setting 1 wins over the system") << QStringLiteral("1") << 1 << true;
+        QTest::newRow("setting true") << QStringLiteral(" True ") << -1 << true;
+        QTest::newRow("setting 0 wins over the system") << QStringLiteral("0") << 0 << false;
+        QTest::newRow("setting false") << QStringLiteral("false") << 0 << false;
+        QTest::newRow("an unreadable setting leaves it to the system") << QStringLiteral("yes please") << 0 << true;
+    }
+
+    void motionFollowsTheSettingThenTheSystem()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, system);
+        QFETCH(bool, reduced);
+        SystemMotionPreference motion(
+            [system] { return system < 0 ? std::optional<bool>() : std::optional<bool>(system == 1); }, setting);
+        QCOMPARE(motion.reducedMotion(), reduced);
+    }
+
+    void motionChangeReachesTheListener()
+    {
+        bool animationsOn = true;
+        SystemMotionPreference motion([&animationsOn] { return std::optional<bool>(animationsOn); }, QString());
+        int told = 0;
+        motion.setChangeListener([&told] { ++told; });
+        QVERIFY(!motion.reducedMotion());
+        animationsOn = false;
+        motion.systemSettingChanged();
+        QCOMPARE(told, 1);
+        QVERIFY(motion.reducedMotion());
+        motion.setChangeListener({});
+        motion.systemSettingChanged();
+        QCOMPARE(told, 1);
     }
 
 private:

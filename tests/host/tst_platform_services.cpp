@@ -2,29 +2,14 @@
 // when it did not.
 
 #include "await.h"
+#include "fake_platform_services.h"
 
 #include "core/platform/platform.h"
 
 #include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-class RecordingPrinting final : public platform::Printing {
-public:
-    QCoro::Task<bool> printPdf(QString path, QString jobName) override
-    {
-        calls << jobName;
-        paths << path;
-        QFile file(path);
-        contents << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
-        co_return answer;
-    }
-    bool answer = true;
-    QStringList calls;
-    QStringList paths;
-    QList<QByteArray> contents;
-};
-} // namespace
 
 class PlatformServicesTest : public QObject {
     Q_OBJECT
@@ -44,11 +29,12 @@ private slots:
         QVERIFY(!testing::await(platform::sharing().shareFile(QStringLiteral("a.pdf"), {}, {})));
         QVERIFY(!platform::urlLaunching().openUrl(QUrl(QStringLiteral("https://kestova.example"))));
         QVERIFY(!testing::await(platform::printPdfData("%PDF-1.4", QStringLiteral("Job"))));
+        QVERIFY(!platform::reducedMotion());
     }
 
     void printsPdfBytesThroughATemporaryFile()
     {
-        RecordingPrinting printer;
+        FakePrinting printer;
         platform::ServiceRegistry registry;
         registry.add(static_cast<platform::Printing *>(&printer));
         platform::setServices(&registry);
@@ -56,17 +42,79 @@ private slots:
 
         const QByteArray pdf("%PDF-1.4\n% a finished document\n");
         QVERIFY(testing::await(platform::printPdfData(pdf, QStringLiteral("Trial Balance"))));
-        QCOMPARE(printer.calls, QStringList{QStringLiteral("Trial Balance")});
-        QCOMPARE(printer.contents.value(0), pdf);
-        QVERIFY(printer.paths.value(0).endsWith(QLatin1String(".pdf")));
+        QCOMPARE(printer.jobs.size(), 1);
+        QCOMPARE(printer.jobs[0].name, QStringLiteral("Trial Balance"));
+        QCOMPARE(printer.jobs[0].pdf, pdf);
+        QVERIFY(printer.jobs[0].path.endsWith(QLatin1String(".pdf")));
         // The temporary file goes once the job has ended.
-        QVERIFY(!QFile::exists(printer.paths.value(0)));
+        QVERIFY(!QFile::exists(printer.jobs[0].path));
 
-        printer.answer = false;
+        printer.refuse = true;
         QVERIFY(!testing::await(platform::printPdfData(pdf, QStringLiteral("Cancelled"))));
         // Nothing to print: the printer is not asked.
         QVERIFY(!testing::await(platform::printPdfData(QByteArray(), QStringLiteral("Empty"))));
-        QCOMPARE(printer.calls.size(), 2);
+        QCOMPARE(printer.jobs.size(), 2);
+    }
+
+    // What the stand-ins record is exactly what the application handed over.
+    void sharingAndOpeningAreRecordedAsAsked()
+    {
+        FakeSharing sharing;
+        FakeUrlLaunching launcher;
+        platform::ServiceRegistry registry;
+        registry.add(static_cast<platform::Sharing *>(&sharing));
+        registry.add(static_cast<platform::UrlLaunching *>(&launcher));
+        platform::setServices(&registry);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Smith & Jones statement.docx"));
+        QVERIFY(testing::await(platform::sharing().shareFile(
+            path, QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document"),
+            QStringLiteral("Statement of Account"))));
+        QCOMPARE(sharing.shares.size(), 1);
+        QCOMPARE(sharing.shares[0].path, path);
+        QCOMPARE(sharing.shares[0].subject, QStringLiteral("Statement of Account"));
+
+        const QUrl file = QUrl::fromLocalFile(path);
+        QVERIFY(platform::urlLaunching().openUrl(file));
+        QCOMPARE(launcher.urls, QList<QUrl>{file});
+        QCOMPARE(launcher.urls[0].toLocalFile(), path); // the "&" arrives as part of the file's name
+
+        sharing.refuse = true;
+        launcher.refuse = true;
+        QVERIFY(!testing::await(platform::sharing().shareFile(path, QString(), QString())));
+        QVERIFY(!platform::urlLaunching().openUrl(file));
+        QCOMPARE(sharing.shares.size(), 2);
+        QCOMPARE(launcher.urls.size(), 2);
+    }
+
+    // The system's motion setting reaches the application, and so does every change of it.
+    void motionSettingIsFollowed()
+    {
+        QSignalSpy changes(&platform::motionWatch(), &platform::MotionWatch::changed);
+        FakeMotionPreference motion;
+        platform::ServiceRegistry registry;
+        registry.add(static_cast<platform::MotionPreference *>(&motion));
+        platform::setServices(&registry);
+        QCOMPARE(changes.count(), 1); // other services: the answer may differ
+        QVERIFY(!platform::reducedMotion());
+        motion.setReduced(true);
+        QVERIFY(platform::reducedMotion());
+        QCOMPARE(changes.count(), 2);
+        // Replaced services no longer speak for the application ...
+        platform::ServiceRegistry other;
+        platform::setServices(&other);
+        QCOMPARE(changes.count(), 3);
+        QVERIFY(!platform::reducedMotion());
+        motion.setReduced(false);
+        QCOMPARE(changes.count(), 3);
+        // ... and released ones no longer call into it at all.
+        platform::setServices(&registry);
+        platform::releaseServices();
+        QCOMPARE(changes.count(), 5);
+        QVERIFY(!platform::services());
+        motion.setReduced(true);
+        QCOMPARE(changes.count(), 5);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "core/prefs/last_account.h"
 #include "core/prefs/preferences.h"
 #include "core/prefs/user_session.h"
+#include "core/ui/app_rules.h"
 #include "core/ui/page_registry.h"
 #include "core/ui/style.h"
 #include "core/util/clock.h"
@@ -27,6 +28,10 @@ TestEnv::TestEnv() : m_server(std::make_unique<FixtureServer>())
     registerApplicationPages();
     m_server->install();
     m_registry.add(&m_store);
+    m_registry.add(static_cast<platform::Printing *>(&m_printing));
+    m_registry.add(static_cast<platform::Sharing *>(&m_sharing));
+    m_registry.add(static_cast<platform::UrlLaunching *>(&m_urlLaunching));
+    m_registry.add(static_cast<platform::MotionPreference *>(&m_motion));
     platform::setServices(&m_registry);
 
     Preferences::reset();
@@ -35,7 +40,8 @@ TestEnv::TestEnv() : m_server(std::make_unique<FixtureServer>())
     LastAccount::resetForTests();
     app_clock::setNowFunction([] { return QDateTime(QDate(2026, 3, 2), QTime(10, 0)); });
     debug_log::setSink([this](const QString &line) { log << line; });
-    ui::applyApplicationStyle(); // the screens look as they do in the program
+    ui::applyApplicationStyle(); // the screens look and behave as they do in the program
+    ui::installApplicationRules();
     // A screen asking for an icon that is not drawn, or a sheet naming a colour the palette
     // lacks, fails its test.
     QTest::failOnWarning(QRegularExpression(QStringLiteral("^(no icon named|style sheet: )")));
@@ -45,7 +51,7 @@ TestEnv::~TestEnv()
 {
     debug_log::setSink(nullptr);
     app_clock::setNowFunction(nullptr);
-    platform::setServices(nullptr);
+    platform::releaseServices();
     Preferences::reset();
     ServerSession::instance().resetForTests();
     UserSession::clear();

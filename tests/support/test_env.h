@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_platform_services.h"
 #include "fixture_server.h"
 #include "memory_secure_store.h"
 
@@ -12,7 +13,8 @@
 class Preferences;
 
 // Everything a test needs: settings pointing at the fixture backend, a temporary preferences
-// file, an in-memory secure store, a fixed clock, a captured debug log, and the process-wide
+// file, an in-memory secure store, recording stand-ins for printing, sharing, opening addresses
+// and the system's motion setting, a fixed clock, a captured debug log, and the process-wide
 // state (server session, remembered user, last accounts) back at its start.
 class TestEnv {
 public:
@@ -24,6 +26,10 @@ public:
 
     FixtureServer &server() { return *m_server; }
     MemorySecureStore &secureStore() { return m_store; }
+    FakePrinting &printing() { return m_printing; }
+    FakeSharing &sharing() { return m_sharing; }
+    FakeUrlLaunching &urlLaunching() { return m_urlLaunching; }
+    FakeMotionPreference &motion() { return m_motion; }
     QString preferencesPath() const;
     Preferences *prefs();
     // Writes the preferences file directly (the store is re-read on next open).
@@ -41,5 +47,9 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<FixtureServer> m_server;
     MemorySecureStore m_store;
+    FakePrinting m_printing;
+    FakeSharing m_sharing;
+    FakeUrlLaunching m_urlLaunching;
+    FakeMotionPreference m_motion;
     platform::ServiceRegistry m_registry;
 };

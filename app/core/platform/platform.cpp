@@ -71,7 +71,23 @@ QString printFileTemplate()
 void setServices(ServiceRegistry *registry)
 {
     g_registry = registry;
+    if (MotionPreference *motion = registry ? registry->motionPreference : nullptr) {
+        // Only the registered preference speaks for the application.
+        motion->setChangeListener([motion] {
+            if (g_registry && g_registry->motionPreference == motion)
+                emit motionWatch().changed();
+        });
+    }
+    emit motionWatch().changed();
 }
+
+void releaseServices()
+{
+    if (g_registry && g_registry->motionPreference)
+        g_registry->motionPreference->setChangeListener({});
+    setServices(nullptr);
+}
+
 ServiceRegistry *services()
 {
     return g_registry;
@@ -116,6 +132,17 @@ Sharing &sharing()
 UrlLaunching &urlLaunching()
 {
     return registeredOr<UnavailableUrlLaunching>(&ServiceRegistry::urlLaunching);
+}
+
+bool reducedMotion()
+{
+    return g_registry && g_registry->motionPreference && g_registry->motionPreference->reducedMotion();
+}
+
+MotionWatch &motionWatch()
+{
+    static MotionWatch watch;
+    return watch;
 }
 
 QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName)

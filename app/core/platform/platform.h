@@ -2,11 +2,16 @@
 
 #include "core/platform/services.h"
 
+#include <QObject>
+
 // The application's access to the services the host registered. A service the host did not
 // register is replaced by one that reports "unavailable", so every fallback path runs.
 namespace platform {
 
 void setServices(ServiceRegistry *registry);
+// Stops listening to the registered services and forgets them; the registry must still be alive
+// (the library stops, the test environment ends). After it, no service calls into the library.
+void releaseServices();
 ServiceRegistry *services();
 
 SecureStore &secureStore();
@@ -22,6 +27,18 @@ Printing &printing();
 Sharing &sharing();
 // Opening addresses and files; without a registered service nothing opens (false).
 UrlLaunching &urlLaunching();
+
+// Whether the system asks for reduced motion; without a registered service it does not.
+bool reducedMotion();
+
+// Tells when reducedMotion() may have changed: the system's setting changed, or other services
+// were registered. Emitted on the UI thread.
+class MotionWatch : public QObject {
+    Q_OBJECT
+signals:
+    void changed();
+};
+MotionWatch &motionWatch();
 
 // Prints finished PDF bytes under the job name: the bytes go to a temporary file that lives
 // until the print job has ended. False when nothing was printed.

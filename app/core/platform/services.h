@@ -9,13 +9,14 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace platform {
 
 // Version of the interfaces below and of the entry contract; bumped on every change of either.
-inline constexpr int kAbiVersion = 1;
+inline constexpr int kAbiVersion = 2;
 
 enum class ServiceKind {
     FileSelection,
@@ -25,6 +26,7 @@ enum class ServiceKind {
     Printing,
     Sharing,
     UrlLaunching,
+    MotionPreference,
 };
 
 // Save and open dialogs. An empty result means the user cancelled.
@@ -84,6 +86,18 @@ public:
     virtual bool openUrl(QUrl url) = 0;
 };
 
+// The system's accessibility setting for motion: when it asks for less, the application's
+// animations stand still.
+class MotionPreference {
+public:
+    virtual ~MotionPreference() = default;
+    // True when the system asks applications to reduce motion.
+    virtual bool reducedMotion() = 0;
+    // Called on the UI thread whenever the answer may have changed; one listener, a new one
+    // (or none) replaces it.
+    virtual void setChangeListener(std::function<void()> changed) = 0;
+};
+
 // The services the host registered, in the order it registered them.
 struct ServiceRegistry {
     int abiVersion = kAbiVersion;
@@ -95,6 +109,7 @@ struct ServiceRegistry {
     Printing *printing = nullptr;
     Sharing *sharing = nullptr;
     UrlLaunching *urlLaunching = nullptr;
+    MotionPreference *motionPreference = nullptr;
 
     void add(FileSelection *s)
     {
@@ -130,6 +145,11 @@ struct ServiceRegistry {
     {
         urlLaunching = s;
         registrationOrder.push_back(ServiceKind::UrlLaunching);
+    }
+    void add(MotionPreference *s)
+    {
+        motionPreference = s;
+        registrationOrder.push_back(ServiceKind::MotionPreference);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "core/prefs/preferences.h"
 #include "core/prefs/user_session.h"
 #include "core/startup/my_app.h"
+#include "core/ui/app_rules.h"
 #include "core/ui/page_registry.h"
 #include "core/ui/style.h"
 #include "core/util/debug_log.h"
@@ -43,6 +44,7 @@ QWidget *main(const QStringList &arguments)
     registerApplicationPages();
     probePreferences();
     ui::applyApplicationStyle();
+    ui::installApplicationRules();
     auto *root = new MyApp;
     g_root = root;
     return root;
@@ -56,7 +58,7 @@ QStringList arguments()
 void stop()
 {
     delete g_root.data();
-    platform::setServices(nullptr);
+    platform::releaseServices();
 }
 
 } // namespace app_main

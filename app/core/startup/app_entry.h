@@ -17,10 +17,10 @@ class QWidget;
 KESTOVA_APP_API int kestova_app_abi_version();
 // Starts the application with the arguments after the program name (UTF-8, in order; an
 // argument that was not valid text arrives as "") and the services the host registered, all
-// seven of them, in their fixed order, before this call. Returns the root view, or nullptr when
-// it cannot be created. The library owns the view; the host embeds it in its window, keeps the
-// registry and its services alive until kestova_app_stop has returned, and calls that before it
-// destroys the window.
+// eight of them (the seven native services, then the motion preference), in their fixed order,
+// before this call. Returns the root view, or nullptr when it cannot be created. The library
+// owns the view; the host embeds it in its window, keeps the registry and its services alive
+// until kestova_app_stop has returned, and calls that before it destroys the window.
 KESTOVA_APP_API QWidget *kestova_app_start(int argc, const char *const *argv, platform::ServiceRegistry *services);
 // Destroys the root view and releases the application's state.
 KESTOVA_APP_API void kestova_app_stop();

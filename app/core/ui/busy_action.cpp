@@ -2,6 +2,7 @@
 
 #include "core/ui/busy_button.h"
 #include "core/ui/launch.h"
+#include "core/ui/message_bar.h"
 #include "core/util/failures.h"
 
 #include <QWidget>
@@ -55,11 +56,27 @@ void BusyAction::setBusy(bool busy)
 {
     const bool changed = m_busy != busy;
     m_busy = busy;
+    // The user started the page's next piece of work: the last failure has been seen.
+    if (busy && changed)
+        if (QWidget *page = pageWidget())
+            ui::closeMessage(page, true);
     m_controls.removeAll(nullptr);
     for (QWidget *control : std::as_const(m_controls))
         apply(control, busy);
     if (changed)
         emit busyChanged(busy);
+}
+
+QWidget *BusyAction::pageWidget() const
+{
+    for (QObject *o = parent(); o; o = o->parent())
+        if (o->isWidgetType())
+            return static_cast<QWidget *>(o);
+    // A page's state object: its controls tell the page.
+    for (const QPointer<QWidget> &control : m_controls)
+        if (control)
+            return control;
+    return nullptr;
 }
 
 void BusyAction::apply(QWidget *control, bool busy)

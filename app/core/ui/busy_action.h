@@ -8,6 +8,7 @@
 // several actions (a link no sign-in may leave by) stays disabled until all of them have ended
 // (ui::holdDisabled). busyChanged() is for what else the page redraws (a status line, a view).
 // The action belongs to its page: when the page closes mid-work, nothing is touched afterwards.
+// Starting work closes the page's failure message (ui::showMessage): the user has moved on.
 //
 // The work guards itself as every coroutine does: QPointer self(this) before the first co_await,
 // return when !self after each one. Checks that need no waiting (an empty field) come before
@@ -70,6 +71,8 @@ private:
     QCoro::Task<void> finish(QCoro::Task<void> work);
     void setBusy(bool busy);
     void apply(QWidget *control, bool busy);
+    // A widget of the page the work belongs to (the parent, else a control), or nullptr.
+    QWidget *pageWidget() const;
 
     bool m_busy = false;
     QList<QPointer<QWidget>> m_controls;

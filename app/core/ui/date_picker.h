@@ -10,17 +10,17 @@
 // Tests find the open picker with ui::DatePickerDialog::current(), set its calendar() and press
 // button("Select") or button("Cancel").
 
+#include "core/ui/picker_dialog.h"
+
 #include <QCoro/QCoroTask>
 #include <QDate>
-#include <QDialog>
 #include <optional>
 
 class QCalendarWidget;
-class QPushButton;
 
 namespace ui {
 
-class DatePickerDialog : public QDialog {
+class DatePickerDialog : public PickerDialog {
     Q_OBJECT
 public:
     DatePickerDialog(QWidget *parent, QDate initial, QDate first, QDate last, const QString &title,
@@ -28,13 +28,10 @@ public:
                      const QString &selectText = QStringLiteral("Select"));
 
     QCalendarWidget *calendar() const { return m_calendar; }
-    QPushButton *button(const QString &label) const;
     static DatePickerDialog *current();
 
 private:
     QCalendarWidget *m_calendar;
-    QPushButton *m_cancel;
-    QPushButton *m_select;
 };
 
 // cancelText / selectText: the buttons' own words where a page names them ("CANCEL", "SELECT").

@@ -211,7 +211,7 @@ QPushButton *FormDialog::addButton(const QString &label, Side side, Check check)
         connect(b, &QPushButton::clicked, this, [this, check] {
             const std::optional<QString> message = check();
             if (message)
-                ui::showMessage(this, *message, 4000);
+                ui::showMessage(this, *message, 4000, ui::MessageTone::Failure);
             else
                 accept();
         });

@@ -112,6 +112,8 @@ QColor iconColour(IconTone tone)
         return theme::success();
     case IconTone::Faint:
         return theme::faintText();
+    case IconTone::Action:
+        return theme::actionText();
     case IconTone::Muted:
         break;
     }

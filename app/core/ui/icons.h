@@ -20,7 +20,7 @@ class QWidget;
 
 namespace ui {
 
-enum class IconTone { Muted, Text, Primary, Brand, OnPrimary, Danger, Success, Faint };
+enum class IconTone { Muted, Text, Primary, Brand, OnPrimary, Danger, Success, Faint, Action };
 
 QColor iconColour(IconTone tone);
 

@@ -1,6 +1,7 @@
 #include "core/ui/navigator.h"
 
 #include "core/ui/completion.h"
+#include "core/ui/focus_rules.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -77,12 +78,26 @@ QList<QWidget *> Navigator::routes() const
     return out;
 }
 
-void Navigator::show(QWidget *page, int fadeMs)
+void Navigator::show(QWidget *page, int fadeMs, bool returning)
 {
+    // What the page focused itself (a new page) or last had focused (a page returned to), taken
+    // before the stack moves the focus around while it switches pages.
+    QPointer<QWidget> chosen = page->focusWidget();
     if (indexOf(page) < 0)
         addWidget(page);
     setCurrentWidget(page);
-    page->setFocus();
+    QWidget *start = nullptr;
+    if (returning && chosen && chosen != page && page->isAncestorOf(chosen) && ui::canTakeFocus(chosen, page))
+        start = chosen;
+    else
+        start = ui::startControl(page, returning ? nullptr : chosen);
+    if (start && ui::canTakeFocus(start, page)) {
+        start->setFocus(Qt::OtherFocusReason);
+    } else {
+        // Still loading: the page holds the focus until its start control can take it.
+        page->setFocus(Qt::OtherFocusReason);
+        ui::awaitStartFocus(page, start);
+    }
     if (fadeMs > 0) {
         auto *effect = new QGraphicsOpacityEffect(page);
         effect->setOpacity(0.0);
@@ -157,7 +172,7 @@ bool Navigator::pop(QVariant result)
     emit aboutToChange();
     Route old = m_routes.takeLast();
     if (QWidget *t = top())
-        show(t, 0);
+        show(t, 0, true);
     discard(old, std::move(result));
     return true;
 }

@@ -10,6 +10,10 @@
 //   Navigator::of(this)->maybePop();                   // the user's back action: asks the top
 //                                                      // route's ui::BackHandler (the guard)
 //
+// A page that opens gets the keyboard focus on its start control (ui::startControl: its focus
+// proxy, the control it focused itself, else its first input); a page returned to gets back the
+// control it had focused.
+//
 // The back action is also bound to Escape and Alt+Left while a route above the home page has
 // the focus. A page that must approve leaving implements ui::BackHandler (PreviousPageGuard
 // does). pushForResult's task resumes with the value given to pop(), or an invalid QVariant when
@@ -82,7 +86,9 @@ private:
         std::shared_ptr<ui::Completion<QVariant>> done;
     };
 
-    void show(QWidget *page, int fadeMs);
+    // Makes the page current and gives it the focus (core/ui/focus_rules.h): its start control,
+    // or, returning to it, the control it had focused.
+    void show(QWidget *page, int fadeMs, bool returning = false);
     void discard(Route route, QVariant result);
     void prune();
 

@@ -78,6 +78,31 @@ QRect SearchOverlay::panelGeometry() const
     return m_panel->geometry();
 }
 
+bool SearchOverlay::isChoosable(const QModelIndex &index)
+{
+    return index.isValid() && (index.flags() & Qt::ItemIsSelectable) && (index.flags() & Qt::ItemIsEnabled);
+}
+
+bool SearchOverlay::moveCurrent(QAbstractItemView *view, int step)
+{
+    const QAbstractItemModel *model = view->model();
+    if (!model)
+        return false;
+    const QModelIndex root = view->rootIndex();
+    const int rows = model->rowCount(root);
+    const QModelIndex current = view->currentIndex();
+    int row = current.isValid() ? current.row() : (step > 0 ? -1 : rows);
+    for (row += step; row >= 0 && row < rows; row += step) {
+        const QModelIndex index = model->index(row, 0, root);
+        if (isChoosable(index)) {
+            view->setCurrentIndex(index);
+            view->scrollTo(index);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool SearchOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_field && event->type() == QEvent::KeyPress) {
@@ -87,15 +112,21 @@ bool SearchOverlay::eventFilter(QObject *watched, QEvent *event)
             close();
             return true;
         }
-        if (view && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up || key->key() == Qt::Key_PageDown ||
-                     key->key() == Qt::Key_PageUp)) {
+        if (view && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
+            moveCurrent(view, key->key() == Qt::Key_Down ? 1 : -1);
+            return true;
+        }
+        if (view && (key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp)) {
             QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
             QCoreApplication::sendEvent(view, &copy);
+            // A page's jump may end on a heading or a divider: the nearest row that can be chosen.
+            if (!isChoosable(view->currentIndex()) && !moveCurrent(view, key->key() == Qt::Key_PageDown ? 1 : -1))
+                moveCurrent(view, key->key() == Qt::Key_PageDown ? -1 : 1);
             return true;
         }
         if (view && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             const QModelIndex current = view->currentIndex();
-            if (current.isValid())
+            if (isChoosable(current))
                 emit view->activated(current);
             return true;
         }

@@ -66,10 +66,24 @@ inline QColor messageBar() { return QColor(0x32, 0x32, 0x32); }
 inline QColor messageBarStrong() { return QColor(0x00, 0x00, 0x00); }
 inline QColor toast() { return QColor(0x28, 0x28, 0x28, 230); }
 
+// Work screens: the action buttons of the statement, balances and trial balance screens, the
+// chosen chip of a filter bar, the entry selected for review, loading placeholders.
+inline QColor actionBlue() { return QColor(0x25, 0x63, 0xEB); }   // a filled action, the court date tag
+inline QColor actionText() { return QColor(0x10, 0x2A, 0x43); }   // an outlined action's label
+inline QColor actionBorder() { return QColor(0xE2, 0xE8, 0xF0); } // an outlined action's border
+inline QColor chosenChip() { return QColor(0x17, 0x20, 0x33); }   // the chosen chip's fill
+inline QColor selectedOutline() { return QColor(0x79, 0x55, 0x48); }
+inline QColor selectedFill() { return QColor(0xFF, 0xF3, 0xD5); }
+inline QColor shimmerBase() { return QColor(0xCB, 0xD5, 0xE1); }      // a placeholder bar
+inline QColor shimmerHighlight() { return QColor(0xF8, 0xFA, 0xFC); } // the light sweeping over it
+inline QColor shimmerSoft() { return QColor(0xE0, 0xE7, 0xEF); }      // the softer bars of placeholder cards
+inline QColor progressTrack() { return QColor(0xE2, 0xE8, 0xF0); }    // behind a thin progress bar
+
 // Translucent layers.
 inline QColor shadow() { return QColor(0x00, 0x00, 0x00, 60); }
 inline QColor scrim() { return QColor(0x00, 0x00, 0x00, 0x80); } // behind dialogs and sheets
 inline QColor veil() { return QColor(0xFF, 0xFF, 0xFF, 200); }   // over a screen that is busy
+inline QColor onPrimaryVeil() { return QColor(0xFF, 0xFF, 0xFF, 46); } // a hovered button on a coloured bar
 // clang-format on
 
 // The colours by the names the style sheet uses (@name).

@@ -1,6 +1,8 @@
 #include "core/util/date_text.h"
 
+#include <QRegularExpression>
 #include <QTime>
+#include <QTimeZone>
 #include <array>
 
 namespace date_text {
@@ -105,6 +107,51 @@ QDate fromDigits(QStringView text)
             return QDate();
     }
     return carried(text.left(4).toInt(), text.mid(4, 2).toInt(), text.mid(6, 2).toInt());
+}
+
+namespace {
+// An ISO 8601 date with an optional time of day (hours, then optional minutes, seconds and a
+// fraction) and zone ("Z" or an offset), the separators as written by servers and databases.
+QDateTime isoDateTime(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})(?:[T ]([0-9]{2})(?::?([0-9]{2})(?::?([0-9]{2})(?:[.,]([0-9]{1,9}))?)?)?)"
+        R"( ?(?:([zZ])|([+-])([0-9]{2})(?::?([0-9]{2}))?)?)?$)"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return {};
+    const auto part = [&m](int n) { return m.captured(n).toLongLong(); };
+    // Hours, minutes and seconds beyond their range carry into the next day, as the date's parts do.
+    const QString fraction = m.captured(7).left(3).leftJustified(3, u'0');
+    const qint64 ms = ((part(4) * 60 + part(5)) * 60 + part(6)) * 1000 + fraction.toLongLong();
+    const QDate date = carried(part(1), part(2), part(3) + ms / 86'400'000);
+    if (!date.isValid())
+        return {};
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms % 86'400'000));
+    if (m.hasCaptured(8))
+        return QDateTime(date, time, QTimeZone::utc()).toLocalTime();
+    if (m.hasCaptured(9)) {
+        const int offset = int(part(10) * 3600 + part(11) * 60) * (m.captured(9) == QLatin1String("-") ? -1 : 1);
+        const QTimeZone zone(offset); // invalid beyond 14 hours
+        if (!zone.isValid())
+            return {};
+        return QDateTime(date, time, zone).toLocalTime();
+    }
+    return QDateTime(date, time);
+}
+} // namespace
+
+QDateTime parseDatabaseDate(QStringView input)
+{
+    const QStringView text = input.trimmed();
+    if (text.isEmpty())
+        return {};
+    if (text.size() == 8) {
+        const QDate date = fromDigits(text);
+        if (date.isValid())
+            return QDateTime(date, QTime(0, 0));
+    }
+    return isoDateTime(text.toString().replace(u'/', u'-'));
 }
 
 } // namespace date_text

@@ -25,6 +25,15 @@
 //
 // An invalid QDate is "no date": each caller keeps its own fallback (today, the text as it
 // came, "-").
+//
+// The server's database dates: yyyyMMdd, or an ISO 8601 date or date and time with "-" or "/"
+// between year, month and day. The result is local time; an invalid QDateTime is "no date".
+//
+//   date_text::parseDatabaseDate(u"20240230")            == QDateTime(QDate(2024, 3, 1), QTime(0, 0))
+//   date_text::parseDatabaseDate(u" 2024/01/31 ")        == QDateTime(QDate(2024, 1, 31), QTime(0, 0))
+//   date_text::parseDatabaseDate(u"2024-01-31 10:15:00") == QDateTime(QDate(2024, 1, 31), QTime(10, 15))
+//   date_text::parseDatabaseDate(u"31-01-2024")          is invalid
+//   date_text::formatDatabaseDate(QDate(2024, 3, 5))     == "20240305"  // the same as compact
 
 #include <QDate>
 #include <QDateTime>
@@ -64,5 +73,16 @@ QString dayMonthAbbreviatedTime(const QDateTime &when);
 QDate carried(qint64 year, qint64 month, qint64 day);
 // Exactly eight ASCII digits read as yyyyMMdd through carried(); invalid for anything else.
 QDate fromDigits(QStringView text);
+
+// Trimmed text of exactly eight ASCII digits through fromDigits (local midnight); otherwise an
+// ISO 8601 date (yyyy-MM-dd, every "/" read as "-") with an optional time ("T" or a blank, then
+// HH, HH:mm, HH:mm:ss or with a fraction) and zone ("Z", +HH, +HH:mm), converted to local time.
+// Parts out of range carry as in carried(). Invalid for anything else.
+QDateTime parseDatabaseDate(QStringView text);
+// yyyyMMdd from the date's own fields: the form the server's date parameters and rows use.
+inline QString formatDatabaseDate(QDate date)
+{
+    return compact(date);
+}
 
 } // namespace date_text

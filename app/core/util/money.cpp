@@ -210,8 +210,34 @@ QString Money::grouped() const
 
 double round2(double value)
 {
-    // Nudge by a relative epsilon so that 1.005 (stored as 1.00499999...) rounds to 1.01.
-    const double scaled = value * 100.0;
-    const double nudged = scaled + std::copysign(std::fabs(scaled) * 1e-12, scaled);
-    return std::round(nudged) / 100.0;
+    // The value written with exactly two decimals and read back: the nearest hundredth to its
+    // exact binary value (2.675 is stored as 2.67499999... and gives 2.67; 10.005 is stored just
+    // above the half and gives 10.01), an exact half (0.125) going away from zero. The magnitude
+    // is mantissa / 2^shift exactly, so the hundredths are found in integers without rounding.
+    if (!std::isfinite(value) || value == 0)
+        return value;
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent); // in [0.5, 1)
+    const auto mantissa = static_cast<quint64>(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent;
+    if (shift <= 0)
+        return value; // a whole number
+    quint64 hundredths = 0;
+    if (shift < 62) {                          // otherwise below a quarter of a hundredth
+        const quint64 scaled = mantissa * 100; // below 2^60
+        hundredths = scaled >> shift;
+        const quint64 rest = scaled & ((quint64(1) << shift) - 1);
+        if (rest >= (quint64(1) << (shift - 1)))
+            ++hundredths;
+    }
+    if (hundredths == 0)
+        return 0.0;
+    double magnitude = 0;
+    if (hundredths < (quint64(1) << 53)) {
+        magnitude = static_cast<double>(hundredths) / 100.0; // one correctly rounded division
+    } else {
+        const QString digits = QString::number(hundredths);
+        magnitude = (digits.left(digits.size() - 2) + u'.' + digits.right(2)).toDouble();
+    }
+    return std::copysign(magnitude, value);
 }

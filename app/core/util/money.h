@@ -72,5 +72,10 @@ private:
     qint64 m_cents = 0;
 };
 
-// Rounds half away from zero to two decimals, for the few computations done in doubles.
+// Rounds to two decimals for the few computations done in doubles: the value as written with
+// exactly two decimals and read back, i.e. the nearest hundredth to its exact binary value, an
+// exact half going away from zero. 2.675 and 1.005 are stored just below the half and give 2.67
+// and 1.00; 0.125 is an exact half and gives 0.13. Amounts read from text or replies keep
+// Money's decimal rule instead (Money::parse("2.675") is 268 cents): never pass a double rounded
+// here through Money::fromJson. A result of zero is +0.
 double round2(double value);

@@ -74,7 +74,8 @@ QWidget *kestova_app_start(int argc, const char *const *argv, platform::ServiceR
     for (platform::ServiceKind kind : services->registrationOrder)
         order += QByteArray::number(int(kind));
     const bool all = services->fileSelection && services->secureStorage && services->biometric &&
-                     services->pdfRendering && services->printing && services->sharing && services->urlLaunching;
+                     services->pdfRendering && services->printing && services->sharing && services->urlLaunching &&
+                     services->motionPreference;
     report("services order=" + order + " all=" + QByteArray::number(all));
 #if KESTOVA_FAKE_APP_MODE == 4
     return nullptr;

@@ -1,0 +1,133 @@
+#include "core/ui/app_rules.h"
+
+#include "core/ui/focus_rules.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QToolTip>
+
+namespace ui {
+namespace {
+
+constexpr const char *kRichTextProperty = "richText";
+
+bool richTextAllowed(const QObject *object)
+{
+    return object->property(kRichTextProperty).toBool();
+}
+
+class ApplicationRules : public QObject {
+public:
+    explicit ApplicationRules(QObject *parent) : QObject(parent) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+            if (auto *label = qobject_cast<QLabel *>(watched); label && !richTextAllowed(label))
+                label->setTextFormat(Qt::PlainText);
+            break;
+        case QEvent::ToolTip:
+            return showPlainToolTip(watched, static_cast<QHelpEvent *>(event));
+        case QEvent::KeyPress:
+            return pressOnEnter(watched, static_cast<QKeyEvent *>(event));
+        case QEvent::Show:
+        case QEvent::EnabledChange:
+            if (watched->isWidgetType())
+                retryStartFocus(static_cast<QWidget *>(watched));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    // The focus left a control that has just disabled or hidden itself: it goes on to the next
+    // control of the same form rather than wherever Qt's chain put it (the back arrow, "End").
+    void focusChanged(QWidget *old, QWidget *now)
+    {
+        if (!old || (old->isEnabled() && !old->isHidden()))
+            return;
+        QWidget *parent = old->parentWidget();
+        // The whole page or window going away is another matter: its new owner decides.
+        if (!parent || !parent->isVisible())
+            return;
+        // A dialog opened meanwhile keeps its focus.
+        if (now && now->window() != old->window())
+            return;
+        QWidget *boundary = formBoundary(old);
+        if (!boundary || !boundary->isVisible())
+            return;
+        if (QWidget *next = nextFormControl(old, boundary)) {
+            if (next != now)
+                next->setFocus(Qt::TabFocusReason);
+        } else if (!now || isLeaving(now)) {
+            boundary->setFocus(Qt::OtherFocusReason);
+        }
+    }
+
+private:
+    static bool showPlainToolTip(QObject *watched, QHelpEvent *event)
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || richTextAllowed(widget))
+            return false;
+        QString tip = widget->toolTip();
+        if (auto *view = qobject_cast<QAbstractItemView *>(widget->parentWidget());
+            view && view->viewport() == widget) {
+            tip = view->indexAt(event->pos()).data(Qt::ToolTipRole).toString();
+        }
+        if (tip.isEmpty() || !Qt::mightBeRichText(tip))
+            return false;
+        QToolTip::showText(event->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal), widget);
+        return true;
+    }
+
+    static bool pressOnEnter(QObject *watched, QKeyEvent *event)
+    {
+        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+            return false;
+        if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier)
+            return false;
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!button || (!qobject_cast<QPushButton *>(button) && !qobject_cast<QToolButton *>(button)))
+            return false;
+        if (!button->hasFocus() || !button->isEnabled() || !button->isVisible())
+            return false;
+        if (!event->isAutoRepeat())
+            button->click();
+        return true;
+    }
+};
+
+QPointer<ApplicationRules> g_rules;
+
+} // namespace
+
+void installApplicationRules()
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app || g_rules)
+        return;
+    g_rules = new ApplicationRules(app);
+    app->installEventFilter(g_rules);
+    QObject::connect(app, &QApplication::focusChanged, g_rules.data(),
+                     [rules = g_rules.data()](QWidget *old, QWidget *now) { rules->focusChanged(old, now); });
+}
+
+void allowRichText(QLabel *label)
+{
+    if (!label)
+        return;
+    label->setProperty(kRichTextProperty, true);
+    label->setTextFormat(Qt::RichText);
+}
+
+} // namespace ui

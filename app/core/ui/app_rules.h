@@ -1,0 +1,28 @@
+#pragma once
+
+// ui::installApplicationRules: the behaviour every screen shares without asking for it,
+// installed once at start-up (and by the test environment), beside the style sheet:
+//
+//   - Text is plain. Every label shows its text as written, so a server's reply or a name a
+//     user typed can never format the screen ("<h1>500 Internal Server Error</h1>" reads as
+//     those characters). A tooltip holding markup is shown as plain text too. A label that
+//     really shows formatted text of the program's own says so with ui::allowRichText(label).
+//   - Enter and Return press the focused button, as Space does (a push or tool button; a button
+//     with a menu opens it). A held key presses once.
+//   - When the focused control disables or hides itself, the focus moves on to the next control
+//     of the same form (ui::nextFormControl), never to one that leaves the page.
+//
+//   ui::applyApplicationStyle();
+//   ui::installApplicationRules();
+
+class QLabel;
+
+namespace ui {
+
+// Installs the rules on the running application; a second call changes nothing.
+void installApplicationRules();
+
+// The label shows rich text of the program's own (never text from outside).
+void allowRichText(QLabel *label);
+
+} // namespace ui

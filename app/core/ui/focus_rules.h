@@ -1,0 +1,67 @@
+#pragma once
+
+// Where the keyboard focus goes when a page opens and when the focused control stops taking it.
+//
+// Leave controls take the user off the page (the back arrow, "End", a page's "Cancel"); the
+// focus is never handed to one on the user's behalf, so a second Space cannot leave the page:
+//
+//   ui::markLeaving(endButton);
+//
+// Start focus: the navigator gives a page that opens its start control (ui::startControl): the
+// control the page names (ui::setStartControl(this, startDate)), else the control its focus
+// proxy names (setFocusProxy(firstField), as the posting screens do), else the control the page
+// focused itself before it was shown (firstField->setFocus() in its constructor), else its first
+// input (a line edit, spin box, combo box or text box), else its first control that does not
+// leave it. A named control that is disabled while the page loads gets the focus once it is
+// enabled. A page it returns to gets back the control that had the focus when it was covered.
+//
+// Moving on: when the focused control disables or hides itself (a busy button, Next on the last
+// page), the application's rules (core/ui/app_rules.h) move the focus to ui::nextFormControl:
+// the next control after it in its own group (its parent widget, then the parent's parent, up to
+// the page or dialog), or, when nothing follows in that group, the nearest one before it.
+
+class QWidget;
+
+namespace ui {
+
+// Marks the control as one that leaves its page.
+void markLeaving(QWidget *control);
+// Whether the control or one of its parents inside its page is marked as leaving.
+bool isLeaving(const QWidget *control);
+// Marks a widget that stands aside from the page's form (a message bar): the user may Tab to
+// its buttons, but the focus is never handed to them.
+void markAside(QWidget *widget);
+
+// Names the control the page starts with (see above).
+void setStartControl(QWidget *page, QWidget *control);
+
+// Whether the control takes the keyboard focus as an input of a form: a line edit, spin box
+// (dates and times too), combo box or text box.
+bool isInput(const QWidget *control);
+
+// The control a page starts with (see above); chosen is the control the page focused before it
+// was shown, or nullptr. A focus proxy or chosen control is given even while it cannot take the
+// focus yet (disabled while the page loads); the first input or control only when it can.
+// nullptr when the page has nothing to focus yet.
+QWidget *startControl(QWidget *page, QWidget *chosen);
+
+// Whether the control can take the focus now: enabled and shown inside its page.
+bool canTakeFocus(const QWidget *control, const QWidget *page);
+
+// A page that opened while its start control could not take the focus (its content still
+// loading) holds the focus itself; its start control (target, or else its first input or
+// control once one shows) gets the focus as soon as it can take it, unless the user has moved
+// the focus meanwhile. The application's rules (core/ui/app_rules.h) tell retryStartFocus
+// whenever a widget shows or is enabled.
+void awaitStartFocus(QWidget *page, QWidget *target);
+void retryStartFocus(QWidget *changed);
+
+// The control that takes the focus from `from` (disabled or hidden meanwhile): the next one of
+// its group that is visible, enabled, takes Tab and does not leave, within boundary (its page or
+// dialog). nullptr when there is none.
+QWidget *nextFormControl(QWidget *from, QWidget *boundary);
+
+// The page or dialog a control belongs to: its navigator route, else its window.
+QWidget *formBoundary(QWidget *control);
+
+} // namespace ui

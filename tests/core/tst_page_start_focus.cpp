@@ -1,0 +1,156 @@
+// Every page the program can open by name, opened as the menus open it (pushed on a navigator in
+// a window): typing goes somewhere at once. The focus is on a visible input of the page, or on the
+// control the page names for a start, never on a way off the page or on a stop nobody can see.
+// And at 700 px no app bar cuts an action off: each lies whole inside its bar.
+
+#include "navigator_window.h"
+#include "test_env.h"
+
+#include "core/prefs/preferences.h"
+#include "core/ui/app_bar.h"
+#include "core/ui/focus_rules.h"
+#include "core/ui/navigator.h"
+#include "core/ui/page_registry.h"
+#include "core/ui/placeholder_page.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// Pages without a field to type into start on a control of their own.
+const QHash<QString, QString> &namedStartControls()
+{
+    static const QHash<QString, QString> names = {
+        // The keypad's first key: the PIN is entered on the pad.
+        {QStringLiteral("PinScreen"), QStringLiteral("key1")},
+        // The transfer date in its app bar: the fees are then listed for it.
+        {QStringLiteral("TrustBusinessTransferScreen"), QStringLiteral("dayChooser")},
+        // "Starting date" of the filters.
+        {QStringLiteral("TrustCashbookScreen"), QStringLiteral("startDate")},
+        {QStringLiteral("BusinessCashbookScreen"), QStringLiteral("startDate")},
+    };
+    return names;
+}
+
+// Every request is answered, quickly and emptily.
+void answerEveryRequest(TestEnv &env)
+{
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    env.server().setHandler([](const FixtureServer::Request &) {
+        return FixtureServer::Reply::json({{"success", true},
+                                           {"id", 7},
+                                           {"law_firm", "Firm"},
+                                           {"data", ordered_json::array()},
+                                           {"accounts", ordered_json::array()}});
+    });
+}
+
+pages::Args pageArgs()
+{
+    return {.userId = QStringLiteral("7"),
+            .lawFirm = QStringLiteral("Firm"),
+            .email = QStringLiteral("bookkeeper@firm.example"),
+            .ledger = QStringLiteral("trust")};
+}
+
+// The first action of a shown app bar of the page that does not lie whole inside its bar and the
+// window, described; empty when there is none.
+QString cutAction(QWidget *page)
+{
+    for (ui::AppBar *bar : page->findChildren<ui::AppBar *>()) {
+        if (!bar->isVisible())
+            continue;
+        auto *actions = bar->findChild<QWidget *>(QStringLiteral("appBarActions"));
+        if (!actions)
+            return QStringLiteral("no actions of \"%1\"").arg(bar->title());
+        const QRect window = page->window()->rect();
+        for (QWidget *action : actions->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!action->isVisible())
+                continue;
+            const QRect inBar(action->mapTo(bar, QPoint(0, 0)), action->size());
+            const QRect inWindow(action->mapTo(page->window(), QPoint(0, 0)), action->size());
+            if (!bar->rect().contains(inBar) || !window.contains(inWindow))
+                return QStringLiteral("%1 \"%2\" of \"%3\"")
+                    .arg(QString::fromLatin1(action->metaObject()->className()), action->objectName(), bar->title());
+        }
+    }
+    return {};
+}
+
+QString describe(const QWidget *w)
+{
+    return w ? QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+             : QStringLiteral("nothing");
+}
+
+} // namespace
+
+class PageStartFocusTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyPageOpensWithTheFocusOnItsStart_data();
+    void everyPageOpensWithTheFocusOnItsStart();
+    void everyAppBarShowsItsActionsWholeAt700_data();
+    void everyAppBarShowsItsActionsWholeAt700();
+};
+
+void PageStartFocusTest::everyPageOpensWithTheFocusOnItsStart_data()
+{
+    TestEnv env; // registers the pages
+    QTest::addColumn<QString>("name");
+    const QStringList names = pages::names();
+    QVERIFY(names.size() > 25);
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void PageStartFocusTest::everyPageOpensWithTheFocusOnItsStart()
+{
+    QFETCH(QString, name);
+    TestEnv env;
+    answerEveryRequest(env);
+    NavigatorWindow w;
+    QVERIFY(w.activate());
+    QWidget *page = pages::build(name, pageArgs());
+    w.nav->push(page);
+
+    const QString named = namedStartControls().value(name);
+    // A page that stands in for a screen still being built has nothing to type into: the page
+    // itself holds the focus, not its back arrow.
+    const bool standIn = qobject_cast<PlaceholderPage *>(page);
+    const auto onStart = [&] {
+        QWidget *f = QApplication::focusWidget();
+        if (standIn)
+            return f == page;
+        if (!f || !page->isAncestorOf(f) || !f->isVisible() || ui::isLeaving(f) || qobject_cast<QScrollArea *>(f))
+            return false;
+        return named.isEmpty() ? ui::isInput(f) : f->objectName() == named;
+    };
+    QTRY_VERIFY2(onStart(), qPrintable(name + QStringLiteral(": focus on ") + describe(QApplication::focusWidget())));
+}
+
+void PageStartFocusTest::everyAppBarShowsItsActionsWholeAt700_data()
+{
+    everyPageOpensWithTheFocusOnItsStart_data();
+}
+
+void PageStartFocusTest::everyAppBarShowsItsActionsWholeAt700()
+{
+    QFETCH(QString, name);
+    TestEnv env;
+    answerEveryRequest(env);
+    NavigatorWindow w(QSize(700, 720));
+    QWidget *page = pages::build(name, pageArgs());
+    w.nav->push(page);
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QTRY_VERIFY(page->isVisible());
+    QTRY_COMPARE(page->width(), 700);
+    QTRY_COMPARE(cutAction(page), QString());
+}
+
+QTEST_MAIN(PageStartFocusTest)
+#include "tst_page_start_focus.moc"

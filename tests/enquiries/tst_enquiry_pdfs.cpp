@@ -5,6 +5,7 @@
 #include "await.h"
 #include "failure_text.h"
 #include "fake_file_selection.h"
+#include "fake_platform_services.h"
 #include "pdf_text.h"
 #include "test_env.h"
 
@@ -62,22 +63,6 @@ account_enquiry_pdf::Content contentOf(const TransactionList &list, const Accoun
 
 using testing::loadPdf;
 using testing::pageText;
-
-// The platform's print dialog for this test: records each job and the bytes it was given.
-class FakePrinting final : public platform::Printing {
-public:
-    bool submit = true;
-    QStringList jobs;
-    QByteArray printed;
-
-    QCoro::Task<bool> printPdf(QString path, QString jobName) override
-    {
-        jobs << jobName;
-        QFile file(path);
-        printed = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        co_return bool(submit);
-    }
-};
 
 // The account document of the view, read back.
 std::unique_ptr<Poppler::Document> accountDocument(const TransactionList &list, const AccountEnquiryReport &r,
@@ -382,9 +367,10 @@ void EnquiryPdfsTest::delivery()
 
     QCOMPARE(testing::await(deliver(Action::print, bytes, QStringLiteral("Transaction_P1"))),
              QStringLiteral("Print job submitted."));
-    QCOMPARE(printer.jobs, QStringList{QStringLiteral("Transaction_P1")});
-    QCOMPARE(printer.printed, bytes);
-    printer.submit = false;
+    QCOMPARE(printer.jobs.size(), 1);
+    QCOMPARE(printer.jobs[0].name, QStringLiteral("Transaction_P1"));
+    QCOMPARE(printer.jobs[0].pdf, bytes);
+    printer.refuse = true;
     QCOMPARE(testing::await(deliver(Action::print, bytes, QStringLiteral("Transaction_P1"))), std::nullopt);
     platform::setServices(nullptr);
 }

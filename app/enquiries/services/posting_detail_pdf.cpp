@@ -25,7 +25,7 @@ pdf::Document createPdf(const AccountTransaction &row, const QString &lawFirm, c
     pdf::Table table({{.width = 120, .body = {.bold = true}}, {.weight = 1}});
     table.text = {.size = 10};
     table.cellPadding = QMarginsF(7, 7, 7, 7);
-    table.grid = {0.4, QColor(189, 189, 189)};
+    table.grid = {0.4, pdf::ink::grid()};
     const auto amount = [](double value) { return all_postings_view::_amount(value); };
     const QList<std::pair<const char *, QString>> lines{
         {"Account", row.account},

@@ -137,6 +137,10 @@ void UtilTest::moneyFormats_data()
                               << "1,234,567.89";
     QTest::newRow("negative cents") << qint64(-5) << "R -0.05"
                                     << "-0.05";
+    QTest::newRow("ten cents") << qint64(10) << "R 0.10"
+                               << "0.10";
+    QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "R 92233720368547758.07"
+                             << "92,233,720,368,547,758.07";
 }
 
 void UtilTest::moneyFormats()

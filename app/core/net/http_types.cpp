@@ -1,11 +1,31 @@
 #include "core/net/http_types.h"
 
+#include <QRegularExpression>
+#include <QStringDecoder>
+
 QByteArray HttpResponse::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers)
         if (key.compare(name, Qt::CaseInsensitive) == 0)
             return value;
     return {};
+}
+
+QString HttpResponse::charsetText() const
+{
+    const QString contentType = QString::fromLatin1(header("content-type")).trimmed();
+    static const QRegularExpression charsetPattern(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    const auto match = charsetPattern.match(contentType);
+    if (match.hasMatch()) {
+        QStringDecoder decoder(match.captured(1).toUtf8().constData());
+        if (decoder.isValid())
+            return decoder.decode(body);
+    }
+    const QString mime = contentType.section(u';', 0, 0).trimmed().toLower();
+    if (mime == QLatin1String("application/json"))
+        return QString::fromUtf8(body);
+    return QString::fromLatin1(body);
 }
 
 RequestBody RequestBody::form(FormFields fields)

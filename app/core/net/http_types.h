@@ -21,6 +21,10 @@ struct HttpResponse {
     QUrl url; // the address that answered
 
     QString text() const { return QString::fromUtf8(body); }
+    // The body as text in the character set its "Content-Type" names; without one, UTF-8 for
+    // "application/json" and Latin-1 for any other type (an unknown character set counts as
+    // none).
+    QString charsetText() const;
     // The first header of that name (case-insensitive); empty when absent.
     QByteArray header(const QByteArray &name) const;
     bool isSuccess() const { return status >= 200 && status < 300; }

@@ -14,4 +14,9 @@ inline QColor paper()
 {
     return QColor(Qt::white);
 }
+// The light grey of table borders on plain documents (the posting document's grid).
+inline QColor grid()
+{
+    return QColor(189, 189, 189);
+}
 } // namespace pdf::ink

@@ -177,11 +177,19 @@ ordered_json Money::toJson() const
 
 QString Money::plain() const
 {
-    const qint64 a = m_cents < 0 ? -m_cents : m_cents;
-    return QStringLiteral("%1%2.%3")
-        .arg(m_cents < 0 ? QStringLiteral("-") : QString())
-        .arg(a / 100)
-        .arg(a % 100, 2, 10, QLatin1Char('0'));
+    // Built by hand, not with arg(): the enquiry lists write thousands of amounts at a time. The
+    // magnitude is unsigned, so the smallest 64-bit amount has one too.
+    const quint64 a = m_cents < 0 ? 0 - quint64(m_cents) : quint64(m_cents);
+    QString text;
+    text.reserve(24);
+    if (m_cents < 0)
+        text += u'-';
+    text += QString::number(a / 100);
+    const int c = int(a % 100);
+    text += u'.';
+    text += QChar(u'0' + c / 10);
+    text += QChar(u'0' + c % 10);
+    return text;
 }
 
 QString Money::rand() const

@@ -2,8 +2,6 @@
 
 #include "core/net/api_call.h"
 
-#include <QRegularExpression>
-#include <QStringDecoder>
 #include <typeinfo>
 
 namespace signin {
@@ -35,19 +33,7 @@ QCoro::Task<HttpResponse> postForm(QUrl address, FormFields fields, std::chrono:
 
 QString bodyText(const HttpResponse &response)
 {
-    const QString contentType = QString::fromLatin1(response.header("content-type")).trimmed();
-    static const QRegularExpression charsetPattern(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
-                                                   QRegularExpression::CaseInsensitiveOption);
-    const auto match = charsetPattern.match(contentType);
-    if (match.hasMatch()) {
-        QStringDecoder decoder(match.captured(1).toUtf8().constData());
-        if (decoder.isValid())
-            return decoder.decode(response.body);
-    }
-    const QString mime = contentType.section(u';', 0, 0).trimmed().toLower();
-    if (mime == QLatin1String("application/json"))
-        return QString::fromUtf8(response.body);
-    return QString::fromLatin1(response.body);
+    return response.charsetText();
 }
 
 ordered_json decodeJson(const QString &text)

@@ -207,6 +207,7 @@ void FixtureServer::reset()
 {
     requests.clear();
     m_written.clear();
+    m_ended.clear();
     m_held.clear();
     m_routes.clear();
     m_handler = nullptr;
@@ -311,6 +312,11 @@ void FixtureServer::respond(Connection *c, const Request &request)
     QPointer<QSslSocket> socket = c->socket;
     QPointer<FixtureServer> self(this);
     const QString path = request.path;
+    if (socket) {
+        QObject::connect(socket, &QSslSocket::disconnected, this, [this, path] { m_ended << path; });
+        if (socket->state() == QAbstractSocket::UnconnectedState)
+            m_ended << path;
+    }
     auto send = [socket, reply, self, path] {
         if (!socket)
             return;

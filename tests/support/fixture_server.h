@@ -90,6 +90,9 @@ public:
     // one never answered, does not count), in all or to one path.
     int repliesWritten() const { return int(m_written.size()); }
     int repliesWritten(const QString &path) const { return int(m_written.count(path)); }
+    // The requests to the path whose connections have closed, with their reply written or not (the
+    // client gave up first): the fact to wait for when either way is right.
+    int exchangesEnded(const QString &path) const { return int(m_ended.count(path)); }
 
 signals:
     // A reply to the path has been written and its connection closed.
@@ -106,6 +109,7 @@ private:
 
     QHash<QString, QList<Reply>> m_routes;
     QStringList m_written;
+    QStringList m_ended;
     QList<std::function<void()>> m_held;
     Handler m_handler;
     QList<Connection *> m_connections;

@@ -5,6 +5,7 @@
 #include "cashbook_fixtures.h"
 #include "cashbook_harness.h"
 #include "fake_file_selection.h"
+#include "pdf_text.h"
 #include "test_env.h"
 
 #include "cashbooks/cashbook_filter_panel.h"
@@ -72,40 +73,17 @@ struct SaveDialog {
     QStringList saved() const { return QDir(dir.path()).entryList(QDir::Files); }
 };
 
-std::unique_ptr<Poppler::Document> load(const QByteArray &pdf)
-{
-    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(pdf);
-    return doc && !doc->isLocked() ? std::move(doc) : nullptr;
-}
-
 QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The words of a page in reading order: line by line from the top, left to right in a line.
-QStringList words(Poppler::Document &doc, int page)
-{
-    QList<QPair<QRectF, QString>> boxes;
-    for (const std::unique_ptr<Poppler::TextBox> &box : doc.page(page)->textList())
-        boxes.append({box->boundingBox(), box->text()});
-    std::stable_sort(boxes.begin(), boxes.end(), [](const auto &a, const auto &b) {
-        if (std::abs(a.first.center().y() - b.first.center().y()) > 2)
-            return a.first.center().y() < b.first.center().y();
-        return a.first.left() < b.first.left();
-    });
-    QStringList out;
-    for (const auto &[box, text] : boxes)
-        out << text;
-    return out;
-}
-
 QStringList allWords(Poppler::Document &doc)
 {
     QStringList out;
     for (int p = 0; p < doc.numPages(); ++p)
-        out << words(doc, p);
+        out << testing::pageWords(doc, p);
     return out;
 }
 
@@ -192,7 +170,7 @@ void CashbookPdfTest::wholePeriodFromTheMiddlePage()
     QCOMPARE(save.files.questions[0].suggestedName, QStringLiteral("trust_cashbook_20250301_20250331.pdf"));
     QCOMPARE(save.files.questions[0].nameFilters, QStringList(QStringLiteral("PDF files (*.pdf)")));
 
-    auto doc = load(readFile(path));
+    auto doc = testing::loadPdf(readFile(path));
     QVERIFY(doc);
     QCOMPARE(doc->info(QStringLiteral("Title")), QStringLiteral("Trust Cashbook"));
     QCOMPARE(doc->info(QStringLiteral("Author")), QStringLiteral("Firm A"));
@@ -205,9 +183,9 @@ void CashbookPdfTest::wholePeriodFromTheMiddlePage()
             text.contains(QStringLiteral("15-03-2025 - TRUST CASHBOOK 01-03-2025 - 31-03-2025 Page %1").arg(p + 1)),
             qPrintable(text.left(200)));
         QVERIFY(text.contains(QStringLiteral("Firm A")));
-        QCOMPARE(words(*doc, p).count(QStringLiteral("Page")), 2); // header and footer
+        QCOMPARE(testing::pageWords(*doc, p).count(QStringLiteral("Page")), 2); // header and footer
     }
-    const QStringList first = words(*doc, 0);
+    const QStringList first = testing::pageWords(*doc, 0);
     for (const char *heading :
          {"Date", "Time", "Account", "Description", "Refer", "Bank", "Payments", "Deposits", "Balance"})
         QVERIFY2(first.contains(QString::fromLatin1(heading)), heading);
@@ -224,7 +202,7 @@ void CashbookPdfTest::wholePeriodFromTheMiddlePage()
         QCOMPARE(refs[i], QStringLiteral("REF%1").arg(i + 1));
 
     // The TOTAL line from the report's own figures, then the count.
-    const QStringList last = words(*doc, doc->numPages() - 1);
+    const QStringList last = testing::pageWords(*doc, doc->numPages() - 1);
     const qsizetype total = last.indexOf(QStringLiteral("TOTAL"));
     QVERIFY(total >= 0);
     QCOMPARE(last.mid(total, 4), QStringList({u"TOTAL"_s, u"250.25"_s, u"1200.00"_s, u"1950.25"_s}));
@@ -242,13 +220,13 @@ void CashbookPdfTest::portraitAndTheChoiceKept()
     const QString path = save.dir.filePath(QStringLiteral("out.pdf"));
 
     savePdf(h);
-    auto landscape = load(readFile(path));
+    auto landscape = testing::loadPdf(readFile(path));
     QVERIFY(landscape);
     savePdf(h, "vertical");
     QVERIFY(!h.screen->pdfLandscape());
     QCOMPARE(ui::currentMessage(h.screen), QStringLiteral("PDF saved to ") + path);
     QCOMPARE(save.files.questions.size(), 2);
-    auto portrait = load(readFile(path));
+    auto portrait = testing::loadPdf(readFile(path));
     QVERIFY(portrait);
     const QSizeF size = portrait->page(0)->pageSizeF();
     QVERIFY2(qAbs(size.width() - 595.28) < 1 && qAbs(size.height() - 841.89) < 1,
@@ -291,7 +269,7 @@ void CashbookPdfTest::heldFirstPageOfOneNeedsNoRequest()
     QTRY_VERIFY(h.settled());
     savePdf(h);
     QCOMPARE(env.server().requests.size(), 1);
-    auto doc = load(readFile(save.dir.filePath(QStringLiteral("out.pdf"))));
+    auto doc = testing::loadPdf(readFile(save.dir.filePath(QStringLiteral("out.pdf"))));
     QVERIFY(doc);
     const QStringList all = allWords(*doc);
     QCOMPARE(all.filter(QStringLiteral("REF")), QStringList({u"REF1"_s, u"REF2"_s, u"REF3"_s}));
@@ -310,10 +288,10 @@ void CashbookPdfTest::emptyPeriod()
     QVERIFY(h.screen->table()->isVisible()); // the table with no rows, not the text for nothing loaded
     QVERIFY(!h.screen->emptyLabel()->isVisible());
     savePdf(h);
-    auto doc = load(readFile(save.dir.filePath(QStringLiteral("out.pdf"))));
+    auto doc = testing::loadPdf(readFile(save.dir.filePath(QStringLiteral("out.pdf"))));
     QVERIFY(doc);
     QCOMPARE(doc->numPages(), 1);
-    const QStringList w = words(*doc, 0);
+    const QStringList w = testing::pageWords(*doc, 0);
     QVERIFY(w.contains(QStringLiteral("Description")));
     QCOMPARE(w.mid(w.indexOf(QStringLiteral("TOTAL")), 4),
              QStringList({u"TOTAL"_s, u"250.25"_s, u"1200.00"_s, u"1950.25"_s}));
@@ -332,7 +310,7 @@ void CashbookPdfTest::businessTwin()
     QTRY_VERIFY(h.settled());
     savePdf(h);
     QCOMPARE(save.files.questions.first().suggestedName, QStringLiteral("BUSINESS_cashbook_20250301_20250331.pdf"));
-    auto doc = load(readFile(save.dir.filePath(QStringLiteral("out.pdf"))));
+    auto doc = testing::loadPdf(readFile(save.dir.filePath(QStringLiteral("out.pdf"))));
     QVERIFY(doc);
     QCOMPARE(doc->info(QStringLiteral("Title")), QStringLiteral("Business Cashbook"));
     QVERIFY(doc->page(0)->text(QRectF()).contains(
@@ -371,7 +349,7 @@ void CashbookPdfTest::followsTheReportOnScreen()
         QCOMPARE(env.server().requests[i].query(QStringLiteral("start_date")), QStringLiteral("20260301"));
     }
     QCOMPARE(save.files.questions.first().suggestedName, QStringLiteral("trust_cashbook_20260301_20260331.pdf"));
-    auto doc = load(readFile(save.dir.filePath(QStringLiteral("out.pdf"))));
+    auto doc = testing::loadPdf(readFile(save.dir.filePath(QStringLiteral("out.pdf"))));
     QVERIFY(doc->page(0)->text(QRectF()).contains(QStringLiteral("01-03-2026 - 31-03-2026 Page 1")));
 }
 
@@ -470,9 +448,9 @@ void CashbookPdfTest::longDescriptionsAreCut()
     content.query.startDate = QDate(2025, 3, 1);
     content.query.endDate = QDate(2025, 3, 31);
     content.rows = std::make_shared<const QList<CashbookTransaction>>(QList<CashbookTransaction>{row});
-    auto doc = load(pdf::render(cashbook_pdf::createPdf(content, pdf::assetFonts())));
+    auto doc = testing::loadPdf(pdf::render(cashbook_pdf::createPdf(content, pdf::assetFonts())));
     QVERIFY(doc);
-    const QStringList w = words(*doc, 0);
+    const QStringList w = testing::pageWords(*doc, 0);
     QVERIFY(w.contains(QStringLiteral("word0")));
     QVERIFY(!w.contains(QStringLiteral("word79")));
     // Three lines of the description at most: the words shown sit on three distinct lines.
@@ -521,9 +499,9 @@ cashbook_pdf::Content contentOf(int rows, bool landscape)
 void CashbookPdfTest::datesAndTimesNeverWrap()
 {
     for (const bool landscape : {true, false}) {
-        auto doc = load(pdf::render(cashbook_pdf::createPdf(contentOf(3, landscape), pdf::assetFonts())));
+        auto doc = testing::loadPdf(pdf::render(cashbook_pdf::createPdf(contentOf(3, landscape), pdf::assetFonts())));
         QVERIFY(doc);
-        const QStringList w = words(*doc, 0);
+        const QStringList w = testing::pageWords(*doc, 0);
         QCOMPARE(w.count(QStringLiteral("01-03-2025")), 4); // the header's period and three rows
         QCOMPARE(w.count(QStringLiteral("08:15:00")), 3);
         QVERIFY2(!w.contains(QStringLiteral("01-03-202")) && !w.contains(QStringLiteral("08:15:0")),
@@ -538,7 +516,8 @@ void CashbookPdfTest::countStaysWithTheTotal()
 {
     for (const bool landscape : {true, false}) {
         const auto render = [landscape](int rows) {
-            return load(pdf::render(cashbook_pdf::createPdf(contentOf(rows, landscape), pdf::assetFonts())));
+            return testing::loadPdf(
+                pdf::render(cashbook_pdf::createPdf(contentOf(rows, landscape), pdf::assetFonts())));
         };
         // The fewest rows that take a second page.
         int onePage = 1;
@@ -552,7 +531,7 @@ void CashbookPdfTest::countStaysWithTheTotal()
         for (int rows = onePage; rows <= twoPages + 8; ++rows) {
             auto doc = render(rows);
             QVERIFY(doc);
-            const QStringList last = words(*doc, doc->numPages() - 1);
+            const QStringList last = testing::pageWords(*doc, doc->numPages() - 1);
             const QString where = QStringLiteral("%1 rows, %2")
                                       .arg(rows)
                                       .arg(landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));

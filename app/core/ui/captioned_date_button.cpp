@@ -2,6 +2,7 @@
 
 #include "core/ui/icons.h"
 #include "core/ui/style.h"
+#include "core/util/date_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,12 +54,7 @@ void CaptionedDateButton::setDate(QDate date)
 
 QString CaptionedDateButton::dateText() const
 {
-    if (!m_date.isValid())
-        return QString();
-    return QStringLiteral("%1-%2-%3")
-        .arg(m_date.day(), 2, 10, QLatin1Char('0'))
-        .arg(m_date.month(), 2, 10, QLatin1Char('0'))
-        .arg(m_date.year());
+    return m_date.isValid() ? date_text::dayMonthYear(m_date) : QString();
 }
 
 QSize CaptionedDateButton::sizeHint() const

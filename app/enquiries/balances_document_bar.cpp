@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 
-
 BalancesDocumentBar::BalancesDocumentBar(Extras extras, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("documentActions"));

@@ -139,11 +139,17 @@ QList<ui::TableColumn> columns(const BalancesListingSettings &settings, const QS
     return {
         {.title = QStringLiteral("ACCOUNT"), .key = QStringLiteral("acno"), .width = 105},
         {.title = QStringLiteral("PARTIES"), .key = QStringLiteral("parties"), .width = 310},
-        {.title = QStringLiteral("BUSINESS"), .key = QStringLiteral("business"), .format = ui::CellFormat::Money,
+        {.title = QStringLiteral("BUSINESS"),
+         .key = QStringLiteral("business"),
+         .format = ui::CellFormat::Money,
          .width = 135},
-        {.title = QStringLiteral("TRUST"), .key = QStringLiteral("trust"), .format = ui::CellFormat::Money,
+        {.title = QStringLiteral("TRUST"),
+         .key = QStringLiteral("trust"),
+         .format = ui::CellFormat::Money,
          .width = 135},
-        {.title = QStringLiteral("BALANCE"), .key = QStringLiteral("balance"), .format = ui::CellFormat::Money,
+        {.title = QStringLiteral("BALANCE"),
+         .key = QStringLiteral("balance"),
+         .format = ui::CellFormat::Money,
          .width = 135},
         {.title = QStringLiteral("RUNNING"),
          .key = QStringLiteral("running"),
@@ -185,7 +191,8 @@ QList<ui::Record> records(const Page &page, const BalancesListingSettings &setti
         r.insert(QStringLiteral("tone"), int(toneOf(running)));
         if (enquiry) {
             r.insert(QStringLiteral("no"), QString::number(slot.index + 1));
-            r.insert(QStringLiteral("amount"), QVariant::fromValue(balances::cents(page.loaded->rowAmount(slot.index))));
+            r.insert(QStringLiteral("amount"),
+                     QVariant::fromValue(balances::cents(page.loaded->rowAmount(slot.index))));
             r.insert(QStringLiteral("running"), amount(running));
         } else {
             r.insert(QStringLiteral("business"), QVariant::fromValue(balances::cents(a.businessBalance)));
@@ -280,7 +287,8 @@ void CardPainter::paint(QPainter *painter, const QRect &rect, int row) const
         const QRect iconRect(inner.center().x() - 12, inner.top() + 8, 24, 24);
         ui::icon("search").paint(painter, iconRect);
         painter->setPen(theme::mutedText());
-        painter->drawText(inner.adjusted(0, 40, 0, 0), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("No accounts found"));
+        painter->drawText(inner.adjusted(0, 40, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+                          QStringLiteral("No accounts found"));
         painter->restore();
         return;
     }

@@ -220,14 +220,13 @@ void BalancesFilterPanel::refresh()
     m_types->setCurrent(m_state.accountType());
     m_types->setBusy(m_state.isLoading());
     const bool idle = m_state.isIdle();
-    for (QWidget *w : {static_cast<QWidget *>(m_from), static_cast<QWidget *>(m_to),
-                       static_cast<QWidget *>(m_edate), static_cast<QWidget *>(m_types)})
+    for (QWidget *w : {static_cast<QWidget *>(m_from), static_cast<QWidget *>(m_to), static_cast<QWidget *>(m_edate),
+                       static_cast<QWidget *>(m_types)})
         w->setEnabled(idle);
     m_ring->setVisible(!idle);
 }
 
-BalancesListingView::BalancesListingView(BalancesListingState *state, QWidget *parent)
-    : QWidget(parent), m_state(state)
+BalancesListingView::BalancesListingView(BalancesListingState *state, QWidget *parent) : QWidget(parent), m_state(state)
 {
     setObjectName(QStringLiteral("balancesListing"));
     auto *column = new QVBoxLayout(this);

@@ -107,12 +107,22 @@ TrialBalanceSummary::TrialBalanceSummary(QWidget *parent) : QWidget(parent)
     m_lines->setFitToContents(true);
     m_lines->setColumns({
         {.title = QStringLiteral("DESCRIPTION"), .key = QStringLiteral("label"), .weight = 5, .maxLines = 2},
-        {.title = QStringLiteral("BUSINESS"), .key = QStringLiteral("business"), .format = ui::CellFormat::Money,
-         .weight = 2, .fit = ui::ColumnFit::Text},
-        {.title = QStringLiteral("TRUST"), .key = QStringLiteral("trust"), .format = ui::CellFormat::Money,
-         .weight = 2, .fit = ui::ColumnFit::Text},
-        {.title = QStringLiteral("BALANCE"), .key = QStringLiteral("balance"), .format = ui::CellFormat::Money,
-         .weight = 2, .toneKey = QStringLiteral("tone"), .fit = ui::ColumnFit::Text},
+        {.title = QStringLiteral("BUSINESS"),
+         .key = QStringLiteral("business"),
+         .format = ui::CellFormat::Money,
+         .weight = 2,
+         .fit = ui::ColumnFit::Text},
+        {.title = QStringLiteral("TRUST"),
+         .key = QStringLiteral("trust"),
+         .format = ui::CellFormat::Money,
+         .weight = 2,
+         .fit = ui::ColumnFit::Text},
+        {.title = QStringLiteral("BALANCE"),
+         .key = QStringLiteral("balance"),
+         .format = ui::CellFormat::Money,
+         .weight = 2,
+         .toneKey = QStringLiteral("tone"),
+         .fit = ui::ColumnFit::Text},
     });
     trialColumn->addWidget(m_lines);
     column->addWidget(trial);
@@ -174,7 +184,9 @@ void TrialBalanceSummary::place()
         rows.append(lineRecord(labels[i], lines[i]));
     m_lines->setRecords(rows);
     ui::Record last = lineRecord(labels[6], lines[6]);
-    m_lines->setPinnedRows({}, {{.values = last, .bold = true, .shade = ui::PinnedRow::Shade::Light,
+    m_lines->setPinnedRows({}, {{.values = last,
+                                 .bold = true,
+                                 .shade = ui::PinnedRow::Shade::Light,
                                  .name = QStringLiteral("trialBalanceLine")}});
 }
 

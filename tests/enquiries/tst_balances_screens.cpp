@@ -226,8 +226,8 @@ void BalancesScreensTest::trialBalancePanelsAndDocuments()
     QVERIFY(summary->isVisible());
     QCOMPARE(summary->values(), (QStringList{u"ALL"_s, u"20240305"_s, u"2"_s, u"5"_s}));
     QCOMPARE(summary->grandTotalText(), QStringLiteral("R 1234567.89"));
-    QCOMPARE(s.row(0), (QStringList{u"P000001"_s, u"Smith"_s, u"1.50"_s, u"-0.50"_s, u"1.00"_s,
-                                    QStringLiteral("\u25B2 1.00")}));
+    QCOMPARE(s.row(0),
+             (QStringList{u"P000001"_s, u"Smith"_s, u"1.50"_s, u"-0.50"_s, u"1.00"_s, QStringLiteral("\u25B2 1.00")}));
     ui::RecordTable *lines = summary->trialBalanceTable();
     QCOMPARE(lines->rowCount(), 6);
     QCOMPARE(lines->cellText(2, 0), QStringLiteral("DIFFERENCE A-Y ACCOUNTS / CASHBOOK"));
@@ -291,9 +291,9 @@ void BalancesScreensTest::enablingWhileLoadingAndMakingDocuments()
 
     BalancesDocumentBar *bar = s.trial()->summary()->documentBar();
     BalancesFilterPanel *filters = s.listing()->filterPanel();
-    for (QWidget *w : QList<QWidget *>{filters->fromEdit(), filters->edateButton(), filters->typeButtons(),
-                                       s.trial()->bankField(), s.trial()->primaryButton(), s.trial()->clearButton(),
-                                       s.trial()->moreButton()})
+    for (QWidget *w :
+         QList<QWidget *>{filters->fromEdit(), filters->edateButton(), filters->typeButtons(), s.trial()->bankField(),
+                          s.trial()->primaryButton(), s.trial()->clearButton(), s.trial()->moreButton()})
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
     QVERIFY(!bar->pdfButton()->hasAction());
     QVERIFY(!bar->printButton()->hasAction());
@@ -307,8 +307,7 @@ void BalancesScreensTest::enablingWhileLoadingAndMakingDocuments()
 
     if (document)
         s.state()->setDocumentBusy(false);
-    else
-    {
+    else {
         QTRY_COMPARE(s.env.server().heldReplies(), 1);
         s.env.server().releaseHeld();
     }

@@ -4,13 +4,17 @@
 #include "core/ui/flow_layout.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 
 BalancesDocumentBar::BalancesDocumentBar(Extras extras, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("documentActions"));
-    // The actions wrap onto further lines when they do not fit.
-    auto *row = new ui::FlowLayout(this, 8, 8);
+    // In a panel the actions wrap onto further lines when they do not fit; in a title bar they
+    // stand in one row (the bar wraps its actions itself).
+    QLayout *row = extras == Extras::ExcelAndText ? static_cast<QLayout *>(new ui::FlowLayout(this, 8, 8))
+                                                  : static_cast<QLayout *>(new QHBoxLayout(this));
     row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
     m_pdf = new ui::ActionButton("pdf", QStringLiteral("PDF"), this, [this] { emit pdfClicked(); });
     m_pdf->setObjectName(QStringLiteral("pdfAction"));
     m_orientation = new QComboBox(this);

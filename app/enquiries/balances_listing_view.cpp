@@ -23,7 +23,6 @@
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -255,8 +254,10 @@ BalancesListingView::BalancesListingView(BalancesListingState *state, QWidget *p
     creatingRow->addWidget(creatingText, 1);
     inner->addWidget(m_creating);
 
-    m_accounts = new QStackedWidget(content);
-    m_accounts->addWidget(new QWidget(m_accounts));
+    // One of the three shows (hidden ones take no room, so the page is as tall as what shows).
+    m_accounts = new QWidget(content);
+    auto *accounts = new QVBoxLayout(m_accounts);
+    accounts->setContentsMargins(0, 0, 0, 0);
     m_table = new ui::RecordTable(m_accounts);
     m_table->setObjectName(QStringLiteral("balancesTable"));
     m_table->setRowHeight(42);
@@ -264,14 +265,14 @@ BalancesListingView::BalancesListingView(BalancesListingState *state, QWidget *p
     m_table->setActivateOnClick(true);
     m_table->setFitToContents(true);
     m_table->setMinimumTableWidth(balances_rows::tableWidth(state->settings()));
-    m_accounts->addWidget(m_table);
+    accounts->addWidget(m_table);
     m_cardModel = new ui::CardModel(this);
     m_cards = new ui::CardList(m_cardModel, new balances_rows::CardPainter(state->settings(), &m_page), m_accounts);
     m_cards->setObjectName(QStringLiteral("balancesCards"));
     m_cards->setFitToContents(true);
-    m_accounts->addWidget(m_cards);
+    accounts->addWidget(m_cards);
     m_shimmer = new PlaceholderRows(m_accounts);
-    m_accounts->addWidget(m_shimmer);
+    accounts->addWidget(m_shimmer);
     inner->addWidget(m_accounts);
     inner->addStretch(1);
 
@@ -350,12 +351,9 @@ void BalancesListingView::refresh()
     if (m_summary)
         m_summary->setVisible(bool(loaded));
 
-    if (!loaded)
-        m_accounts->setCurrentIndex(0);
-    else if (loading)
-        m_accounts->setCurrentIndex(3);
-    else
-        m_accounts->setCurrentIndex(m_narrow ? 2 : 1);
+    m_shimmer->setVisible(loaded && loading);
+    m_table->setVisible(loaded && !loading && !m_narrow);
+    m_cards->setVisible(loaded && !loading && m_narrow);
     m_accounts->setVisible(bool(loaded));
     refreshAccounts();
     m_pageBar->setPages(m_state->page(), m_state->totalPages(), loaded ? loaded->report.accounts.size() : 0);

@@ -25,7 +25,6 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
-class QStackedWidget;
 
 namespace ui {
 class CaptionedDateButton;
@@ -119,7 +118,7 @@ private:
     ui::StatePanel *m_panel;
     QWidget *m_creating;
     QWidget *m_summary = nullptr;
-    QStackedWidget *m_accounts;
+    QWidget *m_accounts;
     ui::RecordTable *m_table;
     ui::CardModel *m_cardModel;
     ui::CardList *m_cards;

@@ -50,9 +50,10 @@ LedgerControls::LedgerControls(QWidget *parent) : QFrame(parent)
     ui::setRole(caption, "strong");
     layoutRow->addWidget(caption);
     m_layout = new ui::ChoiceChips({{QStringLiteral("Vertical")}, {QStringLiteral("Horizontal")}},
-                                   ui::ChoiceLook::Chips, m_layoutRow);
+                                   ui::ChoiceLook::TypeButtons, m_layoutRow);
     m_layout->setObjectName(QStringLiteral("pdfLayout"));
-    layoutRow->addWidget(m_layout, 1);
+    m_layout->setMaximumWidth(320);
+    layoutRow->addWidget(m_layout, 1, Qt::AlignLeft);
     column->addWidget(m_layoutRow);
 
     auto *buttons = new QHBoxLayout;
@@ -202,7 +203,7 @@ LedgerAccountsScreen::LedgerAccountsScreen(QString userId, QString lawFirm, QWid
     });
     connect(m_body, &ui::StatePanel::retryRequested, this, [this] { ui::launch(m_state->generateLedgers()); });
     connect(m_state, &LedgerAccountsState::changed, this, &LedgerAccountsScreen::refresh);
-    ui::setStartControl(this, m_controls->generateButton());
+    ui::setStartControl(this, m_controls->fromField());
     refresh();
 }
 

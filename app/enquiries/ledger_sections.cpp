@@ -83,7 +83,7 @@ void rule(QPainter *p, int x, int y, int width)
 
 const QList<int> &LedgerSectionPainter::columnWidths()
 {
-    static const QList<int> widths{70, 220, 70, 70, 70, 70, 80};
+    static const QList<int> widths{86, 220, 70, 70, 70, 70, 80};
     return widths;
 }
 

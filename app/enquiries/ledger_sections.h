@@ -21,7 +21,7 @@ class LedgerSectionPainter final : public ui::CardPainter {
 public:
     // The columns' widths in logical pixels, and the whole line.
     static const QList<int> &columnWidths();
-    static constexpr int kTableWidth = 650;
+    static constexpr int kTableWidth = 666;
 
     explicit LedgerSectionPainter(const std::shared_ptr<const QList<LedgerAccount>> *accounts) : m_accounts(accounts) {}
 

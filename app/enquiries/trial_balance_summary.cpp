@@ -106,7 +106,7 @@ TrialBalanceSummary::TrialBalanceSummary(QWidget *parent) : QWidget(parent)
     m_lines->setRowHeight(38);
     m_lines->setFitToContents(true);
     m_lines->setColumns({
-        {.title = QStringLiteral("DESCRIPTION"), .key = QStringLiteral("label"), .weight = 5, .maxLines = 2},
+        {.title = QStringLiteral("DESCRIPTION"), .key = QStringLiteral("label"), .weight = 5},
         {.title = QStringLiteral("BUSINESS"),
          .key = QStringLiteral("business"),
          .format = ui::CellFormat::Money,
@@ -170,10 +170,10 @@ void TrialBalanceSummary::place()
         m_grid->addWidget(m_documents, 3, 0, 1, 2);
     } else {
         for (int i = 0; i < 4; ++i)
-            m_grid->addWidget(m_items[i], 0, i);
+            m_grid->addWidget(m_items[i], 0, i, Qt::AlignTop);
         m_grid->setColumnStretch(4, 1);
-        m_grid->addWidget(m_documents, 0, 5, Qt::AlignVCenter);
-        m_grid->addWidget(m_total, 0, 6);
+        m_grid->addWidget(m_documents, 0, 4);
+        m_grid->addWidget(m_total, 0, 5, Qt::AlignTop);
     }
     if (!m_loaded)
         return;

@@ -29,6 +29,7 @@ TrialbalanceScreen::TrialbalanceScreen(QString userId, QString lawFirm, QWidget 
     m_bankField = new QComboBox;
     m_bankField->setObjectName(QStringLiteral("bank"));
     m_bankField->addItems(bankCodes());
+    m_bankField->setMinimumHeight(40);
     auto *bankBox = new ui::FieldBox(QStringLiteral("Bank"), m_bankField);
     connect(m_bankField, &QComboBox::currentTextChanged, this, [this](const QString &code) { m_bank = code; });
 

@@ -100,8 +100,8 @@ void LedgerAccountsScreenTest::generationShowsProgressThenSections()
     QVERIFY(s.screen->overlay()->isVisible());
     QTRY_COMPARE(s.env.server().heldReplies(), 1);
     QCOMPARE(s.screen->overlay()->progress(), QStringLiteral("Connecting to Lumora..."));
-    for (QWidget *w : QList<QWidget *>{s.controls()->fromField(), s.controls()->toField(),
-                                       s.controls()->generateButton()})
+    for (QWidget *w :
+         QList<QWidget *>{s.controls()->fromField(), s.controls()->toField(), s.controls()->generateButton()})
         QVERIFY(!w->isEnabled());
     s.env.server().releaseHeld();
 
@@ -136,7 +136,8 @@ void LedgerAccountsScreenTest::emptyReportsAndFailures_data()
                                                 QStringLiteral("No accounts were found for the selected period.")}
                                  << "No ledger accounts found for this period.";
     QTest::newRow("a failure") << 201 << "made"
-                               << QStringList{QStringLiteral("Ledger Error"), QStringLiteral("Exception: Server returned HTTP 201\n\nmade")}
+                               << QStringList{QStringLiteral("Ledger Error"),
+                                              QStringLiteral("Exception: Server returned HTTP 201\n\nmade")}
                                << "Exception: Server returned HTTP 201\n\nmade";
 }
 

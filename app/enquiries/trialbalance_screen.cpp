@@ -69,18 +69,20 @@ void TrialbalanceScreen::_showMoreOptions()
     if (!state()->isIdle())
         return;
     QPointer<BalancesListingState> listing = state();
+    const auto refresh = [listing] {
+        if (listing)
+            ui::launch(listing->loadBalances());
+    };
+    const auto clear = [listing] {
+        if (listing)
+            listing->clearResults();
+    };
     ui::BottomSheet *sheet =
-        ui::showMenuSheet(this, {{QStringLiteral("refresh"), QStringLiteral("Refresh"),
-                                  [listing] {
-                                      if (listing)
-                                          ui::launch(listing->loadBalances());
-                                  }},
-                                 {QStringLiteral("delete"), QStringLiteral("Clear Results"), [listing] {
-                                      if (listing)
-                                          listing->clearResults();
-                                  }}});
+        ui::showMenuSheet(this,
+                          {{QStringLiteral("refresh"), QStringLiteral("Refresh"), refresh},
+                           {QStringLiteral("delete"), QStringLiteral("Clear Results"), clear, true}},
+                          QStringLiteral("More Options"));
     sheet->setObjectName(QStringLiteral("moreOptions"));
-    sheet->setAccessibleName(QStringLiteral("More Options"));
 }
 
 void TrialbalanceScreen::_showExcelMessage()

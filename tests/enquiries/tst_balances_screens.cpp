@@ -8,6 +8,7 @@
 
 #include "core/prefs/preferences.h"
 #include "core/ui/action_button.h"
+#include "core/ui/bottom_sheet.h"
 #include "core/ui/captioned_date_button.h"
 #include "core/ui/card_list.h"
 #include "core/ui/choice_chips.h"
@@ -24,6 +25,7 @@
 #include "enquiries/trialbalance_screen.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -262,6 +264,30 @@ void BalancesScreensTest::trialBalancePanelsAndDocuments()
     QVERIFY(!summary->isVisible());
     QCOMPARE(s.listing()->pageBar()->text(), QStringLiteral("Page 1 of 1"));
     QCOMPARE(s.state()->accountType(), QStringLiteral("trust"));
+
+    // "More": "Refresh" loads again, "Clear Results" clears as "Clear" does.
+    s.env.server().route(QStringLiteral("/api/balances_trust.php"), Reply::json(reply(2)));
+    QTest::keyClicks(s.listing()->filterPanel()->fromEdit(), QStringLiteral("A"));
+    const auto pressMore = [&](const QString &entry) {
+        s.trial()->moreButton()->click();
+        auto *sheet = s.screen->window()->findChild<ui::BottomSheet *>(QStringLiteral("moreOptions"));
+        QVERIFY(sheet);
+        QCOMPARE(sheet->findChild<QLabel *>(QStringLiteral("sheetHeading"))->text(), QStringLiteral("More Options"));
+        QStringList texts;
+        QPushButton *chosen = nullptr;
+        for (QPushButton *b : sheet->findChildren<QPushButton *>(QStringLiteral("sheetEntry"))) {
+            texts << b->text();
+            if (b->text() == entry)
+                chosen = b;
+        }
+        QCOMPARE(texts, (QStringList{u"Refresh"_s, u"Clear Results"_s}));
+        chosen->click();
+    };
+    pressMore(QStringLiteral("Refresh"));
+    QTRY_VERIFY(summary->isVisible());
+    QCOMPARE(s.env.server().requestsTo(QStringLiteral("/api/balances_trust.php")).size(), 1);
+    pressMore(QStringLiteral("Clear Results"));
+    QTRY_VERIFY(!summary->isVisible());
 }
 
 void BalancesScreensTest::enablingWhileLoadingAndMakingDocuments_data()

@@ -12,6 +12,7 @@
 #include "core/ui/launch.h"
 #include "core/ui/style.h"
 #include "posting/bank_account_field.h"
+#include "posting/posting_parts.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -23,32 +24,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-QWidget *PostingScreenState::buildNavRow()
-{
-    auto *strip = new QScrollArea;
-    strip->setObjectName(QStringLiteral("navRow"));
-    strip->setFrameShape(QFrame::NoFrame);
-    strip->setWidgetResizable(true);
-    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    strip->setFixedHeight(48);
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 4, 0, 4);
-    layout->setSpacing(8);
-    for (qsizetype i = 0; i < config.navButtons.size(); ++i) {
-        auto *b = new QPushButton(config.navButtons[i].label, row);
-        b->setObjectName(QStringLiteral("navButton%1").arg(i));
-        b->setCursor(Qt::PointingHandCursor);
-        connect(b, &QPushButton::clicked, this, [this, i] { openNav(i); });
-        layout->addWidget(b);
-        navButtons.append(b);
-    }
-    layout->addStretch(1);
-    strip->setWidget(row);
-    return strip;
-}
 
 QWidget *PostingScreenState::buildCard()
 {
@@ -348,7 +323,7 @@ void PostingScreenState::refresh()
     clearButton->setEnabled(idle);
     saveButton->setEnabled(idle);
     endButton->setEnabled(idle);
-    for (qsizetype i = 0; i < navButtons.size(); ++i)
-        navButtons[i]->setEnabled(!config.navAsksFirst(i) || idle);
+    for (qsizetype i = 0; i < navRow->count(); ++i)
+        navRow->button(i)->setEnabled(!config.navAsksFirst(i) || idle);
     refreshQueue();
 }

@@ -13,6 +13,7 @@
 #include "core/ui/text_prompt.h"
 #include "core/util/clock.h"
 #include "posting/bank_account_field.h"
+#include "posting/posting_parts.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -314,9 +315,14 @@ PostingScreen::PostingScreen(PostingScreenConfig config, QString userId, QString
     d->scroll = body.scroll;
     d->scroll->setObjectName(QStringLiteral("postingScroll"));
     body.layout->setSpacing(12);
-    body.layout->addWidget(d->buildNavRow());
+    QStringList navLabels;
+    for (const PostingScreenConfig::NavButton &button : d->config.navButtons)
+        navLabels << button.label;
+    d->navRow = new PostingNavRow(navLabels);
+    d->queueCard = new PostingQueueCard(d->config.queueTitle, d->config.emptyNote);
+    body.layout->addWidget(d->navRow);
     body.layout->addWidget(d->buildCard());
-    body.layout->addWidget(d->buildQueueCard());
+    body.layout->addWidget(d->queueCard);
     body.layout->addStretch(1);
     new WidthWatch(d->scroll->viewport(), [s = d.get()](int width) { s->arrange(width >= 850); });
 
@@ -329,6 +335,11 @@ PostingScreen::PostingScreen(PostingScreenConfig config, QString userId, QString
         root->addWidget(d->scroll, 1);
     }
 
+    PostingScreenState *s = d.get();
+    connect(d->navRow, &PostingNavRow::chosen, s, &PostingScreenState::openNav);
+    connect(d->queueCard, &PostingQueueCard::entryActivated, s, &PostingScreenState::openEditReceipt);
+    connect(d->queueCard, &PostingQueueCard::clearRequested, s, &PostingScreenState::clearItems);
+    connect(d->queueCard, &PostingQueueCard::postRequested, s, &PostingScreenState::onPostClicked);
     d->postAction = new ui::BusyAction(d.get());
     connect(d->postAction, &ui::BusyAction::busyChanged, d.get(), [s = d.get()](bool busy) {
         s->isPosting = busy;

@@ -2,8 +2,8 @@
 
 // The state of a PostingScreen (private to the posting component's sources): what the screen
 // shows and edits, and its operations. posting_screen.cpp holds the operations, posting_card.cpp
-// builds and arranges the entry card, posting_queue.cpp the queue card, posting_leave.cpp the
-// leave rules.
+// builds and arranges the entry card, posting_queue.cpp fills the queue card (posting_parts.h
+// holds the queue card and the navigation row), posting_leave.cpp the leave rules.
 
 #include "core/clients/account_search.h"
 #include "posting/posting_screen.h"
@@ -15,6 +15,8 @@
 #include <optional>
 
 class BankAccountField;
+class PostingNavRow;
+class PostingQueueCard;
 class PreviousPageGuard;
 class QAbstractTableModel;
 class QBoxLayout;
@@ -31,11 +33,9 @@ namespace ui {
 class AccountField;
 class AmountField;
 class BusyAction;
-class BusyButton;
 class CalendarDateField;
 class DropDown;
 class FieldBox;
-class RecordTable;
 } // namespace ui
 
 class PostingScreenState : public QObject {
@@ -93,9 +93,7 @@ public:
     QCoro::Task<void> openAfterAsking(QString page, QString ledger);
 
     // ---- Building (posting_card.cpp, posting_queue.cpp) ----
-    QWidget *buildNavRow();
     QWidget *buildCard();
-    QWidget *buildQueueCard();
     void arrange(bool wide);
     void refresh(); // enabled states, labels and lists from the state
     void refreshQueue();
@@ -127,14 +125,9 @@ public:
     QPushButton *clearButton = nullptr;
     QPushButton *saveButton = nullptr;
     QPushButton *endButton = nullptr;
-    QList<QPushButton *> navButtons; // in the order of config.navButtons
+    PostingNavRow *navRow = nullptr; // buttons in the order of config.navButtons
     QWidget *fields = nullptr;
     QList<ui::FieldBox *> boxes; // account, date, payment, bank, description, income, receipt, amount, total
-    QLabel *queueCount = nullptr;
-    QLabel *queueTotal = nullptr;
-    QLabel *emptyNote = nullptr;
-    ui::RecordTable *table = nullptr;
-    QPushButton *clearItemsButton = nullptr;
-    ui::BusyButton *postButton = nullptr;
+    PostingQueueCard *queueCard = nullptr;
     ui::BusyAction *postAction = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "core/prefs/last_account.h"
 #include "core/ui/account_field.h"
 #include "core/ui/busy_action.h"
+#include "core/ui/card_list.h"
 #include "core/ui/confirm_dialog.h"
 #include "core/ui/launch.h"
 #include "core/ui/message_bar.h"

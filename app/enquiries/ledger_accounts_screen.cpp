@@ -1,5 +1,6 @@
 #include "enquiries/ledger_accounts_screen.h"
 
+#include "core/platform/platform.h"
 #include "core/ui/app_bar.h"
 #include "core/ui/busy_button.h"
 #include "core/ui/captioned_date_button.h"
@@ -17,11 +18,13 @@
 #include "enquiries/services/ledger_accounts_state.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -126,7 +129,24 @@ LedgerProgressOverlay::LedgerProgressOverlay(QWidget *parent) : QWidget(parent)
 
 void LedgerProgressOverlay::setProgress(const QString &text)
 {
+    if (text == m_progress->text())
+        return;
     m_progress->setText(text);
+    // A new text fades in over 250 ms (at once when the system asks for less motion).
+    if (platform::reducedMotion() || !isVisible())
+        return;
+    auto *fade = new QGraphicsOpacityEffect(m_progress);
+    m_progress->setGraphicsEffect(fade);
+    auto *animation = new QPropertyAnimation(fade, "opacity", m_progress);
+    animation->setDuration(250);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    QPointer<QLabel> label = m_progress;
+    connect(animation, &QPropertyAnimation::finished, m_progress, [label] {
+        if (label)
+            label->setGraphicsEffect(nullptr);
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 QString LedgerProgressOverlay::progress() const

@@ -28,14 +28,50 @@ QStringList lineLabels(bool narrow)
             QStringLiteral("TRIAL BALANCE")};
 }
 
+int toneOf(Money value)
+{
+    return int(value.cents() < 0 ? ui::CellTone::Danger : ui::CellTone::Normal);
+}
+
+// A line's figures; below 0 each is red under its own tone key (the wide window colours only
+// the balance, the narrow one every figure).
 ui::Record lineRecord(const QString &label, const BalanceSummaryItem &item)
 {
+    const Money business = balances::cents(item.business);
+    const Money trust = balances::cents(item.trust);
     const Money balance = balances::cents(item.balance);
     return {{QStringLiteral("label"), label},
-            {QStringLiteral("business"), QVariant::fromValue(balances::cents(item.business))},
-            {QStringLiteral("trust"), QVariant::fromValue(balances::cents(item.trust))},
+            {QStringLiteral("business"), QVariant::fromValue(business)},
+            {QStringLiteral("trust"), QVariant::fromValue(trust)},
             {QStringLiteral("balance"), QVariant::fromValue(balance)},
-            {QStringLiteral("tone"), int(balance.cents() < 0 ? ui::CellTone::Danger : ui::CellTone::Normal)}};
+            {QStringLiteral("businessTone"), toneOf(business)},
+            {QStringLiteral("trustTone"), toneOf(trust)},
+            {QStringLiteral("tone"), toneOf(balance)}};
+}
+
+QList<ui::TableColumn> lineColumns(bool narrow)
+{
+    return {
+        {.title = QStringLiteral("DESCRIPTION"), .key = QStringLiteral("label"), .weight = 5},
+        {.title = QStringLiteral("BUSINESS"),
+         .key = QStringLiteral("business"),
+         .format = ui::CellFormat::Money,
+         .weight = 2,
+         .toneKey = narrow ? QStringLiteral("businessTone") : QString(),
+         .fit = ui::ColumnFit::Text},
+        {.title = QStringLiteral("TRUST"),
+         .key = QStringLiteral("trust"),
+         .format = ui::CellFormat::Money,
+         .weight = 2,
+         .toneKey = narrow ? QStringLiteral("trustTone") : QString(),
+         .fit = ui::ColumnFit::Text},
+        {.title = QStringLiteral("BALANCE"),
+         .key = QStringLiteral("balance"),
+         .format = ui::CellFormat::Money,
+         .weight = 2,
+         .toneKey = QStringLiteral("tone"),
+         .fit = ui::ColumnFit::Text},
+    };
 }
 
 QFrame *valueBox(QWidget *parent, const QString &caption, QLabel **value)
@@ -105,25 +141,7 @@ TrialBalanceSummary::TrialBalanceSummary(QWidget *parent) : QWidget(parent)
     m_lines->setObjectName(QStringLiteral("trialBalanceLines"));
     m_lines->setRowHeight(38);
     m_lines->setFitToContents(true);
-    m_lines->setColumns({
-        {.title = QStringLiteral("DESCRIPTION"), .key = QStringLiteral("label"), .weight = 5},
-        {.title = QStringLiteral("BUSINESS"),
-         .key = QStringLiteral("business"),
-         .format = ui::CellFormat::Money,
-         .weight = 2,
-         .fit = ui::ColumnFit::Text},
-        {.title = QStringLiteral("TRUST"),
-         .key = QStringLiteral("trust"),
-         .format = ui::CellFormat::Money,
-         .weight = 2,
-         .fit = ui::ColumnFit::Text},
-        {.title = QStringLiteral("BALANCE"),
-         .key = QStringLiteral("balance"),
-         .format = ui::CellFormat::Money,
-         .weight = 2,
-         .toneKey = QStringLiteral("tone"),
-         .fit = ui::ColumnFit::Text},
-    });
+    m_lines->setColumns(lineColumns(false));
     trialColumn->addWidget(m_lines);
     column->addWidget(trial);
     place();
@@ -150,6 +168,7 @@ void TrialBalanceSummary::setNarrow(bool narrow)
     if (narrow == m_narrow)
         return;
     m_narrow = narrow;
+    m_lines->setColumns(lineColumns(narrow));
     place();
 }
 

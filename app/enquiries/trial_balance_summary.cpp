@@ -147,14 +147,14 @@ TrialBalanceSummary::TrialBalanceSummary(QWidget *parent) : QWidget(parent)
     place();
 }
 
-void TrialBalanceSummary::show(std::shared_ptr<const LoadedBalances> loaded, const QString &accountType)
+void TrialBalanceSummary::show(std::shared_ptr<const LoadedBalances> loaded)
 {
-    m_values[0]->setText(accountType.toUpper());
     const bool changed = loaded != m_loaded;
     m_loaded = std::move(loaded);
     if (!m_loaded || !changed)
         return;
     const BalancesAccountsReport &report = m_loaded->report;
+    m_values[0]->setText(m_loaded->accountType.toUpper());
     m_values[1]->setText(report.edate);
     m_values[2]->setText(QString::number(report.accountCount));
     m_values[3]->setText(QString::number(report.transactionCount));

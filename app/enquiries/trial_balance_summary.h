@@ -6,7 +6,7 @@
 // below 0 in red). The figures are the server's; nothing is added up here.
 //
 //   auto *summary = new TrialBalanceSummary(this);
-//   summary->show(state.loaded(), state.accountType());
+//   summary->show(state.loaded());
 //   summary->setNarrow(width() < 700);
 
 #include "enquiries/services/balances_listing.h"
@@ -28,8 +28,9 @@ class TrialBalanceSummary : public QWidget {
 public:
     explicit TrialBalanceSummary(QWidget *parent = nullptr);
 
-    // The report on show and the screen's account type (the TYPE shown).
-    void show(std::shared_ptr<const LoadedBalances> loaded, const QString &accountType);
+    // The report on show; its TYPE is the account type it was loaded with, whatever the type
+    // buttons show since.
+    void show(std::shared_ptr<const LoadedBalances> loaded);
     void setNarrow(bool narrow);
 
     BalancesDocumentBar *documentBar() const { return m_documents; }

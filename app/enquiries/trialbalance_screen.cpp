@@ -124,6 +124,6 @@ void TrialbalanceScreen::refresh()
     for (QWidget *w : {static_cast<QWidget *>(m_bankField), static_cast<QWidget *>(m_primary),
                        static_cast<QWidget *>(m_clear), static_cast<QWidget *>(m_more)})
         w->setEnabled(idle);
-    m_summary->show(state()->loaded(), state()->accountType());
+    m_summary->show(state()->loaded());
     m_summary->documentBar()->setEnabling(idle, !state()->isDocumentBusy());
 }

@@ -252,11 +252,15 @@ void BalancesScreensTest::trialBalancePanelsAndDocuments()
     summary->documentBar()->excelButton()->click();
     QCOMPARE(ui::currentMessage(s.screen), QStringLiteral("Excel export is not connected yet."));
 
-    // A type refused by the range checks stays selected beside the earlier report.
+    // A type refused by the range checks stays selected beside the earlier report, whose summary
+    // still names the type it holds.
     s.listing()->filterPanel()->fromEdit()->clear();
     QTest::keyClick(s.listing()->filterPanel()->fromEdit(), Qt::Key_Space);
     s.choose(QStringLiteral("trust"));
-    QTRY_COMPARE(summary->values().first(), QStringLiteral("TRUST"));
+    QTRY_COMPARE(s.listing()->statePanel()->failure().value_or(QString()),
+                 QStringLiteral("Please enter the From account."));
+    QCOMPARE(s.listing()->filterPanel()->typeButtons()->current(), QStringLiteral("trust"));
+    QCOMPARE(summary->values().first(), QStringLiteral("ALL"));
     QVERIFY(s.state()->loaded());
 
     // "Clear" drops the report, its panels and actions; the type stays.

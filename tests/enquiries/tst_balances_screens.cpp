@@ -189,7 +189,9 @@ void BalancesScreensTest::narrowWindowShowsCards()
 
 void BalancesScreensTest::rangeChecksShowInTheErrorCard()
 {
-    Screen s(false);
+    Screen s(false, QStringLiteral("anything else")); // any type but "trust" starts on the business balances
+    QCOMPARE(s.state()->accountType(), QStringLiteral("business"));
+    QCOMPARE(s.screen->lawFirm(), QStringLiteral("Firm A"));
     s.env.server().route(QStringLiteral("/api/balances_business.php"), Reply::json({{"success", false}}, 200));
     QLineEdit *from = s.listing()->filterPanel()->fromEdit();
     from->clear();

@@ -5,6 +5,7 @@
 #include "../cashbooks/cashbook_fixtures.h"
 #include "await.h"
 #include "fake_file_selection.h"
+#include "statement_pdfs.h"
 #include "test_env.h"
 
 #include "core/pdf/pdf_fonts.h"
@@ -17,7 +18,9 @@
 #include "reconciliation/services/reconciliation_report_writer.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -81,7 +84,16 @@ public:
         approvals.append(count);
         co_return bool(approve);
     }
-    QCoro::Task<std::optional<QString>> pdfPassword() override { co_return std::nullopt; }
+    // The PDF password prompt answers these in turn, then none.
+    QStringList passwords;
+    int passwordPrompts = 0;
+    QCoro::Task<std::optional<QString>> pdfPassword() override
+    {
+        ++passwordPrompts;
+        if (passwords.isEmpty())
+            co_return std::nullopt;
+        co_return std::optional<QString>(passwords.takeFirst());
+    }
 };
 
 ReconciliationReportSettings someSettings()
@@ -162,6 +174,10 @@ class ReconciliationScreenStateTest : public QObject {
 private slots:
     void openedInMarch();
     void importLoadAndCompare();
+    void importFailures_data();
+    void importFailures();
+    void pdfImportWithPassword();
+    void cashbookLoadFailure();
     void whatEachChangeDiscards_data();
     void whatEachChangeDiscards();
     void confirmationsAndReview();
@@ -228,6 +244,117 @@ void ReconciliationScreenStateTest::importLoadAndCompare()
     QCOMPARE(h.messages.last(), QStringLiteral("Add statement rows within the selected period first."));
     QCOMPARE(h.env.server().requestsTo(QStringLiteral("/api/tcas_drevanti.php")).size(), 1);
     QVERIFY(!h.state->result());
+}
+
+void ReconciliationScreenStateTest::importFailures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("status");
+
+    const QString prefix = QStringLiteral("Import could not finish: FormatException: ");
+    QTest::newRow("empty") << QStringLiteral("march.csv") << QByteArray()
+                           << prefix + QStringLiteral("The selected file is empty or unreadable.");
+    QTest::newRow("old workbook") << QStringLiteral("march.xls") << QByteArray("x")
+                                  << prefix + QStringLiteral("Select a PDF, CSV or .xlsx file. Old .xls files must be "
+                                                             "saved as .xlsx first.");
+    QTest::newRow("text named .pdf") << QStringLiteral("march.pdf") << QByteArray("Date,Amount\n")
+                                     << prefix + QStringLiteral("This file does not contain a PDF document.");
+    QTest::newRow("no headings") << QStringLiteral("march.csv") << QByteArray("a,b\n1,2\n")
+                                 << prefix + QStringLiteral("No date and amount headings were found. Use Date, "
+                                                            "Description, Payment/Debit and Deposit/Credit, or a "
+                                                            "signed Amount column.");
+}
+
+void ReconciliationScreenStateTest::importFailures()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, status);
+
+    Harness h;
+    h.import();
+    const auto rows = h.state->statementEntries();
+    h.files.answer = h.file(name, bytes);
+    testing::await(h.state->_importFile());
+    QCOMPARE(h.state->status(), status);
+    QCOMPARE(h.messages.last(), status);
+    QCOMPARE(h.state->statementEntries(), rows);
+    QVERIFY(!h.state->busy());
+    QVERIFY(!h.state->pdfBytes());
+
+    // A cancelled dialog changes nothing but the status it started with.
+    h.files.answer.clear();
+    testing::await(h.state->_importFile());
+    QCOMPARE(h.state->status(), QStringLiteral("Selecting statement..."));
+    QCOMPARE(h.state->statementEntries(), rows);
+    QVERIFY(!h.state->busy());
+}
+
+void ReconciliationScreenStateTest::pdfImportWithPassword()
+{
+    const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+    QVERIFY2(!qpdf.isEmpty(), "qpdf is installed by scripts/install-deps");
+    Harness h;
+    statement_pdfs::Page page;
+    page.rows = {{QStringLiteral("02/03/2024"), QStringLiteral("Office rent"), QStringLiteral("1,500.00"), QString(),
+                  QStringLiteral("8,500.00")}};
+    const QString plain = h.file(QStringLiteral("plain.pdf"), statement_pdfs::make({page}));
+    const QString locked = h.dir.filePath(QStringLiteral("locked.pdf"));
+    QCOMPARE(QProcess::execute(qpdf, {QStringLiteral("--encrypt"), QStringLiteral("s3cret"), QStringLiteral("owner-pw"),
+                                      QStringLiteral("256"), QStringLiteral("--"), plain, locked}),
+             0);
+
+    // No password: the PDF stays on screen without rows.
+    h.files.answer = locked;
+    testing::await(h.state->_importFile());
+    QCOMPARE(h.state->status(),
+             QStringLiteral("Import could not finish: PdfException: No password supplied by PasswordProvider."));
+    QVERIFY(h.state->pdfBytes());
+    QCOMPARE(h.state->pdfFileName(), QStringLiteral("locked.pdf"));
+    QVERIFY(h.state->statementEntries().empty());
+    QVERIFY(h.state->showPdf());
+    QVERIFY(!h.state->readingPdf());
+    QVERIFY(!h.state->busy());
+
+    // A wrong password brings the prompt back; the right one is kept for the viewer.
+    h.dialogs.passwords = {QStringLiteral("wrong"), QStringLiteral("s3cret")};
+    h.dialogs.passwordPrompts = 0;
+    testing::await(h.state->_importFile());
+    QCOMPARE(h.dialogs.passwordPrompts, 2);
+    QCOMPARE(h.state->pdfPassword(), QStringLiteral("s3cret"));
+    QCOMPARE(h.state->statementEntries().size(), std::size_t(1));
+    QCOMPARE(h.state->pdfPageCount(), 1);
+    QCOMPARE(h.state->periodStart(), QDate(2024, 3, 1));
+    QVERIFY(h.state->showPdf());
+    QVERIFY(!h.state->readingPdf());
+    QVERIFY(h.state->status().startsWith(QStringLiteral("1 statement row(s) imported. March 2024. ")));
+
+    // A CSV attached beside it keeps the PDF; one imported alone drops it.
+    h.files.answer = h.file(QStringLiteral("march.csv"), kStatementCsv);
+    testing::await(h.state->_importFile(true));
+    QVERIFY(h.state->pdfBytes());
+    QVERIFY(h.state->showPdf());
+    QCOMPARE(h.files.questions.last().nameFilters,
+             QStringList{QStringLiteral("Bank statement exports (*.csv *.xlsx)")});
+    testing::await(h.state->_importFile());
+    QVERIFY(!h.state->pdfBytes());
+    QVERIFY(!h.state->showPdf());
+    QCOMPARE(h.state->statementEntries().size(), std::size_t(3));
+}
+
+void ReconciliationScreenStateTest::cashbookLoadFailure()
+{
+    Harness h;
+    h.env.server().route(QStringLiteral("/api/tcas_drevanti.php"), Reply::text("down", 500));
+    h.compared();
+    const QString status =
+        QStringLiteral("Cashbook could not be loaded: Exception: Failed to load Trust Cashbook. HTTP 500");
+    QCOMPARE(h.state->status(), status);
+    QCOMPARE(h.messages.last(), status);
+    QVERIFY(!h.state->cashbookLoaded());
+    QVERIFY(!h.state->result());
+    QVERIFY(!h.state->busy());
 }
 
 enum class Change {

@@ -6,6 +6,7 @@
 #include "core/ui/form_fields.h"
 #include "core/ui/icons.h"
 #include "core/util/clock.h"
+#include "core/util/date_text.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace forms = reconciliation_forms;
 
@@ -164,6 +166,8 @@ ReconciliationSettingsDialog::ReconciliationSettingsDialog(QWidget *parent, Repo
 {
     setObjectName(QStringLiteral("reconciliationSettingsDialog"));
     setFixedWidth(570);
+    // Tall enough to show the balances and the preview together, within the window.
+    setMinimumHeight(std::min(640, parent ? parent->window()->height() - 40 : 640));
     const forms::SettingsForm start = forms::SettingsForm::startValues(m_request.last, m_request.lawFirm);
 
     auto *scroll = new QScrollArea(this);
@@ -175,8 +179,8 @@ ReconciliationSettingsDialog::ReconciliationSettingsDialog(QWidget *parent, Repo
     scroll->setWidget(page);
     body()->addWidget(scroll, 1);
 
-    const QString dates = m_request.periodStart.toString(QStringLiteral("dd MMM yyyy")) + QStringLiteral(" to ") +
-                          m_request.periodEnd.toString(QStringLiteral("dd MMM yyyy"));
+    const QString dates = date_text::dayMonthAbbreviated(m_request.periodStart) + QStringLiteral(" to ") +
+                          date_text::dayMonthAbbreviated(m_request.periodEnd);
     column->addWidget(wrappedLabel(m_request.cashbookTitle + u'\n' + dates, page));
     m_firm = addText(column, QStringLiteral("firmName"), QStringLiteral("Firm name"), start.firmName);
     m_account =
@@ -224,7 +228,7 @@ ReconciliationSettingsDialog::ReconciliationSettingsDialog(QWidget *parent, Repo
                                                 "separately, then reload and compare again."),
                                  page);
     QFont smallFont = small->font();
-    smallFont.setPointSize(12);
+    smallFont.setPixelSize(12);
     small->setFont(smallFont);
     column->addWidget(small);
     column->addStretch(1);

@@ -184,30 +184,27 @@ QString moneyText(qint64 cents)
     return money_text::format(Money::fromCents(cents), money_text::Style::attached());
 }
 
-QString formatWord(ReconciliationReportFormat format)
+FormatTexts formatTexts(ReconciliationReportFormat format)
 {
     switch (format) {
     case ReconciliationReportFormat::pdf:
-        return QStringLiteral("PDF");
+        return {QStringLiteral("PDF"), QStringLiteral("pdf"), QStringLiteral("PDF documents")};
     case ReconciliationReportFormat::word:
-        return QStringLiteral("Word");
+        return {QStringLiteral("Word"), QStringLiteral("docx"), QStringLiteral("Word documents")};
     case ReconciliationReportFormat::excel:
         break;
     }
-    return QStringLiteral("Excel");
+    return {QStringLiteral("Excel"), QStringLiteral("xlsx"), QStringLiteral("Excel workbooks")};
+}
+
+QString formatWord(ReconciliationReportFormat format)
+{
+    return formatTexts(format).word;
 }
 
 QString formatExtension(ReconciliationReportFormat format)
 {
-    switch (format) {
-    case ReconciliationReportFormat::pdf:
-        return QStringLiteral("pdf");
-    case ReconciliationReportFormat::word:
-        return QStringLiteral("docx");
-    case ReconciliationReportFormat::excel:
-        break;
-    }
-    return QStringLiteral("xlsx");
+    return formatTexts(format).extension;
 }
 
 } // namespace reconciliation_forms

@@ -104,7 +104,14 @@ struct SettingsForm {
 
 // The screen's money form: "R1 234,56", a leading "-" when negative.
 QString moneyText(qint64 cents);
-// The format's display word ("PDF", "Word", "Excel") and extension ("pdf", "docx", "xlsx").
+// The format's display word ("PDF", "Word", "Excel"), extension ("pdf", "docx", "xlsx") and the
+// save dialog's name of its files ("PDF documents", "Word documents", "Excel workbooks").
+struct FormatTexts {
+    QString word;
+    QString extension;
+    QString filterLabel;
+};
+FormatTexts formatTexts(ReconciliationReportFormat format);
 QString formatWord(ReconciliationReportFormat format);
 QString formatExtension(ReconciliationReportFormat format);
 

@@ -6,6 +6,7 @@
 #include "core/prefs/user_session.h"
 #include "core/ui/busy_action.h"
 #include "core/util/clock.h"
+#include "core/util/date_text.h"
 #include "core/util/failures.h"
 #include "core/util/file_write.h"
 #include "core/util/off_thread.h"
@@ -16,7 +17,6 @@
 #include "reconciliation/services/reconciliation_report_writer.h"
 #include "reconciliation/services/statement_import.h"
 
-#include <QLocale>
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
@@ -41,24 +41,6 @@ std::vector<ReconciliationEntry> inPeriod(const std::vector<ReconciliationEntry>
 bool needsAttention(const ReconciliationEntry &e)
 {
     return e.needsReview || e.direction == ReconciliationDirection::unknown;
-}
-
-QString monthText(QDate month)
-{
-    return QLocale(QLocale::English).toString(month, QStringLiteral("MMMM yyyy"));
-}
-
-QString filterLabel(ReconciliationReportFormat format)
-{
-    switch (format) {
-    case ReconciliationReportFormat::pdf:
-        return QStringLiteral("PDF documents");
-    case ReconciliationReportFormat::word:
-        return QStringLiteral("Word documents");
-    case ReconciliationReportFormat::excel:
-        break;
-    }
-    return QStringLiteral("Excel workbooks");
 }
 
 } // namespace
@@ -360,7 +342,7 @@ void BusinessBankReconciliationScreenState::_selectMonth(QDate month)
     _periodStart = first;
     _periodEnd = first.addMonths(1).addDays(-1);
     _invalidate(true);
-    _status = monthText(first) + QStringLiteral(" selected. Load the cashbook again.");
+    _status = date_text::monthYear(first) + QStringLiteral(" selected. Load the cashbook again.");
     emit changed();
 }
 
@@ -703,7 +685,8 @@ QCoro::Task<void> BusinessBankReconciliationScreenState::exportWork(Reconciliati
         const ReconciliationCashbookType type = cashbookType().value_or(ReconciliationCashbookType::business);
         platform::SaveRequest request(QStringLiteral("Save ") + word + QStringLiteral(" reconciliation statement"),
                                       suggestedReportName(type, _periodStart, app_clock::now(), format),
-                                      QStringLiteral(".") + forms::formatExtension(format), filterLabel(format));
+                                      QStringLiteral(".") + forms::formatExtension(format),
+                                      forms::formatTexts(format).filterLabel);
         request.appendedNameExists = QStringLiteral("A report with that extension already exists. Select its full "
                                                     "filename in the Save dialog to confirm replacement.");
         auto saving = platform::saveFile(bytes, request);

@@ -126,7 +126,6 @@ void ReconciliationRowDialog::save()
 ReconciliationPreviewCard::ReconciliationPreviewCard(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("reconciliationPreview"));
-    setStyleSheet(QStringLiteral("#reconciliationPreview { background: #F7F5F2; border-radius: 8px; }"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 10);
     m_status = new QLabel(this);

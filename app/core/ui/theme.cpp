@@ -15,6 +15,7 @@ const QList<QPair<QString, QColor>> &named()
         {QStringLiteral("surface"), surface()},
         {QStringLiteral("surfaceHover"), surfaceHover()},
         {QStringLiteral("surfaceMuted"), surfaceMuted()},
+        {QStringLiteral("surfaceWarm"), surfaceWarm()},
         {QStringLiteral("fill"), fill()},
         {QStringLiteral("fillPressed"), fillPressed()},
         {QStringLiteral("iconBox"), iconBox()},

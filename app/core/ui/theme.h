@@ -30,6 +30,7 @@ inline QColor surface() { return QColor(0xFF, 0xFF, 0xFF); } // cards, panels, b
 inline QColor appBar() { return surface(); }
 inline QColor surfaceHover() { return QColor(0xF6, 0xF8, 0xFC); }
 inline QColor surfaceMuted() { return QColor(0xF7, 0xF8, 0xFC); } // the profile card
+inline QColor surfaceWarm() { return QColor(0xF7, 0xF5, 0xF2); }  // the reconciliation settings' preview
 inline QColor fill() { return QColor(0xF1, 0xF3, 0xF8); }         // search bar, hovered entries
 inline QColor fillPressed() { return QColor(0xE5, 0xE7, 0xEB); }
 inline QColor iconBox() { return QColor(0xEE, 0xF1, 0xF6); }      // the square behind a card icon

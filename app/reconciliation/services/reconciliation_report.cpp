@@ -6,7 +6,6 @@
 #include <algorithm>
 
 struct ReconciliationReportData::Fields {
-    ReconciliationReportSettings settings;
     QString cashbookTitle;
     QString sourceName;
     QDate periodStart;
@@ -46,6 +45,12 @@ QSet<QString> reportIds(const std::vector<ReconciliationEntry> &entries)
     return ids;
 }
 
+void refuseNegativeEarlierTotals(const ReconciliationReportSettings &settings)
+{
+    if (settings.earlierPaymentsCents < 0 || settings.earlierDepositsCents < 0)
+        throw failures::AppError(QStringLiteral("Earlier outstanding totals cannot be negative."));
+}
+
 } // namespace
 
 ReconciliationReportSettings ReconciliationReportSettings::trimmed() const
@@ -62,8 +67,7 @@ ReconciliationReportData ReconciliationReportData::fromComparison(Reconciliation
 {
     if (!inputs.periodStart.isValid() || !inputs.periodEnd.isValid() || inputs.periodEnd < inputs.periodStart)
         throw failures::AppError(QStringLiteral("The report period is invalid."));
-    if (inputs.settings.earlierPaymentsCents < 0 || inputs.settings.earlierDepositsCents < 0)
-        throw failures::AppError(QStringLiteral("Earlier outstanding totals cannot be negative."));
+    refuseNegativeEarlierTotals(inputs.settings);
 
     auto f = std::make_shared<Fields>();
     const QDate start = inputs.periodStart;
@@ -102,7 +106,6 @@ ReconciliationReportData ReconciliationReportData::fromComparison(Reconciliation
             f->bookOnly.push_back(e);
     }
 
-    f->settings = inputs.settings.trimmed();
     f->cashbookTitle = std::move(inputs.cashbookTitle);
     f->sourceName = std::move(inputs.sourceName);
     f->periodStart = start;
@@ -110,7 +113,13 @@ ReconciliationReportData ReconciliationReportData::fromComparison(Reconciliation
     f->generatedAt = std::move(inputs.generatedAt);
     f->skippedCashbookRows = inputs.skippedCashbookRows;
     f->importNotes = std::move(inputs.importNotes);
-    return ReconciliationReportData(std::move(f));
+    return ReconciliationReportData(std::move(f), inputs.settings.trimmed());
+}
+
+ReconciliationReportData ReconciliationReportData::withSettings(const ReconciliationReportSettings &settings) const
+{
+    refuseNegativeEarlierTotals(settings);
+    return ReconciliationReportData(d, settings.trimmed());
 }
 
 qint64 ReconciliationReportData::total(const std::vector<ReconciliationEntry> &entries,
@@ -126,7 +135,7 @@ qint64 ReconciliationReportData::total(const std::vector<ReconciliationEntry> &e
 
 const ReconciliationReportSettings &ReconciliationReportData::settings() const
 {
-    return d->settings;
+    return m_settings;
 }
 const QString &ReconciliationReportData::cashbookTitle() const
 {
@@ -200,14 +209,14 @@ qint64 ReconciliationReportData::bookOnlyDeposits() const
 
 qint64 ReconciliationReportData::adjustedBankCents() const
 {
-    const ReconciliationReportSettings &s = d->settings;
+    const ReconciliationReportSettings &s = m_settings;
     return s.bankClosingCents + bookOnlyDeposits() + s.earlierDepositsCents - bookOnlyPayments() -
            s.earlierPaymentsCents;
 }
 
 qint64 ReconciliationReportData::adjustedCashbookCents() const
 {
-    return d->settings.cashbookClosingCents + bankOnlyDeposits() - bankOnlyPayments();
+    return m_settings.cashbookClosingCents + bankOnlyDeposits() - bankOnlyPayments();
 }
 
 qint64 ReconciliationReportData::differenceCents() const
@@ -232,7 +241,7 @@ int ReconciliationReportData::unknownDirections() const
 QString ReconciliationReportData::status() const
 {
     const bool complete =
-        pendingReview() == 0 && unknownDirections() == 0 && d->skippedCashbookRows == 0 && d->settings.checked;
+        pendingReview() == 0 && unknownDirections() == 0 && d->skippedCashbookRows == 0 && m_settings.checked;
     if (!complete)
         return QStringLiteral("DRAFT - REVIEW REQUIRED");
     return differenceCents() != 0 ? QStringLiteral("UNRESOLVED DIFFERENCE") : QStringLiteral("BALANCED WORKSHEET");
@@ -255,8 +264,8 @@ QStringList ReconciliationReportData::reviewNotes() const
         notes.append(QString::number(d->matchedAfterClose) +
                      QStringLiteral(" statement item(s) matched an entry posted after the closing date. They remain "
                                     "statement-only for this report."));
-    if (!d->settings.notes.isEmpty())
-        notes.append(QStringLiteral("Preparer notes: ") + d->settings.notes);
+    if (!m_settings.notes.isEmpty())
+        notes.append(QStringLiteral("Preparer notes: ") + m_settings.notes);
     for (const QString &note : d->importNotes)
         notes.append(QStringLiteral("Import note: ") + note);
     return notes;
@@ -264,7 +273,7 @@ QStringList ReconciliationReportData::reviewNotes() const
 
 std::vector<ReconciliationBalanceLine> ReconciliationReportData::balanceLines() const
 {
-    const ReconciliationReportSettings &s = d->settings;
+    const ReconciliationReportSettings &s = m_settings;
     return {
         {QStringLiteral("Bank statement closing balance"), s.bankClosingCents},
         {QStringLiteral("Add cashbook-only deposits"), bookOnlyDeposits()},

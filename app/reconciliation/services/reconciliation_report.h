@@ -76,6 +76,11 @@ public:
     // earlier total is below 0.
     static ReconciliationReportData fromComparison(ReconciliationReportInputs inputs);
 
+    // The same model with other settings: the entries, schedules and pairs are shared, not built
+    // again, so a settings preview can follow every keystroke. Throws as fromComparison does for
+    // a negative earlier total.
+    ReconciliationReportData withSettings(const ReconciliationReportSettings &settings) const;
+
     // The sum of the amounts of the entries with that direction (unknown counts in neither).
     static qint64 total(const std::vector<ReconciliationEntry> &entries, ReconciliationDirection direction);
 
@@ -126,6 +131,10 @@ public:
 
 private:
     struct Fields;
-    explicit ReconciliationReportData(std::shared_ptr<const Fields> fields) : d(std::move(fields)) {}
+    ReconciliationReportData(std::shared_ptr<const Fields> fields, ReconciliationReportSettings settings)
+        : d(std::move(fields)), m_settings(std::move(settings))
+    {
+    }
     std::shared_ptr<const Fields> d;
+    ReconciliationReportSettings m_settings; // trimmed
 };

@@ -1,16 +1,28 @@
 #pragma once
 
-#include "core/ui/placeholder_page.h"
+// The balances enquiry: the business or the trust balances of an account range at a date, a page
+// of 75 accounts at a time with their running balances, printed or saved as a PDF from the title
+// bar ("PDF", the orientation, "PRINT"). Opened with "trust" it starts on the trust balances,
+// with anything else on the business balances. Rows open the account enquiry.
 
-// The balances enquiry; "trust" shows the trust balances, any other type the business balances. Stands in as a
-// placeholder page until the screen itself is built.
-class BalancesEnquiryScreen : public UserScreenPlaceholder {
+#include "enquiries/balances_listing_screen.h"
+
+class BalancesDocumentBar;
+
+class BalancesEnquiryScreen : public BalancesListingScreen {
     Q_OBJECT
 public:
     BalancesEnquiryScreen(QString userId, QString lawFirm, QString accountType, QWidget *parent = nullptr);
 
+    // What the screen was opened with.
     const QString &accountType() const { return m_accountType; }
+    BalancesDocumentBar *documentBar() const { return m_documents; }
+
+protected:
+    void applyWidth() override;
+    void refresh() override;
 
 private:
     QString m_accountType;
+    BalancesDocumentBar *m_documents;
 };

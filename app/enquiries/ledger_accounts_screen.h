@@ -1,10 +1,103 @@
 #pragma once
 
-#include "core/ui/placeholder_page.h"
+// The ledger accounts: the user picks a period ("From", "To"), has the server generate every
+// client account's ledger for it ("Generate"), reads the accounts one section each, and saves
+// them as a PDF ("PDF", in the layout of the "PDF Layout" switch). While the report is made an
+// overlay shows the progress; results and failures are told in a modal dialog with one "OK".
 
-// The ledger accounts. Stands in as a placeholder page until the screen itself is built.
-class LedgerAccountsScreen : public UserScreenPlaceholder {
+#include "core/ui/user_page.h"
+#include "enquiries/services/ledger_accounts.h"
+
+#include <QCoro/QCoroTask>
+#include <QFrame>
+#include <QWidget>
+#include <memory>
+
+class LedgerAccountsState;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace ui {
+class CaptionedDateButton;
+class CardList;
+class CardModel;
+class ChoiceChips;
+class StatePanel;
+} // namespace ui
+
+// The period, the PDF layout switch and the "Generate" and "PDF" buttons.
+class LedgerControls : public QFrame {
+    Q_OBJECT
+public:
+    explicit LedgerControls(QWidget *parent = nullptr);
+    void show(const LedgerAccountsState &state);
+
+    ui::CaptionedDateButton *fromField() const { return m_from; }
+    ui::CaptionedDateButton *toField() const { return m_to; }
+    ui::ChoiceChips *layoutSwitch() const { return m_layout; }
+    QPushButton *generateButton() const { return m_generate; }
+    QPushButton *pdfButton() const { return m_pdf; }
+
+signals:
+    void fromClicked();
+    void toClicked();
+    void layoutChosen(bool horizontal);
+    void generateClicked();
+    void pdfClicked();
+
+private:
+    ui::CaptionedDateButton *m_from;
+    ui::CaptionedDateButton *m_to;
+    QWidget *m_layoutRow;
+    ui::ChoiceChips *m_layout;
+    QPushButton *m_generate;
+    QPushButton *m_pdf;
+};
+
+// The card over the screen while a report is generated: "Generating Ledger", the progress text,
+// "Please wait...".
+class LedgerProgressOverlay : public QWidget {
+    Q_OBJECT
+public:
+    explicit LedgerProgressOverlay(QWidget *parent);
+    void setProgress(const QString &text);
+    QString progress() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLabel *m_progress;
+};
+
+class LedgerAccountsScreen : public QWidget, public UserPage {
     Q_OBJECT
 public:
     LedgerAccountsScreen(QString userId, QString lawFirm, QWidget *parent = nullptr);
+
+    LedgerAccountsState *state() const { return m_state; }
+    LedgerControls *controls() const { return m_controls; }
+    ui::StatePanel *body() const { return m_body; }
+    ui::CardList *sections() const { return m_list; }
+    LedgerProgressOverlay *overlay() const { return m_overlay; }
+
+    QCoro::Task<void> _selectStartDate();
+    QCoro::Task<void> _selectEndDate();
+    // The modal message with one "OK"; completes when it is closed.
+    QCoro::Task<void> _showMessage(QString title, QString text);
+
+private:
+    void refresh();
+
+    LedgerAccountsState *m_state;
+    LedgerControls *m_controls;
+    ui::StatePanel *m_body;
+    QScrollArea *m_sideways;
+    ui::CardModel *m_model;
+    ui::CardList *m_list;
+    LedgerProgressOverlay *m_overlay;
+    // The accounts the list shows (the state's, shared).
+    std::shared_ptr<const QList<LedgerAccount>> m_accounts;
 };

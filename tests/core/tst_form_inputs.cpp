@@ -72,6 +72,13 @@ void FormInputsTest::fieldBoxAroundAnyInput()
     QCOMPARE(name->error(), QStringLiteral("Please enter the trust account name."));
     name->setError(QString());
     QVERIFY(error->isHidden());
+    // A new label: the input's accessible name follows it, unless the input has its own.
+    name->setLabel(QStringLiteral("Name of the account"));
+    QCOMPARE(name->label(), QStringLiteral("Name of the account"));
+    QCOMPARE(edit->accessibleName(), QStringLiteral("Name of the account"));
+    edit->setAccessibleName(QStringLiteral("Own name"));
+    name->setLabel(QStringLiteral("Account Name"));
+    QCOMPARE(edit->accessibleName(), QStringLiteral("Own name"));
 
     // An amount with "R " before it, the one way: the prefix is not part of the text.
     auto *amount = new ui::AmountField(QStringLiteral("amountField"));

@@ -32,6 +32,8 @@ const QHash<QString, QString> &namedStartControls()
         // "Starting date" of the filters.
         {QStringLiteral("TrustCashbookScreen"), QStringLiteral("startDate")},
         {QStringLiteral("BusinessCashbookScreen"), QStringLiteral("startDate")},
+        // "From" of the period.
+        {QStringLiteral("LedgerAccountsScreen"), QStringLiteral("startDate")},
     };
     return names;
 }

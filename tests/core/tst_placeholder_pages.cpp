@@ -10,9 +10,6 @@
 #include "clients/new_client_screen.h"
 #include "enquiries/account_enquiry_screen.h"
 #include "enquiries/all_postings_screen.h"
-#include "enquiries/balances_enquiry_screen.h"
-#include "enquiries/ledger_accounts_screen.h"
-#include "enquiries/trialbalance_screen.h"
 #include "reconciliation/business_bank_reconciliation_screen.h"
 #include "statements/invoice_screen.h"
 #include "statements/payment_reminders_screen.h"
@@ -69,14 +66,7 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
             return new AccountEnquiryScreen(QStringLiteral("7"), QStringLiteral(" Firm A "), QStringLiteral(" P0042 "));
         },
         "Account Enquiry", {QStringLiteral("Account number: P0042")});
-    row("BalancesEnquiryScreen",
-        [] {
-            return new BalancesEnquiryScreen(QStringLiteral("7"), QStringLiteral(" Firm A "), QStringLiteral("trust"));
-        },
-        "Trust Balances", {QStringLiteral("Account type: trust")});
-    row("TrialbalanceScreen", make<TrialbalanceScreen>(), "Trial Balance");
     row("AllPostingsScreen", make<AllPostingsScreen>(), "All Postings");
-    row("LedgerAccountsScreen", make<LedgerAccountsScreen>(), "Ledger Accounts");
     row("ClientsScreen", make<ClientsScreen>(), "Clients");
     row("DiaryScreen", make<DiaryScreen>(), "Diary");
     row("NewClientScreen", make<NewClientScreen>(), "New Client");
@@ -113,8 +103,6 @@ void PlaceholderPagesTest::lawFirmPrefersTheRememberedFirm()
     PaymentRemindersScreen other(QStringLiteral("8"), QStringLiteral("Firm B"));
     QCOMPARE(mine.lawFirm(), QStringLiteral("Remembered Firm"));
     QCOMPARE(other.lawFirm(), QStringLiteral("Firm B"));
-    BalancesEnquiryScreen business(QStringLiteral("7"), QStringLiteral("Firm A"), QStringLiteral("anything else"));
-    QCOMPARE(business.title(), QStringLiteral("Business Balances"));
 }
 
 void PlaceholderPagesTest::backArrowOnlyAboveTheHomeRoute()

@@ -824,6 +824,10 @@ void TableKitTest::fieldPrefixAndDateField()
     ui::CaptionedDateButton field(QStringLiteral("Starting date"));
     field.setDate(QDate(2025, 3, 5));
     QCOMPARE(field.dateText(), QStringLiteral("05-03-2025"));
+    // Another separator rewrites the date shown at once.
+    field.setSeparator(u'/');
+    QCOMPARE(field.dateText(), QStringLiteral("05/03/2025"));
+    QCOMPARE(field.findChild<QLabel *>(QStringLiteral("dateText"))->text(), QStringLiteral("05/03/2025"));
     QSignalSpy clicked(&field, &ui::CaptionedDateButton::clicked);
     field.show();
     QVERIFY(QTest::qWaitForWindowExposed(&field));

@@ -4,6 +4,7 @@
 #include "core/ui/style.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -54,7 +55,7 @@ QRect BottomSheet::panelGeometry() const
     return m_panel->geometry();
 }
 
-BottomSheet *showMenuSheet(QWidget *anchor, const QList<SheetEntry> &entries)
+BottomSheet *showMenuSheet(QWidget *anchor, const QList<SheetEntry> &entries, const QString &heading)
 {
     auto *sheet = new BottomSheet(anchor);
     QPointer<BottomSheet> guard(sheet);
@@ -63,8 +64,16 @@ BottomSheet *showMenuSheet(QWidget *anchor, const QList<SheetEntry> &entries)
     auto *column = new QVBoxLayout(menu);
     column->setContentsMargins(12, 4, 12, 8);
     column->setSpacing(2);
+    if (!heading.isEmpty()) {
+        auto *title = new QLabel(heading, menu);
+        title->setObjectName(QStringLiteral("sheetHeading"));
+        setRole(title, "strong");
+        title->setContentsMargins(8, 4, 8, 6);
+        column->addWidget(title);
+    }
     for (const SheetEntry &entry : entries) {
-        auto *button = new QPushButton(icon(entry.icon, IconTone::Text), entry.text, menu);
+        auto *button =
+            new QPushButton(icon(entry.icon, entry.danger ? IconTone::Danger : IconTone::Text), entry.text, menu);
         button->setObjectName(QStringLiteral("sheetEntry"));
         button->setIconSize(QSize(22, 22));
         button->setMinimumHeight(48);

@@ -45,6 +45,7 @@ struct SheetEntry {
     QString icon;
     QString text;
     std::function<void()> action; // none: the entry only closes the sheet
+    bool danger = false;          // the icon in the danger colour ("Clear Results")
 };
 
 // A sheet listing the entries (buttons named "sheetEntry", first one focused); choosing one
@@ -52,6 +53,7 @@ struct SheetEntry {
 //
 //   ui::showMenuSheet(this, {{QStringLiteral("eye"), QStringLiteral("View Transaction"), [this] { ... }},
 //                            {QStringLiteral("close"), QStringLiteral("Close"), {}}});
-BottomSheet *showMenuSheet(QWidget *anchor, const QList<SheetEntry> &entries);
+// heading: a bold line above the entries ("More Options"); empty for none.
+BottomSheet *showMenuSheet(QWidget *anchor, const QList<SheetEntry> &entries, const QString &heading = QString());
 
 } // namespace ui

@@ -54,7 +54,13 @@ void CaptionedDateButton::setDate(QDate date)
 
 QString CaptionedDateButton::dateText() const
 {
-    return m_date.isValid() ? date_text::dayMonthYear(m_date) : QString();
+    return m_date.isValid() ? date_text::dayMonthYear(m_date, m_separator) : QString();
+}
+
+void CaptionedDateButton::setSeparator(QChar separator)
+{
+    m_separator = separator;
+    setDate(m_date);
 }
 
 QSize CaptionedDateButton::sizeHint() const

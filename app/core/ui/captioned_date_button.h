@@ -26,14 +26,17 @@ public:
     QString caption() const { return m_caption; }
     void setDate(QDate date);
     QDate date() const { return m_date; }
-    // The date as shown: day and month as two digits, the year in full, joined by "-".
+    // The date as shown: day and month as two digits, the year in full, joined by "-" (or the
+    // separator set: "/" gives 05/03/2025).
     QString dateText() const;
+    void setSeparator(QChar separator);
 
     QSize sizeHint() const override;
 
 private:
     QString m_caption;
     QDate m_date;
+    QChar m_separator = u'-';
     QLabel *m_captionLabel;
     QLabel *m_dateLabel;
 };

@@ -209,6 +209,13 @@ QString FieldBox::label() const
     return m_label->text();
 }
 
+void FieldBox::setLabel(const QString &label)
+{
+    if (m_input->accessibleName() == m_label->text())
+        m_input->setAccessibleName(label);
+    m_label->setText(label);
+}
+
 QString FieldBox::text() const
 {
     const QLineEdit *e = edit();

@@ -146,6 +146,8 @@ public:
     // The input when it is a line edit (withLineEdit, an amount field), else nullptr.
     QLineEdit *edit() const;
     QString label() const;
+    // A new label (a field named differently in a narrow window); the input's accessible name follows.
+    void setLabel(const QString &label);
     // The line edit's text.
     QString text() const;
     void setText(const QString &text);

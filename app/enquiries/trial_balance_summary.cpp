@@ -1,0 +1,223 @@
+#include "enquiries/trial_balance_summary.h"
+
+#include "core/ui/icons.h"
+#include "core/ui/record_table.h"
+#include "core/ui/style.h"
+#include "enquiries/balances_document_bar.h"
+#include "enquiries/balances_listing_rows.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList kCaptions{QStringLiteral("TYPE"), QStringLiteral("EDATE"), QStringLiteral("ACCOUNTS"),
+                            QStringLiteral("TRANSACTIONS")};
+
+// The labels of the seven lines, wide and narrow.
+QStringList lineLabels(bool narrow)
+{
+    return {QStringLiteral("A-Y ACCOUNTS"),
+            QStringLiteral("CASHBOOK"),
+            narrow ? QStringLiteral("A-Y DIFFERENCE") : QStringLiteral("DIFFERENCE A-Y ACCOUNTS / CASHBOOK"),
+            QStringLiteral("Z ACCOUNTS"),
+            QStringLiteral("CASHBOOK FINAL"),
+            QStringLiteral("FINAL DIFFERENCE"),
+            QStringLiteral("TRIAL BALANCE")};
+}
+
+int toneOf(Money value)
+{
+    return int(value.cents() < 0 ? ui::CellTone::Danger : ui::CellTone::Normal);
+}
+
+// A line's figures; below 0 each is red under its own tone key (the wide window colours only
+// the balance, the narrow one every figure).
+ui::Record lineRecord(const QString &label, const BalanceSummaryItem &item)
+{
+    const Money business = balances::cents(item.business);
+    const Money trust = balances::cents(item.trust);
+    const Money balance = balances::cents(item.balance);
+    return {{QStringLiteral("label"), label},
+            {QStringLiteral("business"), QVariant::fromValue(business)},
+            {QStringLiteral("trust"), QVariant::fromValue(trust)},
+            {QStringLiteral("balance"), QVariant::fromValue(balance)},
+            {QStringLiteral("businessTone"), toneOf(business)},
+            {QStringLiteral("trustTone"), toneOf(trust)},
+            {QStringLiteral("tone"), toneOf(balance)}};
+}
+
+QList<ui::TableColumn> lineColumns(bool narrow)
+{
+    return {
+        {.title = QStringLiteral("DESCRIPTION"), .key = QStringLiteral("label"), .weight = 5},
+        {.title = QStringLiteral("BUSINESS"),
+         .key = QStringLiteral("business"),
+         .format = ui::CellFormat::Money,
+         .weight = 2,
+         .toneKey = narrow ? QStringLiteral("businessTone") : QString(),
+         .fit = ui::ColumnFit::Text},
+        {.title = QStringLiteral("TRUST"),
+         .key = QStringLiteral("trust"),
+         .format = ui::CellFormat::Money,
+         .weight = 2,
+         .toneKey = narrow ? QStringLiteral("trustTone") : QString(),
+         .fit = ui::ColumnFit::Text},
+        {.title = QStringLiteral("BALANCE"),
+         .key = QStringLiteral("balance"),
+         .format = ui::CellFormat::Money,
+         .weight = 2,
+         .toneKey = QStringLiteral("tone"),
+         .fit = ui::ColumnFit::Text},
+    };
+}
+
+QFrame *valueBox(QWidget *parent, const QString &caption, QLabel **value)
+{
+    auto *box = new QFrame(parent);
+    box->setObjectName(QStringLiteral("summaryCard"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(12, 8, 12, 8);
+    column->setSpacing(2);
+    auto *label = new QLabel(caption, box);
+    ui::setRole(label, "detail");
+    *value = new QLabel(box);
+    (*value)->setObjectName(QStringLiteral("summaryValue"));
+    column->addWidget(label);
+    column->addWidget(*value);
+    return box;
+}
+
+} // namespace
+
+TrialBalanceSummary::TrialBalanceSummary(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("trialBalanceSummary"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    auto *general = new QFrame(this);
+    general->setObjectName(QStringLiteral("filterPanel"));
+    auto *generalColumn = new QVBoxLayout(general);
+    generalColumn->setContentsMargins(14, 10, 14, 10);
+    m_heading = new QLabel(QStringLiteral("Report Summary"), general);
+    ui::setRole(m_heading, "strong");
+    generalColumn->addWidget(m_heading);
+    m_grid = new QGridLayout;
+    m_grid->setHorizontalSpacing(10);
+    m_grid->setVerticalSpacing(8);
+    generalColumn->addLayout(m_grid);
+    for (const QString &caption : kCaptions) {
+        QLabel *value = nullptr;
+        m_items.append(valueBox(general, caption, &value));
+        m_values.append(value);
+    }
+    m_total = valueBox(general, QStringLiteral("GRAND TOTAL"), &m_totalValue);
+    m_total->setObjectName(QStringLiteral("headerCard"));
+    m_totalCaption = m_total->findChild<QLabel *>();
+    m_documents = new BalancesDocumentBar(BalancesDocumentBar::Extras::ExcelAndText, general);
+    column->addWidget(general);
+
+    auto *trial = new QFrame(this);
+    trial->setObjectName(QStringLiteral("filterPanel"));
+    auto *trialColumn = new QVBoxLayout(trial);
+    trialColumn->setContentsMargins(14, 10, 14, 10);
+    auto *head = new QHBoxLayout;
+    auto *mark = new QLabel(trial);
+    mark->setPixmap(ui::iconPixmap("gavel", 20, mark, ui::IconTone::Primary));
+    head->addWidget(mark);
+    auto *title = new QLabel(QStringLiteral("TRIAL BALANCE"), trial);
+    ui::setRole(title, "strong");
+    head->addWidget(title, 1);
+    m_trialEdate = new QLabel(trial);
+    m_trialEdate->setObjectName(QStringLiteral("trialBalanceEdate"));
+    ui::setRole(m_trialEdate, "muted");
+    head->addWidget(m_trialEdate);
+    trialColumn->addLayout(head);
+    m_lines = new ui::RecordTable(trial);
+    m_lines->setObjectName(QStringLiteral("trialBalanceLines"));
+    m_lines->setRowHeight(38);
+    m_lines->setFitToContents(true);
+    m_lines->setColumns(lineColumns(false));
+    trialColumn->addWidget(m_lines);
+    column->addWidget(trial);
+    place();
+}
+
+void TrialBalanceSummary::show(std::shared_ptr<const LoadedBalances> loaded)
+{
+    const bool changed = loaded != m_loaded;
+    m_loaded = std::move(loaded);
+    if (!m_loaded || !changed)
+        return;
+    const BalancesAccountsReport &report = m_loaded->report;
+    m_values[0]->setText(m_loaded->accountType.toUpper());
+    m_values[1]->setText(report.edate);
+    m_values[2]->setText(QString::number(report.accountCount));
+    m_values[3]->setText(QString::number(report.transactionCount));
+    m_totalValue->setText(QStringLiteral("R ") + balances_rows::amount(report.grandTotals.balance));
+    m_trialEdate->setText(report.edate);
+    place();
+}
+
+void TrialBalanceSummary::setNarrow(bool narrow)
+{
+    if (narrow == m_narrow)
+        return;
+    m_narrow = narrow;
+    m_lines->setColumns(lineColumns(narrow));
+    place();
+}
+
+void TrialBalanceSummary::place()
+{
+    while (m_grid->count() > 0)
+        delete m_grid->takeAt(0);
+    for (int c = 0; c < 8; ++c)
+        m_grid->setColumnStretch(c, 0);
+    m_heading->setVisible(m_narrow);
+    m_totalCaption->setText(m_narrow ? QStringLiteral("GRAND TOTAL BALANCE") : QStringLiteral("GRAND TOTAL"));
+    if (m_narrow) {
+        for (int i = 0; i < 4; ++i)
+            m_grid->addWidget(m_items[i], i / 2, i % 2);
+        m_grid->setColumnStretch(0, 1);
+        m_grid->setColumnStretch(1, 1);
+        m_grid->addWidget(m_total, 2, 0, 1, 2);
+        m_grid->addWidget(m_documents, 3, 0, 1, 2);
+    } else {
+        for (int i = 0; i < 4; ++i)
+            m_grid->addWidget(m_items[i], 0, i, Qt::AlignTop);
+        m_grid->setColumnStretch(4, 1);
+        m_grid->addWidget(m_documents, 0, 4);
+        m_grid->addWidget(m_total, 0, 5, Qt::AlignTop);
+    }
+    if (!m_loaded)
+        return;
+    const QStringList labels = lineLabels(m_narrow);
+    const QList<BalanceSummaryItem> lines = m_loaded->report.summary.lines();
+    QList<ui::Record> rows;
+    for (int i = 0; i < 6; ++i)
+        rows.append(lineRecord(labels[i], lines[i]));
+    m_lines->setRecords(rows);
+    ui::Record last = lineRecord(labels[6], lines[6]);
+    m_lines->setPinnedRows({}, {{.values = last,
+                                 .bold = true,
+                                 .shade = ui::PinnedRow::Shade::Light,
+                                 .name = QStringLiteral("trialBalanceLine")}});
+}
+
+QStringList TrialBalanceSummary::values() const
+{
+    QStringList out;
+    for (QLabel *l : m_values)
+        out << l->text();
+    return out;
+}
+
+QString TrialBalanceSummary::grandTotalText() const
+{
+    return m_totalValue->text();
+}

@@ -349,7 +349,8 @@ DiaryScreen::DiaryScreen(QString userId, QString lawFirm, QWidget *parent)
     ui::setRole(d->add, "primary");
     connect(d->add, &QPushButton::clicked, this, &DiaryScreen::_openWizard);
 
-    setFocusProxy(d->list);
+    // The chosen chip starts: the arrow keys change the filter and Tab reaches the cards.
+    setFocusProxy(d->chips->chip(diary_list::filterLabel(d->filter)));
 
     // The headings and days text follow the calendar: a new day redraws the list.
     auto *dayWatch = new QTimer(this);

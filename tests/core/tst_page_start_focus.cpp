@@ -32,6 +32,8 @@ const QHash<QString, QString> &namedStartControls()
         // "Starting date" of the filters.
         {QStringLiteral("TrustCashbookScreen"), QStringLiteral("startDate")},
         {QStringLiteral("BusinessCashbookScreen"), QStringLiteral("startDate")},
+        // The chosen filter chip of the diary: the arrow keys change the filter, Tab reaches the cards.
+        {QStringLiteral("DiaryScreen"), QStringLiteral("choice_Upcoming")},
     };
     return names;
 }

@@ -5,7 +5,6 @@
 #include "core/ui/placeholder_page.h"
 
 #include "clients/clients_screen.h"
-#include "clients/diary_screen.h"
 #include "clients/edit_client_screen.h"
 #include "clients/new_client_screen.h"
 #include "enquiries/account_enquiry_screen.h"
@@ -78,7 +77,6 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
     row("AllPostingsScreen", make<AllPostingsScreen>(), "All Postings");
     row("LedgerAccountsScreen", make<LedgerAccountsScreen>(), "Ledger Accounts");
     row("ClientsScreen", make<ClientsScreen>(), "Clients");
-    row("DiaryScreen", make<DiaryScreen>(), "Diary");
     row("NewClientScreen", make<NewClientScreen>(), "New Client");
     row("EditClientScreen",
         [] { return new EditClientScreen(QStringLiteral("7"), QStringLiteral(" Firm A "), client()); }, "Edit Client",

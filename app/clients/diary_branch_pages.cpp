@@ -167,7 +167,8 @@ CourtDetailsPage::CourtDetailsPage(DiaryWizardContext context, DiaryFile file, Q
     m_courtroom = ui::FieldBox::withLineEdit(QStringLiteral("courtroom"), QStringLiteral("Courtroom"), QString(), this);
     m_courtroom->edit()->setPlaceholderText(QStringLiteral("Optional"));
     column()->addWidget(m_courtroom);
-    m_judge = ui::FieldBox::withLineEdit(QStringLiteral("judge"), QStringLiteral("Judge / Magistrate"), QString(), this);
+    m_judge =
+        ui::FieldBox::withLineEdit(QStringLiteral("judge"), QStringLiteral("Judge / Magistrate"), QString(), this);
     m_judge->edit()->setPlaceholderText(QStringLiteral("Optional"));
     column()->addWidget(m_judge);
     m_notes = notesEdit(QStringLiteral("courtNotes"), 4, this);
@@ -190,8 +191,8 @@ DiaryDraft CourtDetailsPage::draft() const
 QCoro::Task<void> CourtDetailsPage::_pickDate()
 {
     QPointer<CourtDetailsPage> self(this);
-    auto picking = ui::pickDate(this, std::clamp(m_date, kWizardFirstDay, kWizardLastDay), kWizardFirstDay,
-                                kWizardLastDay);
+    auto picking =
+        ui::pickDate(this, std::clamp(m_date, kWizardFirstDay, kWizardLastDay), kWizardFirstDay, kWizardLastDay);
     const std::optional<QDate> picked = co_await std::move(picking);
     if (!self || !picked)
         co_return;
@@ -215,10 +216,11 @@ DeadlineReceivedPage::DeadlineReceivedPage(DiaryWizardContext context, DiaryFile
                       std::move(file), parent)
 {
     column()->addWidget(diaryHeading(QStringLiteral("DID YOU RECEIVE ANY DOCUMENTS FROM THE OPPONENT?"), this));
-    auto *yes = new DiaryTapCard("check-circle", QStringLiteral("Yes"), QStringLiteral("I received a document from the opponent"),
-                                 this);
+    auto *yes = new DiaryTapCard("check-circle", QStringLiteral("Yes"),
+                                 QStringLiteral("I received a document from the opponent"), this);
     yes->setObjectName(QStringLiteral("receivedYes"));
-    connect(yes, &QPushButton::clicked, this, [this] { open(new DocumentReceivedPage(this->context(), this->file())); });
+    connect(yes, &QPushButton::clicked, this,
+            [this] { open(new DocumentReceivedPage(this->context(), this->file())); });
     column()->addWidget(yes);
     auto *no = new DiaryTapCard("cancel", QStringLiteral("No"), QStringLiteral("No document has been received"), this);
     no->setObjectName(QStringLiteral("receivedNo"));
@@ -325,8 +327,8 @@ DocumentActionPage::DocumentActionPage(DiaryWizardContext context, DiaryFile fil
         column()->addWidget(row);
     }
     column()->addWidget(diaryHeading(QStringLiteral("DATE OF RECEIPT OF DOCUMENT"), this));
-    m_receiptField = new DiaryTapField(QStringLiteral("Date received"), QStringLiteral("Select date of receipt"),
-                                       "calendar", this);
+    m_receiptField =
+        new DiaryTapField(QStringLiteral("Date received"), QStringLiteral("Select date of receipt"), "calendar", this);
     m_receiptField->button()->setObjectName(QStringLiteral("dateReceived"));
     connect(m_receiptField, &DiaryTapField::tapped, this, [this] { ui::launch(_pickReceiptDate()); });
     column()->addWidget(m_receiptField);
@@ -376,8 +378,8 @@ QCoro::Task<void> DocumentActionPage::_pickReceiptDate()
 {
     QPointer<DocumentActionPage> self(this);
     const QDate initial = m_receipt.value_or(app_clock::today());
-    auto picking = ui::pickDate(this, std::clamp(initial, kWizardFirstDay, kWizardLastDay), kWizardFirstDay,
-                                kWizardLastDay);
+    auto picking =
+        ui::pickDate(this, std::clamp(initial, kWizardFirstDay, kWizardLastDay), kWizardFirstDay, kWizardLastDay);
     const std::optional<QDate> picked = co_await std::move(picking);
     if (!self || !picked)
         co_return;

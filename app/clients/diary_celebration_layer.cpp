@@ -86,9 +86,9 @@ void DiaryCelebrationLayer::paintEvent(QPaintEvent *)
             p.translate(frame.rect.center());
             p.rotate(frame.turn * 180.0 / std::numbers::pi);
             QPainterPath piece;
-            piece.addRoundedRect(QRectF(-frame.rect.width() / 2, -frame.rect.height() / 2, frame.rect.width(),
-                                        frame.rect.height()),
-                                 2, 2);
+            piece.addRoundedRect(
+                QRectF(-frame.rect.width() / 2, -frame.rect.height() / 2, frame.rect.width(), frame.rect.height()), 2,
+                2);
             p.fillPath(piece, confettiColour(particle.colour));
             p.restore();
         }

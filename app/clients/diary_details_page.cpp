@@ -78,7 +78,8 @@ DiaryDetailsPage::DiaryDetailsPage(DiaryWizardContext context, DiaryFile file, D
             column()->addWidget(diesBox(*d.diesDate, this));
     }
 
-    auto *description = ui::FieldBox::withLineEdit(QStringLiteral("diaryItem"), QStringLiteral("Diary item"), QString(), this);
+    auto *description =
+        ui::FieldBox::withLineEdit(QStringLiteral("diaryItem"), QStringLiteral("Diary item"), QString(), this);
     m_description = description->edit();
     m_description->setPlaceholderText(QStringLiteral("Description"));
     m_description->setText(m_form.description);
@@ -120,7 +121,8 @@ DiaryDetailsPage::DiaryDetailsPage(DiaryWizardContext context, DiaryFile file, D
     column()->addWidget(new ui::FieldBox(QStringLiteral("Notes"), m_notes, this));
 
     if (m_form.isCalculatedDeadline() && !m_form.canSave()) {
-        auto *note = new QLabel(QStringLiteral("Select the date of receipt and court before the diary can be saved."), this);
+        auto *note =
+            new QLabel(QStringLiteral("Select the date of receipt and court before the diary can be saved."), this);
         note->setObjectName(QStringLiteral("cannotSaveNote"));
         note->setWordWrap(true);
         ui::setRole(note, "subtle");

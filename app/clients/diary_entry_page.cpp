@@ -120,8 +120,8 @@ DiaryEntryPage::DiaryEntryPage(QString userId, QString lawFirm, std::shared_ptr<
     d->complete->setObjectName(QStringLiteral("markComplete"));
     connect(d->complete, &QPushButton::clicked, this, [this] { ui::launch(_markComplete()); });
     column->addWidget(d->complete);
-    d->move = new QPushButton(ui::icon("calendar", ui::IconTone::Action), QStringLiteral("Move to Another Date"),
-                              d->content);
+    d->move =
+        new QPushButton(ui::icon("calendar", ui::IconTone::Action), QStringLiteral("Move to Another Date"), d->content);
     d->move->setObjectName(QStringLiteral("moveDate"));
     d->move->setMinimumHeight(44);
     ui::setRole(d->move, "outlinedAction");

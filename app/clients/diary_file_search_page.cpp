@@ -127,7 +127,8 @@ DiaryFileSearchPage::DiaryFileSearchPage(QString userId, QString lawFirm,
     m_clear->setToolTip(QStringLiteral("Clear"));
     m_clear->setVisible(false);
     connect(m_clear, &QAction::triggered, this, &DiaryFileSearchPage::clearSearch);
-    connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) { m_clear->setVisible(!text.isEmpty()); });
+    connect(m_field, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_clear->setVisible(!text.isEmpty()); });
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_started = true;
         m_search->typed(text);
@@ -138,9 +139,9 @@ DiaryFileSearchPage::DiaryFileSearchPage(QString userId, QString lawFirm,
 
     m_model = new ui::CardModel(this);
     m_model->setText([this](int row) {
-        return row >= 0 && row < m_files.size() ? m_files[row].displayName + QStringLiteral(" | ") +
-                                                      m_files[row].accountNumber
-                                                : QString();
+        return row >= 0 && row < m_files.size()
+                   ? m_files[row].displayName + QStringLiteral(" | ") + m_files[row].accountNumber
+                   : QString();
     });
     m_list = new ui::CardList(m_model, new FileCardPainter(&m_files), this);
     m_list->setObjectName(QStringLiteral("fileResults"));

@@ -36,7 +36,7 @@ protected:
 private:
     QCoro::Task<void> _loadDiary();
     void _redraw();
-    void _openEntry(int row);
+    void _openEntry(const std::shared_ptr<DiaryEntry> &entry);
     void _openWizard();
     void _added(const DiaryEntry &entry);
 

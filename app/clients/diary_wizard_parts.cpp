@@ -21,9 +21,9 @@ QFrame *whiteCard(QFrame *card, const char *name)
 {
     card->setObjectName(QString::fromLatin1(name));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
-                            .arg(QString::fromLatin1(name), theme::sheetValue(theme::surface()),
-                                 theme::sheetValue(theme::border())));
+    card->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
+            .arg(QString::fromLatin1(name), theme::sheetValue(theme::surface()), theme::sheetValue(theme::border())));
     return card;
 }
 
@@ -120,7 +120,6 @@ DiaryTapCard::DiaryTapCard(const char *icon, const QString &title, const QString
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(title);
     setAccessibleDescription(subtitle);
-    setText(title); // the accessible text; the labels below draw it
     ui::setRole(this, "sheetRow");
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 12, 10);
@@ -149,8 +148,6 @@ DiaryTapCard::DiaryTapCard(const char *icon, const QString &title, const QString
     chevron->setPixmap(ui::iconPixmap("chevron-right", 18, this, ui::IconTone::Faint));
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(chevron);
-    // The labels draw the title; the button's own text stays for assistive technologies.
-    setStyleSheet(QStringLiteral("QPushButton { color: transparent; text-align: left; }"));
 }
 
 QSize DiaryTapCard::sizeHint() const
@@ -248,8 +245,10 @@ void DiaryTapField::setValue(const std::optional<QString> &value)
 {
     m_button->setText(value ? *value : m_placeholder);
     ui::setStyleProperty(m_button, "placeholder", !value);
-    m_button->setStyleSheet(value ? QString()
-                                  : QStringLiteral("QPushButton { color: %1; }").arg(theme::sheetValue(theme::disabledText())));
+    const QString padding =
+        QStringLiteral("QPushButton { text-align: left; padding-left: 12px; padding-right: 10px;%1 }");
+    m_button->setStyleSheet(
+        padding.arg(value ? QString() : QStringLiteral(" color: %1;").arg(theme::sheetValue(theme::disabledText()))));
 }
 
 QString DiaryTapField::shownText() const

@@ -4,8 +4,8 @@
 // the diary wizard's page frame, selected-file header, tap cards, selectable rows and tap fields.
 // Each shows the values it is given; those that act emit one signal.
 //
-//   auto *page = new DiaryWizardPage(QStringLiteral("DiaryTypePage"), QStringLiteral("What do you want to diarise?"), ctx, file);
-//   page->column()->addWidget(new DiaryTapCard("gavel", title, subtitle));
+//   auto *page = new DiaryWizardPage(QStringLiteral("DiaryTypePage"), QStringLiteral("What do you want to diarise?"),
+//   ctx, file); page->column()->addWidget(new DiaryTapCard("gavel", title, subtitle));
 //   page->setContinue(QStringLiteral("Continue"));   // a full-width button at the bottom
 
 #include "clients/services/diary_entry.h"
@@ -63,7 +63,8 @@ public:
 class DiaryTapCard : public QPushButton {
     Q_OBJECT
 public:
-    DiaryTapCard(const char *icon, const QString &title, const QString &subtitle = QString(), QWidget *parent = nullptr);
+    DiaryTapCard(const char *icon, const QString &title, const QString &subtitle = QString(),
+                 QWidget *parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 };

@@ -19,7 +19,8 @@
 namespace diary_test {
 
 // One item as diary.php lists it; overrides replace keys (a null "id" gives an item without one).
-inline ordered_json item(qint64 id, const char *date, const char *title, ordered_json overrides = ordered_json::object())
+inline ordered_json item(qint64 id, const char *date, const char *title,
+                         ordered_json overrides = ordered_json::object())
 {
     ordered_json object = {{"id", id},
                            {"fileName", "Smit ** Jones"},

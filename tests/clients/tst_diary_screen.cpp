@@ -31,8 +31,8 @@ const QString kDelete = QStringLiteral("/api/diary_delete.php");
 // The six items of an ordinary list around Sunday 13 December 2026.
 ordered_json sixItems()
 {
-    return {item(1, "2026-11-10", "Serve Notice"),  item(2, "2026-12-05", "File Notice"),
-            item(3, "2026-12-13", "Trial"),         item(4, "2026-12-14", "Consultation"),
+    return {item(1, "2026-11-10", "Serve Notice"),    item(2, "2026-12-05", "File Notice"),
+            item(3, "2026-12-13", "Trial"),           item(4, "2026-12-14", "Consultation"),
             item(5, "2026-12-20", "Set Matter Down"), item(6, "2027-01-03", "Follow up with client")};
 }
 
@@ -123,8 +123,8 @@ void DiaryScreenTest::listsUnderHeadingsAfterThePlaceholder()
     QTRY_VERIFY(d.loaded());
     QVERIFY2(shown.elapsed() >= 850, qPrintable(QString::number(shown.elapsed())));
     QCOMPARE(shortRows(d.screen->rowTexts()),
-             (S({"TODAY", "Trial", "NOVEMBER 2026", "Serve Notice", "DECEMBER", "File Notice",
-                          "Set Matter Down", "TOMORROW", "Consultation", "JANUARY 2027", "Follow up with client"})));
+             (S({"TODAY", "Trial", "NOVEMBER 2026", "Serve Notice", "DECEMBER", "File Notice", "Set Matter Down",
+                 "TOMORROW", "Consultation", "JANUARY 2027", "Follow up with client"})));
     QCOMPARE(env.server().requestsTo(kDiary).size(), 1);
     QCOMPARE(env.server().requestsTo(kDiary)[0].query(QStringLiteral("userId")), QStringLiteral("7"));
 
@@ -159,12 +159,10 @@ void DiaryScreenTest::chipsFilterTheList()
     QFETCH(QStringList, rows);
     diary_test::Env env;
     env.server().route(kDiary,
-                       diary_test::listReply({item(1, "2026-11-10", "Late"),
-                                              item(2, "2026-12-13", "Done today", {{"completed", true}}),
-                                              item(3, "2026-12-14", "Monday"),
-                                              item(4, "2026-12-14", "Monday time", {{"time", "09:00"}}),
-                                              item(5, "2026-12-20", "Sunday week"),
-                                              item(6, "2026-12-21", "Monday week")}));
+                       diary_test::listReply(
+                           {item(1, "2026-11-10", "Late"), item(2, "2026-12-13", "Done today", {{"completed", true}}),
+                            item(3, "2026-12-14", "Monday"), item(4, "2026-12-14", "Monday time", {{"time", "09:00"}}),
+                            item(5, "2026-12-20", "Sunday week"), item(6, "2026-12-21", "Monday week")}));
     Host host(new DiaryScreen(QStringLiteral("7"), QString()));
     Diary d{host.top<DiaryScreen>()};
     QTRY_VERIFY(d.loaded());
@@ -176,8 +174,8 @@ void DiaryScreenTest::chipsFilterTheList()
 void DiaryScreenTest::failedLoadKeepsTheItemsAndSaysWhy()
 {
     diary_test::Env env;
-    env.server().routeSequence(kDiary, {diary_test::listReply({item(3, "2026-12-13", "Trial")}),
-                                        Reply::json({{"success", true}}, 201)});
+    env.server().routeSequence(
+        kDiary, {diary_test::listReply({item(3, "2026-12-13", "Trial")}), Reply::json({{"success", true}}, 201)});
     Host host(new DiaryScreen(QStringLiteral("7"), QString()));
     Diary d{host.top<DiaryScreen>()};
     QTRY_VERIFY(d.loaded());
@@ -210,11 +208,11 @@ void DiaryScreenTest::itemPageShowsItsCards_data()
     QTest::newRow("time and notes") << ordered_json{{"time", "14:30"}, {"notes", "Bring the file"}} << all << true
                                     << QStringLiteral("Mark as Complete");
     QTest::newRow("empty time, no notes")
-        << ordered_json{{"time", ""}} << S({"CATEGORY", "DIARY ITEM", "DATE", "TIME", "REMINDER", "PRIORITY"})
-        << true << QStringLiteral("Mark as Complete");
-    QTest::newRow("no time, completed")
-        << ordered_json{{"completed", true}, {"notes", "x"}}
-        << S({"CATEGORY", "DIARY ITEM", "DATE", "REMINDER", "PRIORITY", "NOTES"}) << false << QStringLiteral("Completed");
+        << ordered_json{{"time", ""}} << S({"CATEGORY", "DIARY ITEM", "DATE", "TIME", "REMINDER", "PRIORITY"}) << true
+        << QStringLiteral("Mark as Complete");
+    QTest::newRow("no time, completed") << ordered_json{{"completed", true}, {"notes", "x"}}
+                                        << S({"CATEGORY", "DIARY ITEM", "DATE", "REMINDER", "PRIORITY", "NOTES"})
+                                        << false << QStringLiteral("Completed");
 }
 
 void DiaryScreenTest::itemPageShowsItsCards()
@@ -279,7 +277,8 @@ void DiaryScreenTest::moveThatEndsEarly_data()
     QTest::addColumn<QDate>("day");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
-    QTest::newRow("same day") << QDate(2026, 12, 14) << QStringLiteral("Move") << QStringLiteral("This diary item is already on that date.");
+    QTest::newRow("same day") << QDate(2026, 12, 14) << QStringLiteral("Move")
+                              << QStringLiteral("This diary item is already on that date.");
     QTest::newRow("picker cancelled") << QDate(2027, 1, 3) << QStringLiteral("Cancel") << QStringLiteral("");
     QTest::newRow("confirmation cancelled") << QDate(2027, 1, 3) << QStringLiteral("Move") << QStringLiteral("");
 }
@@ -409,14 +408,16 @@ void DiaryScreenTest::failedActionsKeepTheItem_data()
     QTest::newRow("move 500") << QStringLiteral("move") << ordered_json(5)
                               << QStringLiteral("Could not move diary item: Exception: Server returned 500");
     QTest::newRow("complete 500") << QStringLiteral("complete") << ordered_json(5)
-                                  << QStringLiteral("Could not mark diary item as completed: Exception: Server returned 500");
+                                  << QStringLiteral(
+                                         "Could not mark diary item as completed: Exception: Server returned 500");
     QTest::newRow("delete 500") << QStringLiteral("delete") << ordered_json(5)
                                 << QStringLiteral("Could not delete diary item: Exception: Server returned 500");
     QTest::newRow("complete without id") << QStringLiteral("complete") << ordered_json(nullptr)
                                          << QStringLiteral("Could not mark diary item as completed: Exception: This "
                                                            "diary item has no ID.");
     QTest::newRow("move with id 0") << QStringLiteral("move") << ordered_json(0)
-                                    << QStringLiteral("Could not move diary item: Exception: This diary item has no ID.");
+                                    << QStringLiteral(
+                                           "Could not move diary item: Exception: This diary item has no ID.");
 }
 
 void DiaryScreenTest::failedActionsKeepTheItem()

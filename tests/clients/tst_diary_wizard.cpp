@@ -139,7 +139,8 @@ void DiaryWizardTest::fileSearchOpensOnTheFirstFiles()
     QCOMPARE(sent[0].query(QStringLiteral("direction")), QStringLiteral("desc"));
     QVERIFY(sent[0].rawQuery.indexOf("search=") < 0);
     QCOMPARE(page->files().size(), 4);
-    QCOMPARE(page->files()[0], (DiaryFile{QStringLiteral("Smit ** Jones"), QStringLiteral("P0009L"), QStringLiteral("Litigation")}));
+    QCOMPARE(page->files()[0],
+             (DiaryFile{QStringLiteral("Smit ** Jones"), QStringLiteral("P0009L"), QStringLiteral("Litigation")}));
     QCOMPARE(page->files()[1].clientType, QStringLiteral("Estate"));
     QCOMPARE(page->files()[2].clientType, QStringLiteral("Debt Collection"));
     QCOMPARE(page->files()[3], (DiaryFile{QStringLiteral(" ** "), QStringLiteral("P0006"), QStringLiteral("Client")}));
@@ -223,8 +224,8 @@ void DiaryWizardTest::clearingCancelsThePendingSearch()
 void DiaryWizardTest::failedSearchOffersRetry()
 {
     diary_test::Env env;
-    env.server().routeSequence(kClients, {Reply::json({{"success", false}, {"message", "Database offline"}}, 500),
-                                          clientPage(kClientsList)});
+    env.server().routeSequence(
+        kClients, {Reply::json({{"success", false}, {"message", "Database offline"}}, 500), clientPage(kClientsList)});
     Host host(new QWidget);
     auto *page = new DiaryFileSearchPage(QStringLiteral("7"), QString(), nullptr);
     host.nav->push(page);
@@ -261,7 +262,8 @@ void DiaryWizardTest::pickingAFileRemembersItAndOpensTheTypes()
     QCOMPARE(host.nav->depth(), 3);
     QCOMPARE(LastAccount::current(QStringLiteral("7")), QStringLiteral("P0009L"));
     auto *types = host.top<DiaryTypePage>();
-    QCOMPARE(types->file(), (DiaryFile{QStringLiteral("Smit ** Jones"), QStringLiteral("P0009L"), QStringLiteral("Litigation")}));
+    QCOMPARE(types->file(),
+             (DiaryFile{QStringLiteral("Smit ** Jones"), QStringLiteral("P0009L"), QStringLiteral("Litigation")}));
     QCOMPARE(types->findChild<QLabel *>(QStringLiteral("selectedFileName"))->text(), QStringLiteral("Smit ** Jones"));
     // Going back shows the search as it was.
     host.nav->pop();
@@ -277,12 +279,15 @@ void DiaryWizardTest::selectionPagesAskForAChoice_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("nextPage");
-    QTest::newRow("court date") << QStringLiteral("Court Date") << QStringList() << QStringLiteral("Please select the court date type.")
-                                << QStringLiteral("Trial") << QStringLiteral("CourtDetailsPage");
-    QTest::newRow("follow-up") << QStringLiteral("Follow-up") << QStringList() << QStringLiteral("Please select a follow-up item.")
-                               << QStringLiteral("Other") << QStringLiteral("DiaryDetailsPage");
-    QTest::newRow("no document") << QStringLiteral("Deadline") << S({"receivedNo"}) << QStringLiteral("Please select an item.")
-                                 << QStringLiteral("Request payment") << QStringLiteral("DiaryDetailsPage");
+    QTest::newRow("court date") << QStringLiteral("Court Date") << QStringList()
+                                << QStringLiteral("Please select the court date type.") << QStringLiteral("Trial")
+                                << QStringLiteral("CourtDetailsPage");
+    QTest::newRow("follow-up") << QStringLiteral("Follow-up") << QStringList()
+                               << QStringLiteral("Please select a follow-up item.") << QStringLiteral("Other")
+                               << QStringLiteral("DiaryDetailsPage");
+    QTest::newRow("no document") << QStringLiteral("Deadline") << S({"receivedNo"})
+                                 << QStringLiteral("Please select an item.") << QStringLiteral("Request payment")
+                                 << QStringLiteral("DiaryDetailsPage");
 }
 
 void DiaryWizardTest::selectionPagesAskForAChoice()
@@ -323,11 +328,14 @@ void DiaryWizardTest::diesCardFollowsTheChoices_data()
     QTest::addColumn<QDate>("received");
     QTest::addColumn<QString>("highCourt");
     QTest::addColumn<QString>("magistrates");
-    QTest::newRow("bar, Saturday") << QStringLiteral("Notice of Bar") << QDate(2025, 3, 1) << QStringLiteral("6 March 2025") << QStringLiteral("6 March 2025");
-    QTest::newRow("motion, February") << QStringLiteral("Notice of Motion") << QDate(2025, 2, 28) << QStringLiteral("15 March 2025") << QStringLiteral("10 March 2025");
-    QTest::newRow("motion, Christmas") << QStringLiteral("Notice of Motion") << QDate(2024, 12, 25) << QStringLiteral("9 January 2025")
-                                       << QStringLiteral("4 January 2025");
-    QTest::newRow("no rule") << QStringLiteral("Founding Affidavit") << QDate(2025, 2, 28) << QStringLiteral("") << QStringLiteral("");
+    QTest::newRow("bar, Saturday") << QStringLiteral("Notice of Bar") << QDate(2025, 3, 1)
+                                   << QStringLiteral("6 March 2025") << QStringLiteral("6 March 2025");
+    QTest::newRow("motion, February") << QStringLiteral("Notice of Motion") << QDate(2025, 2, 28)
+                                      << QStringLiteral("15 March 2025") << QStringLiteral("10 March 2025");
+    QTest::newRow("motion, Christmas") << QStringLiteral("Notice of Motion") << QDate(2024, 12, 25)
+                                       << QStringLiteral("9 January 2025") << QStringLiteral("4 January 2025");
+    QTest::newRow("no rule") << QStringLiteral("Founding Affidavit") << QDate(2025, 2, 28) << QStringLiteral("")
+                             << QStringLiteral("");
 }
 
 void DiaryWizardTest::diesCardFollowsTheChoices()
@@ -400,8 +408,9 @@ void DiaryWizardTest::detailsShowWhatTheBranchGathered_data()
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<bool>("dateField");
     QTest::addColumn<bool>("canSave");
-    QTest::newRow("dies date") << DiaryDraft::deadline(QStringLiteral("File Notice"), QStringLiteral("Notice of Motion"),
-                                                       QDate(2025, 2, 28), QStringLiteral("High Court"))
+    QTest::newRow("dies date") << DiaryDraft::deadline(QStringLiteral("File Notice"),
+                                                       QStringLiteral("Notice of Motion"), QDate(2025, 2, 28),
+                                                       QStringLiteral("High Court"))
                                << S({"CATEGORY", "DOCUMENT RECEIVED", "COURT", "DATE OF RECEIPT", "DIARY DATE"})
                                << false << true;
     QTest::newRow("no dies rule") << DiaryDraft::deadline(QStringLiteral("File Notice"),
@@ -475,7 +484,8 @@ void DiaryWizardTest::saveIsOneRequestAndEndsOnTheConfirmation()
     QCOMPARE(saved[0].id, std::optional<qint64>(17));
     QCOMPARE(host.nav->depth(), 2);
     auto *confirmation = host.top<DiarySavedPage>();
-    QCOMPARE(confirmation->findChild<QLabel *>(QStringLiteral("savedDate"))->text(), QStringLiteral("14 December 2026"));
+    QCOMPARE(confirmation->findChild<QLabel *>(QStringLiteral("savedDate"))->text(),
+             QStringLiteral("14 December 2026"));
     QCOMPARE(confirmation->findChild<QLabel *>(QStringLiteral("savedReminder"))->text(),
              QStringLiteral("Reminder: 7 days before"));
     confirmation->findChild<QPushButton *>(QStringLiteral("doneButton"))->click();
@@ -488,8 +498,8 @@ void DiaryWizardTest::failedSaveKeepsTheForm()
     env.server().route(kDiary, Reply::json({{"success", true}, {"id", "abc"}}));
     QList<DiaryEntry> saved;
     Host host(new QWidget);
-    auto *page = new DiaryDetailsPage(context(&saved), aFile(),
-                                      DiaryDraft::chosen(QStringLiteral("Consultation"), QStringLiteral("Consultation")));
+    auto *page = new DiaryDetailsPage(
+        context(&saved), aFile(), DiaryDraft::chosen(QStringLiteral("Consultation"), QStringLiteral("Consultation")));
     host.nav->push(page);
     page->continueButton()->click();
     QTRY_COMPARE(ui::currentMessage(page),

@@ -1,6 +1,7 @@
 #include "diary_test_util.h"
 #include "test_env.h"
 
+#include "clients/diary_celebration_layer.h"
 #include "clients/diary_entry_page.h"
 #include "clients/diary_file_search_page.h"
 #include "clients/diary_screen.h"
@@ -87,6 +88,21 @@ void answer(const char *button)
     ui::ConfirmDialog::current()->button(QString::fromLatin1(button))->click();
 }
 
+// Marks the item complete, moves it to 3 January 2027 or deletes it, answering the dialogs.
+void startAction(DiaryEntryPage *page, const QString &action)
+{
+    if (action == QLatin1String("complete")) {
+        page->completeButton()->click();
+    } else if (action == QLatin1String("move")) {
+        page->moveButton()->click();
+        pickDay(QDate(2027, 1, 3), "Move");
+        answer("Move");
+    } else {
+        page->deleteButton()->click();
+        answer("Delete");
+    }
+}
+
 } // namespace
 
 class DiaryScreenTest : public QObject {
@@ -101,6 +117,7 @@ private slots:
     void moveToAnotherDay();
     void moveThatEndsEarly_data();
     void moveThatEndsEarly();
+    void completionCelebratesThenReturns_data();
     void completionCelebratesThenReturns();
     void oneActionAtATime_data();
     void oneActionAtATime();
@@ -308,9 +325,18 @@ void DiaryScreenTest::moveThatEndsEarly()
     QCOMPARE(page->entry().date.date(), QDate(2026, 12, 14));
 }
 
+void DiaryScreenTest::completionCelebratesThenReturns_data()
+{
+    QTest::addColumn<bool>("reducedMotion");
+    QTest::newRow("moving") << false;
+    QTest::newRow("reduced motion: it stands still") << true;
+}
+
 void DiaryScreenTest::completionCelebratesThenReturns()
 {
+    QFETCH(bool, reducedMotion);
     diary_test::Env env;
+    env.motion().setReduced(reducedMotion);
     env.server().route(kDiary, diary_test::listReply({item(5, "2026-12-16", "Trial")}));
     env.server().route(kComplete, diary_test::done());
     Host host(new DiaryScreen(QStringLiteral("7"), QString()));
@@ -323,7 +349,10 @@ void DiaryScreenTest::completionCelebratesThenReturns()
     QElapsedTimer celebrating;
     celebrating.start();
     QCOMPARE(env.server().requestsTo(kComplete)[0].body, QByteArray(R"({"userId":7,"id":5,"completed":1})"));
-    QVERIFY(page->findChild<QWidget *>(QStringLiteral("diaryCelebration"))->isVisible());
+    auto *celebration = page->findChild<DiaryCelebrationLayer *>();
+    QVERIFY(celebration->isVisible());
+    QCOMPARE(celebration->isMoving(), !reducedMotion);
+    QTRY_VERIFY(celebration->phase() > 0.1 || reducedMotion);
     QCOMPARE(page->completeButton()->text(), QStringLiteral("Completed"));
     QVERIFY(!page->completeButton()->isEnabled());
     QVERIFY(!page->moveButton()->isEnabled());
@@ -357,16 +386,7 @@ void DiaryScreenTest::oneActionAtATime()
     QTRY_VERIFY(d.loaded());
     d.open(QStringLiteral("Trial"));
     auto *page = host.top<DiaryEntryPage>();
-    if (action == QLatin1String("complete")) {
-        page->completeButton()->click();
-    } else if (action == QLatin1String("move")) {
-        page->moveButton()->click();
-        pickDay(QDate(2027, 1, 3), "Move");
-        answer("Move");
-    } else {
-        page->deleteButton()->click();
-        answer("Delete");
-    }
+    startAction(page, action);
     QTRY_COMPARE(env.server().heldReplies(), 1);
     QVERIFY(!page->completeButton()->isEnabled());
     QVERIFY(!page->moveButton()->isEnabled());
@@ -434,16 +454,7 @@ void DiaryScreenTest::failedActionsKeepTheItem()
     QTRY_VERIFY(d.loaded());
     d.open(QStringLiteral("Trial"));
     auto *page = host.top<DiaryEntryPage>();
-    if (action == QLatin1String("complete")) {
-        page->completeButton()->click();
-    } else if (action == QLatin1String("move")) {
-        page->moveButton()->click();
-        pickDay(QDate(2027, 1, 3), "Move");
-        answer("Move");
-    } else {
-        page->deleteButton()->click();
-        answer("Delete");
-    }
+    startAction(page, action);
     QTRY_COMPARE(ui::currentMessage(page), message);
     QVERIFY(ui::currentMessageBar(page)->isFailure());
     QCOMPARE(host.nav->top(), static_cast<QWidget *>(page));

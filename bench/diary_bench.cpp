@@ -9,6 +9,7 @@
 #include "bench_timing.h"
 #include "clients/services/diary_entry.h"
 #include "clients/services/diary_list.h"
+#include "diary_items.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -20,41 +21,13 @@ void report(const QString &what, bench::Times ms)
     std::printf("%-58s median %8.3f ms  slowest %8.3f ms\n", qPrintable(what), ms.median, ms.slowest);
 }
 
-// 5,000 items spread over a year before and after today: about one in seven completed, two in
-// three with a time of day, many on the same day.
-ordered_json listReply(QDate today)
-{
-    ordered_json data = ordered_json::array();
-    for (int i = 0; i < 5000; ++i) {
-        const QDate day = today.addDays((i * 37) % 730 - 365);
-        ordered_json item = {{"id", 100000 - i},
-                             {"fileName", "Smit ** Jones " + std::to_string(i)},
-                             {"reference", "P" + std::to_string(1000 + i % 300) + "L"},
-                             {"category", i % 2 ? "Deadline" : "Court Date"},
-                             {"title", "Prepare Answering Affidavit"},
-                             {"date", day.toString(Qt::ISODate).toStdString()},
-                             {"time", nullptr},
-                             {"reminder", "7 days before"},
-                             {"priority", "Normal"},
-                             {"notes", ""},
-                             {"completed", i % 7 == 0}};
-        if (i % 3)
-            item["time"] = QStringLiteral("%1:%2")
-                               .arg(i % 24, 2, 10, QLatin1Char('0'))
-                               .arg(i % 60, 2, 10, QLatin1Char('0'))
-                               .toStdString();
-        data.push_back(std::move(item));
-    }
-    return data;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QDate today(2026, 12, 13);
-    const ordered_json objects = listReply(today);
+    const ordered_json objects = diary_items::listReply(today);
 
     DiaryEntries entries;
     report(QStringLiteral("read 5,000 list objects into records"), bench::measure([&] {

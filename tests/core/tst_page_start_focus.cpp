@@ -34,6 +34,8 @@ const QHash<QString, QString> &namedStartControls()
         {QStringLiteral("BusinessCashbookScreen"), QStringLiteral("startDate")},
         // "From" of the period.
         {QStringLiteral("LedgerAccountsScreen"), QStringLiteral("startDate")},
+        // The chosen filter chip of the diary: the arrow keys change the filter, Tab reaches the cards.
+        {QStringLiteral("DiaryScreen"), QStringLiteral("choice_Upcoming")},
     };
     return names;
 }

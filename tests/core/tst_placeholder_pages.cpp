@@ -5,7 +5,6 @@
 #include "core/ui/placeholder_page.h"
 
 #include "clients/clients_screen.h"
-#include "clients/diary_screen.h"
 #include "clients/edit_client_screen.h"
 #include "clients/new_client_screen.h"
 #include "enquiries/account_enquiry_screen.h"
@@ -68,7 +67,6 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
         "Account Enquiry", {QStringLiteral("Account number: P0042")});
     row("AllPostingsScreen", make<AllPostingsScreen>(), "All Postings");
     row("ClientsScreen", make<ClientsScreen>(), "Clients");
-    row("DiaryScreen", make<DiaryScreen>(), "Diary");
     row("NewClientScreen", make<NewClientScreen>(), "New Client");
     row("EditClientScreen",
         [] { return new EditClientScreen(QStringLiteral("7"), QStringLiteral(" Firm A "), client()); }, "Edit Client",

@@ -80,6 +80,24 @@ inline QColor shimmerHighlight() { return QColor(0xF8, 0xFA, 0xFC); } // the lig
 inline QColor shimmerSoft() { return QColor(0xE0, 0xE7, 0xEF); }      // the softer bars of placeholder cards
 inline QColor progressTrack() { return QColor(0xE2, 0xE8, 0xF0); }    // behind a thin progress bar
 
+// The diary: how urgent an item is (its days text, date block and bar) with the date block's
+// tint, the colours of the category tags, and the confetti of a completed item.
+inline QColor urgentRed() { return QColor(0xDC, 0x26, 0x26); }       // also the deadline tag, a dies date
+inline QColor urgentRedTint() { return QColor(0xFF, 0xE4, 0xE6); }
+inline QColor soonOrange() { return QColor(0xF9, 0x73, 0x16); }
+inline QColor soonOrangeTint() { return QColor(0xFF, 0xED, 0xD5); }
+inline QColor laterGreen() { return QColor(0x16, 0xA3, 0x4A); }      // also the completion's check mark
+inline QColor laterGreenTint() { return QColor(0xDC, 0xFC, 0xE7); }
+inline QColor tagViolet() { return QColor(0x7C, 0x3A, 0xED); }
+inline QColor tagCyan() { return QColor(0x08, 0x91, 0xB2); }
+inline QColor tagSlate() { return QColor(0x47, 0x55, 0x69); }
+inline QColor confettiRed() { return QColor(0xEF, 0x44, 0x44); }
+inline QColor confettiAmber() { return QColor(0xF5, 0x9E, 0x0B); }
+inline QColor confettiGreen() { return QColor(0x22, 0xC5, 0x5E); }
+inline QColor confettiBlue() { return QColor(0x3B, 0x82, 0xF6); }
+inline QColor confettiViolet() { return QColor(0x8B, 0x5C, 0xF6); }
+inline QColor confettiPink() { return QColor(0xEC, 0x48, 0x99); }
+
 // Translucent layers.
 inline QColor shadow() { return QColor(0x00, 0x00, 0x00, 60); }
 inline QColor scrim() { return QColor(0x00, 0x00, 0x00, 0x80); } // behind dialogs and sheets

@@ -1,0 +1,324 @@
+#include "clients/diary_wizard_parts.h"
+
+#include "core/ui/app_bar.h"
+#include "core/ui/busy_button.h"
+#include "core/ui/icons.h"
+#include "core/ui/navigator.h"
+#include "core/ui/style.h"
+#include "core/ui/theme.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QFrame *whiteCard(QFrame *card, const char *name)
+{
+    card->setObjectName(QString::fromLatin1(name));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
+            .arg(QString::fromLatin1(name), theme::sheetValue(theme::surface()), theme::sheetValue(theme::border())));
+    return card;
+}
+
+QLabel *captionLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    ui::setRole(label, "caption");
+    return label;
+}
+
+} // namespace
+
+DiaryHeaderCard::DiaryHeaderCard(const QString &fileName, const QString &reference, QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("diaryHeaderCard"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#diaryHeaderCard { background: %1; border-radius: 14px; }"
+                                 "#diaryHeaderCard QLabel { color: white; }")
+                      .arg(theme::sheetValue(theme::chosenChip())));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(18, 16, 18, 16);
+    auto *name = new QLabel(fileName, this);
+    name->setObjectName(QStringLiteral("headerFileName"));
+    name->setWordWrap(true);
+    QFont large = name->font();
+    large.setBold(true);
+    large.setPointSizeF(large.pointSizeF() * 1.4);
+    name->setFont(large);
+    column->addWidget(name);
+    auto *ref = new QLabel(reference, this);
+    ref->setObjectName(QStringLiteral("headerReference"));
+    column->addWidget(ref);
+}
+
+DiaryInfoCard::DiaryInfoCard(const QString &label, const QString &value, QWidget *parent) : QFrame(parent)
+{
+    whiteCard(this, "diaryInfoCard");
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 10, 14, 10);
+    column->setSpacing(2);
+    m_label = captionLabel(label.toUpper(), this);
+    m_value = new QLabel(value, this);
+    m_value->setWordWrap(true);
+    m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = m_value->font();
+    bold.setBold(true);
+    m_value->setFont(bold);
+    column->addWidget(m_label);
+    column->addWidget(m_value);
+}
+
+void DiaryInfoCard::setValue(const QString &value)
+{
+    m_value->setText(value);
+}
+
+QString DiaryInfoCard::label() const
+{
+    return m_label->text();
+}
+
+QString DiaryInfoCard::value() const
+{
+    return m_value->text();
+}
+
+DiarySelectedFileHeader::DiarySelectedFileHeader(const DiaryFile &file, QWidget *parent) : QFrame(parent)
+{
+    whiteCard(this, "selectedFileHeader");
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 10, 14, 10);
+    auto *icon = new QLabel(this);
+    icon->setPixmap(ui::iconPixmap("folder", 26, this, ui::IconTone::Action));
+    row->addWidget(icon);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    column->addWidget(captionLabel(QStringLiteral("SELECTED FILE"), this));
+    auto *name = new QLabel(file.displayName, this);
+    name->setObjectName(QStringLiteral("selectedFileName"));
+    name->setWordWrap(true);
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+    column->addWidget(name);
+    auto *account = new QLabel(file.accountNumber, this);
+    ui::setRole(account, "muted");
+    column->addWidget(account);
+    row->addLayout(column, 1);
+}
+
+DiaryTapCard::DiaryTapCard(const char *icon, const QString &title, const QString &subtitle, QWidget *parent)
+    : QPushButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(title);
+    setAccessibleDescription(subtitle);
+    ui::setRole(this, "sheetRow");
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 10, 12, 10);
+    row->setSpacing(12);
+    auto *picture = new QLabel(this);
+    picture->setPixmap(ui::iconPixmap(icon, 24, this, ui::IconTone::Action));
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(picture);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    auto *heading = new QLabel(title, this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    heading->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(heading);
+    if (!subtitle.isEmpty()) {
+        auto *sub = new QLabel(subtitle, this);
+        sub->setWordWrap(true);
+        ui::setRole(sub, "subtle");
+        sub->setAttribute(Qt::WA_TransparentForMouseEvents);
+        column->addWidget(sub);
+    }
+    row->addLayout(column, 1);
+    auto *chevron = new QLabel(this);
+    chevron->setPixmap(ui::iconPixmap("chevron-right", 18, this, ui::IconTone::Faint));
+    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(chevron);
+}
+
+QSize DiaryTapCard::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+QSize DiaryTapCard::minimumSizeHint() const
+{
+    return QSize(120, layout()->minimumSize().height());
+}
+
+DiarySelectableRow::DiarySelectableRow(const QString &text, QWidget *parent) : QPushButton(text, parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setCheckable(false);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void DiarySelectableRow::setSelected(bool selected)
+{
+    m_selected = selected;
+    setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
+    update();
+}
+
+QSize DiarySelectableRow::sizeHint() const
+{
+    return QSize(fontMetrics().horizontalAdvance(text()) + 64, std::max(46, fontMetrics().height() + 24));
+}
+
+QSize DiarySelectableRow::minimumSizeHint() const
+{
+    return QSize(120, sizeHint().height());
+}
+
+void DiarySelectableRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(1, 1, -1, -1);
+    p.setPen(QPen(m_selected ? theme::chosenChip() : theme::border(), m_selected ? 2 : 1));
+    p.setBrush(underMouse() ? theme::surfaceHover() : theme::surface());
+    p.drawRoundedRect(frame, 10, 10);
+    if (hasFocus()) {
+        p.setPen(QPen(theme::primary(), 1, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(frame.adjusted(3, 3, -3, -3), 8, 8);
+    }
+    const QRectF circle(14, height() / 2.0 - 10, 20, 20);
+    if (m_selected) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme::chosenChip());
+        p.drawEllipse(circle);
+        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QList<QPointF>{circle.topLeft() + QPointF(5, 10.5), circle.topLeft() + QPointF(8.5, 14),
+                                      circle.topLeft() + QPointF(15, 6.5)});
+    } else {
+        p.setPen(QPen(theme::fieldBorder(), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(circle);
+    }
+    QFont font = this->font();
+    font.setBold(m_selected);
+    p.setFont(font);
+    p.setPen(theme::text());
+    const QRect textRect(46, 0, width() - 56, height());
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(font).elidedText(text(), Qt::ElideRight, textRect.width()));
+}
+
+DiaryTapField::DiaryTapField(const QString &label, const QString &placeholder, const char *icon, QWidget *parent)
+    : QWidget(parent), m_placeholder(placeholder)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto *caption = new QLabel(label, this);
+    ui::setRole(caption, "fieldLabel");
+    column->addWidget(caption);
+    m_button = new QPushButton(ui::icon(icon, ui::IconTone::Muted), placeholder, this);
+    m_button->setAccessibleName(label);
+    m_button->setMinimumHeight(42);
+    m_button->setCursor(Qt::PointingHandCursor);
+    m_button->setLayoutDirection(Qt::RightToLeft); // the icon trails the text
+    ui::setRole(m_button, "dateField");
+    caption->setBuddy(m_button);
+    column->addWidget(m_button);
+    connect(m_button, &QPushButton::clicked, this, &DiaryTapField::tapped);
+    setFocusProxy(m_button);
+    setValue(std::nullopt);
+}
+
+void DiaryTapField::setValue(const std::optional<QString> &value)
+{
+    m_button->setText(value ? *value : m_placeholder);
+    ui::setStyleProperty(m_button, "placeholder", !value);
+    const QString padding =
+        QStringLiteral("QPushButton { text-align: left; padding-left: 12px; padding-right: 10px;%1 }");
+    m_button->setStyleSheet(
+        padding.arg(value ? QString() : QStringLiteral(" color: %1;").arg(theme::sheetValue(theme::disabledText()))));
+}
+
+QString DiaryTapField::shownText() const
+{
+    return m_button->text();
+}
+
+QLabel *diaryHeading(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    ui::setRole(label, "caption");
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setContentsMargins(2, 8, 0, 0);
+    return label;
+}
+
+DiaryWizardPage::DiaryWizardPage(const QString &className, const QString &title, DiaryWizardContext context,
+                                 std::optional<DiaryFile> file, QWidget *parent)
+    : QWidget(parent), UserPage(className, context.userId, context.lawFirm), m_context(std::move(context)),
+      m_file(std::move(file))
+{
+    setObjectName(className);
+    setWindowTitle(title);
+    m_outer = new QVBoxLayout(this);
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    m_outer->setSpacing(0);
+    m_outer->addWidget(new ui::AppBar(title, this));
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("wizardScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(scroll);
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(16, 14, 16, 16);
+    m_column->setSpacing(10);
+    if (m_file)
+        m_column->addWidget(new DiarySelectedFileHeader(*m_file, content));
+    scroll->setWidget(content);
+    m_outer->addWidget(scroll, 1);
+}
+
+DiaryWizardContext DiaryWizardPage::context() const
+{
+    return {m_context.userId, lawFirm(), m_context.onSaved};
+}
+
+QPushButton *DiaryWizardPage::setContinue(const QString &label)
+{
+    if (!m_continue) {
+        auto *bottom = new QWidget(this);
+        auto *row = new QHBoxLayout(bottom);
+        row->setContentsMargins(16, 8, 16, 12);
+        m_continue = ui::primaryButton(label, bottom);
+        m_continue->setObjectName(QStringLiteral("continueButton"));
+        row->addWidget(m_continue);
+        m_outer->addWidget(bottom);
+    }
+    m_continue->setText(label);
+    return m_continue;
+}
+
+void DiaryWizardPage::open(QWidget *page)
+{
+    Navigator *nav = Navigator::of(this);
+    // A second tap while the next page opens finds this page covered and opens nothing.
+    if (!nav || !nav->isCurrent(Navigator::routeOf(this))) {
+        delete page;
+        return;
+    }
+    nav->push(page);
+}

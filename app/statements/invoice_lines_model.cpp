@@ -30,8 +30,9 @@ bool InvoiceLinesModel::isReadOnly(int row) const
     if (row < 0 || row >= lineCount())
         return true;
     const StatementTransaction &r = m_state->rows()[row];
-    return (row == 0 && statement_rows::isCapital(r)) || statement_rows::isInterest(r) ||
-           statement_rows::isCommission(r);
+    // The first place is never rewritten by the controller, whatever its type: its fields
+    // would take edits the balances ignore.
+    return row == 0 || statement_rows::isInterest(r) || statement_rows::isCommission(r);
 }
 
 bool InvoiceLinesModel::hasMenu(int row) const

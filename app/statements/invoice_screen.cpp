@@ -71,7 +71,10 @@ InvoiceScreen::InvoiceScreen(QString userId, QString lawFirm, std::optional<QStr
     connect(m_actions, &InvoiceActions::actionSelected, this, &InvoiceScreen::_onStatementActionSelected);
     connect(m_field, &ui::AccountField::chosen, this, [this](const Client &client) { onChosen(client); });
     connect(&LastAccount::changes(), &LastAccount::changed, this, &InvoiceScreen::followRemembered);
-    connect(m_model, &InvoiceLinesModel::lineChanged, this, &InvoiceScreen::refreshState);
+    // The field's ring turns while a search or an account load runs (after the field's own
+    // handling of the search).
+    connect(m_search, &AccountSearch::changed, this,
+            [this] { m_field->setSearching(m_search->isLoading() || m_state->isLoading()); });
     connect(m_model, &InvoiceLinesModel::linesReset, this, &InvoiceScreen::refreshState);
 
     const QString initial = m_initialAccount.value_or(QString()).trimmed();
@@ -205,6 +208,7 @@ void InvoiceScreen::onChosen(const Client &client)
 void InvoiceScreen::refreshState()
 {
     const bool loading = m_state->isLoading();
+    m_field->setSearching(loading || m_search->isLoading());
     m_actions->setStatus({.loading = loading,
                           .hasLoadedAccount = m_state->hasLoadedAccount(),
                           .canUseActions = m_state->canUseStatementActions(),

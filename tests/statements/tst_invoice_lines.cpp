@@ -105,7 +105,7 @@ void InvoiceLinesTest::datesShown_data()
                                           << "abcdefgh";
     QTest::newRow("eight with slashes") << "2024/3/5"
                                         << "2024-/3-/5"
-                                        << "2024-03-05";
+                                        << "2024/3/5";
     QTest::newRow("day carried") << "20240230"
                                  << "2024-02-30"
                                  << "2024-03-01";

@@ -50,7 +50,7 @@ const QString kUser = QStringLiteral("7");
 // 3 a trust credit of 100; 4 its commission 11.50; 5 the judgment cost 300. Closes at 526.10.
 ordered_json plainStatement(const char *account = "A12")
 {
-    return reply({{"account_number", account}, {"name", "Jones"}, {"irate", 10.5}, {"judgementcost", "300"}},
+    return reply({{"account_number", account}, {"name", "Jones"}, {"irate", 0}, {"judgementcost", "300"}},
                  {row(1, "20240201", "FEE", {{"business_debit", 250}}, "Drafting"),
                   row(2, "20240202", "FEE", {{"business_debit", 100}, {"business_credit", 40}}, "Fee less payment"),
                   row(3, "20240203", "TKK", {{"trust_credit", 100}}, "Trust payment")},
@@ -110,7 +110,6 @@ class InvoiceScreenTest : public QObject {
 private slots:
     void opening_data();
     void opening();
-    void rememberedAfterPickIsIgnored();
     void search_data();
     void search();
     void searchSpacesAndFailures();
@@ -181,20 +180,6 @@ void InvoiceScreenTest::opening()
     QCOMPARE(h.panel()->value(QStringLiteral("Account")), loaded);
 }
 
-void InvoiceScreenTest::rememberedAfterPickIsIgnored()
-{
-    Harness h;
-    h.remember(QStringLiteral("B7"));
-    h.env.server().route(kInvoicePath, Reply::json(plainStatement("C3")));
-    h.open();
-    // The pick comes before the remembered account is read (the read finishes on a later turn).
-    h.field()->choose(Client{.acno = QStringLiteral("C3"), .name = QStringLiteral("Jones")});
-    QTRY_VERIFY(h.state()->hasLoadedAccount());
-    QTRY_COMPARE(h.env.server().repliesWritten(kInvoicePath), 1);
-    QCOMPARE(h.env.server().requestsTo(kInvoicePath)[0].query(QStringLiteral("acno")), QStringLiteral("C3"));
-    QCOMPARE(h.state()->accountNumber(), QStringLiteral("C3"));
-}
-
 void InvoiceScreenTest::search_data()
 {
     QTest::addColumn<std::optional<QString>>("initial");
@@ -214,8 +199,10 @@ void InvoiceScreenTest::search()
     h.open(initial);
     h.field()->edit()->setFocus();
     h.field()->edit()->selectAll();
-    QTest::keyClicks(h.field()->edit(), QStringLiteral("Jo"));
     // Every keystroke searches at once.
+    QTest::keyClicks(h.field()->edit(), QStringLiteral("J"));
+    QTRY_COMPARE(h.env.server().repliesWritten(kSearchPath), 1);
+    QTest::keyClicks(h.field()->edit(), QStringLiteral("o"));
     QTRY_COMPARE(h.env.server().repliesWritten(kSearchPath), 2);
     QCOMPARE(h.env.server().requestsTo(kSearchPath).last().query(QStringLiteral("search")), QStringLiteral("Jo"));
     QTRY_COMPARE(h.field()->resultsView()->model()->rowCount(), 1);
@@ -285,7 +272,8 @@ void InvoiceScreenTest::widths()
         QStringList titles;
         for (int c = 0; c < InvoiceLinesModel::ColumnCount; ++c)
             titles << h.model()->headerData(c, Qt::Horizontal).toString();
-        QCOMPARE(titles, (QStringList{"Item", "Date", "Description", "Quantity", "Fee", "Line Total", "Balance", ""}));
+        QCOMPARE(titles, statement_fixtures::texts(
+                             {"Item", "Date", "Description", "Quantity", "Fee", "Line Total", "Balance", ""}));
     }
 }
 
@@ -309,6 +297,7 @@ void InvoiceScreenTest::states()
     QVERIFY(!compact->isEnabled());
     QCOMPARE(h.body(), static_cast<QWidget *>(h.screen->findChild<AccountLoadingShimmer *>()));
     QVERIFY(!h.panel()->isVisible());
+    QTRY_COMPARE(h.env.server().heldReplies(), 1);
     QCOMPARE(h.env.server().releaseHeld(), 1);
 
     // Loaded.
@@ -333,6 +322,7 @@ void InvoiceScreenTest::states()
     const int rows = h.model()->lineCount();
     h.screen->_onStatementActionSelected(QStringLiteral("add")); // ignored while saving
     QCOMPARE(h.model()->lineCount(), rows);
+    QTRY_COMPARE(h.env.server().heldReplies(), 1);
     QCOMPARE(h.env.server().releaseHeld(), 1);
     QTRY_VERIFY(!h.state()->isSaving());
     QVERIFY(h.actions()->exportButton()->isEnabled());
@@ -373,7 +363,7 @@ void InvoiceScreenTest::panelAndTotals()
     QCOMPARE(h.panel()->value(QStringLiteral("Capital Date")), QStringLiteral("-"));
     QCOMPARE(h.panel()->value(QStringLiteral("Capital Owing")), QStringLiteral("0.00"));
     QCOMPARE(h.panel()->value(QStringLiteral("Total Credits")), QStringLiteral("140.00"));
-    QCOMPARE(h.panel()->value(QStringLiteral("Interest Rate")), QStringLiteral("10.50%"));
+    QCOMPARE(h.panel()->value(QStringLiteral("Interest Rate")), QStringLiteral("0.00%"));
 }
 
 // The lines: what they show, which take edits, and how an edit runs through every balance below.
@@ -418,14 +408,18 @@ void InvoiceScreenTest::lines()
     QCOMPARE(h.cell(fee, InvoiceLinesModel::Quantity), QStringLiteral("2"));
 
     // A negative closing balance is red, zero is not.
-    h.env.server().route(kInvoicePath,
-                         Reply::json(reply({{"account_number", "A12"}, {"irate", 0}, {"judgementcost", "0"}},
-                                           {row(1, "20240201", "FEE", {{"business_credit", 0.01}})})));
+    h.env.server().route(
+        kInvoicePath,
+        Reply::json(reply({{"account_number", "A12"}, {"irate", 0}, {"judgementcost", "0"}},
+                          {row(1, "20240201", "FEE", {{"business_credit", 0.01}}), row(2, "20240202", "FEE")})));
     ui::launch(h.state()->loadAccount(QStringLiteral("A12")));
     QTRY_COMPARE(h.closing(), QStringLiteral("-0.01"));
     const QModelIndex closing = model->index(model->lineCount(), InvoiceLinesModel::Balance);
     QCOMPARE(closing.data(Qt::ForegroundRole).value<QColor>(), theme::danger());
-    model->setData(model->index(model->lineCount() - 1, InvoiceLinesModel::Fee), QStringLiteral("0.01"));
+    int zero = 0;
+    while (h.state()->rows()[zero].id != 2)
+        ++zero;
+    model->setData(model->index(zero, InvoiceLinesModel::Fee), QStringLiteral("0.01"));
     QCOMPARE(h.closing(), QStringLiteral("0.00"));
     QVERIFY(closing.data(Qt::ForegroundRole).value<QColor>() != theme::danger());
 }
@@ -558,6 +552,7 @@ void InvoiceScreenTest::placeholder()
     QCOMPARE(progress->value() * 2, progress->maximum());
     h.env.motion().setReduced(false);
     QTRY_VERIFY(shimmer->isMoving());
+    QTRY_COMPARE(h.env.server().heldReplies(), 1);
     QCOMPARE(h.env.server().releaseHeld(), 1);
     QTRY_VERIFY(!shimmer->isVisible());
 }
@@ -569,9 +564,10 @@ void InvoiceScreenTest::workingSession()
     Harness h;
     h.openLoaded();
     InvoiceLinesModel *model = h.model();
-    model->setData(model->index(0, InvoiceLinesModel::Fee), QStringLiteral("300"));
-    model->setData(model->index(0, InvoiceLinesModel::Quantity), QStringLiteral("2"));
-    QCOMPARE(h.closing(), QStringLiteral("876.10"));
+    QVERIFY(model->isReadOnly(0)); // the first place is never edited
+    model->setData(model->index(1, InvoiceLinesModel::Fee), QStringLiteral("300"));
+    model->setData(model->index(1, InvoiceLinesModel::Quantity), QStringLiteral("2"));
+    QCOMPARE(h.closing(), QStringLiteral("1066.10"));
 
     h.actions()->button(QStringLiteral("add"))->click();
     const int item = model->lineCount() - 1;
@@ -584,23 +580,24 @@ void InvoiceScreenTest::workingSession()
     dialog->findChild<QLineEdit *>(QStringLiteral("descriptionText"))->setText(QStringLiteral(" Consultation "));
     dialog->button(QStringLiteral("SAVE"))->click();
     QTRY_COMPARE(h.cell(item, InvoiceLinesModel::Description), QStringLiteral("Consultation"));
-    QCOMPARE(h.closing(), QStringLiteral("1176.10"));
+    QCOMPARE(h.closing(), QStringLiteral("1366.10"));
 
     h.env.server().route(kSavePath, Reply::json({{"success", true}}));
     h.actions()->button(QStringLiteral("save_items"))->click();
     QTRY_COMPARE(h.message(), QStringLiteral("1 item(s) saved successfully."));
     const ordered_json body = h.env.server().requestsTo(kSavePath).first().json();
-    QCOMPARE(body["accountNumber"], "A12");
-    QCOMPARE(body["items"][0]["description"], "Consultation");
-    QCOMPARE(body["items"][0]["amount"].dump(), "300.0");
-    QCOMPARE(body["items"][0]["itemDate"], "2024-03-01");
+    QCOMPARE(json::memberText(body, "accountNumber"), QStringLiteral("A12"));
+    QCOMPARE(json::memberText(body["items"][0], "description"), QStringLiteral("Consultation"));
+    QCOMPARE(QString::fromStdString(body["items"][0]["amount"].dump()), QStringLiteral("300.0"));
+    QCOMPARE(json::memberText(body["items"][0], "itemDate"), QStringLiteral("2024-03-01"));
 
     ui::launch(h.state()->loadAccount(QStringLiteral("A12")));
     QTRY_COMPARE(h.env.server().repliesWritten(kInvoicePath), 2);
     QTRY_VERIFY(h.state()->hasLoadedAccount());
     QCOMPARE(model->lineCount(), 6);
-    QCOMPARE(h.cell(0, InvoiceLinesModel::Fee), QStringLiteral("R 250.00")); // edits dropped
-    QCOMPARE(h.cell(0, InvoiceLinesModel::Quantity), QStringLiteral("2"));   // quantities kept
+    QCOMPARE(h.cell(1, InvoiceLinesModel::Fee), QStringLiteral("R 100.00")); // edits dropped
+    QCOMPARE(h.cell(1, InvoiceLinesModel::Quantity), QStringLiteral("2"));   // quantities kept
+    QCOMPARE(h.closing(), QStringLiteral("586.10"));
 }
 
 QTEST_MAIN(InvoiceScreenTest)

@@ -2,7 +2,6 @@
 
 #include "core/ui/action_button.h"
 #include "core/ui/elided_label.h"
-#include "core/ui/flow_layout.h"
 #include "core/ui/icons.h"
 #include "core/ui/theme.h"
 
@@ -36,7 +35,10 @@ InvoiceActions::InvoiceActions(QWidget *parent) : QWidget(parent)
     row->setSpacing(0);
 
     m_wideBox = new QWidget(this);
-    auto *flow = new ui::FlowLayout(m_wideBox, 5, 5);
+    // The title bar moves the actions to a line of their own when they do not fit beside it.
+    auto *flow = new QHBoxLayout(m_wideBox);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->setSpacing(5);
     const QList<ActionEntry> buttons{{"share_word", "outbox", "Share Word"},
                                      {"pdf", "pdf", "PDF"},
                                      {"add", "plus", "Add Item"},
@@ -47,14 +49,9 @@ InvoiceActions::InvoiceActions(QWidget *parent) : QWidget(parent)
         flow->addWidget(button);
         m_buttons.append({QString::fromLatin1(entry.key), button});
     }
-    m_export = new QToolButton(m_wideBox);
+    m_export = new ui::ActionButton("download", QStringLiteral("Export"), m_wideBox);
     m_export->setObjectName(QStringLiteral("exportMenu"));
-    m_export->setText(QStringLiteral("Export"));
-    m_export->setIcon(ui::icon("download", ui::IconTone::Action));
     m_export->setToolTip(QStringLiteral("Export Statement"));
-    m_export->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_export->setPopupMode(QToolButton::InstantPopup);
-    m_export->setMinimumHeight(40);
     auto *exportMenu = new QMenu(m_export);
     const QList<ActionEntry> exports{
         {"pdf", "pdf", "Save PDF"}, {"word", "document", "Open in Word"}, {"excel", "document", "Export Excel"}};
@@ -127,7 +124,8 @@ void InvoiceActions::setStatus(const Status &status)
         else
             button->setAction({});
     }
-    m_export->setEnabled(status.canUseActions);
+    // The menu opens on a press; the action only says whether it may.
+    m_export->setAction(status.canUseActions ? std::function<void()>([] {}) : std::function<void()>());
     m_compact->setEnabled(status.canUseActions);
     m_compact->setToolTip(compactTip(status));
     m_compact->setAccessibleName(compactTip(status));

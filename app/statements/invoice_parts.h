@@ -44,7 +44,7 @@ public:
     static QString compactTip(const Status &status);
 
     QToolButton *compactButton() const { return m_compact; }
-    QToolButton *exportButton() const { return m_export; }
+    ui::ActionButton *exportButton() const { return m_export; }
     ui::ActionButton *button(const QString &key) const;
     QMenu *compactMenu() const { return m_compactMenu; }
 
@@ -58,7 +58,7 @@ private:
     Status m_status;
     QWidget *m_wideBox;
     QList<QPair<QString, ui::ActionButton *>> m_buttons;
-    QToolButton *m_export;
+    ui::ActionButton *m_export;
     QToolButton *m_compact;
     QMenu *m_compactMenu;
 };

@@ -21,6 +21,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -115,8 +116,13 @@ void InvoiceScreen::buildBody()
     column->addWidget(m_panel);
 
     m_body = new QStackedWidget(body);
-    m_placeholder = new AccountLoadingShimmer(m_body);
-    m_body->addWidget(m_placeholder);
+    // The placeholder scrolls within the body rather than making the page taller.
+    auto *placeholderScroll = new QScrollArea(m_body);
+    placeholderScroll->setFrameShape(QFrame::NoFrame);
+    placeholderScroll->setWidgetResizable(true);
+    m_placeholder = new AccountLoadingShimmer(placeholderScroll);
+    placeholderScroll->setWidget(m_placeholder);
+    m_body->addWidget(placeholderScroll);
 
     m_model = new InvoiceLinesModel(m_state, this);
     m_tablePage = new QWidget(m_body);
@@ -234,7 +240,7 @@ void InvoiceScreen::refreshState()
 void InvoiceScreen::refreshLayout()
 {
     m_actions->setWide(width() >= kWideActions);
-    QWidget *page = m_state->isLoading()       ? static_cast<QWidget *>(m_placeholder)
+    QWidget *page = m_state->isLoading()       ? m_body->widget(0)
                     : bodyWidth() >= kWideBody ? m_tablePage
                                                : static_cast<QWidget *>(m_cards);
     if (m_body->currentWidget() != page)

@@ -295,7 +295,7 @@ void InvoiceScreenTest::states()
     ui::launch(h.state()->loadAccount(QStringLiteral("A12")));
     QTRY_COMPARE(compact->toolTip(), QStringLiteral("Loading account"));
     QVERIFY(!compact->isEnabled());
-    QCOMPARE(h.body(), static_cast<QWidget *>(h.screen->findChild<AccountLoadingShimmer *>()));
+    QVERIFY(h.screen->findChild<AccountLoadingShimmer *>()->isVisible());
     QVERIFY(!h.panel()->isVisible());
     QTRY_COMPARE(h.env.server().heldReplies(), 1);
     QCOMPARE(h.env.server().releaseHeld(), 1);

@@ -7,6 +7,7 @@
 #include "test_env.h"
 
 #include "core/ui/launch.h"
+#include "core/util/date_text.h"
 #include "core/util/json.h"
 #include "statements/invoice_lines_model.h"
 #include "statements/invoice_lines_table.h"
@@ -14,6 +15,7 @@
 #include "statements/services/invoice_screen_state.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -23,8 +25,7 @@ ordered_json thousandLines()
 {
     ordered_json rows = ordered_json::array();
     for (int i = 1; i <= 1000; ++i) {
-        char date[9];
-        std::snprintf(date, sizeof date, "2024%02d%02d", 1 + (i / 28) % 12, 1 + i % 28);
+        const std::string date = date_text::compact(QDate(2024, 1, 1).addDays(i % 360)).toStdString();
         rows.push_back({{"id", i},
                         {"account", "A12"},
                         {"date", date},
@@ -59,7 +60,8 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         ui::launch(screen.state()->loadAccount(QStringLiteral("A12")));
-        QTest::qWaitFor([&] { return screen.state()->hasLoadedAccount(); }, 30000);
+        if (!QTest::qWaitFor([&] { return screen.state()->hasLoadedAccount(); }, 30000))
+            return 3;
         table->viewport()->repaint();
         loads.push_back(double(timer.nsecsElapsed()) / 1e6);
     }

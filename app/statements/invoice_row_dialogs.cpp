@@ -7,6 +7,28 @@
 #include <QPushButton>
 #include <memory>
 
+namespace {
+
+// "CANCEL" and "SAVE" at the dialog's foot, the field focused; the text chosen (SAVE: the
+// field's, trimmed) once it has closed, none when it was cancelled.
+QCoro::Task<std::optional<QString>> awaitChoice(ui::FormDialog *dialog, ui::FieldBox *field,
+                                                std::shared_ptr<std::optional<QString>> chosen)
+{
+    QPushButton *cancel = dialog->addButton(QStringLiteral("CANCEL"), ui::FormDialog::Right);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    dialog->addButton(QStringLiteral("SAVE"), ui::FormDialog::Right, [field, chosen]() -> std::optional<QString> {
+        *chosen = field->text().trimmed();
+        return std::nullopt;
+    });
+    field->edit()->setFocus();
+    const int result = co_await ui::openAndWait(dialog);
+    if (result != QDialog::Accepted)
+        co_return std::nullopt;
+    co_return *chosen;
+}
+
+} // namespace
+
 namespace invoice_dialogs {
 
 QStringList presetDescriptions()
@@ -40,18 +62,7 @@ QCoro::Task<std::optional<QString>> selectDescription(QWidget *parent, QString c
     };
     QObject::connect(presets, &QListWidget::itemClicked, dialog, pick);
     QObject::connect(presets, &QListWidget::itemActivated, dialog, pick);
-    QPushButton *cancel = dialog->addButton(QStringLiteral("CANCEL"), ui::FormDialog::Right);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    dialog->addButton(QStringLiteral("SAVE"), ui::FormDialog::Right, [field, chosen]() -> std::optional<QString> {
-        *chosen = field->text().trimmed();
-        return std::nullopt;
-    });
-    field->edit()->setFocus();
-
-    const int result = co_await ui::openAndWait(dialog);
-    if (result != QDialog::Accepted)
-        co_return std::nullopt;
-    co_return *chosen;
+    co_return co_await awaitChoice(dialog, field, std::move(chosen));
 }
 
 QCoro::Task<std::optional<QString>> changeDate(QWidget *parent, QString shown)
@@ -61,19 +72,7 @@ QCoro::Task<std::optional<QString>> changeDate(QWidget *parent, QString shown)
     field->edit()->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
     field->setText(shown);
     dialog->body()->addWidget(field);
-    auto typed = std::make_shared<QString>();
-    QPushButton *cancel = dialog->addButton(QStringLiteral("CANCEL"), ui::FormDialog::Right);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    dialog->addButton(QStringLiteral("SAVE"), ui::FormDialog::Right, [field, typed]() -> std::optional<QString> {
-        *typed = field->text().trimmed();
-        return std::nullopt;
-    });
-    field->edit()->setFocus();
-
-    const int result = co_await ui::openAndWait(dialog);
-    if (result != QDialog::Accepted)
-        co_return std::nullopt;
-    co_return *typed;
+    co_return co_await awaitChoice(dialog, field, std::make_shared<std::optional<QString>>());
 }
 
 } // namespace invoice_dialogs

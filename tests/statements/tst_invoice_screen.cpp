@@ -36,6 +36,7 @@
 #include <QToolButton>
 
 using Reply = FixtureServer::Reply;
+using statement_fixtures::plainStatement;
 using statement_fixtures::reply;
 using statement_fixtures::row;
 
@@ -45,17 +46,6 @@ const QString kInvoicePath = QStringLiteral("/api/invoice.php");
 const QString kSearchPath = QStringLiteral("/api/search_acc.php");
 const QString kSavePath = QStringLiteral("/api/save_invoice_items.php");
 const QString kUser = QStringLiteral("7");
-
-// No capital, no interest: 0 a fee of 250; 1 a fee of 100 less 40; 2 its commission 4.60;
-// 3 a trust credit of 100; 4 its commission 11.50; 5 the judgment cost 300. Closes at 526.10.
-ordered_json plainStatement(const char *account = "A12")
-{
-    return reply({{"account_number", account}, {"name", "Jones"}, {"irate", 0}, {"judgementcost", "300"}},
-                 {row(1, "20240201", "FEE", {{"business_debit", 250}}, "Drafting"),
-                  row(2, "20240202", "FEE", {{"business_debit", 100}, {"business_credit", 40}}, "Fee less payment"),
-                  row(3, "20240203", "TKK", {{"trust_credit", 100}}, "Trust payment")},
-                 {{"total_credits", 140}});
-}
 
 struct Harness {
     TestEnv env;

@@ -2,7 +2,7 @@
 
 #include "core/ui/form_fields.h"
 #include "core/ui/icons.h"
-#include "core/ui/theme.h"
+#include "core/ui/style.h"
 #include "statements/invoice_lines_model.h"
 
 #include <QFrame>
@@ -16,10 +16,10 @@
 
 namespace {
 
-QLabel *captionLabel(const QString &text, QWidget *parent)
+QLabel *invoiceCaption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setProperty("muted", true);
+    ui::setRole(label, "muted");
     return label;
 }
 
@@ -39,7 +39,7 @@ InvoiceLineCards::InvoiceLineCards(InvoiceLinesModel *model, QWidget *parent) : 
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setWordWrap(true);
     m_empty->setContentsMargins(30, 30, 30, 30);
-    m_empty->setProperty("muted", true);
+    ui::setRole(m_empty, "muted");
     m_layout->addWidget(m_empty);
     m_layout->addStretch(1);
     setWidget(m_column);
@@ -85,9 +85,7 @@ InvoiceLineCard::InvoiceLineCard(InvoiceLinesModel *model, int row, QWidget *par
     : QFrame(parent), m_model(model), m_row(row)
 {
     setObjectName(QStringLiteral("invoiceLineCard"));
-    setStyleSheet(
-        QStringLiteral("QFrame#invoiceLineCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
-            .arg((row % 2 == 0 ? theme::surface() : theme::surfaceMuted()).name(), theme::border().name()));
+    setProperty("odd", row % 2 == 1);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 12);
     column->setSpacing(8);
@@ -95,10 +93,7 @@ InvoiceLineCard::InvoiceLineCard(InvoiceLinesModel *model, int row, QWidget *par
     auto *top = new QHBoxLayout;
     m_tag = new QLabel(QStringLiteral("ITEM %1").arg(row + 1), this);
     m_tag->setObjectName(QStringLiteral("lineTag"));
-    m_tag->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px; "
-                                        "font-weight: bold;")
-                             .arg(theme::ink().name(), theme::onPrimary().name()));
-    m_date = captionLabel(QString(), this);
+    m_date = invoiceCaption(QString(), this);
     m_date->setObjectName(QStringLiteral("lineDate"));
     m_menu = ui::iconButton(this, QStringLiteral("lineMenu"), "more-vert", QStringLiteral("Options"));
     m_menu->setVisible(model->hasMenu(row));
@@ -112,7 +107,7 @@ InvoiceLineCard::InvoiceLineCard(InvoiceLinesModel *model, int row, QWidget *par
     divider->setFrameShape(QFrame::HLine);
     column->addWidget(divider);
 
-    column->addWidget(captionLabel(QStringLiteral("Description"), this));
+    column->addWidget(invoiceCaption(QStringLiteral("Description"), this));
     m_description = new QLineEdit(this);
     m_description->setObjectName(QStringLiteral("lineDescription"));
     m_description->setPlaceholderText(QStringLiteral("Enter description"));
@@ -120,8 +115,8 @@ InvoiceLineCard::InvoiceLineCard(InvoiceLinesModel *model, int row, QWidget *par
 
     auto *pair = new QGridLayout;
     pair->setHorizontalSpacing(12);
-    pair->addWidget(captionLabel(QStringLiteral("Quantity"), this), 0, 0);
-    pair->addWidget(captionLabel(QStringLiteral("Fee"), this), 0, 1);
+    pair->addWidget(invoiceCaption(QStringLiteral("Quantity"), this), 0, 0);
+    pair->addWidget(invoiceCaption(QStringLiteral("Fee"), this), 0, 1);
     m_quantity = new QLineEdit(this);
     m_quantity->setObjectName(QStringLiteral("lineQuantity"));
     m_quantity->setAlignment(Qt::AlignCenter);
@@ -138,7 +133,7 @@ InvoiceLineCard::InvoiceLineCard(InvoiceLinesModel *model, int row, QWidget *par
     column->addLayout(pair);
 
     auto *totalRow = new QHBoxLayout;
-    totalRow->addWidget(captionLabel(QStringLiteral("Line Total"), this));
+    totalRow->addWidget(invoiceCaption(QStringLiteral("Line Total"), this));
     totalRow->addStretch(1);
     m_total = new QLabel(this);
     m_total->setObjectName(QStringLiteral("lineTotal"));
@@ -156,7 +151,6 @@ InvoiceLineCard::InvoiceLineCard(InvoiceLinesModel *model, int row, QWidget *par
     balanceRow->addStretch(1);
     m_balance = new QLabel(m_balanceBox);
     m_balance->setObjectName(QStringLiteral("runningBalance"));
-    m_balance->setFont(bold);
     balanceRow->addWidget(m_balance);
     column->addWidget(m_balanceBox);
 
@@ -191,9 +185,6 @@ void InvoiceLineCard::refresh()
     if (m_negative == int(negative))
         return;
     m_negative = int(negative);
-    m_balance->setProperty("negative", negative);
-    m_balance->setStyleSheet(
-        QStringLiteral("color: %1;").arg((negative ? theme::danger() : theme::strongText()).name()));
-    m_balanceBox->setStyleSheet(QStringLiteral("QFrame#runningBalanceBox { background: %1; border-radius: 8px; }")
-                                    .arg((negative ? theme::dangerContainer() : theme::greyPage()).name()));
+    ui::setStyleProperty(m_balance, "negative", negative);
+    ui::setStyleProperty(m_balanceBox, "negative", negative);
 }

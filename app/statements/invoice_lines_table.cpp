@@ -1,7 +1,6 @@
 #include "statements/invoice_lines_table.h"
 
 #include "core/ui/form_fields.h"
-#include "core/ui/theme.h"
 #include "statements/invoice_lines_model.h"
 
 #include <QHeaderView>
@@ -12,8 +11,8 @@
 
 namespace {
 
-constexpr int kLineHeight = 58;
-constexpr int kHeadingHeight = 42;
+constexpr int kInvoiceLineHeight = 58;
+constexpr int kInvoiceHeadingHeight = 42;
 
 // A line's field: a borderless edit that hands every keystroke to the model.
 class InvoiceLineDelegate : public QStyledItemDelegate {
@@ -73,17 +72,12 @@ InvoiceLinesTable::InvoiceLinesTable(InvoiceLinesModel *model, QWidget *parent) 
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(kLineHeight);
+    verticalHeader()->setDefaultSectionSize(kInvoiceLineHeight);
     QHeaderView *heading = horizontalHeader();
     heading->setSectionResizeMode(QHeaderView::Fixed);
-    heading->setFixedHeight(kHeadingHeight);
+    heading->setFixedHeight(kInvoiceHeadingHeight);
     heading->setHighlightSections(false);
     heading->setSectionsClickable(false);
-    heading->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background: %1; color: %2; font-weight: bold; border: none; "
-                       "padding: 0 8px; }")
-            .arg(theme::ink().name(), theme::onPrimary().name()));
-    setStyleSheet(QStringLiteral("QTableView#invoiceLines { border: 1px solid %1; }").arg(theme::border().name()));
     const QList<QPair<int, int>> widths{{InvoiceLinesModel::Item, 75},       {InvoiceLinesModel::Date, 120},
                                         {InvoiceLinesModel::Quantity, 100},  {InvoiceLinesModel::Fee, 150},
                                         {InvoiceLinesModel::LineTotal, 150}, {InvoiceLinesModel::Balance, 150},

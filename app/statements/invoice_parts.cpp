@@ -3,6 +3,7 @@
 #include "core/ui/action_button.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/icons.h"
+#include "core/ui/style.h"
 #include "core/ui/theme.h"
 
 #include <QFrame>
@@ -17,9 +18,9 @@
 
 namespace {
 
-constexpr int kWideBody = 650;
+constexpr int kInvoiceWideBody = 650;
 
-struct ActionEntry {
+struct InvoiceActionEntry {
     const char *key;
     const char *icon;
     const char *label;
@@ -39,11 +40,11 @@ InvoiceActions::InvoiceActions(QWidget *parent) : QWidget(parent)
     auto *flow = new QHBoxLayout(m_wideBox);
     flow->setContentsMargins(0, 0, 0, 0);
     flow->setSpacing(5);
-    const QList<ActionEntry> buttons{{"share_word", "outbox", "Share Word"},
+    const QList<InvoiceActionEntry> buttons{{"share_word", "outbox", "Share Word"},
                                      {"pdf", "pdf", "PDF"},
                                      {"add", "plus", "Add Item"},
                                      {"save_items", "save", "Save Items"}};
-    for (const ActionEntry &entry : buttons) {
+    for (const InvoiceActionEntry &entry : buttons) {
         auto *button = new ui::ActionButton(entry.icon, QString::fromLatin1(entry.label), m_wideBox);
         button->setObjectName(QStringLiteral("action_") + QLatin1StringView(entry.key));
         flow->addWidget(button);
@@ -53,9 +54,9 @@ InvoiceActions::InvoiceActions(QWidget *parent) : QWidget(parent)
     m_export->setObjectName(QStringLiteral("exportMenu"));
     m_export->setToolTip(QStringLiteral("Export Statement"));
     auto *exportMenu = new QMenu(m_export);
-    const QList<ActionEntry> exports{
+    const QList<InvoiceActionEntry> exports{
         {"pdf", "pdf", "Save PDF"}, {"word", "document", "Open in Word"}, {"excel", "document", "Export Excel"}};
-    for (const ActionEntry &entry : exports) {
+    for (const InvoiceActionEntry &entry : exports) {
         const QString key = QString::fromLatin1(entry.key);
         exportMenu->addAction(ui::icon(entry.icon, ui::IconTone::Text), QString::fromLatin1(entry.label), this,
                               [this, key] { emit actionSelected(key); });
@@ -70,11 +71,11 @@ InvoiceActions::InvoiceActions(QWidget *parent) : QWidget(parent)
     m_compact->setIconSize(QSize(24, 24));
     m_compact->setPopupMode(QToolButton::InstantPopup);
     m_compactMenu = new QMenu(m_compact);
-    const QList<ActionEntry> entries{{"add", "plus", "Add Item"},           {"save_items", "save", "Save Items"},
+    const QList<InvoiceActionEntry> entries{{"add", "plus", "Add Item"},           {"save_items", "save", "Save Items"},
                                      {nullptr, nullptr, nullptr},           {"pdf", "pdf", "Save PDF"},
                                      {"word", "document", "Open in Word"},  {"excel", "document", "Export Excel"},
                                      {"share_word", "outbox", "Share Word"}};
-    for (const ActionEntry &entry : entries) {
+    for (const InvoiceActionEntry &entry : entries) {
         if (!entry.key) {
             m_compactMenu->addSeparator();
             continue;
@@ -134,18 +135,11 @@ void InvoiceActions::setStatus(const Status &status)
 
 void InvoiceActions::styleCompact()
 {
-    const bool blue = m_status.hasLoadedAccount;
-    m_compact->setProperty("loaded", blue);
-    m_compact->setStyleSheet(
-        QStringLiteral("QToolButton#compactActions { background: %1; border: 1px solid %2; border-radius: 10px; }"
-                       "QToolButton#compactActions::menu-indicator { image: none; }")
-            .arg((blue ? theme::actionBlue() : theme::greyPage()).name(),
-                 (blue ? theme::actionBlue() : theme::actionBorder()).name()));
+    ui::setStyleProperty(m_compact, "loaded", m_status.hasLoadedAccount);
     const ui::IconTone tone = m_status.canUseActions ? ui::IconTone::OnPrimary : ui::IconTone::Faint;
-    const QIcon icon = ui::icon("more-vert", tone);
     // The same drawing when disabled: the tone already says whether the actions may run.
     QIcon shown;
-    const QPixmap pixmap = icon.pixmap(QSize(24, 24));
+    const QPixmap pixmap = ui::icon("more-vert", tone).pixmap(QSize(24, 24));
     shown.addPixmap(pixmap, QIcon::Normal);
     shown.addPixmap(pixmap, QIcon::Disabled);
     m_compact->setIcon(shown);
@@ -219,7 +213,7 @@ void InvoiceAccountPanel::arrange(int columns)
 void InvoiceAccountPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    arrange(event->size().width() >= kWideBody ? 6 : 2);
+    arrange(event->size().width() >= kInvoiceWideBody ? 6 : 2);
 }
 
 // ---- AccountLoadingShimmer ----
@@ -304,7 +298,7 @@ AccountLoadingShimmer::AccountLoadingShimmer(QWidget *parent)
 
 void AccountLoadingShimmer::arrange(int width)
 {
-    m_wideForm = width >= kWideBody;
+    m_wideForm = width >= kInvoiceWideBody;
     m_tableCard->setVisible(m_wideForm);
     m_cards->setVisible(!m_wideForm);
     const int columns = m_wideForm ? 6 : 2;

@@ -11,7 +11,7 @@ namespace {
 
 // "CANCEL" and "SAVE" at the dialog's foot, the field focused; the text chosen (SAVE: the
 // field's, trimmed) once it has closed, none when it was cancelled.
-QCoro::Task<std::optional<QString>> awaitChoice(ui::FormDialog *dialog, ui::FieldBox *field,
+QCoro::Task<std::optional<QString>> invoiceDialogChoice(ui::FormDialog *dialog, ui::FieldBox *field,
                                                 std::shared_ptr<std::optional<QString>> chosen)
 {
     QPushButton *cancel = dialog->addButton(QStringLiteral("CANCEL"), ui::FormDialog::Right);
@@ -62,7 +62,7 @@ QCoro::Task<std::optional<QString>> selectDescription(QWidget *parent, QString c
     };
     QObject::connect(presets, &QListWidget::itemClicked, dialog, pick);
     QObject::connect(presets, &QListWidget::itemActivated, dialog, pick);
-    co_return co_await awaitChoice(dialog, field, std::move(chosen));
+    co_return co_await invoiceDialogChoice(dialog, field, std::move(chosen));
 }
 
 QCoro::Task<std::optional<QString>> changeDate(QWidget *parent, QString shown)
@@ -72,7 +72,7 @@ QCoro::Task<std::optional<QString>> changeDate(QWidget *parent, QString shown)
     field->edit()->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
     field->setText(shown);
     dialog->body()->addWidget(field);
-    co_return co_await awaitChoice(dialog, field, std::make_shared<std::optional<QString>>());
+    co_return co_await invoiceDialogChoice(dialog, field, std::make_shared<std::optional<QString>>());
 }
 
 } // namespace invoice_dialogs

@@ -135,9 +135,6 @@ void InvoiceScreen::buildBody()
     m_tableEmpty->setObjectName(QStringLiteral("tableEmpty"));
     m_tableEmpty->setAlignment(Qt::AlignCenter);
     m_tableEmpty->setFixedHeight(100);
-    m_tableEmpty->setProperty("muted", true);
-    m_tableEmpty->setStyleSheet(QStringLiteral("QLabel#tableEmpty { border: 1px solid %1; color: %2; }")
-                                    .arg(theme::border().name(), theme::subtleText().name()));
     tableColumn->addWidget(m_tableEmpty);
     tableColumn->addStretch(0);
     m_body->addWidget(m_tablePage);

@@ -24,6 +24,7 @@
 #include "statements/services/invoice_screen_state.h"
 
 #include <QAbstractItemModel>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -108,6 +109,7 @@ private slots:
     void states();
     void panelAndTotals();
     void lines();
+    void typingInTheTable();
     void decisions();
     void rowMenuAndDialogs();
     void narrowCards();
@@ -294,7 +296,7 @@ void InvoiceScreenTest::states()
     QTRY_VERIFY(compact->isEnabled());
     QCOMPARE(compact->toolTip(), QStringLiteral("Actions for A12"));
     QCOMPARE(compact->property("loaded").toBool(), true);
-    QVERIFY(compact->styleSheet().contains(theme::actionBlue().name()));
+    QTRY_COMPARE(compact->grab().toImage().pixelColor(10, 24), theme::actionBlue());
     QVERIFY(h.panel()->isVisible());
 
     // Saving: everything disabled, the button stays blue.
@@ -412,6 +414,33 @@ void InvoiceScreenTest::lines()
     model->setData(model->index(zero, InvoiceLinesModel::Fee), QStringLiteral("0.01"));
     QCOMPARE(h.closing(), QStringLiteral("0.00"));
     QVERIFY(closing.data(Qt::ForegroundRole).value<QColor>() != theme::danger());
+}
+
+// Keys typed into a line's fee in the table reach the balances at each keystroke, and the
+// field keeps what was typed.
+void InvoiceScreenTest::typingInTheTable()
+{
+    Harness h;
+    h.openLoaded();
+    QVERIFY(h.window->activate());
+    auto *table = h.screen->findChild<InvoiceLinesTable *>();
+    table->setFocus();
+    table->setCurrentIndex(h.model()->index(1, InvoiceLinesModel::Fee));
+    QLineEdit *editor = nullptr;
+    QTRY_VERIFY((editor = table->findChild<QLineEdit *>(QStringLiteral("lineFee"))) && editor->hasFocus());
+    QCOMPARE(editor->text(), QStringLiteral("100.00"));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("2"));
+    QCOMPARE(h.closing(), QStringLiteral("468.10")); // 60 became 2
+    QTest::keyClicks(editor, QStringLiteral("00"));
+    QCOMPARE(h.closing(), QStringLiteral("666.10"));
+    QCOMPARE(editor->text(), QStringLiteral("200"));
+    QTest::keyClicks(editor, QStringLiteral("x")); // refused by the field
+    QCOMPARE(editor->text(), QStringLiteral("200"));
+    // The menu column's key opens the row menu.
+    table->setCurrentIndex(h.model()->index(1, InvoiceLinesModel::Menu));
+    QTest::keyClick(table, Qt::Key_Return);
+    QTRY_COMPARE(h.screen->window()->findChildren<QPushButton *>(QStringLiteral("sheetEntry")).size(), 3);
 }
 
 // A description edit leaves a row's amount as it was; after "Select Description" a quantity

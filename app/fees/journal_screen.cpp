@@ -6,6 +6,7 @@
 #include "core/ui/busy_action.h"
 #include "core/ui/card_list.h"
 #include "core/ui/confirm_dialog.h"
+#include "core/ui/form_inputs.h"
 #include "core/ui/launch.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"

@@ -41,9 +41,9 @@ InvoiceActions::InvoiceActions(QWidget *parent) : QWidget(parent)
     flow->setContentsMargins(0, 0, 0, 0);
     flow->setSpacing(5);
     const QList<InvoiceActionEntry> buttons{{"share_word", "outbox", "Share Word"},
-                                     {"pdf", "pdf", "PDF"},
-                                     {"add", "plus", "Add Item"},
-                                     {"save_items", "save", "Save Items"}};
+                                            {"pdf", "pdf", "PDF"},
+                                            {"add", "plus", "Add Item"},
+                                            {"save_items", "save", "Save Items"}};
     for (const InvoiceActionEntry &entry : buttons) {
         auto *button = new ui::ActionButton(entry.icon, QString::fromLatin1(entry.label), m_wideBox);
         button->setObjectName(QStringLiteral("action_") + QLatin1StringView(entry.key));
@@ -71,10 +71,11 @@ InvoiceActions::InvoiceActions(QWidget *parent) : QWidget(parent)
     m_compact->setIconSize(QSize(24, 24));
     m_compact->setPopupMode(QToolButton::InstantPopup);
     m_compactMenu = new QMenu(m_compact);
-    const QList<InvoiceActionEntry> entries{{"add", "plus", "Add Item"},           {"save_items", "save", "Save Items"},
-                                     {nullptr, nullptr, nullptr},           {"pdf", "pdf", "Save PDF"},
-                                     {"word", "document", "Open in Word"},  {"excel", "document", "Export Excel"},
-                                     {"share_word", "outbox", "Share Word"}};
+    const QList<InvoiceActionEntry> entries{
+        {"add", "plus", "Add Item"},           {"save_items", "save", "Save Items"},
+        {nullptr, nullptr, nullptr},           {"pdf", "pdf", "Save PDF"},
+        {"word", "document", "Open in Word"},  {"excel", "document", "Export Excel"},
+        {"share_word", "outbox", "Share Word"}};
     for (const InvoiceActionEntry &entry : entries) {
         if (!entry.key) {
             m_compactMenu->addSeparator();

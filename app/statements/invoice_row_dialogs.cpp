@@ -12,7 +12,7 @@ namespace {
 // "CANCEL" and "SAVE" at the dialog's foot, the field focused; the text chosen (SAVE: the
 // field's, trimmed) once it has closed, none when it was cancelled.
 QCoro::Task<std::optional<QString>> invoiceDialogChoice(ui::FormDialog *dialog, ui::FieldBox *field,
-                                                std::shared_ptr<std::optional<QString>> chosen)
+                                                        std::shared_ptr<std::optional<QString>> chosen)
 {
     QPushButton *cancel = dialog->addButton(QStringLiteral("CANCEL"), ui::FormDialog::Right);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);

@@ -10,7 +10,6 @@
 #include "enquiries/account_enquiry_screen.h"
 #include "enquiries/all_postings_screen.h"
 #include "reconciliation/business_bank_reconciliation_screen.h"
-#include "statements/invoice_screen.h"
 #include "statements/payment_reminders_screen.h"
 
 #include <QLabel>
@@ -57,8 +56,6 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
         QTest::newRow(cls) << f << QString::fromLatin1(cls) << QString::fromLatin1(title) << extra;
     };
     row("BusinessBankReconciliationScreen", make<BusinessBankReconciliationScreen>(), "Bank Reconciliation");
-    row("InvoiceScreen", make<InvoiceScreen>(), "Statement of Account",
-        {QStringLiteral("Account number: none (the remembered last account)")});
     row("PaymentRemindersScreen", make<PaymentRemindersScreen>(), "Payment Reminders");
     row("AccountEnquiryScreen",
         [] {

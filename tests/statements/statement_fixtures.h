@@ -47,6 +47,18 @@ inline ordered_json workedExample()
                  {{"total_credits", 2000}});
 }
 
+// No capital and no interest: a fee of 250 (id 1), a fee of 100 less 40 (id 2, its commission
+// 4.60 follows), a trust credit of 100 (id 3, TKK; its commission 11.50 follows) and the
+// judgment cost of 300 last. Closes at 526.10.
+inline ordered_json plainStatement(const char *account = "A12")
+{
+    return reply({{"account_number", account}, {"name", "Jones"}, {"irate", 0}, {"judgementcost", "300"}},
+                 {row(1, "20240201", "FEE", {{"business_debit", 250}}, "Drafting"),
+                  row(2, "20240202", "FEE", {{"business_debit", 100}, {"business_credit", 40}}, "Fee less payment"),
+                  row(3, "20240203", "TKK", {{"trust_credit", 100}}, "Trust payment")},
+                 {{"total_credits", 140}});
+}
+
 // Texts written as UTF-8 literals.
 inline QStringList texts(std::initializer_list<const char *> items)
 {

@@ -15,6 +15,7 @@
 #include <QTest>
 
 using Reply = FixtureServer::Reply;
+using statement_fixtures::plainStatement;
 using statement_fixtures::reply;
 using statement_fixtures::row;
 using statement_fixtures::texts;
@@ -25,19 +26,6 @@ namespace {
 
 const QString kInvoicePath = QStringLiteral("/api/invoice.php");
 const QString kSavePath = QStringLiteral("/api/save_invoice_items.php");
-
-// A statement without capital or interest, closing at 526.10. Its rows:
-//   0 row 1, a fee of 250             3 row 3, a trust credit of 100 (TKK)
-//   1 row 2, a fee of 100 less 40     4 its commission, 11.50
-//   2 its commission, 4.60            5 the judgment cost, 300
-ordered_json plainStatement(const char *account = "A12")
-{
-    return reply({{"account_number", account}, {"name", "Jones"}, {"irate", 0}, {"judgementcost", "300"}},
-                 {row(1, "20240201", "FEE", {{"business_debit", 250}}, "Drafting"),
-                  row(2, "20240202", "FEE", {{"business_debit", 100}, {"business_credit", 40}}, "Fee less payment"),
-                  row(3, "20240203", "TKK", {{"trust_credit", 100}}, "Trust payment")},
-                 {{"total_credits", 140}});
-}
 
 struct Harness {
     TestEnv env;

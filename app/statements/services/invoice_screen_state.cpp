@@ -9,6 +9,7 @@
 #include "core/util/launch.h"
 #include "core/util/time_limit.h"
 #include "core/util/wire_keys.h"
+#include "statements/services/invoice_lines.h"
 #include "statements/services/statement_transactions_api.h"
 
 #include <QLocale>
@@ -43,15 +44,6 @@ QCoro::Task<AccountTransactionsResponse> statementWithin(QString account, QStrin
 bool isItem(const StatementTransaction &row)
 {
     return statement::upperIs(QStringView(row.type).trimmed(), QLatin1StringView("ITEM"));
-}
-
-// yyyyMMdd as yyyy-MM-dd; any other text as it stands (trimmed).
-QString itemDate(const QString &date)
-{
-    const QString text = date.trimmed();
-    if (text.size() != 8)
-        return text;
-    return text.left(4) + u'-' + text.mid(4, 2) + u'-' + text.right(2);
 }
 
 // The save reply: decoded before anything else, then the status, the object and "success".
@@ -310,7 +302,7 @@ QCoro::Task<void> InvoiceScreenState::saveAddedItems()
         sending.append(row.id);
         ordered_json item;
         item["id"] = 0;
-        item["itemDate"] = json::fromQString(itemDate(row.date));
+        item["itemDate"] = json::fromQString(invoice_line::slicedDate(row.date));
         item["description"] = json::fromQString(row.description.trimmed());
         item["amount"] = statement::netAmount(row) * quantity(row.id);
         item["quantity"] = 1;

@@ -1,0 +1,623 @@
+// The statement of account screen against the fixture backend: how it opens, the account
+// search, the widths at which its parts change, its states, the panel and the lines with their
+// running balances and totals, the row menu and its dialogs, the loading placeholder and a whole
+// working session.
+
+#include "await.h"
+#include "navigator_window.h"
+#include "statement_fixtures.h"
+#include "test_env.h"
+
+#include "core/prefs/last_account.h"
+#include "core/ui/account_field.h"
+#include "core/ui/action_button.h"
+#include "core/ui/form_inputs.h"
+#include "core/ui/launch.h"
+#include "core/ui/message_bar.h"
+#include "core/ui/theme.h"
+#include "core/util/clock.h"
+#include "statements/invoice_line_cards.h"
+#include "statements/invoice_lines_model.h"
+#include "statements/invoice_lines_table.h"
+#include "statements/invoice_parts.h"
+#include "statements/invoice_screen.h"
+#include "statements/services/invoice_screen_state.h"
+
+#include <QAbstractItemModel>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+using Reply = FixtureServer::Reply;
+using statement_fixtures::plainStatement;
+using statement_fixtures::reply;
+using statement_fixtures::row;
+
+namespace {
+
+const QString kInvoicePath = QStringLiteral("/api/invoice.php");
+const QString kSearchPath = QStringLiteral("/api/search_acc.php");
+const QString kSavePath = QStringLiteral("/api/save_invoice_items.php");
+const QString kUser = QStringLiteral("7");
+
+struct Harness {
+    TestEnv env;
+    std::unique_ptr<NavigatorWindow> window;
+    QPointer<InvoiceScreen> screen;
+
+    explicit Harness(int width = 1280)
+    {
+        app_clock::setNowFunction([] { return statement_fixtures::workedExampleNow(); });
+        window = std::make_unique<NavigatorWindow>(QSize(width, 720));
+    }
+
+    // The window made as wide as the screen needs to be that wide.
+    void setScreenWidth(int width)
+    {
+        QTRY_VERIFY(screen->isVisible());
+        window->window.resize(width + window->window.width() - screen->width(), 720);
+        QTRY_COMPARE(screen->width(), width);
+    }
+
+    void remember(const QString &account) { testing::await(LastAccount::remember(kUser, account)); }
+
+    void open(std::optional<QString> account = std::nullopt)
+    {
+        screen = new InvoiceScreen(kUser, QStringLiteral("Firm"), std::move(account));
+        window->nav->push(screen);
+    }
+
+    InvoiceScreenState *state() const { return screen->state(); }
+    InvoiceLinesModel *model() const { return screen->linesModel(); }
+    ui::AccountField *field() const { return screen->findChild<ui::AccountField *>(); }
+    InvoiceActions *actions() const { return screen->findChild<InvoiceActions *>(); }
+    InvoiceAccountPanel *panel() const { return screen->findChild<InvoiceAccountPanel *>(); }
+    QWidget *body() const { return screen->findChild<QStackedWidget *>()->currentWidget(); }
+    QString message() const { return ui::currentMessage(screen); }
+
+    void openLoaded(const ordered_json &statement = plainStatement())
+    {
+        env.server().route(kInvoicePath, Reply::json(statement));
+        open(QStringLiteral("A12"));
+        QTRY_VERIFY(state()->hasLoadedAccount());
+    }
+
+    QString cell(int row, int column) const { return model()->index(row, column).data().toString(); }
+    QString closing() const { return cell(model()->lineCount(), InvoiceLinesModel::Balance); }
+};
+
+} // namespace
+
+class InvoiceScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void opening_data();
+    void opening();
+    void search_data();
+    void search();
+    void searchSpacesAndFailures();
+    void widths_data();
+    void widths();
+    void states();
+    void panelAndTotals();
+    void lines();
+    void typingInTheTable();
+    void decisions();
+    void rowMenuAndDialogs();
+    void narrowCards();
+    void placeholder_data();
+    void placeholder();
+    void workingSession();
+};
+
+void InvoiceScreenTest::opening_data()
+{
+    QTest::addColumn<std::optional<QString>>("initial");
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QString>("fieldText");
+    QTest::addColumn<QString>("loaded"); // empty: nothing is loaded
+
+    QTest::newRow("given, spaces around") << std::optional<QString>(QStringLiteral(" A12 ")) << "B7"
+                                          << "A12"
+                                          << "A12";
+    QTest::newRow("none, remembered") << std::optional<QString>() << "B7"
+                                      << "B7"
+                                      << "B7";
+    QTest::newRow("empty, remembered") << std::optional<QString>(QString()) << "B7"
+                                       << ""
+                                       << "B7";
+    QTest::newRow("spaces, remembered") << std::optional<QString>(QStringLiteral("  ")) << "B7"
+                                        << ""
+                                        << "B7";
+    QTest::newRow("none, none remembered") << std::optional<QString>() << ""
+                                           << ""
+                                           << "";
+}
+
+void InvoiceScreenTest::opening()
+{
+    QFETCH(std::optional<QString>, initial);
+    QFETCH(QString, remembered);
+    QFETCH(QString, fieldText);
+    QFETCH(QString, loaded);
+
+    Harness h;
+    if (!remembered.isEmpty())
+        h.remember(remembered);
+    h.env.server().route(kInvoicePath, Reply::json(plainStatement(loaded.toLatin1().constData())));
+    h.open(initial);
+    if (loaded.isEmpty()) {
+        QTRY_VERIFY(h.body()->isVisible());
+        QCOMPARE(h.field()->text(), QString());
+        QVERIFY(h.screen->findChild<QLabel *>(QStringLiteral("tableEmpty"))->isVisible());
+        QCOMPARE(h.actions()->compactTip({}), QStringLiteral("Select an account to enable actions"));
+        QVERIFY(!h.actions()->button(QStringLiteral("add"))->isEnabled());
+        QVERIFY(h.env.server().requestsTo(kInvoicePath).isEmpty());
+        return;
+    }
+    QTRY_VERIFY(h.state()->hasLoadedAccount());
+    const auto requests = h.env.server().requestsTo(kInvoicePath);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0].query(QStringLiteral("acno")), loaded);
+    QCOMPARE(h.field()->text(), fieldText);
+    QVERIFY(h.panel()->isVisible());
+    QCOMPARE(h.panel()->value(QStringLiteral("Account")), loaded);
+}
+
+void InvoiceScreenTest::search_data()
+{
+    QTest::addColumn<std::optional<QString>>("initial");
+    QTest::addColumn<QString>("fieldText");
+    QTest::newRow("opened without an account") << std::optional<QString>() << "C3";
+    QTest::newRow("opened with one") << std::optional<QString>(QStringLiteral("A12")) << "C3 - Jones";
+}
+
+void InvoiceScreenTest::search()
+{
+    QFETCH(std::optional<QString>, initial);
+    QFETCH(QString, fieldText);
+    Harness h;
+    h.env.server().route(kInvoicePath, Reply::json(plainStatement("C3")));
+    h.env.server().route(kSearchPath,
+                         Reply::json({{"success", true}, {"data", {{{"account_number", "C3"}, {"name", "Jones"}}}}}));
+    h.open(initial);
+    h.field()->edit()->setFocus();
+    h.field()->edit()->selectAll();
+    // Every keystroke searches at once.
+    QTest::keyClicks(h.field()->edit(), QStringLiteral("J"));
+    QTRY_COMPARE(h.env.server().repliesWritten(kSearchPath), 1);
+    QTest::keyClicks(h.field()->edit(), QStringLiteral("o"));
+    QTRY_COMPARE(h.env.server().repliesWritten(kSearchPath), 2);
+    QCOMPARE(h.env.server().requestsTo(kSearchPath).last().query(QStringLiteral("search")), QStringLiteral("Jo"));
+    QTRY_COMPARE(h.field()->resultsView()->model()->rowCount(), 1);
+    h.field()->choose(h.field()->results().first());
+    QTRY_VERIFY(h.state()->hasLoadedAccount());
+    QCOMPARE(h.state()->accountNumber(), QStringLiteral("C3"));
+    QTRY_COMPARE(LastAccount::current(kUser), QStringLiteral("C3"));
+    QTRY_COMPARE(h.field()->text(), fieldText);
+}
+
+void InvoiceScreenTest::searchSpacesAndFailures()
+{
+    Harness h;
+    h.openLoaded();
+    QCOMPARE(LastAccount::current(kUser), QStringLiteral("A12"));
+    h.field()->edit()->setFocus();
+    h.field()->edit()->selectAll();
+    QTest::keyClicks(h.field()->edit(), QStringLiteral("  "));
+    QTRY_COMPARE(LastAccount::current(kUser), QString());
+    QVERIFY(h.env.server().requestsTo(kSearchPath).isEmpty());
+    QVERIFY(h.state()->hasLoadedAccount()); // the statement stays
+
+    h.env.server().route(kSearchPath, Reply::text("oops", 500));
+    QTest::keyClicks(h.field()->edit(), QStringLiteral("J"));
+    QTRY_COMPARE(h.env.server().repliesWritten(kSearchPath), 1);
+    QTRY_VERIFY(!h.field()->isSearching());
+    QCOMPARE(h.field()->resultsView()->model()->rowCount(), 0);
+    QCOMPARE(h.message(), QString());
+
+    // A hit without an account number loads nothing.
+    h.field()->choose(Client{.acno = QString(), .name = QStringLiteral("Nobody")});
+    QTRY_COMPARE(h.message(), QStringLiteral("Please enter an account number."));
+    QCOMPARE(h.env.server().requestsTo(kInvoicePath).size(), 1);
+}
+
+void InvoiceScreenTest::widths_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("wideActions");
+    QTest::addColumn<bool>("table");
+    QTest::newRow("1100") << 1100 << true << true;
+    QTest::newRow("1099") << 1099 << false << true;
+    QTest::newRow("body 650") << 650 + 2 * InvoiceScreen::kBodyMargin << false << true;
+    QTest::newRow("body 649") << 649 + 2 * InvoiceScreen::kBodyMargin << false << false;
+}
+
+void InvoiceScreenTest::widths()
+{
+    QFETCH(int, width);
+    QFETCH(bool, wideActions);
+    QFETCH(bool, table);
+    Harness h(width);
+    h.openLoaded();
+    h.setScreenWidth(width);
+    QTRY_COMPARE(h.actions()->isWide(), wideActions);
+    QCOMPARE(h.actions()->compactButton()->isVisible(), !wideActions);
+    auto *lines = h.screen->findChild<InvoiceLinesTable *>();
+    QTRY_COMPARE(lines->isVisible(), table);
+    QCOMPARE(h.screen->findChild<InvoiceLineCards *>()->isVisible(), !table);
+    if (table) {
+        const QList<QPair<int, int>> widths{{InvoiceLinesModel::Item, 75},      {InvoiceLinesModel::Date, 120},
+                                            {InvoiceLinesModel::Quantity, 100}, {InvoiceLinesModel::Fee, 150},
+                                            {InvoiceLinesModel::Balance, 150},  {InvoiceLinesModel::Menu, 48}};
+        for (const auto &[column, pixels] : widths)
+            QCOMPARE(lines->columnWidth(column), pixels);
+        QVERIFY(lines->columnWidth(InvoiceLinesModel::Description) >= InvoiceLinesTable::kMinimumDescription);
+        QStringList titles;
+        for (int c = 0; c < InvoiceLinesModel::ColumnCount; ++c)
+            titles << h.model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titles, statement_fixtures::texts(
+                             {"Item", "Date", "Description", "Quantity", "Fee", "Line Total", "Balance", ""}));
+    }
+}
+
+// The states: what the actions, the compact button, the panel and the body show in each.
+void InvoiceScreenTest::states()
+{
+    Harness h(1000);
+    h.env.server().route(kInvoicePath, Reply::json(plainStatement()));
+    h.open();
+    QToolButton *compact = h.actions()->compactButton();
+    // No account.
+    QTRY_VERIFY(compact->isVisible());
+    QCOMPARE(compact->toolTip(), QStringLiteral("Select an account to enable actions"));
+    QVERIFY(!compact->isEnabled());
+    QVERIFY(!h.panel()->isVisible());
+
+    // Loading (also after a statement was shown).
+    h.env.server().route(kInvoicePath, Reply{.body = json::dumpBytes(plainStatement()), .held = true});
+    ui::launch(h.state()->loadAccount(QStringLiteral("A12")));
+    QTRY_COMPARE(compact->toolTip(), QStringLiteral("Loading account"));
+    QVERIFY(!compact->isEnabled());
+    QVERIFY(h.screen->findChild<AccountLoadingShimmer *>()->isVisible());
+    QVERIFY(!h.panel()->isVisible());
+    QTRY_COMPARE(h.env.server().heldReplies(), 1);
+    QCOMPARE(h.env.server().releaseHeld(), 1);
+
+    // Loaded.
+    QTRY_VERIFY(compact->isEnabled());
+    QCOMPARE(compact->toolTip(), QStringLiteral("Actions for A12"));
+    QCOMPARE(compact->property("loaded").toBool(), true);
+    QTRY_COMPARE(compact->grab().toImage().pixelColor(10, 24), theme::actionBlue());
+    QVERIFY(h.panel()->isVisible());
+
+    // Saving: everything disabled, the button stays blue.
+    h.screen->_onStatementActionSelected(QStringLiteral("add"));
+    h.state()->changeLine(h.model()->lineCount() - 1, QStringLiteral("Consultation"), 100, 1);
+    h.env.server().route(kSavePath, Reply{.body = R"({"success":true})", .held = true});
+    h.screen->_onStatementActionSelected(QStringLiteral("save_items"));
+    QTRY_VERIFY(h.state()->isSaving());
+    QVERIFY(!compact->isEnabled());
+    QCOMPARE(compact->property("loaded").toBool(), true);
+    h.actions()->setWide(true);
+    for (const char *key : {"add", "save_items", "pdf", "share_word"})
+        QVERIFY(!h.actions()->button(QString::fromLatin1(key))->isEnabled());
+    QVERIFY(!h.actions()->exportButton()->isEnabled());
+    const int rows = h.model()->lineCount();
+    h.screen->_onStatementActionSelected(QStringLiteral("add")); // ignored while saving
+    QCOMPARE(h.model()->lineCount(), rows);
+    QTRY_COMPARE(h.env.server().heldReplies(), 1);
+    QCOMPARE(h.env.server().releaseHeld(), 1);
+    QTRY_VERIFY(!h.state()->isSaving());
+    QVERIFY(h.actions()->exportButton()->isEnabled());
+
+    // Loaded without an account number: shown, but no actions.
+    ordered_json noNumber = plainStatement();
+    noNumber["account"].erase("account_number");
+    h.env.server().route(kInvoicePath, Reply::json(noNumber));
+    ui::launch(h.state()->loadAccount(QStringLiteral("A12")));
+    QTRY_VERIFY(!h.state()->isLoading() && h.state()->accountNumber().isEmpty());
+    QVERIFY(h.panel()->isVisible());
+    QVERIFY(!h.actions()->exportButton()->isEnabled());
+    QCOMPARE(compact->toolTip(), QStringLiteral("Select an account to enable actions"));
+}
+
+void InvoiceScreenTest::panelAndTotals()
+{
+    Harness h;
+    app_clock::setNowFunction([] { return statement_fixtures::workedExampleNow(); });
+    h.openLoaded(statement_fixtures::workedExample());
+    QCOMPARE(h.panel()->value(QStringLiteral("Account")), QStringLiteral("A12"));
+    QCOMPARE(h.panel()->value(QStringLiteral("Client")), QStringLiteral("Jones"));
+    QCOMPARE(h.panel()->value(QStringLiteral("Capital Date")), QStringLiteral("2024-01-01"));
+    QCOMPARE(h.panel()->value(QStringLiteral("Capital Owing")), QStringLiteral("10000.00"));
+    QCOMPARE(h.panel()->value(QStringLiteral("Total Credits")), QStringLiteral("2000.00"));
+    QCOMPARE(h.panel()->value(QStringLiteral("Interest Rate")), QStringLiteral("15.50%"));
+    QCOMPARE(h.closing(), QStringLiteral("10471.75"));
+    // The last line's running balance is the closing balance; total interest is its own row.
+    const int last = h.model()->lineCount() - 1;
+    QCOMPARE(h.cell(last, InvoiceLinesModel::Balance), QStringLiteral("R 10471.75"));
+    QCOMPARE(h.cell(last + 1, InvoiceLinesModel::Description), QStringLiteral("CLOSING BALANCE"));
+    QCOMPARE(h.cell(last + 2, InvoiceLinesModel::Description), QStringLiteral("TOTAL INTEREST"));
+
+    // No capital row: "-" and 0.00.
+    h.env.server().route(kInvoicePath, Reply::json(plainStatement()));
+    ui::launch(h.state()->loadAccount(QStringLiteral("A12")));
+    QTRY_COMPARE(h.closing(), QStringLiteral("526.10"));
+    QCOMPARE(h.panel()->value(QStringLiteral("Capital Date")), QStringLiteral("-"));
+    QCOMPARE(h.panel()->value(QStringLiteral("Capital Owing")), QStringLiteral("0.00"));
+    QCOMPARE(h.panel()->value(QStringLiteral("Total Credits")), QStringLiteral("140.00"));
+    QCOMPARE(h.panel()->value(QStringLiteral("Interest Rate")), QStringLiteral("0.00%"));
+}
+
+// The lines: what they show, which take edits, and how an edit runs through every balance below.
+void InvoiceScreenTest::lines()
+{
+    Harness h;
+    h.openLoaded(statement_fixtures::workedExample());
+    InvoiceLinesModel *model = h.model();
+    const QList<StatementTransaction> rows = h.state()->rows();
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString type = rows[i].type;
+        const bool readOnly = i == 0 || type == QLatin1String("INTEREST") || type == QLatin1String("COMMISSION");
+        QCOMPARE(model->isReadOnly(i), readOnly);
+        QCOMPARE(bool(model->flags(model->index(i, InvoiceLinesModel::Fee)) & Qt::ItemIsEditable), !readOnly);
+    }
+    QCOMPARE(rows.last().type, QStringLiteral("JUDGMENT_COST"));
+
+    // A quantity of 2 on a line whose step is 500 adds 500 more to it and every line below.
+    const int fee =
+        h.state()->rows().indexOf(*std::find_if(rows.begin(), rows.end(), [](const auto &r) { return r.id == 12; }));
+    QStringList before;
+    for (int i = 0; i < rows.size(); ++i)
+        before << h.cell(i, InvoiceLinesModel::Balance);
+    const QString key = h.state()->rowKeys().value(12);
+    model->setData(model->index(fee, InvoiceLinesModel::Quantity), QStringLiteral("2"));
+    QCOMPARE(h.cell(fee, InvoiceLinesModel::LineTotal), QStringLiteral("R 1000.00"));
+    for (int i = 0; i < rows.size(); ++i) {
+        const double was = before[i].mid(2).toDouble();
+        const double now = h.cell(i, InvoiceLinesModel::Balance).mid(2).toDouble();
+        QCOMPARE(now - was, i >= fee ? 500.0 : 0.0);
+    }
+    QCOMPARE(h.closing(), QStringLiteral("10971.75"));
+    // A fee typed keeps the quantity apart: 120 x 2.
+    model->setData(model->index(fee, InvoiceLinesModel::Fee), QStringLiteral("120"));
+    QCOMPARE(h.cell(fee, InvoiceLinesModel::LineTotal), QStringLiteral("R 240.00"));
+    QCOMPARE(h.closing(), QStringLiteral("10211.75"));
+    // A new line after it leaves the line its key and texts.
+    h.screen->_onStatementActionSelected(QStringLiteral("add"));
+    QCOMPARE(h.state()->rowKeys().value(12), key);
+    QVERIFY(key.startsWith(QStringLiteral("invoice-row-12-")));
+    QCOMPARE(model->line(fee).feeText(), QStringLiteral("120"));
+    QCOMPARE(h.cell(fee, InvoiceLinesModel::Quantity), QStringLiteral("2"));
+
+    // A negative closing balance is red, zero is not.
+    h.env.server().route(
+        kInvoicePath,
+        Reply::json(reply({{"account_number", "A12"}, {"irate", 0}, {"judgementcost", "0"}},
+                          {row(1, "20240201", "FEE", {{"business_credit", 0.01}}), row(2, "20240202", "FEE")})));
+    ui::launch(h.state()->loadAccount(QStringLiteral("A12")));
+    QTRY_COMPARE(h.closing(), QStringLiteral("-0.01"));
+    const QModelIndex closing = model->index(model->lineCount(), InvoiceLinesModel::Balance);
+    QCOMPARE(closing.data(Qt::ForegroundRole).value<QColor>(), theme::danger());
+    int zero = 0;
+    while (h.state()->rows()[zero].id != 2)
+        ++zero;
+    model->setData(model->index(zero, InvoiceLinesModel::Fee), QStringLiteral("0.01"));
+    QCOMPARE(h.closing(), QStringLiteral("0.00"));
+    QVERIFY(closing.data(Qt::ForegroundRole).value<QColor>() != theme::danger());
+}
+
+// Keys typed into a line's fee in the table reach the balances at each keystroke, and the
+// field keeps what was typed.
+void InvoiceScreenTest::typingInTheTable()
+{
+    Harness h;
+    h.openLoaded();
+    QVERIFY(h.window->activate());
+    auto *table = h.screen->findChild<InvoiceLinesTable *>();
+    table->setFocus();
+    table->setCurrentIndex(h.model()->index(1, InvoiceLinesModel::Fee));
+    QLineEdit *editor = nullptr;
+    QTRY_VERIFY((editor = table->findChild<QLineEdit *>(QStringLiteral("lineFee"))) && editor->hasFocus());
+    QCOMPARE(editor->text(), QStringLiteral("100.00"));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("2"));
+    QCOMPARE(h.closing(), QStringLiteral("468.10")); // 60 became 2
+    QTest::keyClicks(editor, QStringLiteral("00"));
+    QCOMPARE(h.closing(), QStringLiteral("666.10"));
+    QCOMPARE(editor->text(), QStringLiteral("200"));
+    QTest::keyClicks(editor, QStringLiteral("x")); // refused by the field
+    QCOMPARE(editor->text(), QStringLiteral("200"));
+    // The menu column's key opens the row menu.
+    table->setCurrentIndex(h.model()->index(1, InvoiceLinesModel::Menu));
+    QTest::keyClick(table, Qt::Key_Return);
+    QTRY_COMPARE(h.screen->window()->findChildren<QPushButton *>(QStringLiteral("sheetEntry")).size(), 3);
+}
+
+// A description edit leaves a row's amount as it was; after "Select Description" a quantity
+// edit keeps the description the menu gave.
+void InvoiceScreenTest::decisions()
+{
+    Harness h;
+    h.openLoaded();
+    InvoiceLinesModel *model = h.model();
+    QCOMPARE(h.closing(), QStringLiteral("526.10"));
+    QCOMPARE(h.cell(1, InvoiceLinesModel::Fee), QStringLiteral("R 100.00"));
+    model->setData(model->index(1, InvoiceLinesModel::Description), QStringLiteral("Fee less payment, revised"));
+    QCOMPARE(h.closing(), QStringLiteral("526.10"));
+    QCOMPARE(h.state()->rows()[1].description, QStringLiteral("Fee less payment, revised"));
+
+    h.state()->updateRow(1, std::nullopt, QStringLiteral("Court Attendance"));
+    QCOMPARE(h.cell(1, InvoiceLinesModel::Description), QStringLiteral("Court Attendance"));
+    model->setData(model->index(1, InvoiceLinesModel::Quantity), QStringLiteral("3"));
+    QCOMPARE(h.state()->rows()[1].description, QStringLiteral("Court Attendance"));
+    QCOMPARE(h.state()->quantity(2), 3.0);
+}
+
+void InvoiceScreenTest::rowMenuAndDialogs()
+{
+    Harness h;
+    h.openLoaded();
+    // No menu for the first line.
+    h.screen->_showRowMenu(0);
+    QVERIFY(h.screen->window()->findChildren<QPushButton *>(QStringLiteral("sheetEntry")).isEmpty());
+
+    h.screen->_showRowMenu(1);
+    QList<QPushButton *> entries;
+    QTRY_COMPARE((entries = h.screen->window()->findChildren<QPushButton *>(QStringLiteral("sheetEntry"))).size(), 3);
+    QCOMPARE(entries[0]->text(), QStringLiteral("Select Description"));
+    QCOMPARE(entries[1]->text(), QStringLiteral("Change Date"));
+    QCOMPARE(entries[2]->text(), QStringLiteral("Delete Item"));
+    entries[0]->click();
+    ui::FormDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = ui::FormDialog::current()));
+    QCOMPARE(dialog->title(), QStringLiteral("Select Description"));
+    QCOMPARE(dialog->width(), 400);
+    auto *presets = dialog->findChild<QListWidget *>(QStringLiteral("descriptionPresets"));
+    QCOMPARE(presets->count(), 10);
+    QCOMPARE(presets->item(0)->text(), QStringLiteral("Consultation"));
+    QCOMPARE(presets->item(9)->text(), QStringLiteral("Other"));
+    QVERIFY(dialog->button(QStringLiteral("CANCEL")) && dialog->button(QStringLiteral("SAVE")));
+    dialog->findChild<QLineEdit *>(QStringLiteral("descriptionText"))->setText(QStringLiteral("typed"));
+    // A preset wins over the typed text.
+    const QRect at = presets->visualItemRect(presets->item(6));
+    QTest::mouseClick(presets->viewport(), Qt::LeftButton, {}, at.center());
+    QTRY_COMPARE(h.state()->rows()[1].description, QStringLiteral("Court Attendance"));
+
+    // Change Date: its hint, a refused text, then one that is kept.
+    ui::launch(h.screen->_changeDate(1));
+    QTRY_VERIFY((dialog = ui::FormDialog::current()) && dialog->title() == QStringLiteral("Change Date"));
+    auto *date = dialog->findChild<QLineEdit *>(QStringLiteral("dateText"));
+    QCOMPARE(date->placeholderText(), QStringLiteral("YYYY-MM-DD"));
+    QCOMPARE(date->text(), QStringLiteral("2024-02-02"));
+    date->setText(QStringLiteral("5 March 2024"));
+    dialog->button(QStringLiteral("SAVE"))->click();
+    QTRY_COMPARE(h.message(), QStringLiteral("Invalid date. Use YYYY-MM-DD."));
+    ui::launch(h.screen->_changeDate(1));
+    QTRY_VERIFY((dialog = ui::FormDialog::current()) && dialog->title() == QStringLiteral("Change Date"));
+    dialog->findChild<QLineEdit *>(QStringLiteral("dateText"))->setText(QStringLiteral("2024/03/05"));
+    dialog->button(QStringLiteral("SAVE"))->click();
+    QTRY_COMPARE(h.state()->rows()[1].date, QStringLiteral("20240305"));
+    QCOMPARE(h.cell(1, InvoiceLinesModel::Date), QStringLiteral("2024-03-05"));
+
+    // Delete Item on a commission line is refused; on the fee line it goes.
+    h.screen->_showRowMenu(2);
+    QTRY_COMPARE((entries = h.screen->window()->findChildren<QPushButton *>(QStringLiteral("sheetEntry"))).size(), 3);
+    entries[2]->click();
+    QTRY_COMPARE(h.message(), QStringLiteral("Commission is calculated automatically and cannot be deleted."));
+    QTRY_VERIFY(h.screen->window()->findChildren<QPushButton *>(QStringLiteral("sheetEntry")).isEmpty());
+    const int count = h.model()->lineCount();
+    h.screen->_showRowMenu(1);
+    QTRY_COMPARE((entries = h.screen->window()->findChildren<QPushButton *>(QStringLiteral("sheetEntry"))).size(), 3);
+    entries[2]->click();
+    QTRY_COMPARE(h.model()->lineCount(), count - 1);
+    QCOMPARE(h.closing(), QStringLiteral("466.10"));
+}
+
+void InvoiceScreenTest::narrowCards()
+{
+    Harness h(500);
+    h.openLoaded();
+    auto *cards = h.screen->findChild<InvoiceLineCards *>();
+    QTRY_VERIFY(cards->isVisible());
+    QTRY_COMPARE(cards->cardCount(), h.model()->lineCount());
+    InvoiceLineCard *fee = cards->card(1);
+    QVERIFY(!cards->card(2)->feeField()->isEnabled()); // commission
+    QVERIFY(fee->feeField()->isEnabled());
+    QCOMPARE(fee->feeField()->text(), QStringLiteral("100.00"));
+    fee->quantityField()->setFocus();
+    fee->quantityField()->selectAll();
+    QTest::keyClicks(fee->quantityField(), QStringLiteral("2"));
+    QCOMPARE(h.state()->quantity(2), 2.0);
+    QCOMPARE(cards->card(5)->runningBalanceLabel()->text(), QStringLiteral("R 586.10"));
+    QVERIFY(!cards->card(5)->runningBalanceLabel()->property("negative").toBool());
+}
+
+void InvoiceScreenTest::placeholder_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("wideForm");
+    QTest::newRow("wide") << 1280 << true;
+    QTest::newRow("narrow") << 500 << false;
+}
+
+void InvoiceScreenTest::placeholder()
+{
+    QFETCH(int, width);
+    QFETCH(bool, wideForm);
+    Harness h(width);
+    h.env.motion().setReduced(true);
+    h.env.server().route(kInvoicePath, Reply{.body = json::dumpBytes(plainStatement()), .held = true});
+    h.open(QStringLiteral("A12"));
+    AccountLoadingShimmer *shimmer = nullptr;
+    QTRY_VERIFY((shimmer = h.screen->findChild<AccountLoadingShimmer *>()) && shimmer->isVisible());
+    QCOMPARE(shimmer->accessibleName(), QStringLiteral("Loading account. Please wait."));
+    QVERIFY(!shimmer->findChildren<QLabel *>().isEmpty());
+    QCOMPARE(shimmer->findChildren<QLabel *>().first()->text(), QStringLiteral("Loading account..."));
+    QTRY_COMPARE(shimmer->isWideForm(), wideForm);
+    QCOMPARE(shimmer->fieldColumns(), wideForm ? 6 : 2);
+    QCOMPARE(shimmer->phase(), 0.5);
+    QVERIFY(!shimmer->isMoving());
+    auto *progress = shimmer->findChild<QProgressBar *>();
+    QCOMPARE(progress->value() * 2, progress->maximum());
+    h.env.motion().setReduced(false);
+    QTRY_VERIFY(shimmer->isMoving());
+    QTRY_COMPARE(h.env.server().heldReplies(), 1);
+    QCOMPARE(h.env.server().releaseHeld(), 1);
+    QTRY_VERIFY(!shimmer->isVisible());
+}
+
+// Opened with an account: a fee and a quantity edited, an item added and described, the items
+// saved, and the account loaded again from the server.
+void InvoiceScreenTest::workingSession()
+{
+    Harness h;
+    h.openLoaded();
+    InvoiceLinesModel *model = h.model();
+    QVERIFY(model->isReadOnly(0)); // the first place is never edited
+    model->setData(model->index(1, InvoiceLinesModel::Fee), QStringLiteral("300"));
+    model->setData(model->index(1, InvoiceLinesModel::Quantity), QStringLiteral("2"));
+    QCOMPARE(h.closing(), QStringLiteral("1066.10"));
+
+    h.actions()->button(QStringLiteral("add"))->click();
+    const int item = model->lineCount() - 1;
+    QCOMPARE(h.state()->rows()[item].type, QStringLiteral("ITEM"));
+    model->setData(model->index(item, InvoiceLinesModel::Fee), QStringLiteral("100"));
+    model->setData(model->index(item, InvoiceLinesModel::Quantity), QStringLiteral("3"));
+    ui::launch(h.screen->_selectDescription(item));
+    ui::FormDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = ui::FormDialog::current()));
+    dialog->findChild<QLineEdit *>(QStringLiteral("descriptionText"))->setText(QStringLiteral(" Consultation "));
+    dialog->button(QStringLiteral("SAVE"))->click();
+    QTRY_COMPARE(h.cell(item, InvoiceLinesModel::Description), QStringLiteral("Consultation"));
+    QCOMPARE(h.closing(), QStringLiteral("1366.10"));
+
+    h.env.server().route(kSavePath, Reply::json({{"success", true}}));
+    h.actions()->button(QStringLiteral("save_items"))->click();
+    QTRY_COMPARE(h.message(), QStringLiteral("1 item(s) saved successfully."));
+    const ordered_json body = h.env.server().requestsTo(kSavePath).first().json();
+    QCOMPARE(json::memberText(body, "accountNumber"), QStringLiteral("A12"));
+    QCOMPARE(json::memberText(body["items"][0], "description"), QStringLiteral("Consultation"));
+    QCOMPARE(QString::fromStdString(body["items"][0]["amount"].dump()), QStringLiteral("300.0"));
+    QCOMPARE(json::memberText(body["items"][0], "itemDate"), QStringLiteral("2024-03-01"));
+
+    ui::launch(h.state()->loadAccount(QStringLiteral("A12")));
+    QTRY_COMPARE(h.env.server().repliesWritten(kInvoicePath), 2);
+    QTRY_VERIFY(h.state()->hasLoadedAccount());
+    QCOMPARE(model->lineCount(), 6);
+    QCOMPARE(h.cell(1, InvoiceLinesModel::Fee), QStringLiteral("R 100.00")); // edits dropped
+    QCOMPARE(h.cell(1, InvoiceLinesModel::Quantity), QStringLiteral("2"));   // quantities kept
+    QCOMPARE(h.closing(), QStringLiteral("586.10"));
+}
+
+QTEST_MAIN(InvoiceScreenTest)
+#include "tst_invoice_screen.moc"

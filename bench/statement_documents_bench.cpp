@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -59,6 +60,7 @@ template <typename Work> void measure(const char *label, double budget, int runs
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("kestova.debug=false")); // the debug log costs nothing when off
     const int count = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 1000;
     QList<StatementTransaction> rows;
     statement_rows::Quantities quantities;

@@ -137,9 +137,9 @@ void XlsxEditorTest::borderedStyles()
 {
     office::XlsxEditor book(sample());
     const int bordered = book.withThinBorders(0);
-    QCOMPARE(book.withThinBorders(0), bordered);       // added once
+    QCOMPARE(book.withThinBorders(0), bordered);        // added once
     QCOMPARE(book.withThinBorders(bordered), bordered); // a bordered copy is its own
-    QCOMPARE(book.withThinBorders(40), bordered + 1); // a style the workbook lacks: the default one, bordered
+    QCOMPARE(book.withThinBorders(40), bordered + 1);   // a style the workbook lacks: the default one, bordered
     book.sheet(0).setStyle(0, 0, bordered);
     book.sheet(0).setStyle(6, 6, bordered);
     const QByteArray xlsx = book.save();
@@ -177,14 +177,16 @@ void XlsxEditorTest::hostileWorkbooks_data()
     const QByteArray book = "<workbook xmlns:r=\"r\"><sheets><sheet name=\"S\" r:id=\"a\"/></sheets></workbook>";
     const QByteArray rels = "<Relationships><Relationship Id=\"a\" Target=\"s.xml\"/></Relationships>";
     auto archive = [&](const QByteArray &sheet) {
-        return office::writeZip({{u"xl/workbook.xml"_s, book}, {u"xl/_rels/workbook.xml.rels"_s, rels}, {u"xl/s.xml"_s, sheet}});
+        return office::writeZip(
+            {{u"xl/workbook.xml"_s, book}, {u"xl/_rels/workbook.xml.rels"_s, rels}, {u"xl/s.xml"_s, sheet}});
     };
     QTest::newRow("not an archive") << QByteArray("garbage") << u"The workbook could not be read: "_s;
     QTest::newRow("no workbook part") << office::writeZip({{u"a.xml"_s, "<a/>"}})
                                       << u"The workbook could not be read: xl/workbook.xml is missing"_s;
     QTest::newRow("document type") << archive("<!DOCTYPE a [<!ENTITY x \"y\">]><worksheet><sheetData/></worksheet>")
                                    << u"The workbook could not be read: a part declares a document type"_s;
-    QTest::newRow("no cell data") << archive("<worksheet/>") << u"The workbook could not be read: a worksheet has no cell data"_s;
+    QTest::newRow("no cell data") << archive("<worksheet/>")
+                                  << u"The workbook could not be read: a worksheet has no cell data"_s;
     QTest::newRow("cut off") << archive("<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v>")
                              << u"The workbook could not be read: a worksheet is not complete"_s;
     QTest::newRow("row far down") << archive("<worksheet><sheetData><row r=\"2000000\"/></sheetData></worksheet>")
@@ -212,7 +214,8 @@ void XlsxEditorTest::newFilesAreCreatedExclusively()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("first"));
-    QVERIFY_THROWS_EXCEPTION(file_write::WriteFailure, file_write::writeNewFile(dir.filePath(u"no/such/b.docx"_s), "x"));
+    QVERIFY_THROWS_EXCEPTION(file_write::WriteFailure,
+                             file_write::writeNewFile(dir.filePath(u"no/such/b.docx"_s), "x"));
 }
 
 QTEST_GUILESS_MAIN(XlsxEditorTest)

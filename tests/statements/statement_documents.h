@@ -9,6 +9,7 @@
 
 #include "core/platform/platform.h"
 #include "core/util/clock.h"
+#include "core/util/failures.h"
 
 #include "statements/services/statement_exports.h"
 #include "statements/services/statement_rows.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <functional>
 
 namespace statement_documents {
 
@@ -64,6 +67,25 @@ inline StatementSnapshot snapshot(QList<StatementTransaction> rows, StatementAcc
     statement.account = std::move(info);
     statement.transactions = rows;
     return {statement, std::move(rows), std::move(quantities), QStringLiteral("Drevanti Attorneys")};
+}
+
+// The display text of what `work` throws ("" when it throws nothing).
+inline QString failureOf(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const std::exception &e) {
+        return failures::displayText(e);
+    }
+    return QString();
+}
+
+inline bool wellFormed(const QString &xml)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
 }
 
 inline QByteArray readFile(const QString &path)

@@ -15,7 +15,9 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+using statement_documents::failureOf;
 using statement_documents::row;
+using statement_documents::wellFormed;
 
 using namespace Qt::StringLiterals;
 
@@ -108,27 +110,9 @@ StatementHeader header()
     return statement_lines::header(statement_documents::account(), {}, QDate(2024, 3, 1), QStringLiteral("P Smith"));
 }
 
-QString failureOf(const std::function<void()> &work)
-{
-    try {
-        work();
-    } catch (const std::exception &e) {
-        return failures::displayText(e);
-    }
-    return QString();
-}
-
 QString part(const QByteArray &xlsx, const QString &name)
 {
     return QString::fromUtf8(office::ZipReader(xlsx).read(name));
-}
-
-bool wellFormed(const QString &xml)
-{
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd())
-        reader.readNext();
-    return !reader.hasError();
 }
 
 // The sum of QTY x FEE over the rows holding a balance formula, as Excel would compute it.

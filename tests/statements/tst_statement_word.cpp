@@ -18,7 +18,9 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+using statement_documents::failureOf;
 using statement_documents::row;
+using statement_documents::wellFormed;
 
 using namespace Qt::StringLiterals;
 
@@ -46,27 +48,9 @@ QString documentOf(const QByteArray &bytes)
     return QString::fromUtf8(office::ZipReader(bytes).read(QStringLiteral("word/document.xml")));
 }
 
-bool wellFormed(const QString &xml)
-{
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd())
-        reader.readNext();
-    return !reader.hasError();
-}
-
 StatementHeader header()
 {
     return statement_lines::header(statement_documents::account(), {}, QDate(2024, 3, 1), QStringLiteral("P Smith"));
-}
-
-QString failureOf(const std::function<void()> &work)
-{
-    try {
-        work();
-    } catch (const std::exception &e) {
-        return failures::displayText(e);
-    }
-    return QString();
 }
 
 } // namespace

@@ -35,6 +35,20 @@ QString failureText(const std::exception &e)
     return failures::displayText(e);
 }
 
+// What a template is filled with: the header values and the lines as texts, dated today.
+struct TemplateFilling {
+    StatementHeader header;
+    QList<InvoiceTemplateRow> rows;
+};
+
+TemplateFilling templateFilling(const StatementSnapshot &snapshot, statement_lines::Fee fee)
+{
+    const QList<statement_lines::Line> lines = statement_lines::build(snapshot.rows, snapshot.quantities);
+    return {statement_lines::header(snapshot.statement->account, lines, app_clock::today(),
+                                    StatementLetterhead::fromSettings().signatory),
+            statement_lines::templateRows(lines, fee)};
+}
+
 void openFile(const QString &path)
 {
     platform::urlLaunching().openUrl(QUrl::fromLocalFile(path));
@@ -77,11 +91,9 @@ QCoro::Task<std::optional<ExportNotice>> saveWord(StatementSnapshot snapshot, bo
         co_return std::nullopt;
     try {
         const StatementAccountInfo &account = snapshot.statement->account;
-        const QList<statement_lines::Line> lines = statement_lines::build(snapshot.rows, snapshot.quantities);
-        const StatementHeader header =
-            statement_lines::header(account, lines, app_clock::today(), StatementLetterhead::fromSettings().signatory);
-        const QList<InvoiceTemplateRow> rows = statement_lines::templateRows(lines, statement_lines::Fee::LineTotal);
-        auto work = [header, rows] { return InvoiceDocxTemplate::build(header, rows); };
+        auto work = [filling = templateFilling(snapshot, statement_lines::Fee::LineTotal)] {
+            return InvoiceDocxTemplate::build(filling.header, filling.rows);
+        };
         const QByteArray bytes = co_await off_thread::run(std::move(work));
         if (share) {
             co_await _shareExportBytes(bytes, shareFileName(account.acno, QStringLiteral(".docx")));
@@ -108,11 +120,9 @@ QCoro::Task<std::optional<ExportNotice>> saveExcel(StatementSnapshot snapshot)
     }
     try {
         const StatementAccountInfo &account = snapshot.statement->account;
-        const QList<statement_lines::Line> lines = statement_lines::build(snapshot.rows, snapshot.quantities);
-        const StatementHeader header =
-            statement_lines::header(account, lines, app_clock::today(), StatementLetterhead::fromSettings().signatory);
-        const QList<InvoiceTemplateRow> rows = statement_lines::templateRows(lines, statement_lines::Fee::UnitFee);
-        auto work = [header, rows] { return InvoiceExcelTemplate::build(header, rows); };
+        auto work = [filling = templateFilling(snapshot, statement_lines::Fee::UnitFee)] {
+            return InvoiceExcelTemplate::build(filling.header, filling.rows);
+        };
         const QByteArray bytes = co_await off_thread::run(std::move(work));
         if (bytes.isEmpty())
             throw failures::StateError(QStringLiteral("Excel template generated an empty file."));

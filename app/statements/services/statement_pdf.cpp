@@ -62,10 +62,10 @@ pdf::Block linesTable(const QList<statement_lines::Line> &lines)
     pdf::Table table({{.width = 28}, {.width = 55}, {.weight = 1}, {.width = 35}, {.width = 65}, {.width = 75}});
     table.text = {.size = 8, .align = Qt::AlignLeft | Qt::AlignVCenter};
     table.cellPadding = QMarginsF(5, 6, 5, 6);
-    table.grid = pdf::Line{0.5, QColor(0xBD, 0xBD, 0xBD)};
+    table.grid = pdf::Line{0.5, pdf::ink::grid()};
     table.heading =
         pdf::TableRow{{"Item", "Date", "Description", "Qty", "Fee", "Balance"},
-                      pdf::RowStyle{.text = {.bold = true, .color = QColor(Qt::white)}, .fill = QColor(Qt::black)}};
+                      pdf::RowStyle{.text = {.bold = true, .color = pdf::ink::paper()}, .fill = pdf::ink::text()}};
     table.setRowSource(lines.size(), [lines](qsizetype i) {
         const statement_lines::Line &l = lines[i];
         return pdf::TableRow{{QString::number(l.item), l.date.trimmed(), l.description.trimmed(),
@@ -81,7 +81,7 @@ pdf::Block closingRow(const StatementPdfContent &content)
     const pdf::Block owing = pdf::box(
         {pdf::columns({pdf::Part{.blocks = {pdf::text(QStringLiteral("TOTAL AMOUNT OWING:"), style(9, true))}},
                        pdf::Part{.blocks = {pdf::text(total, style(10, true, Qt::AlignRight))}, .width = 84}})},
-        pdf::BoxStyle{.padding = QMarginsF(8, 8, 8, 8), .border = pdf::Line{1, QColor(Qt::black)}});
+        pdf::BoxStyle{.padding = QMarginsF(8, 8, 8, 8), .border = pdf::Line{1, pdf::ink::text()}});
     return pdf::columns({pdf::Part{.blocks = {pdf::text(QStringLiteral("Yours faithfully,"), style(9, false)),
                                               pdf::gap(2), line(content.firmName, style(10, true))}},
                          pdf::Part{.blocks = {owing}, .width = 220}});
@@ -119,13 +119,13 @@ pdf::Document document(const StatementPdfContent &content, const pdf::FontSet &f
     doc.info.title = QStringLiteral("Statement of Account ") + content.account.acno.trimmed();
     doc.info.author = content.firmName;
     doc.footer = [](const pdf::PageInfo &page) {
-        return pdf::Blocks{pdf::gap(15), pdf::text(page.pageOfLabel(), {.size = 8,
-                                                                        .color = QColor(0x61, 0x61, 0x61),
-                                                                        .align = Qt::AlignRight | Qt::AlignTop})};
+        return pdf::Blocks{pdf::gap(15),
+                           pdf::text(page.pageOfLabel(),
+                                     {.size = 8, .color = pdf::ink::footer(), .align = Qt::AlignRight | Qt::AlignTop})};
     };
     const StatementAccountInfo &account = content.account;
     doc.add(letterheadRow(content))
-        .add(pdf::rule(1, QColor(Qt::black), 1))
+        .add(pdf::rule(1, pdf::ink::text(), 1))
         .add(pdf::gap(3))
         .add(referenceRow(content))
         .add(pdf::gap(10))

@@ -19,4 +19,9 @@ inline QColor grid()
 {
     return QColor(189, 189, 189);
 }
+// The dark grey of page footers ("Page 2 of 5" on the statement of account).
+inline QColor footer()
+{
+    return QColor(97, 97, 97);
+}
 } // namespace pdf::ink

@@ -1,5 +1,6 @@
 #include "core/util/file_write.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 namespace file_write {
@@ -22,6 +23,24 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes)
     }
     if (!file.commit())
         throw WriteFailure(path, file.errorString());
+}
+
+bool writeNewFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (QFile::exists(path))
+            return false;
+        throw WriteFailure(path, file.errorString());
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.close();
+        file.remove();
+        throw WriteFailure(path, reason);
+    }
+    file.close();
+    return true;
 }
 
 QString failureReason(const std::exception &e)

@@ -36,6 +36,14 @@ private:
 // off_thread::run from the UI thread.
 void writeFileAtomically(const QString &path, const QByteArray &bytes);
 
+// Writes the bytes to a file that must not exist yet: the file is created exclusively, so two
+// writers never share it. False when a file of that path exists (nothing is written); throws
+// WriteFailure when it cannot be written (a partly written file is removed). Blocking.
+//
+//   while (!file_write::writeNewFile(candidateName(), bytes))
+//       co_await QCoro::sleepFor(2ms);
+bool writeNewFile(const QString &path, const QByteArray &bytes);
+
 // The text of a failure to put after a screen's own prefix: a WriteFailure's bare reason, the
 // display text of any other failure (failures::displayText).
 QString failureReason(const std::exception &e);

@@ -1,0 +1,88 @@
+#pragma once
+
+// The statement of account's documents, saved, opened and shared: the work behind the screen's
+// "pdf", "word", "share_word" and "excel" actions, without widgets. Each export reads what the screen
+// shows once, at its start (a snapshot), builds the document off the UI thread, writes it, and
+// gives the message the screen shows, if any:
+//
+//   const StatementSnapshot snapshot = StatementSnapshot::of(*m_state, lawFirm());
+//   QPointer self(this);
+//   const std::optional<ExportNotice> notice = co_await statement_exports::savePdf(snapshot);
+//   if (self && notice)
+//       ui::showMessage(this, notice->text, notice->durationMs);   // nothing when the screen closed
+//
+// PDF: the save dialog ("Save Statement as PDF", "Statement_<acno>.pdf"), ".pdf" appended unless
+// the name ends in it in any case, written atomically, opened in the default viewer; "PDF saved
+// successfully: " + path, or "Failed to create PDF: " + the failure's text; cancelling says
+// nothing; without a statement "No statement available to export.". All for 4 seconds.
+//
+// Word: opened from a new file in the temporary folder ("statement_of_account_<acno>_<yyyyMMdd_
+// HHmmss>_<microseconds>.docx", created exclusively: two exports never share a file), with
+// "Statement of account created successfully:\n" + path; or shared from a new export folder as
+// "Statement_<acno>.docx" (no message). Failures: "Could not create or open the statement of
+// account: " + the failure's text. 6 seconds. Without a statement nothing happens.
+//
+// Excel: opened from a new file in the temporary folder ("statement_of_account_<acno>_<yyyyMMdd_
+// HHmmss>_<microseconds>.xlsx", created exclusively), with "Statement of account Excel file
+// created successfully:\n" + path for 6 seconds; failures, among them "Exception: Windows could
+// not open the Excel file: " + path when nothing opens it, as "Could not create or open the
+// Excel statement of account: " + the failure's text for 8 seconds. Without a statement nothing
+// is shown.
+//
+// Files open through platform::urlLaunching (never a command interpreter); the outcome of
+// opening is not reported. Every file written stays on disk.
+
+#include "statements/services/invoice_screen_state.h"
+#include "statements/services/statement_lines.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QString>
+#include <optional>
+
+// What an export reads of the screen: its statement, rows and quantities, and the firm name
+// the screen shows (UserSession::firmName of the screen).
+struct StatementSnapshot {
+    std::optional<AccountTransactionsResponse> statement;
+    QList<StatementTransaction> rows;
+    statement_rows::Quantities quantities;
+    QString firmName;
+
+    static StatementSnapshot of(const InvoiceScreenState &state, QString firmName);
+};
+
+// A message for the message bar.
+struct ExportNotice {
+    QString text;
+    int durationMs = 4000;
+    bool failure = false;
+};
+
+namespace statement_exports {
+
+inline constexpr auto kWordMimeType = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+
+QCoro::Task<std::optional<ExportNotice>> savePdf(StatementSnapshot snapshot);
+QCoro::Task<std::optional<ExportNotice>> saveWord(StatementSnapshot snapshot, bool share = false);
+QCoro::Task<std::optional<ExportNotice>> saveExcel(StatementSnapshot snapshot);
+
+// Writes the bytes as `fileName` into a new export folder (under exportRoot()) and offers that
+// file to the platform's share service. Throws failures::StateError "The exported file is
+// empty." for no bytes, file_write::WriteFailure when it cannot be written, and
+// failures::StateError when no share service exists.
+QCoro::Task<QString> _shareExportBytes(QByteArray bytes, QString fileName);
+
+// "Statement_" + the account number as stored, every character other than a-z, A-Z, 0-9, "_" and
+// "-" made "_", + the extension (".docx").
+QString shareFileName(const QString &acno, const QString &extension);
+// The account number trimmed, with \ / : * ? " < > | made "_": the account part of a temporary
+// file's name.
+QString temporaryAccountPart(const QString &acno);
+// Writes the bytes to a new file `folder`/`prefix`_<yyyyMMdd_HHmmss>_<microseconds><extension>,
+// taking the next name (2 ms later) while one exists; gives its path. Off the UI thread.
+QCoro::Task<QString> writeTemporaryFile(QByteArray bytes, QString folder, QString prefix, QString extension);
+// Where shared exports are written: the application's folder in the system's temporary folder.
+QString exportRoot();
+
+} // namespace statement_exports

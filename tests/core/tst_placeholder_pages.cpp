@@ -4,10 +4,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/placeholder_page.h"
 
-#include "clients/clients_screen.h"
 #include "clients/diary_screen.h"
-#include "clients/edit_client_screen.h"
-#include "clients/new_client_screen.h"
 #include "enquiries/account_enquiry_screen.h"
 #include "enquiries/all_postings_screen.h"
 #include "enquiries/balances_enquiry_screen.h"
@@ -32,13 +29,6 @@ template <typename T> Factory make()
     return [] { return new T(QStringLiteral("7"), QStringLiteral(" Firm A ")); };
 }
 
-Client client()
-{
-    Client c;
-    c.acno = QStringLiteral("P0042");
-    c.name = QStringLiteral("Nkosi");
-    return c;
-}
 } // namespace
 
 class PlaceholderPagesTest : public QObject {
@@ -63,7 +53,6 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
     row("BusinessBankReconciliationScreen", make<BusinessBankReconciliationScreen>(), "Bank Reconciliation");
     row("InvoiceScreen", make<InvoiceScreen>(), "Statement of Account",
         {QStringLiteral("Account number: none (the remembered last account)")});
-    row("PaymentRemindersScreen", make<PaymentRemindersScreen>(), "Payment Reminders");
     row("AccountEnquiryScreen",
         [] {
             return new AccountEnquiryScreen(QStringLiteral("7"), QStringLiteral(" Firm A "), QStringLiteral(" P0042 "));
@@ -77,12 +66,7 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
     row("TrialbalanceScreen", make<TrialbalanceScreen>(), "Trial Balance");
     row("AllPostingsScreen", make<AllPostingsScreen>(), "All Postings");
     row("LedgerAccountsScreen", make<LedgerAccountsScreen>(), "Ledger Accounts");
-    row("ClientsScreen", make<ClientsScreen>(), "Clients");
     row("DiaryScreen", make<DiaryScreen>(), "Diary");
-    row("NewClientScreen", make<NewClientScreen>(), "New Client");
-    row("EditClientScreen",
-        [] { return new EditClientScreen(QStringLiteral("7"), QStringLiteral(" Firm A "), client()); }, "Edit Client",
-        {QStringLiteral("Account number: P0042"), QStringLiteral("Client: Nkosi")});
 }
 
 void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith()
@@ -121,8 +105,7 @@ void PlaceholderPagesTest::backArrowOnlyAboveTheHomeRoute()
 {
     TestEnv env;
     QWidget window;
-    auto *home =
-        new ClientsScreen(QStringLiteral("7"), QStringLiteral("Firm A")); // as a shell section: nothing to go back to
+    auto *home = new PlaceholderPage(QStringLiteral("Clients"), {}); // as a shell section: nothing to go back to
     auto *nav = new Navigator(home, &window);
     window.resize(800, 600);
     nav->resize(800, 600);

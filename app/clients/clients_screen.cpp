@@ -212,25 +212,26 @@ void ClientsScreen::_open(const Client &client)
 
 QCoro::Task<void> ClientsScreen::_showClientDetailsModal(Client client)
 {
+    // Every value handed to an awaited call is a local of its own: no temporaries live across a
+    // co_await.
     QPointer self(this);
     Navigator *outer = outermostNavigator(this);
-    const std::optional<ClientDetailsChoice> choice =
-        co_await showClientDetails(outer ? static_cast<QWidget *>(outer) : this, client);
+    QWidget *anchor = outer ? static_cast<QWidget *>(outer) : static_cast<QWidget *>(this);
+    QCoro::Task<std::optional<ClientDetailsChoice>> details = showClientDetails(anchor, client);
+    const std::optional<ClientDetailsChoice> choice = co_await std::move(details);
     if (!self || !choice)
         co_return;
-    const pages::Args args{.userId = userId(), .lawFirm = lawFirm(), .account = client.acno};
-    switch (*choice) {
-    case ClientDetailsChoice::Statement:
-        if (outer)
-            outer->push(pages::build(QStringLiteral("InvoiceScreen"), args));
-        break;
-    case ClientDetailsChoice::Enquiry:
-        if (outer)
-            outer->push(pages::build(QStringLiteral("AccountEnquiryScreen"), args));
-        break;
-    case ClientDetailsChoice::Edit:
-        co_await _editClient(client);
-        break;
+    pages::Args args;
+    args.userId = userId();
+    args.lawFirm = lawFirm();
+    args.account = client.acno;
+    if (*choice == ClientDetailsChoice::Edit) {
+        QCoro::Task<void> edit = _editClient(client);
+        co_await std::move(edit);
+    } else if (outer) {
+        const QString page = *choice == ClientDetailsChoice::Statement ? QStringLiteral("InvoiceScreen")
+                                                                       : QStringLiteral("AccountEnquiryScreen");
+        outer->push(pages::build(page, args));
     }
 }
 
@@ -241,8 +242,12 @@ QCoro::Task<void> ClientsScreen::_editClient(Client client)
     Navigator *nav = Navigator::of(this);
     if (!nav)
         co_return;
-    const QVariant result = co_await nav->pushForResult(
-        pages::build(QStringLiteral("EditClientScreen"), {.userId = userId(), .lawFirm = lawFirm(), .client = client}));
+    pages::Args args;
+    args.userId = userId();
+    args.lawFirm = lawFirm();
+    args.client = client;
+    QCoro::Task<QVariant> closing = nav->pushForResult(pages::build(QStringLiteral("EditClientScreen"), args));
+    const QVariant result = co_await std::move(closing);
     if (self && result.toBool())
         m_state->reloadAfterEdit();
 }
@@ -253,8 +258,11 @@ QCoro::Task<void> ClientsScreen::_newClient()
     Navigator *nav = Navigator::of(this);
     if (!nav)
         co_return;
-    const QVariant result = co_await nav->pushForResult(
-        pages::build(QStringLiteral("NewClientScreen"), {.userId = userId(), .lawFirm = lawFirm()}));
+    pages::Args args;
+    args.userId = userId();
+    args.lawFirm = lawFirm();
+    QCoro::Task<QVariant> closing = nav->pushForResult(pages::build(QStringLiteral("NewClientScreen"), args));
+    const QVariant result = co_await std::move(closing);
     if (self && result.toBool())
         m_state->reloadAfterNew();
 }
@@ -262,7 +270,9 @@ QCoro::Task<void> ClientsScreen::_newClient()
 QCoro::Task<void> ClientsScreen::_printClients()
 {
     QPointer self(this);
-    const std::optional<QString> failure = co_await client_register_pdf::printRegister(m_state, lawFirm());
+    const QString firm = lawFirm();
+    QCoro::Task<std::optional<QString>> printing = client_register_pdf::printRegister(m_state, firm);
+    const std::optional<QString> failure = co_await std::move(printing);
     if (self && failure)
         ui::showMessage(this, *failure, 4000, ui::MessageTone::Failure);
 }
@@ -270,7 +280,9 @@ QCoro::Task<void> ClientsScreen::_printClients()
 QCoro::Task<void> ClientsScreen::_exportClientsPdf()
 {
     QPointer self(this);
-    const std::optional<QString> failure = co_await client_register_pdf::shareRegister(m_state, lawFirm());
+    const QString firm = lawFirm();
+    QCoro::Task<std::optional<QString>> sharing = client_register_pdf::shareRegister(m_state, firm);
+    const std::optional<QString> failure = co_await std::move(sharing);
     if (self && failure)
         ui::showMessage(this, *failure, 4000, ui::MessageTone::Failure);
 }

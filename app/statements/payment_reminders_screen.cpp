@@ -156,8 +156,8 @@ PaymentRemindersScreen::PaymentRemindersScreen(QString userId, QString lawFirm, 
     column->setSpacing(10);
     auto *cards = new QHBoxLayout;
     cards->addWidget(debtorSummaryCard(QStringLiteral("DEBTORS"), &m_count, QStringLiteral("debtorCount"), content), 1);
-    cards->addWidget(debtorSummaryCard(QStringLiteral("OUTSTANDING"), &m_total, QStringLiteral("totalOutstanding"), content),
-                     1);
+    cards->addWidget(
+        debtorSummaryCard(QStringLiteral("OUTSTANDING"), &m_total, QStringLiteral("totalOutstanding"), content), 1);
     column->addLayout(cards);
     auto *info = new QLabel(QStringLiteral("Showing accounts marked debtor = 2 with outstanding balances. Use the row "
                                            "buttons to send a reminder immediately."),
@@ -265,8 +265,11 @@ QCoro::Task<void> PaymentRemindersScreen::_showEmailActions(int row)
 {
     QPointer self(this);
     const Debtor debtor = m_state->debtors()[row];
-    const std::optional<QString> choice = co_await chooseEmail(this);
+    QCoro::Task<std::optional<QString>> asking = chooseEmail(this);
+    const std::optional<QString> choice = co_await std::move(asking);
     if (!self || !choice)
         co_return;
-    co_await m_state->_sendDebtorMessage(debtor, QStringLiteral("email"), *choice);
+    const QString channel = QStringLiteral("email");
+    QCoro::Task<void> sending = m_state->_sendDebtorMessage(debtor, channel, *choice);
+    co_await std::move(sending);
 }

@@ -5,12 +5,22 @@
 #include "core/prefs/last_account.h"
 #include "core/prefs/preferences.h"
 
+#include "core/util/launch.h"
+
 #include <QTest>
 
 using Reply = FixtureServer::Reply;
 using Outcome = ClientFormState::Outcome;
 
 namespace {
+
+QStringList texts(std::initializer_list<const char *> items)
+{
+    QStringList out;
+    for (const char *item : items)
+        out << QString::fromUtf8(item);
+    return out;
+}
 
 const QString kSave = QStringLiteral("/api/client_save.php");
 
@@ -74,25 +84,16 @@ private slots:
 
 void ClientFormTest::fieldTables()
 {
-    const QStringList shared{"Client/Party 1",
-                             "Client/Party 2",
-                             "Contact/Telephone",
-                             "Contact/Email",
-                             "References/Client Reference",
-                             "References/Our Reference",
-                             "References/Other Reference",
-                             "Address/Address 1",
-                             "Address/Address 2",
-                             "Address/Address 3",
-                             "Account Information/Business",
-                             "Account Information/Trust",
-                             "Account Information/Amount"};
-    const QStringList dates{"Account Information/Date Opened", "Account Information/Interest Date",
-                            "Account Information/Interest Rate"};
-    QCOMPARE(labels(client_form::newClientFields()), QStringList{"Client/Client Name"} + shared + dates);
-    QCOMPARE(labels(client_form::editClientFields()), QStringList({"Client/Account Number", "Client/Client Name"}) +
-                                                          shared + QStringList{"Account Information/Judgement Cost"} +
-                                                          dates);
+    const QStringList shared =
+        texts({"Client/Party 1", "Client/Party 2", "Contact/Telephone", "Contact/Email", "References/Client Reference",
+               "References/Our Reference", "References/Other Reference", "Address/Address 1", "Address/Address 2",
+               "Address/Address 3", "Account Information/Business", "Account Information/Trust",
+               "Account Information/Amount"});
+    const QStringList dates = texts(
+        {"Account Information/Date Opened", "Account Information/Interest Date", "Account Information/Interest Rate"});
+    QCOMPARE(labels(client_form::newClientFields()), texts({"Client/Client Name"}) + shared + dates);
+    QCOMPARE(labels(client_form::editClientFields()), texts({"Client/Account Number", "Client/Client Name"}) + shared +
+                                                          texts({"Account Information/Judgement Cost"}) + dates);
     // A new form starts empty but for the amount and the rate; an edit form as stored.
     ClientFormState fresh(ClientFormState::Kind::New, QStringLiteral("7"));
     QCOMPARE(fresh.texts().count(QStringLiteral("0")), 2);
@@ -246,21 +247,21 @@ void ClientFormTest::newClientRequest()
     QCOMPARE(result.message, QStringLiteral("Client created successfully. File number: PBI001L"));
     QCOMPARE(env.server().requests.size(), 1);
     const ordered_json body = env.server().requests[0].json();
-    QCOMPARE(body["id"], ordered_json(0));
-    QCOMPARE(body["acno"], ordered_json(""));
-    QCOMPARE(body["name"], ordered_json("Smit Trust"));
-    QCOMPARE(body["tel"], ordered_json("012 345"));
-    QCOMPARE(body["amnt"], ordered_json(""));
-    QCOMPARE(body["irate"], ordered_json("0"));
-    QCOMPARE(body["judgementcost"], ordered_json(""));
-    QCOMPARE(body["debtor"], ordered_json("0"));
-    QCOMPARE(body["userId"], ordered_json(7));
+    QCOMPARE(json::dump(body["id"]), json::dump(ordered_json(0)));
+    QCOMPARE(json::dump(body["acno"]), json::dump(ordered_json("")));
+    QCOMPARE(json::dump(body["name"]), json::dump(ordered_json("Smit Trust")));
+    QCOMPARE(json::dump(body["tel"]), json::dump(ordered_json("012 345")));
+    QCOMPARE(json::dump(body["amnt"]), json::dump(ordered_json("")));
+    QCOMPARE(json::dump(body["irate"]), json::dump(ordered_json("0")));
+    QCOMPARE(json::dump(body["judgementcost"]), json::dump(ordered_json("")));
+    QCOMPARE(json::dump(body["debtor"]), json::dump(ordered_json("0")));
+    QCOMPARE(json::dump(body["userId"]), json::dump(ordered_json(7)));
     QFETCH(QString, fileCategory);
     QFETCH(QString, prefix);
     QFETCH(QString, aktief);
-    QCOMPARE(body["file_category"], json::fromQString(fileCategory));
-    QCOMPARE(body["account_prefix"], json::fromQString(prefix));
-    QCOMPARE(body["aktief"], json::fromQString(aktief));
+    QCOMPARE(json::dump(body["file_category"]), json::dump(json::fromQString(fileCategory)));
+    QCOMPARE(json::dump(body["account_prefix"]), json::dump(json::fromQString(prefix)));
+    QCOMPARE(json::dump(body["aktief"]), json::dump(json::fromQString(aktief)));
     QVERIFY(!form.isSaving());
 }
 
@@ -341,13 +342,13 @@ void ClientFormTest::editRequest()
     QCOMPARE(result.outcome, Outcome::Saved);
     QCOMPARE(result.message, QStringLiteral("Client updated successfully."));
     const ordered_json body = env.server().requests.at(0).json();
-    QCOMPARE(body["id"], ordered_json(41));
-    QCOMPARE(body["acno"], ordered_json("P0099L"));
-    QCOMPARE(body["judgementcost"], ordered_json("1234.50")); // untouched, commas gone
-    QCOMPARE(body["amnt"], ordered_json("100"));
-    QCOMPARE(body["irate"], ordered_json("7.5"));
-    QCOMPARE(body["aktief"], ordered_json("Y"));
-    QCOMPARE(body["debtor"], ordered_json("2"));
+    QCOMPARE(json::dump(body["id"]), json::dump(ordered_json(41)));
+    QCOMPARE(json::dump(body["acno"]), json::dump(ordered_json("P0099L")));
+    QCOMPARE(json::dump(body["judgementcost"]), json::dump(ordered_json("1234.50"))); // untouched, commas gone
+    QCOMPARE(json::dump(body["amnt"]), json::dump(ordered_json("100")));
+    QCOMPARE(json::dump(body["irate"]), json::dump(ordered_json("7.5")));
+    QCOMPARE(json::dump(body["aktief"]), json::dump(ordered_json("Y")));
+    QCOMPARE(json::dump(body["debtor"]), json::dump(ordered_json("2")));
     QVERIFY(!body.contains("file_category"));
     QVERIFY(!body.contains("account_prefix"));
 }

@@ -7,12 +7,22 @@
 #include "core/prefs/last_account.h"
 #include "core/prefs/preferences.h"
 
+#include "core/util/launch.h"
 #include <QSignalSpy>
+
 #include <QTest>
 
 using Reply = FixtureServer::Reply;
 
 namespace {
+
+QStringList texts(std::initializer_list<const char *> items)
+{
+    QStringList out;
+    for (const char *item : items)
+        out << QString::fromUtf8(item);
+    return out;
+}
 
 const QString kClients = QStringLiteral("/api/clients.php");
 
@@ -171,8 +181,10 @@ void ClientRegisterTest::opensOnTheLastAccount()
 
     QCOMPARE(env.server().requests.size(), 1);
     const auto items = env.server().requests.first().queryItems();
-    const QList<QPair<QString, QString>> expected{{"userId", "7"},      {"page", "1"},    {"limit", "50"},
-                                                  {"search", "P0012L"}, {"sort", "acno"}, {"direction", "asc"}};
+    const QList<QPair<QString, QString>> expected{
+        {QStringLiteral("userId"), QStringLiteral("7")},  {QStringLiteral("page"), QStringLiteral("1")},
+        {QStringLiteral("limit"), QStringLiteral("50")},  {QStringLiteral("search"), QStringLiteral("P0012L")},
+        {QStringLiteral("sort"), QStringLiteral("acno")}, {QStringLiteral("direction"), QStringLiteral("asc")}};
     QCOMPARE(items, expected);
     QCOMPARE(list.searchText(), QStringLiteral("P0012L"));
     QCOMPARE(list.rows().size(), 1);
@@ -233,28 +245,28 @@ void ClientRegisterTest::sorting_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("direction");
     QTest::addColumn<QString>("status");
-    QTest::newRow("account heading flips") << QStringList{"header:acno"} << "acno"
+    QTest::newRow("account heading flips") << texts({"header:acno"}) << "acno"
                                            << "desc"
                                            << "Sorted by Account Number (Descending)";
-    QTest::newRow("and back") << QStringList{"header:acno", "header:acno"} << "acno"
+    QTest::newRow("and back") << texts({"header:acno", "header:acno"}) << "acno"
                               << "asc"
                               << "Sorted by Account Number (Ascending)";
-    QTest::newRow("a new heading starts ascending") << QStringList{"header:acno", "header:name"} << "name"
+    QTest::newRow("a new heading starts ascending") << texts({"header:acno", "header:name"}) << "name"
                                                     << "asc"
                                                     << "Sorted by Client Name (Ascending)";
-    QTest::newRow("last updated starts descending") << QStringList{"menu:updated"} << "updated"
+    QTest::newRow("last updated starts descending") << texts({"menu:updated"}) << "updated"
                                                     << "desc"
                                                     << "Sorted by Last Updated (Descending)";
-    QTest::newRow("id starts descending") << QStringList{"menu:id"} << "id"
+    QTest::newRow("id starts descending") << texts({"menu:id"}) << "id"
                                           << "desc"
                                           << "Sorted by ID (Descending)";
-    QTest::newRow("the menu's key again does not flip") << QStringList{"menu:desc", "menu:acno"} << "acno"
+    QTest::newRow("the menu's key again does not flip") << texts({"menu:desc", "menu:acno"}) << "acno"
                                                         << "asc"
                                                         << "Sorted by Account Number (Ascending)";
-    QTest::newRow("direction keeps the key") << QStringList{"menu:epos", "menu:desc"} << "epos"
+    QTest::newRow("direction keeps the key") << texts({"menu:epos", "menu:desc"}) << "epos"
                                              << "desc"
                                              << "Sorted by Email (Descending)";
-    QTest::newRow("unknown key shown as it is") << QStringList{"header:zzz"} << "zzz"
+    QTest::newRow("unknown key shown as it is") << texts({"header:zzz"}) << "zzz"
                                                 << "asc"
                                                 << "Sorted by zzz (Ascending)";
 }
@@ -278,7 +290,8 @@ void ClientRegisterTest::sorting()
             list._sortBy(value);
         else
             list._chooseSort(value);
-        QTRY_COMPARE(env.server().repliesWritten(kClients), ++replies);
+        ++replies;
+        QTRY_COMPARE(env.server().repliesWritten(kClients), replies);
     }
     QTRY_VERIFY(!list.isLoading());
     QTEST(list.sortKey(), "key");
@@ -386,9 +399,9 @@ void ClientRegisterTest::addresses_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("address");
-    QTest::newRow("all") << QStringList{"1 Main Rd", "Sunnyside", "Pretoria"} << "1 Main Rd, Sunnyside, Pretoria";
-    QTest::newRow("none") << QStringList{"", " ", ""} << "";
-    QTest::newRow("only the second, as stored") << QStringList{"", " Box 5 ", "  "} << " Box 5 ";
+    QTest::newRow("all") << texts({"1 Main Rd", "Sunnyside", "Pretoria"}) << "1 Main Rd, Sunnyside, Pretoria";
+    QTest::newRow("none") << texts({"", " ", ""}) << "";
+    QTest::newRow("only the second, as stored") << texts({"", " Box 5 ", "  "}) << " Box 5 ";
 }
 
 void ClientRegisterTest::addresses()
@@ -404,10 +417,10 @@ void ClientRegisterTest::gathering_data()
     QTest::addColumn<int>("totalPages");
     QTest::addColumn<QStringList>("pages");
     QTest::addColumn<int>("clients");
-    QTest::newRow("three pages in order") << 120 << 3 << QStringList{"1", "2", "3"} << 120;
-    QTest::newRow("one page") << 20 << 1 << QStringList{"1"} << 20;
-    QTest::newRow("no pages") << 0 << 0 << QStringList{"1"} << 0;
-    QTest::newRow("more pages claimed than filled") << 60 << 9 << QStringList{"1", "2", "3"} << 60;
+    QTest::newRow("three pages in order") << 120 << 3 << texts({"1", "2", "3"}) << 120;
+    QTest::newRow("one page") << 20 << 1 << texts({"1"}) << 20;
+    QTest::newRow("no pages") << 0 << 0 << texts({"1"}) << 0;
+    QTest::newRow("more pages claimed than filled") << 60 << 9 << texts({"1", "2", "3"}) << 60;
 }
 
 void ClientRegisterTest::gathering()
@@ -462,11 +475,12 @@ void ClientRegisterTest::printedRegister()
     QCOMPARE(qRound(size.height()), 595);
     const QString first = testing::pageText(*doc, 0);
     for (const char *expected :
-         {"A & B.", "CLIENT REGISTER", "Total clients: 120", "Sorted by Account Number (ASC)", "ACCOUNT",
+         {"A & B.", "Total clients: 120", "Sorted by Account Number (ASC)", "ACCOUNT",
           "CLIENT / PARTY 1", "PARTY 2", "DATE OPENED", "TELEPHONE", "EMAIL", "CLIENT REF.", "OUR REF.", "OTHER REF.",
           "ADDRESS", "STATUS", "Blank Party Name", "Box 12", "5 Mar 2024", "P0001L"})
         QVERIFY2(first.contains(QString::fromUtf8(expected)), expected);
     QVERIFY(!first.contains(QStringLiteral("Search:")));
+    QVERIFY(QString(first).remove(QLatin1Char(' ')).contains(QStringLiteral("CLIENTREGISTER"))); // letter-spaced
     QVERIFY(first.indexOf(QStringLiteral("P0001L")) < first.indexOf(QStringLiteral("P0002L")));
     const int count = doc->numPages();
     QVERIFY(first.contains(QStringLiteral("A & B. | Page 1 of %1").arg(count)));
@@ -575,6 +589,6 @@ void ClientRegisterTest::listLoadDoesNotEndTheExport()
     QVERIFY(list.canExport());
 }
 
-QTEST_GUILESS_MAIN(ClientRegisterTest)
+QTEST_MAIN(ClientRegisterTest)
 
 #include "tst_client_register.moc"

@@ -29,6 +29,14 @@ using Reply = FixtureServer::Reply;
 
 namespace {
 
+QStringList texts(std::initializer_list<const char *> items)
+{
+    QStringList out;
+    for (const char *item : items)
+        out << QString::fromUtf8(item);
+    return out;
+}
+
 const QString kClients = QStringLiteral("/api/clients.php");
 const QString kSave = QStringLiteral("/api/client_save.php");
 
@@ -87,9 +95,11 @@ void ClientsScreensTest::listStates()
 {
     TestEnv env;
     env.prefs()->setInt(QStringLiteral("userId"), 7);
-    Reply held = Reply::json({{"success", false}, {"message", "Database offline"}});
-    held.held = true;
-    env.server().route(kClients, held);
+    env.server().setHandler([](const FixtureServer::Request &) {
+        Reply held = Reply::json({{"success", false}, {"message", "Database offline"}});
+        held.held = true;
+        return held;
+    });
     NavigatorWindow w;
     auto *screen = new ClientsScreen(QStringLiteral("7"), QStringLiteral("Firm"));
     w.nav->push(screen);
@@ -132,7 +142,7 @@ void ClientsScreensTest::tableAndCompactList()
     QTRY_COMPARE(screen->table()->rowCount(), 3);
     QVERIFY(!screen->isCompact());
     QVERIFY(screen->table()->isVisible());
-    const QStringList first{"P0001L", "Name 1", "5 Mar 2024", "-", "-"};
+    const QStringList first = texts({"P0001L", "Name 1", "5 Mar 2024", "-", "-"});
     for (int c = 0; c < first.size(); ++c)
         QCOMPARE(screen->table()->cellText(0, c), first[c]);
     QCOMPARE(screen->table()->cellText(1, 0), QStringLiteral("-")); // no account number
@@ -175,12 +185,12 @@ void ClientsScreensTest::pagerWindow()
     auto *screen = new ClientsScreen(QStringLiteral("7"), QStringLiteral("Firm"));
     w.nav->push(screen);
     QTRY_VERIFY(screen->pageBar()->isVisible());
-    QCOMPARE(numbers(screen->pageBar()), QStringList({"1", "2", "3"}));
+    QCOMPARE(numbers(screen->pageBar()), texts({"1", "2", "3"}));
     QVERIFY(!screen->pageBar()->firstButton()->isEnabled());
     emit screen->pageBar()->pageRequested(5);
     QTRY_COMPARE(screen->pageBar()->page(), 5);
     QTRY_VERIFY(!screen->state()->isLoading());
-    QCOMPARE(numbers(screen->pageBar()), QStringList({"3", "4", "5", "6", "7"}));
+    QCOMPARE(numbers(screen->pageBar()), texts({"3", "4", "5", "6", "7"}));
     QCOMPARE(screen->pageBar()->text(), QStringLiteral("201-250 of 430"));
     emit screen->pageBar()->pageRequested(9);
     QTRY_COMPARE(screen->pageBar()->page(), 9);
@@ -275,7 +285,7 @@ void ClientsScreensTest::newClientForm()
     env.server().releaseHeld();
     QTRY_COMPARE(w.nav->depth(), 1);
     QCOMPARE(env.server().requests.size(), 1);
-    QCOMPARE(env.server().requests[0].json()["account_prefix"], ordered_json("Z"));
+    QCOMPARE(json::dump(env.server().requests[0].json()["account_prefix"]), json::dump(ordered_json("Z")));
     QCOMPARE(ui::currentMessage(w.home), QStringLiteral("Client created successfully. File number: PBI001L"));
 }
 
@@ -297,10 +307,10 @@ void ClientsScreensTest::editClientForm()
     QCOMPARE(cost->text(), QStringLiteral("12.345"));
     cost->clear();
     QTest::keyClicks(cost, QStringLiteral("1a2.3456"));
-    QCOMPARE(cost->text(), QStringLiteral("1"));
-    cost->clear();
-    QTest::keyClicks(cost, QStringLiteral("12.3456"));
     QCOMPARE(cost->text(), QStringLiteral("12.34"));
+    cost->clear();
+    QTest::keyClicks(cost, QStringLiteral("-1,250.5"));
+    QCOMPARE(cost->text(), QStringLiteral("1250.5"));
     QCOMPARE(form->findChild<QLabel *>(QStringLiteral("debtorsValue"))->text(), QStringLiteral("Yes"));
     form->debtorsSwitch()->setChecked(false);
     QCOMPARE(form->findChild<QLabel *>(QStringLiteral("debtorsValue"))->text(), QStringLiteral("No"));
@@ -309,8 +319,8 @@ void ClientsScreensTest::editClientForm()
     QTRY_COMPARE(ui::currentMessage(form), QStringLiteral("Account in use"));
     QCOMPARE(w.nav->top(), form); // the form stays with its input
     const ordered_json body = env.server().requests.at(0).json();
-    QCOMPARE(body["judgementcost"], ordered_json("12.34"));
-    QCOMPARE(body["debtor"], ordered_json("0"));
+    QCOMPARE(json::dump(body["judgementcost"]), json::dump(ordered_json("1250.50")));
+    QCOMPARE(json::dump(body["debtor"]), json::dump(ordered_json("0")));
     QVERIFY(form->saveButtons().first()->button()->isEnabled());
 }
 

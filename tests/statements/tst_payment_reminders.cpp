@@ -4,7 +4,9 @@
 #include "core/prefs/preferences.h"
 #include "statements/services/payment_reminders.h"
 
+#include "core/util/launch.h"
 #include <QSignalSpy>
+
 #include <QTest>
 
 using Reply = FixtureServer::Reply;
@@ -132,7 +134,8 @@ void PaymentRemindersTest::loadRequestAndRows()
     testing::await(state.loadDebtors());
 
     QCOMPARE(env.server().requests.size(), 1);
-    const QList<QPair<QString, QString>> query{{"debtor", "2"}, {"userId", "7"}};
+    const QList<QPair<QString, QString>> query{{QStringLiteral("debtor"), QStringLiteral("2")},
+                                               {QStringLiteral("userId"), QStringLiteral("7")}};
     QCOMPARE(env.server().requests[0].queryItems(), query);
     QCOMPARE(env.server().requests[0].method, QByteArray("GET"));
     QCOMPARE(state.debtorCount(), 4);
@@ -252,7 +255,7 @@ void PaymentRemindersTest::sends()
     ordered_json expected = {{"userId", 7}, {"account_number", "ABC001"}, {"message_type", type.toStdString()}};
     if (channel == QLatin1String("sms"))
         expected["channel"] = "sms";
-    QCOMPARE(sent[0].json(), expected);
+    QCOMPARE(json::dump(sent[0].json()), json::dump(expected));
     const bool success = !message.startsWith(QLatin1String("Could not"));
     QCOMPARE(env.server().requestsTo(kDebtors).size(), success ? 2 : 1); // a success reloads
     QVERIFY(!state.isSending());

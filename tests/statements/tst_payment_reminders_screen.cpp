@@ -10,6 +10,7 @@
 #include "statements/services/payment_reminders.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -160,8 +161,11 @@ void PaymentRemindersScreenTest::emailChoice()
     auto *sheet = w.window.findChild<ui::BottomSheet *>(QStringLiteral("emailActions"));
     QVERIFY(sheet);
     if (choice.isEmpty()) {
+        QPointer<ui::BottomSheet> closing(sheet);
         QTest::keyClick(sheet, Qt::Key_Escape);
-        QTRY_VERIFY(!ui::BottomSheet::anyOpen(screen));
+        QTRY_VERIFY(!closing); // closed and gone: the screen has heard of it
+        QVERIFY(!ui::BottomSheet::anyOpen(screen));
+        QCOMPARE(w.nav->top(), screen); // only the sheet closed
         QVERIFY(env.server().requestsTo(kEmail).isEmpty());
         return;
     }
@@ -170,8 +174,9 @@ void PaymentRemindersScreenTest::emailChoice()
     QTRY_COMPARE(ui::currentMessage(screen), message);
     const QList<FixtureServer::Request> sent = env.server().requestsTo(kEmail);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent[0].json(),
-             ordered_json({{"userId", 7}, {"account_number", "ABC002"}, {"message_type", choice.toStdString()}}));
+    QCOMPARE(json::dump(sent[0].json()),
+             json::dump(
+                 ordered_json({{"userId", 7}, {"account_number", "ABC002"}, {"message_type", choice.toStdString()}})));
 }
 
 QTEST_MAIN(PaymentRemindersScreenTest)

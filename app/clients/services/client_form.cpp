@@ -25,24 +25,38 @@ QList<Field> commonFields(bool edit)
     QList<Field> fields{
         {formText("Party 1"), formText("Client"), &Client::par1, false, Keyboard::Text, false, formText("party1")},
         {formText("Party 2"), formText("Client"), &Client::par2, false, Keyboard::Text, false, formText("party2")},
-        {formText("Telephone"), formText("Contact"), &Client::tel, false, Keyboard::Phone, false, formText("telephone")},
+        {formText("Telephone"), formText("Contact"), &Client::tel, false, Keyboard::Phone, false,
+         formText("telephone")},
         {formText("Email"), formText("Contact"), &Client::epos, false, Keyboard::Email, false, formText("email")},
-        {formText("Client Reference"), formText("References"), &Client::cref, false, Keyboard::Text, false, formText("clientReference")},
-        {formText("Our Reference"), formText("References"), &Client::ouref, false, Keyboard::Text, false, formText("ourReference")},
-        {formText("Other Reference"), formText("References"), &Client::opref, false, Keyboard::Text, false, formText("otherReference")},
+        {formText("Client Reference"), formText("References"), &Client::cref, false, Keyboard::Text, false,
+         formText("clientReference")},
+        {formText("Our Reference"), formText("References"), &Client::ouref, false, Keyboard::Text, false,
+         formText("ourReference")},
+        {formText("Other Reference"), formText("References"), &Client::opref, false, Keyboard::Text, false,
+         formText("otherReference")},
         {formText("Address 1"), formText("Address"), &Client::ad1, false, Keyboard::Text, false, formText("address1")},
         {formText("Address 2"), formText("Address"), &Client::ad2, false, Keyboard::Text, false, formText("address2")},
         {formText("Address 3"), formText("Address"), &Client::ad3, false, Keyboard::Text, false, formText("address3")},
-        {formText("Business"), formText("Account Information"), &Client::bus, false, Keyboard::Text, false, formText("business")},
-        {formText("Trust"), formText("Account Information"), &Client::tst, false, Keyboard::Text, false, formText("trust")},
+        {formText("Business"), formText("Account Information"), &Client::bus, false, Keyboard::Text, false,
+         formText("business")},
+        {formText("Trust"), formText("Account Information"), &Client::tst, false, Keyboard::Text, false,
+         formText("trust")},
         {formText("Amount"), formText("Account Information"), &Client::amnt, false, decimal, false, formText("amount")},
     };
     if (edit)
-        fields << Field{formText("Judgement Cost"), formText("Account Information"), &Client::judgementcost, false, decimal, true,
-                        formText("judgementcost")};
-    fields << Field{formText("Date Opened"), formText("Account Information"), &Client::opdat, false, Keyboard::Text, false,
+        fields << Field{
+            formText("Judgement Cost"), formText("Account Information"), &Client::judgementcost, false, decimal, true,
+            formText("judgementcost")};
+    fields << Field{formText("Date Opened"), formText("Account Information"),
+                    &Client::opdat,          false,
+                    Keyboard::Text,          false,
                     formText("openedDate")}
-           << Field{formText("Interest Date"), formText("Account Information"), &Client::idate, false, Keyboard::Text, false,
+           << Field{formText("Interest Date"),
+                    formText("Account Information"),
+                    &Client::idate,
+                    false,
+                    Keyboard::Text,
+                    false,
                     formText("interestDate")}
            << Field{formText("Interest Rate"), formText("Account Information"), &Client::irate, false, decimal, false,
                     formText("interestRate")};
@@ -54,7 +68,8 @@ QList<Field> commonFields(bool edit)
 const QList<Field> &newClientFields()
 {
     static const QList<Field> fields = [] {
-        QList<Field> f{{formText("Client Name"), formText("Client"), &Client::name, true, Keyboard::Text, false, formText("name")}};
+        QList<Field> f{{formText("Client Name"), formText("Client"), &Client::name, true, Keyboard::Text, false,
+                        formText("name")}};
         return f + commonFields(false);
     }();
     return fields;
@@ -63,8 +78,10 @@ const QList<Field> &newClientFields()
 const QList<Field> &editClientFields()
 {
     static const QList<Field> fields = [] {
-        QList<Field> f{{formText("Account Number"), formText("Client"), &Client::acno, true, Keyboard::Text, false, formText("account")},
-                       {formText("Client Name"), formText("Client"), &Client::name, true, Keyboard::Text, false, formText("name")}};
+        QList<Field> f{{formText("Account Number"), formText("Client"), &Client::acno, true, Keyboard::Text, false,
+                        formText("account")},
+                       {formText("Client Name"), formText("Client"), &Client::name, true, Keyboard::Text, false,
+                        formText("name")}};
         return f + commonFields(true);
     }();
     return fields;
@@ -100,8 +117,9 @@ QString _formatDecimal(const QString &text)
 
 const QList<Category> &fileCategories()
 {
-    static const QList<Category> categories{
-        {formText("Litigation"), formText("L")}, {formText("Estate"), formText("E")}, {formText("Debt Collection"), formText("D")}};
+    static const QList<Category> categories{{formText("Litigation"), formText("L")},
+                                            {formText("Estate"), formText("E")},
+                                            {formText("Debt Collection"), formText("D")}};
     return categories;
 }
 
@@ -204,11 +222,13 @@ QCoro::Task<ClientFormState::Result> ClientFormState::save()
         if (m_kind == Kind::New) {
             const std::optional<QString> category =
                 m_zAccount ? std::nullopt : std::optional<QString>(m_category->trimmed().toUpper());
-            result.client = co_await ClientApi::saveClient(
-                record, m_userId, m_zAccount ? QStringLiteral("Z") : QStringLiteral("P"), category);
+            const QString prefix = m_zAccount ? QStringLiteral("Z") : QStringLiteral("P");
+            QCoro::Task<Client> saving = ClientApi::saveClient(record, m_userId, prefix, category);
+            result.client = co_await std::move(saving);
             result.message = QStringLiteral("Client created successfully. File number: ") + result.client.acno;
         } else {
-            result.client = co_await ClientApi::saveClient(record, m_userId);
+            QCoro::Task<Client> saving = ClientApi::saveClient(record, m_userId);
+            result.client = co_await std::move(saving);
             result.message = QStringLiteral("Client updated successfully.");
         }
         result.outcome = Outcome::Saved;

@@ -20,8 +20,8 @@ QString registerClientColumn(const Client &client)
 
 pdf::TableRow registerRow(const Client &c, qsizetype index)
 {
-    pdf::TableRow row{{c.acno, registerClientColumn(c), c.par2, client_register::_formatDate(c.opdat), c.tel, c.epos, c.cref,
-                       c.ouref, c.opref, _fullAddress(c), c.aktief}};
+    pdf::TableRow row{{c.acno, registerClientColumn(c), c.par2, client_register::_formatDate(c.opdat), c.tel, c.epos,
+                       c.cref, c.ouref, c.opref, _fullAddress(c), c.aktief}};
     if (index % 2 == 1)
         row.style.fill = pdf::ink::stripe();
     return row;
@@ -35,23 +35,33 @@ QCoro::Task<std::optional<QString>> deliverRegister(ClientRegister *list, QStrin
     if (!list || list->isBusy())
         co_return std::nullopt;
     const QString prefix = kind == RegisterOutput::Print ? QStringLiteral("Unable to print clients: ")
-                                                 : QStringLiteral("Unable to generate PDF: ");
+                                                         : QStringLiteral("Unable to generate PDF: ");
     list->setExporting(true);
     list->clearError();
     std::optional<QString> failure;
     try {
-        const QByteArray bytes = co_await _generateClientsPdf(list->userId(), {.firm = firm,
-                                                                               .search = list->searchText().trimmed(),
-                                                                               .sortKey = list->sortKey(),
-                                                                               .direction = list->direction()});
+        // Every value handed to an awaited call is a local of its own: no temporaries live
+        // across a co_await.
+        Register heading;
+        heading.firm = firm;
+        heading.search = list->searchText().trimmed();
+        heading.sortKey = list->sortKey();
+        heading.direction = list->direction();
+        const QString userId = list->userId();
+        QCoro::Task<QByteArray> building = _generateClientsPdf(userId, std::move(heading));
+        const QByteArray bytes = co_await std::move(building);
         if (!self)
             co_return std::nullopt;
         const QString name = documentName(firm);
         if (kind == RegisterOutput::Print) {
             // A print dialog the user cancelled prints nothing and is no failure.
-            co_await platform::printPdfData(bytes, name);
-        } else if (!co_await platform::shareFileData(bytes, name, QStringLiteral("application/pdf"), name)) {
-            throw failures::Exception(QStringLiteral("The PDF could not be shared."));
+            QCoro::Task<bool> printing = platform::printPdfData(bytes, name);
+            co_await std::move(printing);
+        } else {
+            const QString type = QStringLiteral("application/pdf");
+            QCoro::Task<bool> sharing = platform::shareFileData(bytes, name, type, name);
+            if (!co_await std::move(sharing))
+                throw failures::Exception(QStringLiteral("The PDF could not be shared."));
         }
     } catch (const std::exception &e) {
         failure = prefix + failures::displayText(e);
@@ -167,8 +177,12 @@ pdf::Document document(const Register &reg, const pdf::FontSet &fonts)
 
 QCoro::Task<QByteArray> _generateClientsPdf(QString userId, Register heading)
 {
-    heading.clients = co_await _getAllSearchResults(userId, heading.search, heading.sortKey, heading.direction);
-    co_return co_await pdf::renderAsync(document(heading, pdf::sansFonts()));
+    QCoro::Task<QList<Client>> gathering =
+        _getAllSearchResults(userId, heading.search, heading.sortKey, heading.direction);
+    heading.clients = co_await std::move(gathering);
+    const pdf::FontSet fonts = pdf::sansFonts();
+    QCoro::Task<QByteArray> rendering = pdf::renderAsync(document(heading, fonts));
+    co_return co_await std::move(rendering);
 }
 
 QCoro::Task<std::optional<QString>> printRegister(ClientRegister *list, QString firm)

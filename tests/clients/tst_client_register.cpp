@@ -475,9 +475,9 @@ void ClientRegisterTest::printedRegister()
     QCOMPARE(qRound(size.height()), 595);
     const QString first = testing::pageText(*doc, 0);
     for (const char *expected :
-         {"A & B.", "Total clients: 120", "Sorted by Account Number (ASC)", "ACCOUNT",
-          "CLIENT / PARTY 1", "PARTY 2", "DATE OPENED", "TELEPHONE", "EMAIL", "CLIENT REF.", "OUR REF.", "OTHER REF.",
-          "ADDRESS", "STATUS", "Blank Party Name", "Box 12", "5 Mar 2024", "P0001L"})
+         {"A & B.", "Total clients: 120", "Sorted by Account Number (ASC)", "ACCOUNT", "CLIENT / PARTY 1", "PARTY 2",
+          "DATE OPENED", "TELEPHONE", "EMAIL", "CLIENT REF.", "OUR REF.", "OTHER REF.", "ADDRESS", "STATUS",
+          "Blank Party Name", "Box 12", "5 Mar 2024", "P0001L"})
         QVERIFY2(first.contains(QString::fromUtf8(expected)), expected);
     QVERIFY(!first.contains(QStringLiteral("Search:")));
     QVERIFY(QString(first).remove(QLatin1Char(' ')).contains(QStringLiteral("CLIENTREGISTER"))); // letter-spaced

@@ -22,8 +22,6 @@
 
 namespace {
 
-using payment_reminders::Debtor;
-
 // A debtor's card: the name, its account and the amount owed; the contact lines (or the orange
 // warning); the two buttons.
 class DebtorPainter : public ui::CardPainter {
@@ -34,7 +32,7 @@ public:
 
     void paint(QPainter *painter, const QRect &rect, int row) const override
     {
-        const Debtor &d = m_state->debtors()[row];
+        const payment_reminders::Debtor &d = m_state->debtors()[row];
         const QRect inner = rect.adjusted(14, 10, -14, -10);
         painter->save();
         QFont bold = painter->font();
@@ -93,7 +91,7 @@ public:
 
     QList<Action> actions(int row) const override
     {
-        const Debtor &d = m_state->debtors()[row];
+        const payment_reminders::Debtor &d = m_state->debtors()[row];
         const bool idle = !m_state->isSending();
         return {Action{.text = QStringLiteral("EMAIL"),
                        .icon = QStringLiteral("mail"),
@@ -174,7 +172,7 @@ PaymentRemindersScreen::PaymentRemindersScreen(QString userId, QString lawFirm, 
     heading->addWidget(m_headingCount);
     column->addLayout(heading);
     m_model->setText([this](int row) {
-        const Debtor &d = m_state->debtors()[row];
+        const payment_reminders::Debtor &d = m_state->debtors()[row];
         return d.displayName() + QLatin1Char(' ') + d.account() + QLatin1Char(' ') +
                payment_reminders::amountText(d.outstanding());
     });
@@ -264,7 +262,7 @@ QCoro::Task<std::optional<QString>> PaymentRemindersScreen::chooseEmail(QWidget 
 QCoro::Task<void> PaymentRemindersScreen::_showEmailActions(int row)
 {
     QPointer self(this);
-    const Debtor debtor = m_state->debtors()[row];
+    const payment_reminders::Debtor debtor = m_state->debtors()[row];
     QCoro::Task<std::optional<QString>> asking = chooseEmail(this);
     const std::optional<QString> choice = co_await std::move(asking);
     if (!self || !choice)

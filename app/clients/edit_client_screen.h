@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/clients/client.h"
-#include "core/ui/placeholder_page.h"
+#include "clients/client_form_screen.h"
 
-// The edit client form. Stands in as a placeholder page until the screen itself is built.
-class EditClientScreen : public UserScreenPlaceholder {
+// The edit client form: every field of the client, the account number included, and the
+// "Active" and "Debtors" switches. Opening it notes the client's account as the user's last.
+class EditClientScreen : public ClientFormScreen {
     Q_OBJECT
 public:
     EditClientScreen(QString userId, QString lawFirm, Client client, QWidget *parent = nullptr);

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "core/ui/placeholder_page.h"
+#include "clients/client_form_screen.h"
 
-// The new client form. Stands in as a placeholder page until the screen itself is built.
-class NewClientScreen : public UserScreenPlaceholder {
+// The new client form: the account kind (Z account or a P account with its file category),
+// seventeen fields and "Active"; the server gives the new client its file number.
+class NewClientScreen : public ClientFormScreen {
     Q_OBJECT
 public:
     NewClientScreen(QString userId, QString lawFirm, QWidget *parent = nullptr);

@@ -4,13 +4,9 @@
 #include "core/ui/navigator.h"
 #include "core/ui/placeholder_page.h"
 
-#include "clients/clients_screen.h"
-#include "clients/edit_client_screen.h"
-#include "clients/new_client_screen.h"
 #include "enquiries/account_enquiry_screen.h"
 #include "enquiries/all_postings_screen.h"
 #include "reconciliation/business_bank_reconciliation_screen.h"
-#include "statements/payment_reminders_screen.h"
 
 #include <QLabel>
 #include <QTest>
@@ -27,13 +23,6 @@ template <typename T> Factory make()
     return [] { return new T(QStringLiteral("7"), QStringLiteral(" Firm A ")); };
 }
 
-Client client()
-{
-    Client c;
-    c.acno = QStringLiteral("P0042");
-    c.name = QStringLiteral("Nkosi");
-    return c;
-}
 } // namespace
 
 class PlaceholderPagesTest : public QObject {
@@ -56,18 +45,12 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
         QTest::newRow(cls) << f << QString::fromLatin1(cls) << QString::fromLatin1(title) << extra;
     };
     row("BusinessBankReconciliationScreen", make<BusinessBankReconciliationScreen>(), "Bank Reconciliation");
-    row("PaymentRemindersScreen", make<PaymentRemindersScreen>(), "Payment Reminders");
     row("AccountEnquiryScreen",
         [] {
             return new AccountEnquiryScreen(QStringLiteral("7"), QStringLiteral(" Firm A "), QStringLiteral(" P0042 "));
         },
         "Account Enquiry", {QStringLiteral("Account number: P0042")});
     row("AllPostingsScreen", make<AllPostingsScreen>(), "All Postings");
-    row("ClientsScreen", make<ClientsScreen>(), "Clients");
-    row("NewClientScreen", make<NewClientScreen>(), "New Client");
-    row("EditClientScreen",
-        [] { return new EditClientScreen(QStringLiteral("7"), QStringLiteral(" Firm A "), client()); }, "Edit Client",
-        {QStringLiteral("Account number: P0042"), QStringLiteral("Client: Nkosi")});
 }
 
 void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith()
@@ -104,8 +87,7 @@ void PlaceholderPagesTest::backArrowOnlyAboveTheHomeRoute()
 {
     TestEnv env;
     QWidget window;
-    auto *home =
-        new ClientsScreen(QStringLiteral("7"), QStringLiteral("Firm A")); // as a shell section: nothing to go back to
+    auto *home = new PlaceholderPage(QStringLiteral("Clients"), {}); // as a shell section: nothing to go back to
     auto *nav = new Navigator(home, &window);
     window.resize(800, 600);
     nav->resize(800, 600);

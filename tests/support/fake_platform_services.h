@@ -38,20 +38,22 @@ public:
     }
 };
 
-// Sharing a file: records the file, its type and the subject.
+// Sharing a file: records the file, its type, the subject and the file's bytes at the time.
 class FakeSharing final : public platform::Sharing {
 public:
     struct Share {
         QString path;
         QString mimeType;
         QString subject;
+        QByteArray data; // empty when the file could not be read
     };
     QList<Share> shares;
     bool refuse = false;
 
     QCoro::Task<bool> shareFile(QString path, QString mimeType, QString subject) override
     {
-        shares.append({path, mimeType, subject});
+        QFile file(path);
+        shares.append({path, mimeType, subject, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()});
         co_return !refuse;
     }
 };

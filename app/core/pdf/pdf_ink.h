@@ -24,4 +24,23 @@ inline QColor footer()
 {
     return QColor(97, 97, 97);
 }
+// The dark blue-grey of a table's heading row (white text on it), and the near-black blue-grey
+// of a register's key column (the client register).
+inline QColor slate()
+{
+    return QColor(55, 71, 79);
+}
+inline QColor slateText()
+{
+    return QColor(38, 50, 56);
+}
+// The light grey of every other body row, and the grey of page footers and their rules.
+inline QColor stripe()
+{
+    return QColor(245, 245, 245);
+}
+inline QColor footnote()
+{
+    return QColor(117, 117, 117);
+}
 } // namespace pdf::ink

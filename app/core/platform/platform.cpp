@@ -3,6 +3,8 @@
 #include "core/util/failures.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 namespace platform {
@@ -154,6 +156,24 @@ QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName)
     file.close();
     // The file is removed when this frame ends, after the print job.
     co_return co_await printing().printPdf(path, jobName);
+}
+
+QCoro::Task<bool> shareFileData(QByteArray data, QString fileName, QString mimeType, QString subject)
+{
+    if (data.isEmpty() || fileName.isEmpty() || fileName.contains(QLatin1Char('/')) ||
+        fileName.contains(QLatin1Char('\\')) || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+        co_return false;
+    QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("kestova-share-XXXXXX")));
+    if (!dir.isValid())
+        co_return false;
+    const QString path = dir.filePath(fileName);
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush())
+            co_return false;
+    }
+    // The folder is removed when this frame ends, after the share.
+    co_return co_await sharing().shareFile(path, mimeType, subject);
 }
 
 } // namespace platform

@@ -44,4 +44,9 @@ MotionWatch &motionWatch();
 // until the print job has ended. False when nothing was printed.
 QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName);
 
+// Shares finished bytes as a file named fileName (its name as the share targets see it): the
+// bytes go to a private temporary folder that lives until the share has ended. False when
+// nothing was shared (no sharing service, an empty or unsafe name, a failed write).
+QCoro::Task<bool> shareFileData(QByteArray data, QString fileName, QString mimeType, QString subject);
+
 } // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+
+// The client register as a PDF: every client that matches the register's search, in its order,
+// gathered page by page from the server and set as one landscape A4 table headed "CLIENT
+// REGISTER". The clients screen prints it or shares it (printRegister / shareRegister); nothing
+// is written to disk but the file handed to the platform's sharing.
+//
+//   const std::optional<QString> failure = co_await client_register_pdf::printRegister(list, firm);
+//   if (failure) ui::showMessage(this, *failure, 4000, ui::MessageTone::Failure);
+
+#include "core/clients/client.h"
+#include "core/pdf/pdf_document.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class ClientRegister;
+
+namespace client_register_pdf {
+
+// What the document is made of: the firm, the search and order of the register at the moment
+// the gathering started, and the clients gathered.
+struct Register {
+    QString firm;
+    QString search; // trimmed
+    QString sortKey;
+    QString direction;
+    QList<Client> clients;
+};
+
+// The firm name with every run of characters other than A-Z, a-z, 0-9, "_" and "-" as one "_",
+// then "_Clients.pdf" ("A & B." -> "A_B__Clients.pdf"). Also the print job's name.
+QString documentName(const QString &firm);
+// ad1, ad2, ad3 that are not blank, as stored, joined by ", ".
+QString _fullAddress(const Client &client);
+// The header's right-hand lines: "Search: ..." (only with a search), "Total clients: n",
+// "Sorted by Account Number (ASC)".
+QStringList headerLines(const Register &reg);
+
+// Every client that matches: page 1, then pages 2 to the first reply's total pages, one after
+// the other; a page that brings no clients ends the gathering. The first failure ends it all.
+QCoro::Task<QList<Client>> _getAllSearchResults(QString userId, QString search, QString sortKey, QString direction);
+// The document of the gathered register (fonts loaded on the UI thread).
+pdf::Document document(const Register &reg, const pdf::FontSet &fonts);
+// Gathers the register of the list's current search and order and renders it (off the UI thread).
+QCoro::Task<QByteArray> _generateClientsPdf(QString userId, Register heading);
+
+// "Print all results" and "PDF all results": nothing when the list is busy; otherwise the list's
+// export flag is set and its load failure cleared, the document built, then printed under its
+// name or shared as a file of that name. The answer is the failure message to show ("Unable to
+// print clients: " / "Unable to generate PDF: " and the failure's text), none when there is
+// none or the list has gone.
+QCoro::Task<std::optional<QString>> printRegister(ClientRegister *list, QString firm);
+QCoro::Task<std::optional<QString>> shareRegister(ClientRegister *list, QString firm);
+
+} // namespace client_register_pdf

@@ -1,0 +1,329 @@
+#include "navigator_window.h"
+#include "test_env.h"
+
+#include "clients/clients_parts.h"
+#include "clients/clients_screen.h"
+#include "clients/edit_client_screen.h"
+#include "clients/new_client_screen.h"
+#include "clients/services/client_form.h"
+#include "clients/services/client_register.h"
+#include "core/prefs/last_account.h"
+#include "core/prefs/preferences.h"
+#include "core/ui/busy_button.h"
+#include "core/ui/card_list.h"
+#include "core/ui/form_inputs.h"
+#include "core/ui/message_bar.h"
+#include "core/ui/overlay_dialog.h"
+#include "core/ui/page_bar.h"
+#include "core/ui/record_table.h"
+#include "core/ui/state_panel.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using Reply = FixtureServer::Reply;
+
+namespace {
+
+QStringList texts(std::initializer_list<const char *> items)
+{
+    QStringList out;
+    for (const char *item : items)
+        out << QString::fromUtf8(item);
+    return out;
+}
+
+const QString kClients = QStringLiteral("/api/clients.php");
+const QString kSave = QStringLiteral("/api/client_save.php");
+
+ordered_json clientJson(int n)
+{
+    return {{"id", n},
+            {"acno", n == 2 ? std::string() : QStringLiteral("P%1L").arg(n, 4, 10, QLatin1Char('0')).toStdString()},
+            {"name", "Name " + std::to_string(n)},
+            {"par1", "Smit"},
+            {"par2", "Jones"},
+            {"tel", n == 1 ? "" : "012 345 6789"},
+            {"opdat", "2024-03-05"},
+            {"judgementcost", "1,500.00"},
+            {"aktief", "y"},
+            {"debtor", " 2 "}};
+}
+
+void serve(TestEnv &env, int total)
+{
+    env.server().setHandler([total](const FixtureServer::Request &r) {
+        const int page = r.query(QStringLiteral("page")).toInt();
+        ordered_json data = ordered_json::array();
+        for (int n = (page - 1) * 50 + 1; n <= std::min(total, page * 50); ++n)
+            data.push_back(clientJson(n));
+        return Reply::json({{"success", true},
+                            {"data", data},
+                            {"pagination", {{"total", total}, {"total_pages", (total + 49) / 50}}}});
+    });
+}
+
+QStringList numbers(ui::PageBar *bar)
+{
+    QStringList out;
+    for (QToolButton *b : bar->numberButtons())
+        out << b->text();
+    return out;
+}
+
+} // namespace
+
+class ClientsScreensTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ClientRegister::debounceMs = 300; }
+    void listStates();
+    void tableAndCompactList();
+    void headingsSortOnTheServer();
+    void pagerWindow();
+    void detailsOpenTheClientsPages_data();
+    void detailsOpenTheClientsPages();
+    void newClientForm();
+    void editClientForm();
+};
+
+void ClientsScreensTest::listStates()
+{
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    env.server().setHandler([](const FixtureServer::Request &) {
+        Reply held = Reply::json({{"success", false}, {"message", "Database offline"}});
+        held.held = true;
+        return held;
+    });
+    NavigatorWindow w;
+    auto *screen = new ClientsScreen(QStringLiteral("7"), QStringLiteral("Firm"));
+    w.nav->push(screen);
+    QTRY_COMPARE(env.server().heldReplies(), 1);
+    QCOMPARE(screen->statePanel()->state(), ui::StatePanel::State::Loading);
+    QVERIFY(!screen->outputBar()->printButton()->isEnabled());
+    QCOMPARE(screen->statusLine()->text(), QStringLiteral("Sorted by Account Number (Ascending)"));
+
+    env.server().releaseHeld();
+    QTRY_COMPARE(screen->statePanel()->state(), ui::StatePanel::State::Failure);
+    QCOMPARE(screen->statePanel()->stateText(), QStringLiteral("Exception: Database offline"));
+    QVERIFY(!screen->pageBar()->isVisible());
+
+    serve(env, 0);
+    screen->statePanel()->failureButton()->click(); // Retry
+    QTRY_COMPARE(screen->statePanel()->state(), ui::StatePanel::State::Empty);
+    QCOMPARE(screen->statePanel()->stateText(), QStringLiteral("No clients found."));
+    QVERIFY(!screen->outputBar()->pdfButton()->isEnabled());
+    QVERIFY(!screen->pageBar()->isVisible());
+
+    serve(env, 120);
+    QTest::keyClicks(screen->searchBar()->edit(), QStringLiteral("smi"));
+    QVERIFY(screen->searchBar()->clearButton()->isVisible());
+    QTRY_COMPARE(screen->statePanel()->state(), ui::StatePanel::State::Content);
+    QCOMPARE(env.server().requests.size(), 3); // one for all three keystrokes
+    QVERIFY(screen->outputBar()->printButton()->isEnabled());
+    QVERIFY(screen->pageBar()->isVisible());
+    QCOMPARE(screen->pageBar()->text(), QStringLiteral("1-50 of 120"));
+    QVERIFY(screen->newClientButton()->isVisible());
+}
+
+void ClientsScreensTest::tableAndCompactList()
+{
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    serve(env, 3);
+    NavigatorWindow w(QSize(1280, 720));
+    auto *screen = new ClientsScreen(QStringLiteral("7"), QStringLiteral("Firm"));
+    w.nav->push(screen);
+    QTRY_COMPARE(screen->table()->rowCount(), 3);
+    QVERIFY(!screen->isCompact());
+    QVERIFY(screen->table()->isVisible());
+    const QStringList first = texts({"P0001L", "Name 1", "5 Mar 2024", "-", "-"});
+    for (int c = 0; c < first.size(); ++c)
+        QCOMPARE(screen->table()->cellText(0, c), first[c]);
+    QCOMPARE(screen->table()->cellText(1, 0), QStringLiteral("-")); // no account number
+
+    w.window.resize(600, 720);
+    QTRY_VERIFY(screen->isCompact());
+    QTRY_VERIFY(screen->compactList()->isVisible());
+    QCOMPARE(screen->compactList()->model()->rowCount(), 3);
+    QCOMPARE(screen->pageBar()->form().numbers, ui::PageBar::Numbers::Current);
+}
+
+void ClientsScreensTest::headingsSortOnTheServer()
+{
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    serve(env, 3);
+    NavigatorWindow w;
+    auto *screen = new ClientsScreen(QStringLiteral("7"), QStringLiteral("Firm"));
+    w.nav->push(screen);
+    QTRY_COMPARE(screen->table()->rowCount(), 3);
+
+    emit screen->table()->sortRequested(QStringLiteral("acno"), Qt::DescendingOrder);
+    QTRY_COMPARE(env.server().repliesWritten(kClients), 2);
+    QTRY_COMPARE(screen->statusLine()->text(), QStringLiteral("Sorted by Account Number (Descending)"));
+    QCOMPARE(screen->table()->sortKey(), QStringLiteral("acno"));
+    QCOMPARE(screen->table()->sortOrder(), Qt::DescendingOrder);
+
+    emit screen->searchBar()->sortChosen(QStringLiteral("updated"));
+    QTRY_COMPARE(env.server().repliesWritten(kClients), 3);
+    QTRY_COMPARE(screen->statusLine()->text(), QStringLiteral("Sorted by Last Updated (Descending)"));
+    QCOMPARE(env.server().requests.last().query(QStringLiteral("sort")), QStringLiteral("updated"));
+}
+
+void ClientsScreensTest::pagerWindow()
+{
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    serve(env, 430); // nine pages
+    NavigatorWindow w;
+    auto *screen = new ClientsScreen(QStringLiteral("7"), QStringLiteral("Firm"));
+    w.nav->push(screen);
+    QTRY_VERIFY(screen->pageBar()->isVisible());
+    QCOMPARE(numbers(screen->pageBar()), texts({"1", "2", "3"}));
+    QVERIFY(!screen->pageBar()->firstButton()->isEnabled());
+    emit screen->pageBar()->pageRequested(5);
+    QTRY_COMPARE(screen->pageBar()->page(), 5);
+    QTRY_VERIFY(!screen->state()->isLoading());
+    QCOMPARE(numbers(screen->pageBar()), texts({"3", "4", "5", "6", "7"}));
+    QCOMPARE(screen->pageBar()->text(), QStringLiteral("201-250 of 430"));
+    emit screen->pageBar()->pageRequested(9);
+    QTRY_COMPARE(screen->pageBar()->page(), 9);
+    QTRY_VERIFY(!screen->state()->isLoading());
+    QVERIFY(!screen->pageBar()->nextButton()->isEnabled());
+    QVERIFY(!screen->pageBar()->lastButton()->isEnabled());
+    QCOMPARE(screen->pageBar()->text(), QStringLiteral("401-430 of 430"));
+}
+
+void ClientsScreensTest::detailsOpenTheClientsPages_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("statement") << "debtorsStatement"
+                               << "InvoiceScreen";
+    QTest::newRow("enquiry") << "viewAccount"
+                             << "AccountEnquiryScreen";
+    QTest::newRow("edit") << "editClient"
+                          << "EditClientScreen";
+}
+
+void ClientsScreensTest::detailsOpenTheClientsPages()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, page);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    serve(env, 3);
+    NavigatorWindow w;
+    auto *screen = new ClientsScreen(QStringLiteral("7"), QStringLiteral("Firm"));
+    w.nav->push(screen);
+    QTRY_COMPARE(screen->table()->rowCount(), 3);
+
+    emit screen->table()->activated(1); // the client without an account number
+    QTRY_VERIFY(ui::OverlayDialog::current(screen));
+    ui::OverlayDialog *dialog = ui::OverlayDialog::current(screen);
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("clientBadge"))->text(), QStringLiteral("?"));
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("detailAccountName"))->text(), QStringLiteral("Smit v Jones"));
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("detailDateOpened"))->text(), QStringLiteral("5 Mar 2024"));
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("detailJudgmentCost"))->text(), QStringLiteral("1,500.00"));
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("statusActive"))->text(), QStringLiteral("Yes"));
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("statusDebtors"))->text(), QStringLiteral("Yes"));
+    QCOMPARE(screen->state()->selected()->id, 2);
+
+    dialog->findChild<QPushButton *>(button)->click();
+    QTRY_COMPARE(w.nav->depth(), 3);
+    QCOMPARE(QString::fromLatin1(w.nav->top()->metaObject()->className()), page);
+    if (page != QLatin1String("EditClientScreen"))
+        return;
+    // A saved edit reloads the same page and the list shows it.
+    env.server().route(kSave, Reply::json({{"success", true}, {"id", 2}, {"acno", "P0002L"}}));
+    auto *edit = qobject_cast<EditClientScreen *>(w.nav->top());
+    QCOMPARE(edit->fieldBox(QStringLiteral("Client Name"))->text(), QStringLiteral("Name 2"));
+    edit->fieldBox(QStringLiteral("Account Number"))->edit()->setText(QStringLiteral("P0002L"));
+    emit edit->fieldBox(QStringLiteral("Account Number"))->edit()->textEdited(QStringLiteral("P0002L"));
+    edit->saveButtons().first()->button()->click();
+    QTRY_COMPARE(w.nav->depth(), 2);
+    QCOMPARE(ui::currentMessage(screen), QStringLiteral("Client updated successfully."));
+    QTRY_COMPARE(env.server().requestsTo(kClients).size(), 2);
+}
+
+void ClientsScreensTest::newClientForm()
+{
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    Reply held = Reply::json({{"success", true}, {"id", 9}, {"acno", "PBI001L"}});
+    held.held = true;
+    env.server().route(kSave, held);
+    NavigatorWindow w;
+    auto *form = new NewClientScreen(QStringLiteral("7"), QStringLiteral("Firm"));
+    w.nav->push(form);
+    QCOMPARE(form->fieldBoxes().size(), 17);
+    QCOMPARE(form->fieldBox(QStringLiteral("Amount"))->text(), QStringLiteral("0"));
+    QVERIFY(form->activeSwitch()->isChecked());
+
+    form->saveButtons().first()->button()->click();
+    QTRY_COMPARE(form->fieldBox(QStringLiteral("Client Name"))->error(), QStringLiteral("Client Name is required"));
+    QTest::keyClicks(form->fieldBox(QStringLiteral("Client Name"))->edit(), QStringLiteral("Smit"));
+    form->saveButtons().first()->button()->click();
+    QTRY_COMPARE(ui::currentMessage(form), QStringLiteral("Pleafdse select a file category."));
+    QVERIFY(env.server().requests.isEmpty());
+
+    form->zAccountSwitch()->setChecked(true);
+    QVERIFY(!form->fileCategory()->isVisible());
+    QVERIFY(form->findChild<QLabel *>(QStringLiteral("accountExample"))->text().contains(QStringLiteral("ZBI001")));
+    form->saveButtons().first()->button()->click();
+    QTRY_COMPARE(env.server().heldReplies(), 1);
+    QVERIFY(form->saveButtons().first()->isBusy());
+    QVERIFY(!form->zAccountSwitch()->isEnabled());
+    QVERIFY(form->fieldBox(QStringLiteral("Telephone"))->edit()->isEnabled()); // text fields stay editable
+    form->saveButtons().first()->button()->click();                            // disabled: nothing more
+    env.server().releaseHeld();
+    QTRY_COMPARE(w.nav->depth(), 1);
+    QCOMPARE(env.server().requests.size(), 1);
+    QCOMPARE(json::dump(env.server().requests[0].json()["account_prefix"]), json::dump(ordered_json("Z")));
+    QCOMPARE(ui::currentMessage(w.home), QStringLiteral("Client created successfully. File number: PBI001L"));
+}
+
+void ClientsScreensTest::editClientForm()
+{
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    env.server().route(kSave, Reply::json({{"success", false}, {"message", "Account in use"}}));
+    NavigatorWindow w;
+    Client client = Client::fromJson(clientJson(3));
+    client.judgementcost = QStringLiteral("12.345");
+    auto *form = new EditClientScreen(QStringLiteral("7"), QStringLiteral("Firm"), client);
+    w.nav->push(form);
+    QCOMPARE(form->fieldBoxes().size(), 19);
+    QCOMPARE(form->saveButtons().size(), 2);
+    QCOMPARE(LastAccount::current(QStringLiteral("7")), QStringLiteral("P0003L"));
+    // The filter leaves the value the form opens with alone and acts on edits.
+    QLineEdit *cost = form->fieldBox(QStringLiteral("Judgement Cost"))->edit();
+    QCOMPARE(cost->text(), QStringLiteral("12.345"));
+    cost->clear();
+    QTest::keyClicks(cost, QStringLiteral("1a2.3456"));
+    QCOMPARE(cost->text(), QStringLiteral("12.34"));
+    cost->clear();
+    QTest::keyClicks(cost, QStringLiteral("-1,250.5"));
+    QCOMPARE(cost->text(), QStringLiteral("1250.5"));
+    QCOMPARE(form->findChild<QLabel *>(QStringLiteral("debtorsValue"))->text(), QStringLiteral("Yes"));
+    form->debtorsSwitch()->setChecked(false);
+    QCOMPARE(form->findChild<QLabel *>(QStringLiteral("debtorsValue"))->text(), QStringLiteral("No"));
+
+    form->saveButtons().last()->button()->click();
+    QTRY_COMPARE(ui::currentMessage(form), QStringLiteral("Account in use"));
+    QCOMPARE(w.nav->top(), form); // the form stays with its input
+    const ordered_json body = env.server().requests.at(0).json();
+    QCOMPARE(json::dump(body["judgementcost"]), json::dump(ordered_json("1250.50")));
+    QCOMPARE(json::dump(body["debtor"]), json::dump(ordered_json("0")));
+    QVERIFY(form->saveButtons().first()->button()->isEnabled());
+}
+
+QTEST_MAIN(ClientsScreensTest)
+
+#include "tst_clients_screens.moc"

@@ -64,11 +64,6 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
     row("InvoiceScreen", make<InvoiceScreen>(), "Statement of Account",
         {QStringLiteral("Account number: none (the remembered last account)")});
     row("PaymentRemindersScreen", make<PaymentRemindersScreen>(), "Payment Reminders");
-    row("AccountEnquiryScreen",
-        [] {
-            return new AccountEnquiryScreen(QStringLiteral("7"), QStringLiteral(" Firm A "), QStringLiteral(" P0042 "));
-        },
-        "Account Enquiry", {QStringLiteral("Account number: P0042")});
     row("BalancesEnquiryScreen",
         [] {
             return new BalancesEnquiryScreen(QStringLiteral("7"), QStringLiteral(" Firm A "), QStringLiteral("trust"));

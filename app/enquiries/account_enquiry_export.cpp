@@ -97,8 +97,8 @@ QCoro::Task<void> AccountEnquiryScreen::_exportTransactionDetail(AccountTransact
         QByteArray bytes = co_await std::move(rendering);
         if (!self)
             co_return;
-        auto delivering = account_enquiry_pdf::deliver(action, std::move(bytes),
-                                                       account_enquiry_pdf::transactionFileName(row), QStringLiteral("PDF"));
+        auto delivering = account_enquiry_pdf::deliver(
+            action, std::move(bytes), account_enquiry_pdf::transactionFileName(row), QStringLiteral("PDF"));
         done = co_await std::move(delivering);
     } catch (...) {
         failure = std::current_exception();

@@ -85,8 +85,8 @@ QCoro::Task<void> AccountEnquiryState::loadAccount(QString typed)
     m_error.reset();
     emit changed();
 
-    auto loading = AccountTransactionsApi::getAccount(account, date_text::compact(start), date_text::compact(end),
-                                                      m_userId);
+    auto loading =
+        AccountTransactionsApi::getAccount(account, date_text::compact(start), date_text::compact(end), m_userId);
     ui::Outcome<AccountEnquiryReport> outcome = co_await ui::attempt(std::move(loading));
     if (!self || token != m_loadCounter)
         co_return;

@@ -7,13 +7,13 @@
 #include "test_env.h"
 
 #include "core/clients/account_search.h"
-#include "core/prefs/last_account.h"
 #include "core/platform/platform.h"
+#include "core/prefs/last_account.h"
 #include "core/ui/account_field.h"
 #include "core/ui/app_bar.h"
-#include "core/ui/elided_label.h"
 #include "core/ui/captioned_date_button.h"
 #include "core/ui/card_list.h"
+#include "core/ui/elided_label.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/overlay_dialog.h"
@@ -44,10 +44,20 @@ const QString kClients = QStringLiteral("/api/clients.php");
 
 ordered_json row(int id, const char *type, double trustCredit = 0, const char *account = "P1")
 {
-    return {{"id", id},          {"account", account},   {"date", "20250301"},       {"time", "09:00"},
-            {"description", "Row " + std::to_string(id)}, {"reference", "R"},  {"business_debit", 0},
-            {"business_credit", 0}, {"trust_debit", 0},   {"trust_credit", trustCredit}, {"balance", 10},
-            {"type", type},     {"flags", ""},          {"kids", ""}};
+    return {{"id", id},
+            {"account", account},
+            {"date", "20250301"},
+            {"time", "09:00"},
+            {"description", "Row " + std::to_string(id)},
+            {"reference", "R"},
+            {"business_debit", 0},
+            {"business_credit", 0},
+            {"trust_debit", 0},
+            {"trust_credit", trustCredit},
+            {"balance", 10},
+            {"type", type},
+            {"flags", ""},
+            {"kids", ""}};
 }
 
 Reply report(int rows, ordered_json extra = ordered_json::array())
@@ -57,9 +67,10 @@ Reply report(int rows, ordered_json extra = ordered_json::array())
         data.push_back(row(i, "TCR", 1));
     for (const auto &r : extra)
         data.push_back(r);
-    return Reply::json({{"success", true},
-                        {"account", {{"party1", "Nkosi"}, {"party2", "Dube"}, {"active", "Y"}, {"opened_date", "20200101"}}},
-                        {"data", data}});
+    return Reply::json(
+        {{"success", true},
+         {"account", {{"party1", "Nkosi"}, {"party2", "Dube"}, {"active", "Y"}, {"opened_date", "20200101"}}},
+         {"data", data}});
 }
 
 Reply clients(QList<const char *> accounts, int total)
@@ -78,7 +89,10 @@ struct Fixture {
     FakeFileSelection files;
     platform::ServiceRegistry registry;
 
-    Fixture() { app_clock::setNowFunction([] { return QDateTime(QDate(2025, 3, 5), QTime(9, 0)); }); }
+    Fixture()
+    {
+        app_clock::setNowFunction([] { return QDateTime(QDate(2025, 3, 5), QTime(9, 0)); });
+    }
     ~Fixture()
     {
         app_clock::setNowFunction({});
@@ -143,8 +157,8 @@ void AccountEnquiryScreenTest::opening_data()
     QTest::newRow("given, trimmed") << std::optional<QString>(QStringLiteral(" P0042 ")) << QStringLiteral("P9")
                                     << QStringLiteral("P0042");
     QTest::newRow("none: the remembered") << std::optional<QString>() << QStringLiteral("P9") << QStringLiteral("P9");
-    QTest::newRow("blank: the remembered") << std::optional<QString>(QStringLiteral("  ")) << QStringLiteral("P9")
-                                           << QStringLiteral("P9");
+    QTest::newRow("blank: the remembered")
+        << std::optional<QString>(QStringLiteral("  ")) << QStringLiteral("P9") << QStringLiteral("P9");
     QTest::newRow("nothing remembered") << std::optional<QString>() << QString() << QString();
 }
 
@@ -177,8 +191,7 @@ void AccountEnquiryScreenTest::opening()
     QCOMPARE(f.screen->header()->countLabel()->text(), QStringLiteral("3 / 3"));
     QCOMPARE(f.screen->view()->table()->rowCount(), 3);
     QCOMPARE(f.screen->view()->table()->pinnedRows().value(0)->cellText(2), QStringLiteral("ALL TRANSACTIONS"));
-    QCOMPARE(f.screen->view()->table()->pinnedRows().value(0)->cellText(3),
-             QStringLiteral("05/03/2017 - 05/03/2025"));
+    QCOMPARE(f.screen->view()->table()->pinnedRows().value(0)->cellText(3), QStringLiteral("05/03/2017 - 05/03/2025"));
     // The load remembers its account; opening alone never does.
     QCOMPARE(LastAccount::current(QStringLiteral("7")), loaded);
     QCOMPARE(LastAccount::changes().value() > changes, loaded != remembered);
@@ -205,14 +218,14 @@ void AccountEnquiryScreenTest::retrieve_data()
     QTest::addColumn<QString>("shown");  // the message bar
 
     const QDate start(2017, 3, 5);
-    QTest::newRow("lower case takes the suggestion") << QStringLiteral("p0042") << clients({"P0041", "P0042"}, 25)
-                                                     << start << QStringLiteral("P0042") << QString();
+    QTest::newRow("lower case takes the suggestion")
+        << QStringLiteral("p0042") << clients({"P0041", "P0042"}, 25) << start << QStringLiteral("P0042") << QString();
     QTest::newRow("one listed of two") << QStringLiteral("P004") << clients({"P0041"}, 2) << start << QString()
                                        << QStringLiteral("Select an account from the suggestions.");
-    QTest::newRow("the only one") << QStringLiteral("P004") << clients({"P0041"}, 1) << start
-                                  << QStringLiteral("P0041") << QString();
-    QTest::newRow("none found loads the text") << QStringLiteral("ZZ9") << clients({}, 0) << start
-                                               << QStringLiteral("ZZ9") << QString();
+    QTest::newRow("the only one") << QStringLiteral("P004") << clients({"P0041"}, 1) << start << QStringLiteral("P0041")
+                                  << QString();
+    QTest::newRow("none found loads the text")
+        << QStringLiteral("ZZ9") << clients({}, 0) << start << QStringLiteral("ZZ9") << QString();
     QTest::newRow("start after end") << QStringLiteral("ZZ9") << clients({}, 0) << QDate(2025, 3, 6) << QString()
                                      << QStringLiteral("The starting date must be on or before the ending date.");
     QTest::newRow("blank") << QStringLiteral("  ") << clients({}, 0) << start << QString()
@@ -350,8 +363,7 @@ void AccountEnquiryScreenTest::pagesAndFilters()
 void AccountEnquiryScreenTest::detailsDialog()
 {
     Fixture f;
-    f.env.server().route(kAccount,
-                         report(0, ordered_json::array({row(1, "TJ", 0, " P7 "), row(2, "TJA2", 0, "")})));
+    f.env.server().route(kAccount, report(0, ordered_json::array({row(1, "TJ", 0, " P7 "), row(2, "TJA2", 0, "")})));
     f.open(QStringLiteral("P1"));
     QTRY_VERIFY(f.loaded());
     f.screen->view()->table()->activated(1);
@@ -409,7 +421,8 @@ void AccountEnquiryScreenTest::accountDocument()
     ui::FormDialog::current()->button(QStringLiteral("Continue"))->click();
     QTRY_COMPARE(f.message(), QStringLiteral("PDF saved to ") + files.answer);
     QVERIFY(!f.state()->isExporting());
-    QVERIFY(files.questions.value(0).suggestedName.startsWith(QStringLiteral("account_enquiry_AB_12_3_20170305_20250305_")));
+    QVERIFY(files.questions.value(0).suggestedName.startsWith(
+        QStringLiteral("account_enquiry_AB_12_3_20170305_20250305_")));
     QCOMPARE(files.questions.value(0).nameFilters, QStringList{QStringLiteral("PDF files (*.pdf)")});
     QVERIFY(QFile(files.answer).size() > 0);
 

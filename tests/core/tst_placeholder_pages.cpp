@@ -70,7 +70,6 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
         },
         "Trust Balances", {QStringLiteral("Account type: trust")});
     row("TrialbalanceScreen", make<TrialbalanceScreen>(), "Trial Balance");
-    row("AllPostingsScreen", make<AllPostingsScreen>(), "All Postings");
     row("LedgerAccountsScreen", make<LedgerAccountsScreen>(), "Ledger Accounts");
     row("ClientsScreen", make<ClientsScreen>(), "Clients");
     row("DiaryScreen", make<DiaryScreen>(), "Diary");

@@ -64,9 +64,11 @@ QList<ui::TableColumn> enquiryColumns()
          .key = QStringLiteral("description"),
          .weight = 27,
          .read = ui::cell(&Row::description)},
+        // Never narrower than the summary row's period.
         {.title = QStringLiteral("Refer"),
          .key = QStringLiteral("reference"),
          .weight = 10.5,
+         .minWidth = 200,
          .read = ui::cell(&Row::reference)},
         {.title = QStringLiteral("Bus-Dr"),
          .key = QStringLiteral("businessDebit"),
@@ -301,6 +303,7 @@ AccountEnquiryHeader::AccountEnquiryHeader(QWidget *parent) : QWidget(parent)
     m_types->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_sorts = new QComboBox(controls);
     m_sorts->setObjectName(QStringLiteral("sortList"));
+    m_sorts->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_direction = ui::iconButton(controls, QStringLiteral("direction"), "arrow-up", QStringLiteral("Ascending"), 22);
     m_count = new QLabel(controls);
     m_count->setObjectName(QStringLiteral("rowCount"));

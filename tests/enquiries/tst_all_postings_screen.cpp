@@ -58,9 +58,9 @@ Reply postings(ordered_json rows, bool hasMore = false)
     return Reply::json({{"success", true}, {"data", rows}, {"has_more", hasMore}});
 }
 
-const ordered_json kRows = ordered_json::array({posting(1, "P1", "TCR", 100), posting(2, "P2", "EFT", 50),
-                                                posting(3, "P2", "EFT", 0, 1500), posting(4, "P3", "OOP"),
-                                                posting(5, "P3", "XYZ"), posting(6, "P4", "OPENING")});
+const ordered_json kRows =
+    ordered_json::array({posting(1, "P1", "TCR", 100), posting(2, "P2", "EFT", 50), posting(3, "P2", "EFT", 0, 1500),
+                         posting(4, "P3", "OOP"), posting(5, "P3", "XYZ"), posting(6, "P4", "OPENING")});
 
 struct Fixture {
     TestEnv env;
@@ -69,7 +69,10 @@ struct Fixture {
     FakeFileSelection files;
     platform::ServiceRegistry registry;
 
-    Fixture() { app_clock::setNowFunction([] { return QDateTime(QDate(2025, 3, 15), QTime(9, 0)); }); }
+    Fixture()
+    {
+        app_clock::setNowFunction([] { return QDateTime(QDate(2025, 3, 15), QTime(9, 0)); });
+    }
     ~Fixture()
     {
         app_clock::setNowFunction({});

@@ -64,24 +64,16 @@ QCoro::Task<void> AccountEnquiryScreen::_exportPdf(account_enquiry_pdf::Action a
         co_return;
     if (landscape) {
         content.landscape = *landscape;
-        std::exception_ptr failure;
-        std::optional<QString> done;
-        try {
-            auto rendering = pdf::renderAsync(account_enquiry_pdf::createPdf(content, pdf::assetFonts()));
-            QByteArray bytes = co_await std::move(rendering);
-            if (!self)
-                co_return;
-            auto delivering = account_enquiry_pdf::deliver(action, std::move(bytes), name);
-            done = co_await std::move(delivering);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        auto exporting = account_enquiry_pdf::renderAndDeliver(
+            [content] { return account_enquiry_pdf::createPdf(content, pdf::assetFonts()); }, action, name,
+            QStringLiteral("PDF files"), QPointer<QObject>(this));
+        const ui::Outcome<std::optional<QString>> outcome = co_await ui::attempt(std::move(exporting));
         if (!self)
             co_return;
-        if (failure)
-            _showMessage(account_enquiry_pdf::failureText(action, ui::shortFailureText(failure)), true);
-        else if (done)
-            _showMessage(*done, false);
+        if (!outcome)
+            _showMessage(account_enquiry_pdf::failureText(action, outcome.shortFailureText()), true);
+        else if (*outcome.value)
+            _showMessage(**outcome.value, false);
     }
     state->setExporting(false);
 }
@@ -90,23 +82,14 @@ QCoro::Task<void> AccountEnquiryScreen::_exportTransactionDetail(AccountTransact
 {
     QPointer<AccountEnquiryScreen> self(this);
     const auto action = print ? account_enquiry_pdf::Action::print : account_enquiry_pdf::Action::save;
-    std::exception_ptr failure;
-    std::optional<QString> done;
-    try {
-        auto rendering = pdf::renderAsync(account_enquiry_pdf::transactionDetailPdf(row, pdf::sansFonts()));
-        QByteArray bytes = co_await std::move(rendering);
-        if (!self)
-            co_return;
-        auto delivering = account_enquiry_pdf::deliver(
-            action, std::move(bytes), account_enquiry_pdf::transactionFileName(row), QStringLiteral("PDF"));
-        done = co_await std::move(delivering);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto exporting = account_enquiry_pdf::renderAndDeliver(
+        [row] { return account_enquiry_pdf::transactionDetailPdf(row, pdf::sansFonts()); }, action,
+        account_enquiry_pdf::transactionFileName(row), QStringLiteral("PDF"), QPointer<QObject>(this));
+    const ui::Outcome<std::optional<QString>> outcome = co_await ui::attempt(std::move(exporting));
     if (!self)
         co_return;
-    if (failure)
-        _showMessage(account_enquiry_pdf::transactionFailureText(ui::shortFailureText(failure)), true);
-    else if (done && !print) // a printed transaction shows nothing
-        _showMessage(*done, false);
+    if (!outcome)
+        _showMessage(account_enquiry_pdf::transactionFailureText(outcome.shortFailureText()), true);
+    else if (*outcome.value && !print) // a printed transaction shows nothing
+        _showMessage(**outcome.value, false);
 }

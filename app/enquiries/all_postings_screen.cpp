@@ -206,24 +206,16 @@ QCoro::Task<void> AllPostingsScreen::exportPosting(AccountTransaction row, bool 
     QPointer<AllPostingsScreen> self(this);
     const auto action = print ? account_enquiry_pdf::Action::print : account_enquiry_pdf::Action::save;
     const QString name = print ? posting_detail_pdf::jobName(row) : posting_detail_pdf::fileName(row);
-    std::exception_ptr failure;
-    std::optional<QString> done;
-    try {
-        auto rendering = pdf::renderAsync(posting_detail_pdf::createPdf(row, lawFirm(), pdf::sansFonts()));
-        QByteArray bytes = co_await std::move(rendering);
-        if (!self)
-            co_return;
-        auto delivering = account_enquiry_pdf::deliver(action, std::move(bytes), name, QStringLiteral("PDF"));
-        done = co_await std::move(delivering);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto exporting = account_enquiry_pdf::renderAndDeliver(
+        [row, firm = lawFirm()] { return posting_detail_pdf::createPdf(row, firm, pdf::sansFonts()); }, action, name,
+        QStringLiteral("PDF"), QPointer<QObject>(this));
+    const ui::Outcome<std::optional<QString>> outcome = co_await ui::attempt(std::move(exporting));
     if (!self)
         co_return;
-    if (failure)
-        _showTransactionMessage(account_enquiry_pdf::failureText(action, ui::shortFailureText(failure)), true);
-    else if (done && !print) // nothing is shown after the print dialog
-        _showTransactionMessage(*done, false);
+    if (!outcome)
+        _showTransactionMessage(account_enquiry_pdf::failureText(action, outcome.shortFailureText()), true);
+    else if (*outcome.value && !print) // nothing is shown after the print dialog
+        _showTransactionMessage(**outcome.value, false);
 }
 
 void AllPostingsScreen::_showTransactionMessage(const QString &text, bool isError)

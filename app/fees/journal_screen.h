@@ -4,7 +4,9 @@
 // transfer journal and the business-to-trust journal). The user picks a debit and a credit
 // account through the client search, adds lines with an amount, reference and date, checks them
 // in the journal list and posts them together. The checks, texts, request and reply reading are
-// in fees/services/journal_posting.h; this is the screen around them.
+// in fees/services/journal_posting.h and the journal in fees/services/journal_lines.h; the screen's
+// parts (title bar, form, journal panel, bottom bar) are in fees/journal_parts.h, and this
+// composes them.
 
 #include "core/ui/user_page.h"
 #include "fees/services/journal_posting.h"
@@ -12,6 +14,8 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+class JournalAppBar;
+class JournalInfoBanner;
 class JournalScreenState;
 struct Client;
 
@@ -55,10 +59,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    friend class JournalScreenState;
+    void _compose(QWidget *content, JournalAppBar *bar, JournalInfoBanner *banner);
+    void _connectParts(JournalAppBar *bar, JournalInfoBanner *banner);
     void _addTransfer();
     void _removeEntry(int index);
     QCoro::Task<void> _clearAll();

@@ -286,10 +286,9 @@ BankAccountField::BankAccountField(posting::Ledger ledger, QString userId, std::
     ui::setRole(m_hint, "success");
     // A narrow field (125 px on the trust reversal screens) cuts the name and the number in the
     // middle, so the number's last digits stay in view; the whole of both is the field's tooltip.
-    for (ui::ElidedLabel *label : {m_title, m_account}) {
-        label->setElideMode(Qt::ElideMiddle);
+    m_account->setElideMode(Qt::ElideMiddle);
+    for (ui::ElidedLabel *label : {m_title, m_account})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
     texts->addWidget(m_title);
     texts->addWidget(m_account);
     texts->addWidget(m_hint);
@@ -349,6 +348,9 @@ void BankAccountField::refresh()
     else
         m_logo->setPixmap(ui::iconPixmap("bank", 22, m_logo));
     const QString title = titleText();
+    // A name is cut in the middle like the number; the prompt to add an account reads from its
+    // start.
+    m_title->setElideMode(hasAccount() ? Qt::ElideMiddle : Qt::ElideRight);
     m_title->setFullText(title);
     m_account->setFullText(accountLine());
     m_account->setVisible(!accountLine().isEmpty());

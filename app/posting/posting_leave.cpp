@@ -3,6 +3,8 @@
 // would be lost, and clear the form when the user discards it.
 #include "posting/posting_screen_p.h"
 
+#include "posting/posting_entry_card.h"
+
 #include "core/ui/confirm_dialog.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/launch.h"
@@ -20,20 +22,12 @@ QString waitText()
 
 bool PostingScreenState::hasUnpostedWork() const
 {
-    return !queue.isEmpty() || !amount->text().trimmed().isEmpty() || !receiptNo->text().trimmed().isEmpty();
+    return !queue.isEmpty() || card->holdsReceiptOrAmount();
 }
 
 bool PostingScreenState::hasUnfinishedEntry() const
 {
-    const QString d = description->text().trimmed();
-    if (!d.isEmpty() && d != config.ask.automaticDescription)
-        return true;
-    if (!receiptNo->text().trimmed().isEmpty() || !amount->text().trimmed().isEmpty())
-        return true;
-    for (const QCheckBox *f : flags)
-        if (f->isChecked())
-            return true;
-    return false;
+    return card->holdsEntry(config.ask.automaticDescription);
 }
 
 bool PostingScreenState::hasPendingWork() const

@@ -13,6 +13,8 @@
 #include "core/ui/text_prompt.h"
 #include "core/util/clock.h"
 #include "posting/bank_account_field.h"
+#include "posting/posting_entry_card.h"
+#include "posting/posting_parts.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -41,8 +43,8 @@ void PostingScreenState::showMessage(const QString &text, bool failure)
 
 void PostingScreenState::start()
 {
-    accountColumn->restoreLastAccount();
-    if (bankField)
+    card->accountField()->restoreLastAccount();
+    if (BankAccountField *bankField = card->bankField())
         bankField->load();
     if (config.customDescriptions.enabled()) {
         ownDescriptions = config.customDescriptions.load();
@@ -62,12 +64,12 @@ void PostingScreenState::selectClient(Client client)
 {
     selectedClient = client;
     if (config.descriptionOnPick) {
-        if (const std::optional<QString> text = config.descriptionOnPick(client, description->text()))
-            description->setText(*text);
+        if (const std::optional<QString> text = config.descriptionOnPick(client, card->description()))
+            card->setDescription(*text);
     }
     if (!config.incomeAccounts().isEmpty()) {
         incomeAccount = config.incomeAccounts().first();
-        income->setValue(incomeAccount);
+        card->showChoices(postingDate, paymentMethod, bankNumber, incomeAccount);
     }
     refresh();
 }
@@ -77,7 +79,7 @@ void PostingScreenState::changeAccount()
     if (isPosting)
         return;
     selectedClient.reset();
-    accountColumn->clear();
+    card->accountField()->clear();
     search->forgetLastAccount();
     refresh();
 }
@@ -99,47 +101,42 @@ QCoro::Task<void> PostingScreenState::addNewDescription()
     const bool added = config.customDescriptions.add(listed, text);
     if (added)
         ownDescriptions.append(listed.last());
-    description->setText(text);
-    description->setCursorPosition(int(text.size()));
+    card->setDescription(text);
     if (added)
         showMessage(QStringLiteral("Fee description saved."));
-}
-
-void PostingScreenState::calculateTotal()
-{
-    totalPosted->setText(amount->amountOrZero().rand());
 }
 
 void PostingScreenState::saveReceipt()
 {
     if (isPosting)
         return;
+    const PostingEntryCard::Typed typed = card->typed();
     posting::FormDraft draft;
     draft.accountPicked = selectedClient.has_value();
-    draft.account = account->text();
-    draft.description = description->text();
-    draft.receiptNumber = receiptNo->text();
-    draft.amountText = amount->text();
+    draft.account = typed.account;
+    draft.description = typed.description;
+    draft.receiptNumber = typed.receiptNumber;
+    draft.amountText = typed.amountText;
     if (const std::optional<QString> problem = posting::formProblem(draft)) {
         showMessage(*problem, true);
         return;
     }
     posting::Entry entry;
-    entry.accountNumber = account->text().trimmed();
+    entry.accountNumber = typed.account.trimmed();
     entry.incomeAccount = incomeAccount.trimmed().isEmpty() && !config.incomeAccounts().isEmpty()
                               ? config.incomeAccounts().first()
                               : incomeAccount.trimmed();
     entry.parties = selectedClient->parties();
     entry.postingDate = postingDate;
-    entry.description = description->text().trimmed();
-    entry.receiptNumber = receiptNo->text().trimmed();
-    entry.amount = *amount->amount();
+    entry.description = typed.description.trimmed();
+    entry.receiptNumber = typed.receiptNumber.trimmed();
+    entry.amount = *typed.amount;
     entry.paymentMethod = paymentMethod;
     entry.bankNumber = bankNumber;
-    entry.postTotalNil = flags[0]->isChecked();
-    entry.investmentInterest = flags[1]->isChecked();
-    entry.smsThankYou = flags[2]->isChecked();
-    entry.debitCollection = flags[3]->isChecked();
+    entry.postTotalNil = typed.flags[0];
+    entry.investmentInterest = typed.flags[1];
+    entry.smsThankYou = typed.flags[2];
+    entry.debitCollection = typed.flags[3];
     queue.append(entry);
     showQueue();
     clearForm(false);
@@ -150,30 +147,20 @@ void PostingScreenState::clearForm(bool withMessage)
 {
     const std::optional<Client> noted = selectedClient;
     const QString remembered = LastAccount::current(userId());
-    accountColumn->clear(remembered);
-    description->setText(config.descriptionAfterClear);
-    receiptNo->clear();
-    amount->clear();
+    ui::AccountField *account = card->accountField();
+    account->clear(remembered);
+    card->clearEntry(config.descriptionAfterClear);
     selectedClient.reset();
-    calculateTotal();
     paymentMethod = QStringLiteral("EFT");
-    payment->setValue(paymentMethod);
     bankNumber = config.defaultBankCode;
-    if (bankField)
-        bankField->setBankNumber(bankNumber);
-    if (bankCodes)
-        bankCodes->setValue(bankNumber);
-    if (!config.incomeAccounts().isEmpty()) {
+    if (!config.incomeAccounts().isEmpty())
         incomeAccount = config.incomeAccounts().first();
-        income->setValue(incomeAccount);
-    }
-    for (QCheckBox *f : std::as_const(flags))
-        f->setChecked(false);
+    card->showChoices(postingDate, paymentMethod, bankNumber, incomeAccount);
     if (!remembered.isEmpty()) {
         if (noted && noted->acno == remembered)
-            accountColumn->choose(*noted);
+            account->choose(*noted);
         else
-            accountColumn->restore(remembered);
+            account->restore(remembered);
     }
     refresh();
     if (withMessage)
@@ -229,12 +216,8 @@ void PostingScreenState::placeCursorAfterPost(bool posted)
     if (typedWhilePosting || !q->isVisible() || (nav && !nav->isCurrent(Navigator::routeOf(q))))
         return;
     // Posted: the next entry starts with its account. Failed: the queue stands as it was, and
-    // the amount is where a correction or a second try goes on. Nothing is selected, so the
-    // next key never replaces the account (and drops its pick).
-    QLineEdit *target = posted ? account : static_cast<QLineEdit *>(amount);
-    target->setFocus(Qt::OtherFocusReason);
-    target->deselect();
-    target->end(false);
+    // the amount is where a correction or a second try goes on.
+    card->placeCursor(posted);
 }
 
 // ---- Opening other screens ----
@@ -268,6 +251,49 @@ void PostingScreenState::openNav(qsizetype index)
         return;
     }
     openPage(button.page, button.ledger);
+}
+
+// ---- The parts ----
+
+void PostingScreenState::connectParts()
+{
+    connect(card, &PostingEntryCard::accountEdited, this, &PostingScreenState::onAccountEdited);
+    connect(card, &PostingEntryCard::accountTextChanged, this, &PostingScreenState::refreshPresets);
+    connect(card, &PostingEntryCard::clientChosen, this, &PostingScreenState::selectClient);
+    connect(card, &PostingEntryCard::changeAccountRequested, this, &PostingScreenState::changeAccount);
+    connect(card, &PostingEntryCard::dateChosen, this, [this](QDate d) {
+        if (!isPosting)
+            postingDate = d;
+    });
+    connect(card, &PostingEntryCard::paymentChosen, this, [this](const QString &v) { paymentMethod = v; });
+    connect(card, &PostingEntryCard::bankChosen, this, [this](const QString &code) { bankNumber = code; });
+    connect(card, &PostingEntryCard::incomeChosen, this, [this](const QString &v) { incomeAccount = v; });
+    connect(card, &PostingEntryCard::presetsRequested, this, &PostingScreenState::choosePreset);
+    connect(card, &PostingEntryCard::addDescriptionRequested, this, [this] { ui::launch(addNewDescription()); });
+    connect(card, &PostingEntryCard::viewAccountRequested, this, &PostingScreenState::viewAccount);
+    connect(card, &PostingEntryCard::clearRequested, this, [this] {
+        if (!isPosting)
+            clearForm();
+    });
+    connect(card, &PostingEntryCard::saveRequested, this, &PostingScreenState::saveReceipt);
+    connect(card, &PostingEntryCard::endRequested, this, [this] {
+        if (Navigator *nav = Navigator::of(q); nav && !isPosting)
+            nav->maybePop();
+    });
+    connect(card, &PostingEntryCard::typing, this, [this] {
+        if (isPosting)
+            typedWhilePosting = true;
+    });
+    connect(navRow, &PostingNavRow::chosen, this, &PostingScreenState::openNav);
+    connect(queueCard, &PostingQueueCard::entryActivated, this, &PostingScreenState::openEditReceipt);
+    connect(queueCard, &PostingQueueCard::clearRequested, this, &PostingScreenState::clearItems);
+    connect(queueCard, &PostingQueueCard::postRequested, this, &PostingScreenState::onPostClicked);
+    connect(postAction, &ui::BusyAction::busyChanged, this, [this](bool busy) {
+        isPosting = busy;
+        refresh();
+    });
+    connect(search, &AccountSearch::failed, this,
+            [this](const QString &text) { showMessage(QStringLiteral("Could not search accounts: ") + text, true); });
 }
 
 // ---- The screen ----
@@ -314,11 +340,21 @@ PostingScreen::PostingScreen(PostingScreenConfig config, QString userId, QString
     d->scroll = body.scroll;
     d->scroll->setObjectName(QStringLiteral("postingScroll"));
     body.layout->setSpacing(12);
-    body.layout->addWidget(d->buildNavRow());
-    body.layout->addWidget(d->buildCard());
-    body.layout->addWidget(d->buildQueueCard());
+    QStringList navLabels;
+    for (const PostingScreenConfig::NavButton &button : d->config.navButtons)
+        navLabels << button.label;
+    d->navRow = new PostingNavRow(navLabels);
+    d->queueCard = new PostingQueueCard(d->config.queueTitle, d->config.emptyNote);
+    body.layout->addWidget(d->navRow);
+    BankAccountField *bankField = nullptr;
+    if (d->config.bankField == PostingScreenConfig::BankField::SavedAccounts)
+        bankField = new BankAccountField(d->config.ledger, this->userId(), [this] { return lawFirm(); });
+    d->card = new PostingEntryCard(d->config, d->search, bankField);
+    d->card->showChoices(d->postingDate, d->paymentMethod, d->bankNumber, d->incomeAccount);
+    body.layout->addWidget(d->card);
+    body.layout->addWidget(d->queueCard);
     body.layout->addStretch(1);
-    new WidthWatch(d->scroll->viewport(), [s = d.get()](int width) { s->arrange(width >= 850); });
+    new WidthWatch(d->scroll->viewport(), [s = d.get()](int width) { s->card->arrange(width >= 850); });
 
     if (d->config.leave == PostingScreenConfig::Leave::Guard) {
         PostingScreenState *s = d.get();
@@ -330,24 +366,13 @@ PostingScreen::PostingScreen(PostingScreenConfig config, QString userId, QString
     }
 
     d->postAction = new ui::BusyAction(d.get());
-    connect(d->postAction, &ui::BusyAction::busyChanged, d.get(), [s = d.get()](bool busy) {
-        s->isPosting = busy;
-        s->refresh();
-    });
-    for (QLineEdit *e : {d->account, d->description, d->receiptNo, static_cast<QLineEdit *>(d->amount)})
-        connect(e, &QLineEdit::textEdited, d.get(), [s = d.get()] {
-            if (s->isPosting)
-                s->typedWhilePosting = true;
-        });
-    connect(d->search, &AccountSearch::failed, d.get(), [s = d.get()](const QString &text) {
-        s->showMessage(QStringLiteral("Could not search accounts: ") + text, true);
-    });
+    d->connectParts();
+    d->refreshPresets();
 
-    d->arrange(false);
     d->refresh();
     d->start();
     // The navigator focuses the page it shows; the page passes that on to the account field.
-    setFocusProxy(d->account);
+    setFocusProxy(d->card->accountEdit());
 }
 
 PostingScreen::~PostingScreen()

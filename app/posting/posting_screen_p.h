@@ -1,9 +1,10 @@
 #pragma once
 
 // The state of a PostingScreen (private to the posting component's sources): what the screen
-// shows and edits, and its operations. posting_screen.cpp holds the operations, posting_card.cpp
-// builds and arranges the entry card, posting_queue.cpp the queue card, posting_leave.cpp the
-// leave rules.
+// holds and edits, and its operations. Its parts are widgets of their own: the entry card
+// (posting_entry_card.h), the navigation row and the queue card (posting_parts.h).
+// posting_screen.cpp holds the operations, posting_card.cpp the presets and enabled states,
+// posting_queue.cpp the queue's rows and edit dialog, posting_leave.cpp the leave rules.
 
 #include "core/clients/account_search.h"
 #include "posting/posting_screen.h"
@@ -14,28 +15,14 @@
 #include <QPointer>
 #include <optional>
 
-class BankAccountField;
+class PostingEntryCard;
+class PostingNavRow;
+class PostingQueueCard;
 class PreviousPageGuard;
-class QAbstractTableModel;
-class QBoxLayout;
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QScrollArea;
-class QToolButton;
-class QVBoxLayout;
 
 namespace ui {
-class AccountField;
-class AmountField;
 class BusyAction;
-class BusyButton;
-class CalendarDateField;
-class DropDown;
-class FieldBox;
-class RecordTable;
 } // namespace ui
 
 class PostingScreenState : public QObject {
@@ -59,14 +46,12 @@ public:
     bool isPosting = false;
     bool typedWhilePosting = false; // the user went on typing during the post
     bool leaving = false;
-    bool wide = false;
 
     // ---- Operations ----
     void start();
     void onAccountEdited(const QString &text);
     void selectClient(Client client); // the account field's pick (a copy)
     void changeAccount();
-    void calculateTotal();
     void saveReceipt();
     void clearForm(bool showMessage = true);
     void onPostClicked();
@@ -92,11 +77,8 @@ public:
     QCoro::Task<void> leave(QVariant result);
     QCoro::Task<void> openAfterAsking(QString page, QString ledger);
 
-    // ---- Building (posting_card.cpp, posting_queue.cpp) ----
-    QWidget *buildNavRow();
-    QWidget *buildCard();
-    QWidget *buildQueueCard();
-    void arrange(bool wide);
+    // ---- The parts (posting_card.cpp, posting_queue.cpp) ----
+    void connectParts();
     void refresh(); // enabled states, labels and lists from the state
     void refreshQueue();
     void showQueue(); // the table's rows after the queue changed
@@ -105,36 +87,12 @@ public:
     void choosePreset();
     QCoro::Task<void> addNewDescription();
 
-    // ---- Widgets ----
+    // ---- Parts ----
     PreviousPageGuard *guard = nullptr;
     QScrollArea *scroll = nullptr;
     AccountSearch *search = nullptr;
-    ui::AccountField *accountColumn = nullptr; // the account field with its results and picked panel
-    QLineEdit *account = nullptr;              // its edit
-    ui::CalendarDateField *date = nullptr;
-    ui::DropDown *payment = nullptr;
-    BankAccountField *bankField = nullptr;
-    ui::DropDown *bankCodes = nullptr;
-    QWidget *bankBox = nullptr;
-    QLineEdit *description = nullptr;
-    QToolButton *presetButton = nullptr;
-    ui::DropDown *income = nullptr;
-    QLineEdit *receiptNo = nullptr;
-    ui::AmountField *amount = nullptr;
-    QLineEdit *totalPosted = nullptr;
-    QList<QCheckBox *> flags;
-    QPushButton *viewAccountButton = nullptr;
-    QPushButton *clearButton = nullptr;
-    QPushButton *saveButton = nullptr;
-    QPushButton *endButton = nullptr;
-    QList<QPushButton *> navButtons; // in the order of config.navButtons
-    QWidget *fields = nullptr;
-    QList<ui::FieldBox *> boxes; // account, date, payment, bank, description, income, receipt, amount, total
-    QLabel *queueCount = nullptr;
-    QLabel *queueTotal = nullptr;
-    QLabel *emptyNote = nullptr;
-    ui::RecordTable *table = nullptr;
-    QPushButton *clearItemsButton = nullptr;
-    ui::BusyButton *postButton = nullptr;
+    PostingNavRow *navRow = nullptr; // buttons in the order of config.navButtons
+    PostingEntryCard *card = nullptr;
+    PostingQueueCard *queueCard = nullptr;
     ui::BusyAction *postAction = nullptr;
 };

@@ -141,6 +141,8 @@ void UtilTest::moneyFormats_data()
                                << "0.10";
     QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "R 92233720368547758.07"
                              << "92,233,720,368,547,758.07";
+    QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "R -92233720368547758.08"
+                              << "-92,233,720,368,547,758.08";
 }
 
 void UtilTest::moneyFormats()

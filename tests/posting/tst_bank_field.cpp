@@ -71,6 +71,11 @@ void BankFieldTest::emptyFieldOpensTheAddSheet()
     QCOMPARE(field->titleText(), QStringLiteral("Add Trust Account"));
     QCOMPARE(field->hintText(), QStringLiteral("Tap to add a trust account"));
     QVERIFY(field->accountLine().isEmpty());
+    // Too narrow for the prompt: it is cut at its end, not in the middle.
+    field->setFixedWidth(170);
+    auto *title = host.find<QLabel>("bankTitle");
+    QTRY_VERIFY2(title->text().endsWith(QChar(0x2026)), qPrintable(title->text()));
+    QVERIFY2(title->text().startsWith(QStringLiteral("Add Tr")), qPrintable(title->text()));
     QTest::mouseClick(field, Qt::LeftButton);
     ui::BottomSheet *sheet = nullptr;
     QTRY_VERIFY((sheet = openSheet(&host.window, "addAccountSheet")));

@@ -437,6 +437,11 @@ void PostingScreenTest::datePickerAndPresets()
     QCOMPARE(host.edit("description")->text(), QStringLiteral("Email Correspondence"));
     QCOMPARE(host.edit("description")->cursorPosition(), 20);
     menu->close();
+
+    // The cheque screens have no presets: no button for them.
+    Host cheques(static_cast<PostingScreen *>(pages::build(QStringLiteral("BusinessChequesScreen"), {kUser, kFirm})));
+    QVERIFY(cheques.find<QWidget>("selectDescription")->isHidden());
+    QVERIFY(!host.find<QWidget>("selectDescription")->isHidden());
 }
 
 void PostingScreenTest::postReportsAndEmptiesTheQueue_data()

@@ -199,7 +199,7 @@ QString Money::rand() const
 
 QString Money::grouped() const
 {
-    const qint64 a = m_cents < 0 ? -m_cents : m_cents;
+    const quint64 a = m_cents < 0 ? 0 - quint64(m_cents) : quint64(m_cents); // as plain()
     QString whole = QString::number(a / 100);
     for (int pos = whole.size() - 3; pos > 0; pos -= 3)
         whole.insert(pos, u',');

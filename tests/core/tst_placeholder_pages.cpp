@@ -4,8 +4,6 @@
 #include "core/ui/navigator.h"
 #include "core/ui/placeholder_page.h"
 
-#include "enquiries/account_enquiry_screen.h"
-#include "enquiries/all_postings_screen.h"
 #include "reconciliation/business_bank_reconciliation_screen.h"
 
 #include <QLabel>
@@ -45,12 +43,6 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
         QTest::newRow(cls) << f << QString::fromLatin1(cls) << QString::fromLatin1(title) << extra;
     };
     row("BusinessBankReconciliationScreen", make<BusinessBankReconciliationScreen>(), "Bank Reconciliation");
-    row("AccountEnquiryScreen",
-        [] {
-            return new AccountEnquiryScreen(QStringLiteral("7"), QStringLiteral(" Firm A "), QStringLiteral(" P0042 "));
-        },
-        "Account Enquiry", {QStringLiteral("Account number: P0042")});
-    row("AllPostingsScreen", make<AllPostingsScreen>(), "All Postings");
 }
 
 void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith()

@@ -48,6 +48,7 @@ private slots:
     void confirmDialogAnswers_data();
     void confirmDialogAnswers();
     void datePickerIsBoundedAndCancellable();
+    void dateRangePickerRefusesAnEndBeforeTheStart();
     void bottomSheetIsAnOverlayRouteUntilClosed();
     void overlayGoesWithItsAnchorAndBeforeAPush();
     void shortcutLabels_data();
@@ -189,6 +190,38 @@ void UiKitTest::datePickerIsBoundedAndCancellable()
         ui::pickDate(&window, QDate(2026, 3, 2), QDate(2000, 1, 1), QDate(2100, 1, 1)), cancelled);
     QTRY_VERIFY(ui::DatePickerDialog::current());
     ui::DatePickerDialog::current()->button(QStringLiteral("Cancel"))->click();
+    QTRY_VERIFY(cancelled->has_value());
+    QVERIFY(!cancelled->value().has_value());
+}
+
+void UiKitTest::dateRangePickerRefusesAnEndBeforeTheStart()
+{
+    QWidget window;
+    window.show();
+    using Range = std::optional<ui::DateRange>;
+    auto picked = std::make_shared<std::optional<Range>>();
+    auto task = captureAny<Range>(
+        ui::pickDateRange(&window, {QDate(2025, 3, 1), QDate(2025, 3, 5)}, QDate(1900, 1, 1), QDate(2100, 12, 31)),
+        picked);
+    ui::DateRangePickerDialog *dialog = ui::DateRangePickerDialog::current();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->range(), (ui::DateRange{QDate(2025, 3, 1), QDate(2025, 3, 5)}));
+    QCOMPARE(dialog->endCalendar()->maximumDate(), QDate(2100, 12, 31));
+    QPushButton *select = dialog->button(QStringLiteral("Select"));
+    dialog->startCalendar()->setSelectedDate(QDate(2025, 3, 6));
+    QVERIFY(!select->isEnabled());
+    dialog->startCalendar()->setSelectedDate(QDate(2025, 3, 5)); // one day is a period
+    QVERIFY(select->isEnabled());
+    select->click();
+    QTRY_VERIFY(picked->has_value());
+    QCOMPARE(picked->value(), Range(ui::DateRange{QDate(2025, 3, 5), QDate(2025, 3, 5)}));
+
+    auto cancelled = std::make_shared<std::optional<Range>>();
+    auto task2 = captureAny<Range>(
+        ui::pickDateRange(&window, {QDate(2025, 3, 1), QDate(2025, 3, 5)}, QDate(1900, 1, 1), QDate(2100, 12, 31)),
+        cancelled);
+    QTRY_VERIFY(ui::DateRangePickerDialog::current());
+    ui::DateRangePickerDialog::current()->button(QStringLiteral("Cancel"))->click();
     QTRY_VERIFY(cancelled->has_value());
     QVERIFY(!cancelled->value().has_value());
 }

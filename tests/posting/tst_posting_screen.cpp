@@ -9,6 +9,7 @@
 #include "core/ui/confirm_dialog.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/page_registry.h"
+#include "enquiries/account_enquiry_screen.h"
 #include "hostile_json.h"
 #include "posting/business_cheques_screen.h"
 #include "posting/business_receipts_screen.h"
@@ -915,14 +916,10 @@ void PostingScreenTest::navigationButtons()
     host.pick(QStringLiteral("P0001"));
     QTest::mouseClick(host.button("viewAccountButton"), Qt::LeftButton);
     QCOMPARE(QString::fromLatin1(host.nav->top()->metaObject()->className()), QStringLiteral("AccountEnquiryScreen"));
-    QVERIFY(host.nav->top()
-                ->findChild<QLabel *>(QStringLiteral("values"))
-                ->text()
-                .contains(QStringLiteral("Account number: P0001")));
-    QVERIFY(host.nav->top()
-                ->findChild<QLabel *>(QStringLiteral("values"))
-                ->text()
-                .contains(QStringLiteral("Remembered Firm")));
+    auto *enquiry = qobject_cast<AccountEnquiryScreen *>(host.nav->top());
+    QVERIFY(enquiry);
+    QCOMPARE(enquiry->accountNumber(), std::optional<QString>(QStringLiteral("P0001")));
+    QCOMPARE(enquiry->lawFirm(), QStringLiteral("Remembered Firm"));
 }
 
 void PostingScreenTest::wideAndNarrowCard()

@@ -308,6 +308,17 @@ QCoro::Task<std::optional<QString>> deliver(Action action, QByteArray pdf, QStri
     co_return savedText(path);
 }
 
+QCoro::Task<std::optional<QString>> renderAndDeliver(std::function<pdf::Document()> build, Action action, QString name,
+                                                     QString filterLabel, QPointer<QObject> owner)
+{
+    auto rendering = pdf::renderAsync(build());
+    QByteArray bytes = co_await std::move(rendering);
+    if (!owner)
+        co_return std::nullopt;
+    auto delivering = deliver(action, std::move(bytes), std::move(name), std::move(filterLabel));
+    co_return co_await std::move(delivering);
+}
+
 QString savedText(const QString &path)
 {
     return QStringLiteral("PDF saved to ") + path;

@@ -32,7 +32,10 @@
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QDateTime>
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -94,6 +97,12 @@ QString documentDate(const QString &text);
 // transactionFailureText() with its text.
 QCoro::Task<std::optional<QString>> deliver(Action action, QByteArray pdf, QString name,
                                             QString filterLabel = QStringLiteral("PDF files"));
+
+// Builds the document, renders it off the UI thread and delivers it as deliver() does; none as
+// well when the owner (the screen that asked) went while the document was made, and then no
+// dialog opens. A failure to build, render or deliver is thrown.
+QCoro::Task<std::optional<QString>> renderAndDeliver(std::function<pdf::Document()> build, Action action, QString name,
+                                                     QString filterLabel, QPointer<QObject> owner);
 
 // The messages of the exports.
 QString savedText(const QString &path);                    // "PDF saved to <path>"

@@ -229,9 +229,10 @@ QCoro::Task<void> ClientsScreen::_showClientDetailsModal(Client client)
         QCoro::Task<void> edit = _editClient(client);
         co_await std::move(edit);
     } else if (outer) {
-        const QString page = *choice == ClientDetailsChoice::Statement ? QStringLiteral("InvoiceScreen")
-                                                                       : QStringLiteral("AccountEnquiryScreen");
-        outer->push(pages::build(page, args));
+        if (*choice == ClientDetailsChoice::Statement)
+            outer->push(pages::build(QStringLiteral("InvoiceScreen"), args));
+        else
+            outer->push(pages::build(QStringLiteral("AccountEnquiryScreen"), args));
     }
 }
 

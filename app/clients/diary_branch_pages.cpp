@@ -254,8 +254,6 @@ DiaryDeadlineCard::DiaryDeadlineCard(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("deadlineCard"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#deadlineCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                      .arg(theme::sheetValue(theme::urgentRedTint()), theme::sheetValue(theme::urgentRed())));
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(14, 12, 14, 12);
     auto *heading = new QLabel(QStringLiteral("CALCULATED DIES"), this);
@@ -290,7 +288,6 @@ DiaryDeadlineCard::DiaryDeadlineCard(QWidget *parent) : QFrame(parent)
     QFont large = bold;
     large.setPointSizeF(large.pointSizeF() * 1.5);
     m_deadline->setFont(large);
-    m_deadline->setStyleSheet(QStringLiteral("color: %1;").arg(theme::sheetValue(theme::urgentRed())));
     grid->addWidget(m_deadline, row++, 0, 1, 2);
     auto *note = new QLabel(QStringLiteral("The diary date will be saved as the calculated dies date."), this);
     note->setWordWrap(true);

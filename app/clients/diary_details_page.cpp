@@ -33,9 +33,6 @@ QFrame *diesBox(QDate dies, QWidget *parent)
     auto *box = new QFrame(parent);
     box->setObjectName(QStringLiteral("calculatedDies"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#calculatedDies { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                                      "#calculatedDies QLabel { color: %2; }")
-                           .arg(theme::sheetValue(theme::urgentRedTint()), theme::sheetValue(theme::urgentRed())));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(14, 10, 14, 10);
     auto *sign = new QLabel(box);
@@ -239,8 +236,6 @@ DiarySavedPage::DiarySavedPage(QString userId, QString lawFirm, DiaryEntry entry
     auto *card = new QFrame(this);
     card->setObjectName(QStringLiteral("savedSummary"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#savedSummary { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                            .arg(theme::sheetValue(theme::surface()), theme::sheetValue(theme::border())));
     auto *cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(14, 10, 14, 10);
     auto *day = new QLabel(date_text::longDayMonth(m_entry.date.date()), card);

@@ -36,11 +36,9 @@ public:
     {
         setObjectName(QStringLiteral("movingLayer"));
         setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("#movingLayer { background: rgba(0, 0, 0, 64); }"));
         auto *centre = new QVBoxLayout(this);
         auto *box = new QFrame(this);
         box->setObjectName(QStringLiteral("movingBox"));
-        box->setStyleSheet(QStringLiteral("#movingBox { background: white; border-radius: 12px; }"));
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(20, 16, 20, 16);
         row->addWidget(new ui::ProgressRing(box, 22));

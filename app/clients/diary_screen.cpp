@@ -58,7 +58,6 @@ DiaryScreen::DiaryScreen(QString userId, QString lawFirm, QWidget *parent)
     searchBar->setIcon(ui::icon("search"));
     searchBar->setMinimumHeight(40);
     searchBar->setCursor(Qt::PointingHandCursor);
-    searchBar->setStyleSheet(QStringLiteral("text-align: left; padding-left: 12px;"));
     ui::setRole(searchBar, "outlinedAction");
     connect(searchBar, &QPushButton::clicked, this, &DiaryScreen::_openWizard);
     top->addWidget(searchBar, 1);

@@ -21,9 +21,7 @@ QFrame *whiteCard(QFrame *card, const char *name)
 {
     card->setObjectName(QString::fromLatin1(name));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(
-        QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
-            .arg(QString::fromLatin1(name), theme::sheetValue(theme::surface()), theme::sheetValue(theme::border())));
+    ui::setRole(card, "diaryCard");
     return card;
 }
 
@@ -40,9 +38,6 @@ DiaryHeaderCard::DiaryHeaderCard(const QString &fileName, const QString &referen
 {
     setObjectName(QStringLiteral("diaryHeaderCard"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#diaryHeaderCard { background: %1; border-radius: 14px; }"
-                                 "#diaryHeaderCard QLabel { color: white; }")
-                      .arg(theme::sheetValue(theme::chosenChip())));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(18, 16, 18, 16);
     auto *name = new QLabel(fileName, this);
@@ -202,7 +197,7 @@ void DiarySelectableRow::paintEvent(QPaintEvent *)
         p.setPen(Qt::NoPen);
         p.setBrush(theme::chosenChip());
         p.drawEllipse(circle);
-        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(theme::onPrimary(), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QList<QPointF>{circle.topLeft() + QPointF(5, 10.5), circle.topLeft() + QPointF(8.5, 14),
                                       circle.topLeft() + QPointF(15, 6.5)});
     } else {
@@ -229,6 +224,7 @@ DiaryTapField::DiaryTapField(const QString &label, const QString &placeholder, c
     ui::setRole(caption, "fieldLabel");
     column->addWidget(caption);
     m_button = new QPushButton(ui::icon(icon, ui::IconTone::Muted), placeholder, this);
+    m_button->setObjectName(QStringLiteral("diaryTapButton"));
     m_button->setAccessibleName(label);
     m_button->setMinimumHeight(42);
     m_button->setCursor(Qt::PointingHandCursor);
@@ -245,10 +241,6 @@ void DiaryTapField::setValue(const std::optional<QString> &value)
 {
     m_button->setText(value ? *value : m_placeholder);
     ui::setStyleProperty(m_button, "placeholder", !value);
-    const QString padding =
-        QStringLiteral("QPushButton { text-align: left; padding-left: 12px; padding-right: 10px;%1 }");
-    m_button->setStyleSheet(
-        padding.arg(value ? QString() : QStringLiteral(" color: %1;").arg(theme::sheetValue(theme::disabledText()))));
 }
 
 QString DiaryTapField::shownText() const

@@ -17,6 +17,7 @@
 #include "statements/services/invoice_screen_state.h"
 #include "statements/services/statement_transactions_api.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QPointer>

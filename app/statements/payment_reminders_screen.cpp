@@ -218,6 +218,10 @@ void PaymentRemindersScreen::_refresh()
     m_total->setText(payment_reminders::amountText(m_state->totalOutstanding()));
     m_model->setCount(m_state->debtorCount());
     m_panel->setState(m_state->isLoading(), m_state->error(), m_state->debtorCount() > 0);
+    // With no debtor listed the list stands hidden behind the state panel: the page's focus goes
+    // to the refresh action instead, once it can be pressed.
+    if (m_state->debtorCount() == 0 && m_list->hasFocus() && m_refresh->isEnabled())
+        m_refresh->setFocus(Qt::OtherFocusReason);
 }
 
 void PaymentRemindersScreen::_showSnackBar(const QString &text)

@@ -32,6 +32,8 @@ const QHash<QString, QString> &namedStartControls()
         // "Starting date" of the filters.
         {QStringLiteral("TrustCashbookScreen"), QStringLiteral("startDate")},
         {QStringLiteral("BusinessCashbookScreen"), QStringLiteral("startDate")},
+        // No debtors listed: the refresh action (with debtors, their list).
+        {QStringLiteral("PaymentRemindersScreen"), QStringLiteral("refreshButton")},
         // "From" of the period.
         {QStringLiteral("LedgerAccountsScreen"), QStringLiteral("startDate")},
         // The chosen filter chip of the diary: the arrow keys change the filter, Tab reaches the cards.
@@ -49,6 +51,7 @@ void answerEveryRequest(TestEnv &env)
                                            {"id", 7},
                                            {"law_firm", "Firm"},
                                            {"data", ordered_json::array()},
+                                           {"has_more", false},
                                            {"accounts", ordered_json::array()}});
     });
 }

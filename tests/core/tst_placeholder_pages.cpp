@@ -69,8 +69,8 @@ void PlaceholderPagesTest::lawFirmPrefersTheRememberedFirm()
 {
     TestEnv env;
     UserSession::rememberApiUser(7, QStringLiteral("Remembered Firm"));
-    PaymentRemindersScreen mine(QStringLiteral("7"), QStringLiteral("Firm A"));
-    PaymentRemindersScreen other(QStringLiteral("8"), QStringLiteral("Firm B"));
+    BusinessBankReconciliationScreen mine(QStringLiteral("7"), QStringLiteral("Firm A"));
+    BusinessBankReconciliationScreen other(QStringLiteral("8"), QStringLiteral("Firm B"));
     QCOMPARE(mine.lawFirm(), QStringLiteral("Remembered Firm"));
     QCOMPARE(other.lawFirm(), QStringLiteral("Firm B"));
 }
@@ -87,7 +87,7 @@ void PlaceholderPagesTest::backArrowOnlyAboveTheHomeRoute()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(!home->findChild<QToolButton *>(QStringLiteral("backButton"))->isVisible());
 
-    auto *pushed = new AccountEnquiryScreen(QStringLiteral("7"), QStringLiteral("Firm A"));
+    auto *pushed = new BusinessBankReconciliationScreen(QStringLiteral("7"), QStringLiteral("Firm A"));
     nav->push(pushed);
     auto *back = pushed->findChild<QToolButton *>(QStringLiteral("backButton"));
     QTRY_VERIFY(back->isVisible());

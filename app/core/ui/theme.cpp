@@ -58,6 +58,8 @@ const QList<QPair<QString, QColor>> &named()
         {QStringLiteral("shadow"), shadow()},
         {QStringLiteral("scrim"), scrim()},
         {QStringLiteral("veil"), veil()},
+        {QStringLiteral("urgentRed"), urgentRed()},
+        {QStringLiteral("urgentRedTint"), urgentRedTint()},
     };
     return table;
 }

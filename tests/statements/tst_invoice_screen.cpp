@@ -617,6 +617,17 @@ void InvoiceScreenTest::workingSession()
     QCOMPARE(h.cell(1, InvoiceLinesModel::Fee), QStringLiteral("R 100.00")); // edits dropped
     QCOMPARE(h.cell(1, InvoiceLinesModel::Quantity), QStringLiteral("2"));   // quantities kept
     QCOMPARE(h.closing(), QStringLiteral("586.10"));
+
+    // The statement shared as a Word document from the screen's action, and opened as one.
+    h.actions()->button(QStringLiteral("share_word"))->click();
+    QTRY_COMPARE(h.env.sharing().shares.size(), 1);
+    QVERIFY2(h.env.sharing().shares.first().path.endsWith(QStringLiteral("/Statement_A12.docx")),
+             qPrintable(h.env.sharing().shares.first().path));
+    QVERIFY(h.env.sharing().shares.first().data.startsWith("PK"));
+    emit h.actions()->actionSelected(QStringLiteral("word")); // "Open in Word" of the Export menu
+    QTRY_COMPARE(h.env.urlLaunching().urls.size(), 1);
+    QVERIFY(h.env.urlLaunching().urls.first().toLocalFile().endsWith(QStringLiteral(".docx")));
+    QTRY_VERIFY(h.message().startsWith(QStringLiteral("Statement of account created successfully:")));
 }
 
 QTEST_MAIN(InvoiceScreenTest)

@@ -5,6 +5,7 @@
 #include "clients/services/diary_api.h"
 #include "clients/services/diary_celebration.h"
 #include "core/ui/app_bar.h"
+#include "core/ui/busy_action.h"
 #include "core/ui/busy_button.h"
 #include "core/ui/confirm_dialog.h"
 #include "core/ui/date_picker.h"

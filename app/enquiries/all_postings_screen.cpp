@@ -22,6 +22,7 @@
 #include "enquiries/transaction_details_dialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>

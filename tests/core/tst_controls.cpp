@@ -12,6 +12,7 @@
 #include "core/ui/choice_chips.h"
 #include "core/ui/icons.h"
 #include "core/ui/loading_placeholder.h"
+#include "core/ui/navigator.h"
 #include "core/ui/theme.h"
 #include "core/ui/time_picker.h"
 #include "core/util/time_text.h"
@@ -37,6 +38,7 @@ Q_DECLARE_METATYPE(ui::ChoiceLook)
 
 namespace {
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 QColor pixel(QWidget *w, QPoint at)
 {
@@ -84,6 +86,8 @@ private slots:
     void chipsChooseOneAtATime_data();
     void chipsChooseOneAtATime();
     void chipsScrollSidewaysWhenNarrow();
+    void chipsShowWholeAtAnyWidth_data();
+    void chipsShowWholeAtAnyWidth();
     void timeTextForms_data();
     void timeTextForms();
     void timePickerStartsAtNineAndHandsOnThePick();
@@ -345,6 +349,74 @@ void ControlsTest::chipsScrollSidewaysWhenNarrow()
     // ... and the row scrolls to the chip the keyboard reaches.
     last->setFocus();
     QTRY_VERIFY(last->visibleRegion().boundingRect().width() == last->width());
+}
+
+void ControlsTest::chipsShowWholeAtAnyWidth_data()
+{
+    QTest::addColumn<ui::ChoiceLook>("look");
+    QTest::addColumn<int>("width");
+    for (int width : {1280, 700, 420, 260}) {
+        QTest::addRow("filter chips %d", width) << ui::ChoiceLook::Chips << width;
+        QTest::addRow("type buttons %d", width) << ui::ChoiceLook::TypeButtons << width;
+    }
+}
+
+// Whether the row fits or scrolls sideways, and after the window changes width, every chip shows whole (top to bottom,
+// and side to side once the keyboard reaches it), in a page's column between other controls.
+void ControlsTest::chipsShowWholeAtAnyWidth()
+{
+    QFETCH(ui::ChoiceLook, look);
+    QFETCH(int, width);
+    TestEnv env;
+    // A page of a navigator: a search button, the chips (its start) and the rest.
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(16, 12, 16, 0);
+    layout->addWidget(new QPushButton(QStringLiteral("Search"), page));
+    QList<ui::Choice> choices;
+    const QStringList labels = look == ui::ChoiceLook::Chips ? QStringList{u"Upcoming"_s,  u"Today"_s,   u"Tomorrow"_s,
+                                                                           u"This Week"_s, u"Overdue"_s, u"Completed"_s}
+                                                             : QStringList{u"BUSINESS"_s, u"TRUST"_s, u"ALL"_s};
+    for (const QString &label : labels)
+        choices.append({label});
+    auto *chips = new ui::ChoiceChips(choices, look, page);
+    chips->setCurrent(labels.first());
+    layout->addWidget(chips);
+    layout->addWidget(new QFrame(page), 1);
+    page->setFocusProxy(chips->chip(labels.first()));
+
+    // Opened at that width, then narrowed and widened again by the user.
+    QWidget window;
+    window.resize(width, 400);
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new Navigator(page, &window));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const auto showWhole = [&] {
+        for (ui::ChoiceChip *chip : chips->chips()) {
+            chip->setFocus();
+            QTRY_VERIFY2(chip->visibleRegion().boundingRect() == chip->rect(),
+                         qPrintable(QStringLiteral("%1 at %2: %3 of %4 shown")
+                                        .arg(chip->text())
+                                        .arg(chips->width())
+                                        .arg(chip->visibleRegion().boundingRect().height())
+                                        .arg(chip->height())));
+            QVERIFY(chips->rect().contains(QRect(chip->mapTo(chips, QPoint(0, 0)), chip->size())));
+        }
+    };
+    showWhole();
+    if (QTest::currentTestFailed())
+        return;
+    window.resize(240, 400);
+    QTRY_COMPARE(chips->width(), 240 - 32);
+    showWhole();
+    if (QTest::currentTestFailed())
+        return;
+    window.resize(width, 400);
+    QTRY_COMPARE(chips->width(), width - 32);
+    showWhole();
 }
 
 void ControlsTest::timeTextForms_data()

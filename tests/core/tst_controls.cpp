@@ -13,8 +13,10 @@
 #include "core/ui/icons.h"
 #include "core/ui/loading_placeholder.h"
 #include "core/ui/navigator.h"
+#include "core/ui/soft_shadow.h"
 #include "core/ui/theme.h"
 #include "core/ui/time_picker.h"
+#include "core/ui/tone_button.h"
 #include "core/util/time_text.h"
 
 #include <QAccessible>
@@ -24,6 +26,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -83,6 +86,9 @@ private slots:
     void placeholderIsOneAnnouncedElement();
     void placeholderStaysUpForItsMinimumTime();
     void actionButtonLookAndAction();
+    void softShadowFadesOutBelowTheCard();
+    void toneButtonChangesColoursSmoothly_data();
+    void toneButtonChangesColoursSmoothly();
     void chipsChooseOneAtATime_data();
     void chipsChooseOneAtATime();
     void chipsScrollSidewaysWhenNarrow();
@@ -251,6 +257,78 @@ void ControlsTest::actionButtonLookAndAction()
     QVERIFY(!pdf->isEnabled());
     QTest::mouseClick(pdf, Qt::LeftButton);
     QCOMPARE(pdfs, 3);
+}
+
+void ControlsTest::softShadowFadesOutBelowTheCard()
+{
+    QImage image(100, 100, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    const QRectF card(20, 20, 60, 40); // bottom edge at y = 60
+    {
+        QPainter p(&image);
+        ui::paintSoftShadow(p, card, 10);
+    }
+    const auto shade = [&](int x, int y) { return 255 - image.pixelColor(x, y).red(); };
+    // Darkest just below the card, fading out over a few pixels, gone 8 pixels away.
+    QVERIFY(shade(50, 61) > shade(50, 63));
+    QVERIFY(shade(50, 63) > shade(50, 65));
+    QVERIFY(shade(50, 65) > 0);
+    QCOMPARE(shade(50, 68), 0);
+    // Lowered: fainter above the card than below, and never a hard line beside it.
+    QVERIFY(shade(50, 18) < shade(50, 61));
+    QCOMPARE(shade(50, 14), 0);
+    QCOMPARE(shade(12, 40), 0);
+    QVERIFY(shade(19, 40) < 40);
+}
+
+void ControlsTest::toneButtonChangesColoursSmoothly_data()
+{
+    QTest::addColumn<bool>("reduced");
+    QTest::newRow("moving") << false;
+    QTest::newRow("reduced motion") << true;
+}
+
+void ControlsTest::toneButtonChangesColoursSmoothly()
+{
+    QFETCH(bool, reduced);
+    TestEnv env;
+    env.motion().setReduced(reduced);
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *button = new ui::ToneButton("more-vert", 48, 24, &window);
+    layout->addWidget(button);
+    const ui::ToneColours grey{theme::greyPage(), theme::actionBorder(), theme::faintText()};
+    const ui::ToneColours blue{theme::actionBlue(), theme::actionBlue(), theme::onPrimary()};
+    // Before it shows, colours are taken at once.
+    button->setColours(grey);
+    QCOMPARE(button->shownColours(), grey);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    button->clearFocus();
+    QCOMPARE(pixel(button, QPoint(10, 24)), theme::greyPage());
+    QCOMPARE(pixel(button, QPoint(24, 0)), theme::actionBorder());
+
+    // Shown, a change runs from the colours shown to the new ones (at once under reduced motion)
+    // and ends on them exactly, painted.
+    QElapsedTimer clock;
+    clock.start();
+    button->setColours(blue);
+    QCOMPARE(button->colours(), blue);
+    if (reduced)
+        QCOMPARE(button->shownColours(), blue);
+    else
+        QCOMPARE(button->shownColours(), grey);
+    QTRY_COMPARE(button->shownColours(), blue);
+    if (!reduced)
+        QVERIFY(clock.elapsed() >= ui::ToneButton::kChangeMs - 20);
+    QCOMPARE(pixel(button, QPoint(10, 24)), theme::actionBlue());
+    QCOMPARE(pixel(button, QPoint(24, 0)), theme::actionBlue());
+
+    // Only the icon's colour changes back: the fill stays.
+    const ui::ToneColours faintIcon{theme::actionBlue(), theme::actionBlue(), theme::faintText()};
+    button->setColours(faintIcon);
+    QTRY_COMPARE(button->shownColours(), faintIcon);
+    QCOMPARE(pixel(button, QPoint(10, 24)), theme::actionBlue());
 }
 
 void ControlsTest::chipsChooseOneAtATime_data()

@@ -75,6 +75,8 @@ private slots:
     void pageOpensOnItsStartControl();
     void pageReturnedToGetsItsFocusBack();
     void pageStillLoadingGetsItsStartFocusWhenReady();
+    void pageNamingItsStartLateGetsItWhenReady();
+    void startTakesTheFocusBackAfterAReload();
     void focusMovesOnWhenAControlStopsTakingIt_data();
     void focusMovesOnWhenAControlStopsTakingIt();
     void enterPressesTheFocusedButton_data();
@@ -193,6 +195,102 @@ void FocusRulesTest::pageStillLoadingGetsItsStartFocusWhenReady()
     late->setEnabled(true);
     QApplication::processEvents();
     QCOMPARE(focusName(), QStringLiteral("refresh"));
+
+    // The same when the user clicks into another field.
+    QLineEdit *later = nullptr;
+    QWidget *fourth = page([&later](QWidget *p, QVBoxLayout *l) {
+        field(p, l, "note");
+        later = field(p, l, "later");
+        later->setEnabled(false);
+        ui::setStartControl(p, later);
+    });
+    w.nav->push(fourth);
+    QTRY_COMPARE(QApplication::focusWidget(), fourth);
+    QTest::mouseClick(fourth->findChild<QLineEdit *>(QStringLiteral("note")), Qt::LeftButton);
+    QCOMPARE(focusName(), QStringLiteral("note"));
+    later->setEnabled(true);
+    QApplication::processEvents();
+    QCOMPARE(focusName(), QStringLiteral("note"));
+}
+
+// A page whose start depends on what it loads names it once it knows (a list of debtors, or the
+// refresh action when none is listed): the start named last takes the focus once it can, hidden
+// or disabled until then.
+void FocusRulesTest::pageNamingItsStartLateGetsItWhenReady()
+{
+    TestEnv env;
+    NavigatorWindow w(QSize(700, 500));
+    QVERIFY(w.activate());
+    QPushButton *refresh = nullptr;
+    QPushButton *list = nullptr;
+    QWidget *p = page([&](QWidget *p, QVBoxLayout *l) {
+        refresh = button(p, l, "refresh");
+        list = button(p, l, "list");
+        refresh->setEnabled(false); // while loading
+        list->hide();
+        ui::setStartControl(p, list);
+    });
+    w.nav->push(p);
+    QTRY_COMPARE(QApplication::focusWidget(), p);
+
+    // Loaded with nothing to list: the refresh action is the start, and is enabled.
+    ui::setStartControl(p, refresh);
+    refresh->setEnabled(true);
+    QTRY_COMPARE(focusName(), QStringLiteral("refresh"));
+
+    // The other way round: a list shown after the load.
+    QWidget *q = page([&](QWidget *p, QVBoxLayout *l) {
+        refresh = button(p, l, "refresh");
+        list = button(p, l, "list");
+        refresh->setEnabled(false);
+        list->hide();
+        ui::setStartControl(p, refresh);
+    });
+    w.nav->push(q);
+    QTRY_COMPARE(QApplication::focusWidget(), q);
+    ui::setStartControl(q, list);
+    list->show();
+    refresh->setEnabled(true);
+    QTRY_COMPARE(focusName(), QStringLiteral("list"));
+    QVERIFY(list->hasFocus());
+}
+
+// A reload disables the whole form, the focused search with it: the page holds the focus, and the
+// search, its start, takes it back once the load has ended (unless the user has gone elsewhere).
+void FocusRulesTest::startTakesTheFocusBackAfterAReload()
+{
+    TestEnv env;
+    NavigatorWindow w(QSize(700, 500));
+    QVERIFY(w.activate());
+    QLineEdit *search = nullptr;
+    QPushButton *retrieve = nullptr;
+    QWidget *p = page([&](QWidget *p, QVBoxLayout *l) {
+        search = field(p, l, "search");
+        retrieve = button(p, l, "retrieve");
+        ui::setStartControl(p, search);
+    });
+    const auto load = [&](bool running) {
+        search->setEnabled(!running);
+        retrieve->setEnabled(!running);
+    };
+    w.nav->push(p);
+    QTRY_COMPARE(focusName(), QStringLiteral("search"));
+    load(true);
+    QTRY_COMPARE(QApplication::focusWidget(), p);
+    load(false);
+    QTRY_COMPARE(focusName(), QStringLiteral("search"));
+
+    // The user went to another field meanwhile: the focus stays theirs.
+    load(true);
+    QTRY_COMPARE(QApplication::focusWidget(), p);
+    auto *other = new QLineEdit(p);
+    other->setObjectName(QStringLiteral("other"));
+    p->layout()->addWidget(other);
+    other->show();
+    other->setFocus();
+    load(false);
+    QApplication::processEvents();
+    QCOMPARE(focusName(), QStringLiteral("other"));
 }
 
 void FocusRulesTest::focusMovesOnWhenAControlStopsTakingIt_data()

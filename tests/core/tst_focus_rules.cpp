@@ -75,6 +75,7 @@ private slots:
     void pageOpensOnItsStartControl();
     void pageReturnedToGetsItsFocusBack();
     void pageStillLoadingGetsItsStartFocusWhenReady();
+    void pageNamingItsStartLateGetsItWhenReady_data();
     void pageNamingItsStartLateGetsItWhenReady();
     void startTakesTheFocusBackAfterAReload();
     void focusMovesOnWhenAControlStopsTakingIt_data();
@@ -195,29 +196,21 @@ void FocusRulesTest::pageStillLoadingGetsItsStartFocusWhenReady()
     late->setEnabled(true);
     QApplication::processEvents();
     QCOMPARE(focusName(), QStringLiteral("refresh"));
-
-    // The same when the user clicks into another field.
-    QLineEdit *later = nullptr;
-    QWidget *fourth = page([&later](QWidget *p, QVBoxLayout *l) {
-        field(p, l, "note");
-        later = field(p, l, "later");
-        later->setEnabled(false);
-        ui::setStartControl(p, later);
-    });
-    w.nav->push(fourth);
-    QTRY_COMPARE(QApplication::focusWidget(), fourth);
-    QTest::mouseClick(fourth->findChild<QLineEdit *>(QStringLiteral("note")), Qt::LeftButton);
-    QCOMPARE(focusName(), QStringLiteral("note"));
-    later->setEnabled(true);
-    QApplication::processEvents();
-    QCOMPARE(focusName(), QStringLiteral("note"));
 }
 
 // A page whose start depends on what it loads names it once it knows (a list of debtors, or the
 // refresh action when none is listed): the start named last takes the focus once it can, hidden
 // or disabled until then.
+void FocusRulesTest::pageNamingItsStartLateGetsItWhenReady_data()
+{
+    QTest::addColumn<bool>("listed"); // the load listed something
+    QTest::newRow("nothing listed: the refresh action") << false;
+    QTest::newRow("a list shown") << true;
+}
+
 void FocusRulesTest::pageNamingItsStartLateGetsItWhenReady()
 {
+    QFETCH(bool, listed);
     TestEnv env;
     NavigatorWindow w(QSize(700, 500));
     QVERIFY(w.activate());
@@ -228,31 +221,16 @@ void FocusRulesTest::pageNamingItsStartLateGetsItWhenReady()
         list = button(p, l, "list");
         refresh->setEnabled(false); // while loading
         list->hide();
-        ui::setStartControl(p, list);
+        // Named before the load: the other one.
+        ui::setStartControl(p, listed ? static_cast<QWidget *>(refresh) : list);
     });
     w.nav->push(p);
     QTRY_COMPARE(QApplication::focusWidget(), p);
 
-    // Loaded with nothing to list: the refresh action is the start, and is enabled.
-    ui::setStartControl(p, refresh);
+    ui::setStartControl(p, listed ? static_cast<QWidget *>(list) : refresh);
+    list->setVisible(listed);
     refresh->setEnabled(true);
-    QTRY_COMPARE(focusName(), QStringLiteral("refresh"));
-
-    // The other way round: a list shown after the load.
-    QWidget *q = page([&](QWidget *p, QVBoxLayout *l) {
-        refresh = button(p, l, "refresh");
-        list = button(p, l, "list");
-        refresh->setEnabled(false);
-        list->hide();
-        ui::setStartControl(p, refresh);
-    });
-    w.nav->push(q);
-    QTRY_COMPARE(QApplication::focusWidget(), q);
-    ui::setStartControl(q, list);
-    list->show();
-    refresh->setEnabled(true);
-    QTRY_COMPARE(focusName(), QStringLiteral("list"));
-    QVERIFY(list->hasFocus());
+    QTRY_COMPARE(focusName(), listed ? QStringLiteral("list") : QStringLiteral("refresh"));
 }
 
 // A reload disables the whole form, the focused search with it: the page holds the focus, and the

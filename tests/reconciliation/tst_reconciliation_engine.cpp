@@ -305,10 +305,15 @@ void ReconciliationEngineTest::sameResultsAsThePlainRounds_data()
 {
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<int>("size");
+    QTest::addColumn<int>("days");      // the dates spread over this many days
+    QTest::addColumn<bool>("numbered"); // half the texts end in a number of their own
     for (quint32 seed = 1; seed <= 40; ++seed)
-        QTest::newRow(qPrintable(QString::number(seed))) << seed << 40;
+        QTest::newRow(qPrintable(QString::number(seed))) << seed << 40 << 16 << false;
     // Long lists: many rounds, ties and shared references.
-    QTest::newRow("long lists") << quint32(99) << 700;
+    QTest::newRow("long lists") << quint32(99) << 700 << 82 << false;
+    // Crowded lists: over a hundred rows of one amount and direction within any few days.
+    QTest::newRow("crowded lists") << quint32(7) << 1000 << 4 << false;
+    QTest::newRow("crowded lists, numbered texts") << quint32(8) << 1000 << 3 << true;
 }
 
 // Random lists crowded with equal amounts, near dates, shared references, repeated ids, entries
@@ -317,6 +322,8 @@ void ReconciliationEngineTest::sameResultsAsThePlainRounds()
 {
     QFETCH(quint32, seed);
     QFETCH(int, size);
+    QFETCH(int, days);
+    QFETCH(bool, numbered);
     QRandomGenerator random(seed);
     const QStringList refs{u""_s, u""_s, u"AB"_s, u"INV-1"_s, u"INV-12"_s, u"inv 123"_s, u"ACME"_s, u"12"_s};
     const QStringList descs{u""_s,         u"Rent"_s,        u"Payment INV-12 Acme"_s, u"Acme Supplies"_s,
@@ -325,11 +332,17 @@ void ReconciliationEngineTest::sameResultsAsThePlainRounds()
         Entries list;
         for (int i = 0; i < n; ++i) {
             const int idNumber = random.bounded(8) == 0 ? random.bounded(std::max(1, i)) : i;
+            auto text = [&](const QStringList &choices) {
+                QString t = choices[random.bounded(choices.size())];
+                if (numbered && random.bounded(2) == 0)
+                    t += QString::number(random.bounded(1000));
+                return t;
+            };
             auto e =
                 entry(prefix + QString::number(idNumber),
-                      QDate(2024, 3, 1).addDays(random.bounded(12 + size / 10)).toString(Qt::ISODate),
+                      QDate(2024, 3, 1).addDays(random.bounded(days)).toString(Qt::ISODate),
                       qint64(random.bounded(3)) * 100, random.bounded(10) == 0 ? U : (random.bounded(4) == 0 ? D : P),
-                      refs[random.bounded(refs.size())], descs[random.bounded(descs.size())], random.bounded(10) == 0);
+                      text(refs), text(descs), random.bounded(10) == 0);
             if (random.bounded(30) == 0)
                 e.date = QDate();
             list.push_back(e);

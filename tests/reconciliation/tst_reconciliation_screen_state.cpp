@@ -17,6 +17,7 @@
 #include "reconciliation/reconciliation_screen_state.h"
 #include "reconciliation/services/reconciliation_report_writer.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -947,6 +948,28 @@ void ReconciliationScreenStateTest::closingMidImportChangesNothing()
         QVERIFY(h.state->readingPdf());
         closeAndFinish(h, std::move(importing), [&] { h.dialogs.holdPassword->complete(true); });
         QCOMPARE(h.dialogs.passwordPrompts, 1);
+    }
+    {
+        // A PDF's pages are being read: the screen closes once their count is known (on the event
+        // loop's next turn, before the first page's text comes back).
+        Harness h;
+        statement_pdfs::Page page;
+        page.rows = {{QStringLiteral("02/03/2024"), QStringLiteral("Office rent"), QStringLiteral("1,500.00"),
+                      QString(), QStringLiteral("8,500.00")}};
+        h.files.answer = h.file(QStringLiteral("plain.pdf"), statement_pdfs::make({page, page}));
+        bool closing = false;
+        QObject::connect(h.state.get(), &State::changed, h.state.get(), [&] {
+            if (closing || h.state->pdfPageCount() == 0)
+                return;
+            closing = true;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [&] { h.state.reset(); }, Qt::QueuedConnection);
+        });
+        auto importing = h.state->_importFile();
+        QTRY_VERIFY(!h.state);
+        const qsizetype asked = h.files.questions.size();
+        testing::await(std::move(importing));
+        QCOMPARE(h.files.questions.size(), asked);
     }
 }
 

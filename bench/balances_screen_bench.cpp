@@ -10,6 +10,7 @@
 //
 //   cmake --build build/release --target balances_screen_bench && build/release/bench/balances_screen_bench
 
+#include "balances_replies.h"
 #include "bench_timing.h"
 #include "navigator_window.h"
 #include "test_env.h"
@@ -27,9 +28,9 @@
 #include "enquiries/services/ledger_accounts_state.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPushButton>
-#include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -42,63 +43,15 @@ namespace {
 
 using Reply = FixtureServer::Reply;
 
-ordered_json balancesReply(int count)
-{
-    ordered_json accounts = ordered_json::array();
-    for (int i = 0; i < count; ++i) {
-        const bool z = i % 500 >= 450; // a Z group closes every 500 accounts
-        const std::string acno = (z ? "Z" : "P") + std::to_string(100000 + i);
-        accounts.push_back({{"acno", acno},
-                            {"par1", "Estate late client " + std::to_string(i)},
-                            {"par2", "Executor and heirs of the estate"},
-                            {"business_balance", std::to_string(i % 977) + ".25"},
-                            {"trust_balance", double(i % 313) / 4},
-                            {"balance", double(i % 1013) / 8}});
-    }
-    return {{"success", true},
-            {"edate", "20240305"},
-            {"account_count", count},
-            {"transaction_count", count * 4},
-            {"grand_totals", {{"business", 1}, {"trust", 2}, {"balance", 3}}},
-            {"accounts", accounts}};
-}
-
-ordered_json ledgerReply(int accounts, int linesEach)
-{
-    ordered_json list = ordered_json::array();
-    for (int a = 0; a < accounts; ++a) {
-        ordered_json lines = ordered_json::array();
-        for (int l = 0; l < linesEach; ++l)
-            lines.push_back({{"date", "202603" + std::to_string(10 + l % 18)},
-                             {"description", "Transfer of trust money on account of fees, line " + std::to_string(l)},
-                             {"reference", "REF" + std::to_string(a * 100 + l)},
-                             {"business_debit", "R 1,234.50"},
-                             {"business_credit", 0},
-                             {"trust_debit", 12.5},
-                             {"trust_credit", "0"},
-                             {"trust_balance", -1234.5 + l}});
-        list.push_back({{"account_number", "P" + std::to_string(100000 + a)},
-                        {"name", "Estate late client " + std::to_string(a)},
-                        {"party1", "First party"},
-                        {"party2", "Second party"},
-                        {"income_account", "4000"},
-                        {"business_balance", 1234567.891},
-                        {"trust_balance", "-1234.50"},
-                        {"totals", {{"business_debit", 1}, {"business_credit", 2}, {"trust_debit", 3}}},
-                        {"transactions", lines}});
-    }
-    return {{"success", true}, {"accounts", list}};
-}
-
-// Scrolls `bar` from its top to its bottom a page step at a time, drawing `view` after each step;
-// the times of the steps, sorted.
-std::vector<double> scrollThrough(QScrollBar *bar, QWidget *view)
+// Scrolls `bar` from its top towards its bottom `step` pixels at a time (at most `most` steps),
+// drawing `view` after each step; the times of the steps, sorted.
+std::vector<double> scrollThrough(QScrollBar *bar, QWidget *view, int step, int most = 1'000'000)
 {
     std::vector<double> steps;
     bar->setValue(bar->minimum());
     view->repaint();
-    const int step = std::max(1, bar->pageStep());
-    while (bar->value() < bar->maximum()) {
+    step = std::max(1, step);
+    while (bar->value() < bar->maximum() && int(steps.size()) < most) {
         QElapsedTimer timer;
         timer.start();
         bar->setValue(std::min(bar->maximum(), bar->value() + step));
@@ -133,13 +86,14 @@ int main(int argc, char **argv)
     TestEnv env;
     env.prefs()->setInt(QStringLiteral("userId"), 7);
     app_clock::setNowFunction([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 30)); });
-    env.server().route(QStringLiteral("/api/balances_business.php"), Reply::json(balancesReply(10'000)));
-    env.server().route(QStringLiteral("/api/ledger_accounts.php"), Reply::json(ledgerReply(2000, 20)));
+    env.server().route(QStringLiteral("/api/balances_business.php"), Reply::json(balances_replies::balances(10'000)));
+    env.server().route(QStringLiteral("/api/ledger_accounts.php"), Reply::json(balances_replies::ledger(2000, 20)));
 
     // ---- the balances enquiry: 10,000 accounts ----
     {
         NavigatorWindow window(QSize(1280, 720));
-        auto *screen = new BalancesEnquiryScreen(QStringLiteral("7"), QStringLiteral("Firm"), QStringLiteral("business"));
+        auto *screen =
+            new BalancesEnquiryScreen(QStringLiteral("7"), QStringLiteral("Firm"), QStringLiteral("business"));
         window.nav->push(screen);
         window.window.show();
         if (!QTest::qWaitForWindowExposed(&window.window))
@@ -183,20 +137,11 @@ int main(int argc, char **argv)
         }
         std::printf("balances rows scroll in %s (%d px)\n", scrolling->metaObject()->className(),
                     scrolling->verticalScrollBar()->maximum());
-        reportScroll("balances page of 75 rows scrolled a screenful at a time, median",
-                     scrollThrough(scrolling->verticalScrollBar(), scrolling->viewport()));
-        std::vector<double> small;
         QScrollBar *v = scrolling->verticalScrollBar();
-        v->setValue(0);
-        while (v->value() < v->maximum()) {
-            QElapsedTimer timer;
-            timer.start();
-            v->setValue(v->value() + 3 * std::max(1, v->singleStep()));
-            scrolling->viewport()->repaint();
-            small.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-        std::sort(small.begin(), small.end());
-        reportScroll("balances page of 75 rows scrolled a wheel step at a time, median", small);
+        reportScroll("balances page of 75 rows scrolled a screenful at a time, median",
+                     scrollThrough(v, scrolling->viewport(), v->pageStep()));
+        reportScroll("balances page of 75 rows scrolled a wheel step at a time, median",
+                     scrollThrough(v, scrolling->viewport(), 3 * v->singleStep()));
     }
 
     // ---- the ledger accounts: 2,000 accounts, 40,000 lines ----
@@ -218,21 +163,12 @@ int main(int argc, char **argv)
         std::printf("ledger accounts: %d sections shown %lld ms after Generate (the 250 ms wait and the loopback "
                     "round trip included)\n",
                     list->model()->rowCount(), static_cast<long long>(load.elapsed()));
-        reportScroll("ledger sections scrolled a screenful at a time, median",
-                     scrollThrough(list->verticalScrollBar(), list->viewport()));
-        // A wheel's worth at a time, over the first 200 sections.
-        std::vector<double> small;
         QScrollBar *v = list->verticalScrollBar();
-        v->setValue(0);
-        for (int i = 0; i < 300 && v->value() < v->maximum(); ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            v->setValue(v->value() + 3 * std::max(1, v->singleStep()));
-            list->viewport()->repaint();
-            small.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-        std::sort(small.begin(), small.end());
-        reportScroll("ledger sections scrolled a wheel step at a time, median", small);
+        reportScroll("ledger sections scrolled a screenful at a time, median",
+                     scrollThrough(v, list->viewport(), v->pageStep()));
+        // A wheel's worth at a time, 300 steps from the top.
+        reportScroll("ledger sections scrolled a wheel step at a time, median",
+                     scrollThrough(v, list->viewport(), 3 * v->singleStep(), 300));
     }
 
     app_clock::setNowFunction({});

@@ -58,6 +58,8 @@ private slots:
     void recordsKeepIdentity();
     void sameResultsAsThePlainRounds_data();
     void sameResultsAsThePlainRounds();
+    void longTextsAmongManyRowsOfOneAmount_data();
+    void longTextsAmongManyRowsOfOneAmount();
 };
 
 void ReconciliationEngineTest::daysAndTexts()
@@ -362,6 +364,40 @@ void ReconciliationEngineTest::sameResultsAsThePlainRounds()
         QCOMPARE(ids(fast.suggestions), ids(plain.suggestions));
         QVERIFY(fast == plain);
     }
+}
+
+void ReconciliationEngineTest::longTextsAmongManyRowsOfOneAmount_data()
+{
+    QTest::addColumn<bool>("inDescription"); // the statement's long text is its description
+    QTest::newRow("long reference") << false;
+    QTest::newRow("long description") << true;
+}
+
+// A statement text so long that its letter pairs fill every place of a 64-bit set still finds the
+// cashbook row that contains it, two days away, among a hundred rows of its amount on its day.
+void ReconciliationEngineTest::longTextsAmongManyRowsOfOneAmount()
+{
+    QFETCH(bool, inDescription);
+    QRandomGenerator random(3);
+    QString longText;
+    for (int i = 0; i < 800; ++i)
+        longText += QLatin1Char("abcdefghijklmnopqrstuvwxyz0123456789"[random.bounded(36)]);
+    const Entries statement{inDescription ? entry(u"s1"_s, u"2024-03-05"_s, 100, P, u"S1"_s, longText)
+                                          : entry(u"s1"_s, u"2024-03-05"_s, 100, P, longText, u"Rent"_s)};
+    Entries cashbook;
+    for (int j = 0; j < 100; ++j)
+        cashbook.push_back(
+            entry(u"c"_s + QString::number(j), u"2024-03-05"_s, 100, P, u"CHQ"_s + QString::number(j), u"Office"_s));
+    cashbook.push_back(entry(u"c-long"_s, u"2024-03-07"_s, 100, P, u"CHQ-L"_s, u"Paid "_s + longText + u" in full"_s));
+    for (int tolerance : {3, 7}) {
+        const auto result = ReconciliationEngine::compare(statement, cashbook, {}, tolerance);
+        QCOMPARE(ids(result.matched), QStringList{u"s1>c-long"_s});
+        QVERIFY(result == naive_matching::compare(statement, cashbook, {}, tolerance));
+    }
+    // Unpaired (no tolerance), it is still the first suggestion.
+    const auto result = ReconciliationEngine::compare(statement, cashbook, {}, -1);
+    QCOMPARE(result.suggestions.front().cashbook.id, u"c-long"_s);
+    QVERIFY(result == naive_matching::compare(statement, cashbook, {}, -1));
 }
 
 QTEST_GUILESS_MAIN(ReconciliationEngineTest)

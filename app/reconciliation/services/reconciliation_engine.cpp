@@ -228,8 +228,10 @@ struct Buckets {
         m_work.resize(n);
         // Its needle within their hay: the columns of the needle's bits all set.
         auto needleIn = [&](quint64 needle, std::size_t hayKind) {
+            // Every bit set: not a needle, or a text so long that its pairs fill the set; then
+            // its own hay is full too and hayAround() below lets every row through.
             if (needle == ~quint64(0))
-                return; // not a needle
+                return;
             std::fill(m_work.begin(), m_work.end(), ~quint64(0));
             for (quint64 m = needle; m != 0; m &= m - 1) {
                 const quint64 *column = &columns[(hayKind * 64 + std::size_t(std::countr_zero(m))) * words + w0];

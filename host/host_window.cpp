@@ -4,8 +4,8 @@
 
 #include <QEvent>
 #include <QIcon>
-#include <QPicture>
 #include <QLoggingCategory>
+#include <QPicture>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>

@@ -12,6 +12,7 @@
 #include "signin/pin_screen.h"
 
 #include <QCoro/QCoroTimer>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -35,6 +36,18 @@ public:
     }
     QCoro::Task<void> write(QString, QString) override { co_return; }
     QCoro::Task<void> remove(QString) override { co_return; }
+};
+
+// The bounding rectangles of the paint events a widget receives, in order.
+class PaintRecorder final : public QObject {
+public:
+    QList<QRect> rects;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects << static_cast<QPaintEvent *>(event)->rect();
+        return false;
+    }
 };
 
 PinScreen *pinScreenOf(MyApp &app)
@@ -62,6 +75,7 @@ private slots:
     void decision();
     void slowCheckEndsOnTheLoginPage();
     void splashAnimatesAndRestoresTheSystemUi();
+    void splashRepaintsOnlyWhatMoves();
     void entryProbesPreferences();
     void entryRefusesAnotherAbiVersion();
 };
@@ -181,6 +195,38 @@ void StartupTest::splashAnimatesAndRestoresTheSystemUi()
         QCOMPARE(login->userId(), std::optional<QString>(QStringLiteral("21")));
         QCOMPARE(login->lawFirmValue(), QStringLiteral("Firm X"));
         QTRY_COMPARE(system_ui::mode(), system_ui::Mode::Normal);
+    }
+}
+
+void StartupTest::splashRepaintsOnlyWhatMoves()
+{
+    // At the window's size the start screen repaints, frame after frame, the column while it
+    // moves in, then only the moving bar; the rest of the page stays as it was painted.
+    TestEnv env;
+    Splashscreen::loginDelayMs = 60000;
+    Navigator nav(nullptr);
+    QPointer<Splashscreen> splash = new Splashscreen;
+    nav.push(splash);
+    nav.resize(1280, 720);
+    PaintRecorder recorder;
+    splash->installEventFilter(&recorder);
+    static_cast<QWidget &>(nav).show();
+    QVERIFY(QTest::qWaitForWindowExposed(&nav));
+    QTRY_VERIFY(recorder.rects.size() > 3);
+    const QRect page = splash->rect();
+    QCOMPARE(page.size(), QSize(1280, 720));
+    for (qsizetype i = 1; i < recorder.rects.size(); ++i) {
+        QVERIFY2(page.contains(recorder.rects[i]), "a repaint stays on the page");
+        QVERIFY2(recorder.rects[i].width() < page.width() * 3 / 5 && recorder.rects[i].height() < page.height() * 2 / 3,
+                 "the moving column repaints, not the whole page");
+    }
+    QTRY_VERIFY(qAbs(splash->scale() - 1.0) < 1e-9);
+    const qsizetype settled = recorder.rects.size();
+    QTRY_VERIFY(recorder.rects.size() > settled + 3);
+    for (qsizetype i = settled + 1; i < recorder.rects.size(); ++i) {
+        const QRect bar = recorder.rects[i];
+        QVERIFY2(bar.width() <= 96 && bar.height() <= 12, "once the column stands, only the bar repaints");
+        QVERIFY(bar.intersects(QRect(page.center().x() - 43, 0, 86, page.height())));
     }
 }
 

@@ -19,25 +19,6 @@
 #include <memory>
 
 namespace {
-// A key store whose read takes longer than the start screen waits.
-class SlowStore final : public platform::SecureStore {
-public:
-    QString value;
-    int delayMs = 0;
-    int answered = 0; // reads answered (the caller goes on at once)
-    QCoro::Task<std::optional<QString>> read(QString) override
-    {
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(delayMs);
-        co_await timer;
-        ++answered;
-        co_return value;
-    }
-    QCoro::Task<void> write(QString, QString) override { co_return; }
-    QCoro::Task<void> remove(QString) override { co_return; }
-};
-
 // The bounding rectangles of the paint events a widget receives, in order.
 class PaintRecorder final : public QObject {
 public:
@@ -48,6 +29,30 @@ public:
             rects << static_cast<QPaintEvent *>(event)->rect();
         return false;
     }
+};
+
+// A key store whose read takes longer than the start screen waits.
+class SlowStore final : public platform::SecureStore {
+public:
+    QString value;
+    int delayMs = 0;
+    int asked = 0;    // reads started
+    int answered = 0; // reads answered (the caller goes on at once)
+    const PaintRecorder *paints = nullptr;
+    qsizetype paintsWhenAsked = -1; // paints recorded when the first read started
+    QCoro::Task<std::optional<QString>> read(QString) override
+    {
+        if (++asked == 1 && paints)
+            paintsWhenAsked = paints->rects.size();
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(delayMs);
+        co_await timer;
+        ++answered;
+        co_return value;
+    }
+    QCoro::Task<void> write(QString, QString) override { co_return; }
+    QCoro::Task<void> remove(QString) override { co_return; }
 };
 
 PinScreen *pinScreenOf(MyApp &app)
@@ -74,6 +79,7 @@ private slots:
     void decision_data();
     void decision();
     void slowCheckEndsOnTheLoginPage();
+    void checkWaitsForTheFirstFrame();
     void splashAnimatesAndRestoresTheSystemUi();
     void splashRepaintsOnlyWhatMoves();
     void entryProbesPreferences();
@@ -169,6 +175,33 @@ void StartupTest::slowCheckEndsOnTheLoginPage()
     QTRY_COMPARE(slow.answered, 1);
     QVERIFY(loginPageOf(app));
     QCOMPARE(app.navigator()->depth(), 1);
+}
+
+void StartupTest::checkWaitsForTheFirstFrame()
+{
+    // The key store is asked once the start screen has been painted on screen, not before the
+    // window shows; a signed-in user still goes on to the PIN screen.
+    TestEnv env;
+    env.writePreferencesFile(R"({"userId":7,"token":1})");
+    SlowStore store;
+    store.value = QString::fromStdString(sessionJson(7));
+    platform::ServiceRegistry registry;
+    registry.add(&store);
+    platform::setServices(&registry);
+
+    MyApp app;
+    auto *splash = app.findChild<Splashscreen *>();
+    QVERIFY(splash);
+    PaintRecorder recorder;
+    splash->installEventFilter(&recorder);
+    store.paints = &recorder;
+    QCoreApplication::processEvents();
+    QCOMPARE(store.asked, 0);
+    app.show();
+    QTRY_COMPARE(store.asked, 1);
+    QVERIFY(store.paintsWhenAsked > 0);
+    QTRY_VERIFY(pinScreenOf(app));
+    QCOMPARE(store.asked, 1);
 }
 
 void StartupTest::splashAnimatesAndRestoresTheSystemUi()

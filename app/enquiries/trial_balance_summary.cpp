@@ -1,17 +1,21 @@
 #include "enquiries/trial_balance_summary.h"
 
+#include "core/ui/card_list.h"
 #include "core/ui/icons.h"
 #include "core/ui/record_table.h"
 #include "core/ui/style.h"
+#include "core/ui/theme.h"
 #include "enquiries/balances_document_bar.h"
 #include "enquiries/balances_listing_rows.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -35,23 +39,18 @@ int toneOf(Money value)
     return int(value.cents() < 0 ? ui::CellTone::Danger : ui::CellTone::Normal);
 }
 
-// A line's figures; below 0 each is red under its own tone key (the wide window colours only
-// the balance, the narrow one every figure).
+// A line of the wide table; only its balance is red below 0.
 ui::Record lineRecord(const QString &label, const BalanceSummaryItem &item)
 {
-    const Money business = balances::cents(item.business);
-    const Money trust = balances::cents(item.trust);
     const Money balance = balances::cents(item.balance);
     return {{QStringLiteral("label"), label},
-            {QStringLiteral("business"), QVariant::fromValue(business)},
-            {QStringLiteral("trust"), QVariant::fromValue(trust)},
+            {QStringLiteral("business"), QVariant::fromValue(balances::cents(item.business))},
+            {QStringLiteral("trust"), QVariant::fromValue(balances::cents(item.trust))},
             {QStringLiteral("balance"), QVariant::fromValue(balance)},
-            {QStringLiteral("businessTone"), toneOf(business)},
-            {QStringLiteral("trustTone"), toneOf(trust)},
             {QStringLiteral("tone"), toneOf(balance)}};
 }
 
-QList<ui::TableColumn> lineColumns(bool narrow)
+QList<ui::TableColumn> lineColumns()
 {
     return {
         {.title = QStringLiteral("DESCRIPTION"), .key = QStringLiteral("label"), .weight = 5},
@@ -59,13 +58,11 @@ QList<ui::TableColumn> lineColumns(bool narrow)
          .key = QStringLiteral("business"),
          .format = ui::CellFormat::Money,
          .weight = 2,
-         .toneKey = narrow ? QStringLiteral("businessTone") : QString(),
          .fit = ui::ColumnFit::Text},
         {.title = QStringLiteral("TRUST"),
          .key = QStringLiteral("trust"),
          .format = ui::CellFormat::Money,
          .weight = 2,
-         .toneKey = narrow ? QStringLiteral("trustTone") : QString(),
          .fit = ui::ColumnFit::Text},
         {.title = QStringLiteral("BALANCE"),
          .key = QStringLiteral("balance"),
@@ -91,6 +88,77 @@ QFrame *valueBox(QWidget *parent, const QString &caption, QLabel **value)
     column->addWidget(*value);
     return box;
 }
+
+// The narrow window's cards: the line's label, then "BUSINESS", "TRUST" and "BALANCE" side by
+// side, each red below 0; the last line, the trial balance itself, on a light ground with a
+// dark border and in heavier type.
+class TrialLinePainter final : public ui::CardPainter {
+public:
+    explicit TrialLinePainter(const QList<TrialBalanceLine> *lines) : m_lines(lines) {}
+
+    int height(int, int) const override { return 2 * kPad + kLabel + kCaption + kValue; }
+
+    void paint(QPainter *painter, const QRect &rect, int row) const override
+    {
+        const TrialBalanceLine &line = m_lines->at(row);
+        const bool last = row == m_lines->size() - 1;
+        painter->save();
+        if (last) {
+            painter->setPen(QPen(theme::ink(), 1.5));
+            painter->setBrush(theme::fill());
+            painter->drawRoundedRect(QRectF(rect).adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
+        }
+        const QRect inner = rect.adjusted(kPad, kPad, -kPad, -kPad);
+        QFont font = painter->font();
+        font.setBold(true);
+        if (last)
+            font.setWeight(QFont::Black);
+        painter->setFont(font);
+        painter->setPen(theme::strongText());
+        const QRect labelRect(inner.left(), inner.top(), inner.width(), kLabel);
+        painter->drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          painter->fontMetrics().elidedText(line.label, Qt::ElideRight, inner.width()));
+        const std::array<std::pair<QString, Money>, 3> figures{{{QStringLiteral("BUSINESS"), line.business},
+                                                                {QStringLiteral("TRUST"), line.trust},
+                                                                {QStringLiteral("BALANCE"), line.balance}}};
+        const int width = inner.width() / 3;
+        QFont caption = painter->font();
+        caption.setWeight(QFont::DemiBold);
+        caption.setPointSizeF(caption.pointSizeF() * 0.75);
+        QFont value = painter->font();
+        if (!last)
+            value.setWeight(QFont::DemiBold);
+        for (int i = 0; i < 3; ++i) {
+            const int x = inner.left() + i * width;
+            painter->setFont(caption);
+            painter->setPen(theme::mutedText());
+            painter->drawText(QRect(x, inner.top() + kLabel, width - 4, kCaption), Qt::AlignLeft | Qt::AlignVCenter,
+                              figures[i].first);
+            painter->setFont(value);
+            painter->setPen(figures[i].second.cents() < 0 ? theme::danger() : theme::text());
+            const QString text = balances_rows::amount(figures[i].second);
+            painter->drawText(QRect(x, inner.top() + kLabel + kCaption, width - 4, kValue),
+                              Qt::AlignLeft | Qt::AlignVCenter,
+                              painter->fontMetrics().elidedText(text, Qt::ElideMiddle, width - 4));
+        }
+        painter->restore();
+    }
+
+    static QString text(const TrialBalanceLine &line)
+    {
+        return QStringList{line.label, QStringLiteral("BUSINESS: ") + balances_rows::amount(line.business),
+                           QStringLiteral("TRUST: ") + balances_rows::amount(line.trust),
+                           QStringLiteral("BALANCE: ") + balances_rows::amount(line.balance)}
+            .join(u'\n');
+    }
+
+private:
+    static constexpr int kPad = 12;
+    static constexpr int kLabel = 22;
+    static constexpr int kCaption = 18;
+    static constexpr int kValue = 22;
+    const QList<TrialBalanceLine> *m_lines;
+};
 
 } // namespace
 
@@ -144,8 +212,16 @@ TrialBalanceSummary::TrialBalanceSummary(QWidget *parent) : QWidget(parent)
     m_lines->setObjectName(QStringLiteral("trialBalanceLines"));
     m_lines->setRowHeight(38);
     m_lines->setFitToContents(true);
-    m_lines->setColumns(lineColumns(false));
+    m_lines->setColumns(lineColumns());
     trialColumn->addWidget(m_lines);
+    m_cardModel = new ui::CardModel(trial);
+    m_cardModel->setText([this](int row) { return TrialLinePainter::text(m_lineCards.at(row)); });
+    m_cards = new ui::CardList(m_cardModel, new TrialLinePainter(&m_lineCards), trial);
+    m_cards->setObjectName(QStringLiteral("trialBalanceCards"));
+    m_cards->setFitToContents(true);
+    m_cards->setFocusPolicy(Qt::NoFocus); // nothing on a card to act on
+    m_cards->hide();
+    trialColumn->addWidget(m_cards);
     column->addWidget(trial);
     place();
 }
@@ -210,7 +286,6 @@ void TrialBalanceSummary::setNarrow(bool narrow)
         return;
     m_narrow = narrow;
     m_oneRow = width() >= oneRowWidth();
-    m_lines->setColumns(lineColumns(narrow));
     place();
 }
 
@@ -221,6 +296,8 @@ void TrialBalanceSummary::place()
     for (int c = 0; c < 8; ++c)
         m_grid->setColumnStretch(c, 0);
     m_heading->setVisible(m_narrow);
+    m_lines->setVisible(!m_narrow);
+    m_cards->setVisible(m_narrow);
     m_totalCaption->setText(m_narrow ? QStringLiteral("GRAND TOTAL BALANCE") : QStringLiteral("GRAND TOTAL"));
     if (m_narrow) {
         for (int i = 0; i < 4; ++i)
@@ -256,6 +333,14 @@ void TrialBalanceSummary::place()
                                  .bold = true,
                                  .shade = ui::PinnedRow::Shade::Light,
                                  .name = QStringLiteral("trialBalanceLine")}});
+    m_lineCards.clear();
+    for (int i = 0; i < 7; ++i) {
+        m_lineCards.append({.label = labels[i],
+                            .business = balances::cents(lines[i].business),
+                            .trust = balances::cents(lines[i].trust),
+                            .balance = balances::cents(lines[i].balance)});
+    }
+    m_cardModel->setCount(int(m_lineCards.size()));
 }
 
 QStringList TrialBalanceSummary::values() const

@@ -3,7 +3,8 @@
 // The trial balance's two panels over its accounts, made from the report on show: the report
 // summary (TYPE, EDATE, ACCOUNTS, TRANSACTIONS, the document actions and the grand total) and
 // the TRIAL BALANCE panel with the server's seven summary lines (the last in bold, a balance
-// below 0 in red). The figures are the server's; nothing is added up here.
+// below 0 in red): a table in a wide window, one card per line in a narrow one. The figures are
+// the server's; nothing is added up here.
 //
 //   auto *summary = new TrialBalanceSummary(this);
 //   summary->show(state.loaded());
@@ -12,6 +13,7 @@
 #include "enquiries/services/balances_listing.h"
 
 #include <QFrame>
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -20,8 +22,18 @@ class QGridLayout;
 class QLabel;
 
 namespace ui {
+class CardList;
+class CardModel;
 class RecordTable;
-}
+} // namespace ui
+
+// One of the seven lines as a narrow card shows it.
+struct TrialBalanceLine {
+    QString label;
+    Money business;
+    Money trust;
+    Money balance;
+};
 
 class TrialBalanceSummary : public QWidget {
     Q_OBJECT
@@ -35,6 +47,9 @@ public:
 
     BalancesDocumentBar *documentBar() const { return m_documents; }
     ui::RecordTable *trialBalanceTable() const { return m_lines; }
+    // The narrow window's cards, one per line; a card's text (the model's DisplayRole) is its
+    // label and its three labelled figures, line by line.
+    ui::CardList *trialBalanceCards() const { return m_cards; }
     // The four values as shown ("TYPE", "EDATE", "ACCOUNTS", "TRANSACTIONS"), and the grand total.
     QStringList values() const;
     QString grandTotalText() const;
@@ -65,5 +80,8 @@ private:
     BalancesDocumentBar *m_documents;
     QLabel *m_trialEdate;
     ui::RecordTable *m_lines;
+    ui::CardModel *m_cardModel;
+    ui::CardList *m_cards;
+    QList<TrialBalanceLine> m_lineCards;
     std::shared_ptr<const LoadedBalances> m_loaded;
 };

@@ -26,6 +26,7 @@
 #include "enquiries/trialbalance_screen.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -105,6 +106,7 @@ private slots:
     void filterRowFitsTheWindow();
     void rangeChecksShowInTheErrorCard();
     void trialBalancePanelsAndDocuments();
+    void narrowTrialBalanceShowsACardPerLine();
     void enablingWhileLoadingAndMakingDocuments_data();
     void enablingWhileLoadingAndMakingDocuments();
 };
@@ -360,6 +362,50 @@ void BalancesScreensTest::trialBalancePanelsAndDocuments()
     QCOMPARE(s.env.server().requestsTo(QStringLiteral("/api/balances_trust.php")).size(), 1);
     pressMore(QStringLiteral("Clear Results"));
     QTRY_VERIFY(!summary->isVisible());
+}
+
+// Narrow, the seven lines are cards: the label over its three labelled figures, the narrow
+// labels, and a figure below 0 in red (the balance of the last line here).
+void BalancesScreensTest::narrowTrialBalanceShowsACardPerLine()
+{
+    Screen s(true, QStringLiteral("business"), QSize(520, 720));
+    s.env.server().route(QStringLiteral("/api/balances_all.php"), Reply::json(reply(2)));
+    QTRY_VERIFY(s.screen->isNarrow());
+    s.choose(QStringLiteral("all"));
+    QTRY_VERIFY(s.state()->loaded());
+    TrialBalanceSummary *summary = s.trial()->summary();
+    QTRY_VERIFY(summary->isVisible());
+    ui::CardList *cards = summary->trialBalanceCards();
+    QVERIFY(cards->isVisible());
+    QVERIFY(!summary->trialBalanceTable()->isVisible());
+    QCOMPARE(cards->model()->rowCount(), 7);
+    const auto card = [&](int row) { return cards->model()->index(row, 0).data().toString(); };
+    QVERIFY(card(2).startsWith(QStringLiteral("A-Y DIFFERENCE\nBUSINESS: ")));
+    QCOMPARE(card(6), QStringLiteral("TRIAL BALANCE\nBUSINESS: 0.00\nTRUST: 0.00\nBALANCE: -0.01"));
+
+    // The last card's balance, the right third of the card, is drawn in red; its business figure
+    // (0.00) is not.
+    QTRY_VERIFY(cards->cardRect(6).isValid() && cards->cardRect(6).bottom() <= cards->viewport()->height());
+    const QRect last = cards->cardRect(6);
+    const QImage image = cards->viewport()->grab().toImage();
+    const auto hasRed = [&](int from, int to) {
+        for (int y = last.top(); y <= last.bottom(); ++y)
+            for (int x = from; x < to; ++x) {
+                const QColor c = image.pixelColor(x * image.width() / cards->viewport()->width(),
+                                                  y * image.height() / cards->viewport()->height());
+                if (c.red() > 150 && c.green() < 90 && c.blue() < 90)
+                    return true;
+            }
+        return false;
+    };
+    QVERIFY(hasRed(last.left() + last.width() * 2 / 3, last.right()));
+    QVERIFY(!hasRed(last.left(), last.left() + last.width() / 3));
+
+    // Wide again, the table is back.
+    s.window.window.resize(1280, 720);
+    QTRY_VERIFY(!s.screen->isNarrow());
+    QTRY_VERIFY(summary->trialBalanceTable()->isVisible());
+    QVERIFY(!cards->isVisible());
 }
 
 void BalancesScreensTest::enablingWhileLoadingAndMakingDocuments_data()

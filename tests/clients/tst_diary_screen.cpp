@@ -344,10 +344,12 @@ void DiaryScreenTest::completionCelebratesThenReturns()
     QTRY_VERIFY(d.loaded());
     d.open(QStringLiteral("Trial"));
     auto *page = host.top<DiaryEntryPage>();
-    page->completeButton()->click();
-    QTRY_VERIFY(page->isCelebrating());
+    // Timed from the press: the celebration starts after it, so this can only count long (timed
+    // from when the test sees it, a busy machine counted short).
     QElapsedTimer celebrating;
     celebrating.start();
+    page->completeButton()->click();
+    QTRY_VERIFY(page->isCelebrating());
     QCOMPARE(env.server().requestsTo(kComplete)[0].body, QByteArray(R"({"userId":7,"id":5,"completed":1})"));
     auto *celebration = page->findChild<DiaryCelebrationLayer *>();
     QVERIFY(celebration->isVisible());

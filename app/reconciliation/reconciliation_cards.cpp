@@ -178,9 +178,9 @@ public:
     {
         const ReconciliationCard &card = m_list->card(row);
         if (card.kind == Kind::suggestion)
-            return {.outline = theme::warning(), .outlineWidth = 1.5};
+            return {.outline = theme::warning(), .outlineWidth = 2};
         if (card.kind == Kind::matchedPair)
-            return {.outline = theme::success(), .outlineWidth = 1.5};
+            return {.outline = theme::success(), .outlineWidth = 2};
         if (card.selected)
             return {.outline = theme::selectedOutline(), .fill = theme::selectedFill(), .outlineWidth = 2};
         return {};
@@ -212,9 +212,8 @@ private:
         // A line of text; the text is made only to be drawn (the height needs none).
         const auto add = [&](auto text, int font, const QColor &colour, int lines = 1) {
             const int h = m_lineHeight[font] * lines;
-            out.pieces.push_back(
-                {QRect(left, y, width, h), withText ? QString(text()) : QString(), font, colour,
-                 Qt::AlignLeft | Qt::AlignTop, lines});
+            out.pieces.push_back({QRect(left, y, width, h), withText ? QString(text()) : QString(), font, colour,
+                                  Qt::AlignLeft | Qt::AlignTop, lines});
             y += h + 2;
         };
         if (card.isPair())
@@ -242,7 +241,8 @@ private:
             out.pieces.push_back(
                 {QRect(left, y, width / 2, h1), reconciliation_text::date(e.date), 3, theme::mutedText()});
             out.pieces.push_back({QRect(left + width / 2, y, width - width / 2, h1),
-                                  reconciliation_text::money(e.amountCents), 1, accent, Qt::AlignRight | Qt::AlignVCenter});
+                                  reconciliation_text::money(e.amountCents), 1, accent,
+                                  Qt::AlignRight | Qt::AlignVCenter});
         }
         y += h1 + 4;
         // Line 2: the description, up to two lines.
@@ -295,20 +295,22 @@ private:
         if (isStatement) {
             const bool idle = !m_list->m_state->busy();
             out.kinds << ActionKind::edit;
-            out.actions << Action{.text = QStringLiteral("Edit"), .icon = QStringLiteral("edit"), .enabled = idle,
-                                  .outlined = true};
+            out.actions << Action{
+                .text = QStringLiteral("Edit"), .icon = QStringLiteral("edit"), .enabled = idle, .outlined = true};
             if (e.pdfPage && m_list->m_state->pdfBytes()) {
                 out.kinds << ActionKind::viewPdf;
-                out.actions << Action{.text = QStringLiteral("View PDF"), .icon = QStringLiteral("pdf"), .outlined = true};
+                out.actions << Action{
+                    .text = QStringLiteral("View PDF"), .icon = QStringLiteral("pdf"), .outlined = true};
             }
             out.kinds << ActionKind::remove;
-            out.actions << Action{.icon = QStringLiteral("delete"), .tooltip = QStringLiteral("Remove imported row"),
-                                  .enabled = idle, .danger = true};
+            out.actions << Action{.icon = QStringLiteral("delete"),
+                                  .tooltip = QStringLiteral("Remove imported row"),
+                                  .enabled = idle,
+                                  .danger = true};
         }
     }
 
-    template <typename Add>
-    void pairCard(const ReconciliationCard &card, CardLayout &out, Add add, int &y) const
+    template <typename Add> void pairCard(const ReconciliationCard &card, CardLayout &out, Add add, int &y) const
     {
         const ReconciliationPair &p = card.pair;
         const bool suggestion = card.kind == Kind::suggestion;
@@ -331,7 +333,8 @@ private:
         add([&] { return p.statement.description; }, 0, theme::mutedText());
         out.dividers.push_back(y + 2);
         y += 6;
-        add([&] { return QStringLiteral("Cashbook: ") + reconciliation_text::date(p.cashbook.date); }, 0, theme::text());
+        add([&] { return QStringLiteral("Cashbook: ") + reconciliation_text::date(p.cashbook.date); }, 0,
+            theme::text());
         add([&] { return p.cashbook.description; }, 0, theme::mutedText());
         if (!p.cashbook.reference.isEmpty())
             add([&] { return QStringLiteral("Cashbook reference: ") + p.cashbook.reference; }, 0, theme::text());
@@ -344,7 +347,8 @@ private:
         const bool idle = !m_list->m_state->busy();
         if (suggestion) {
             out.kinds << ActionKind::confirm;
-            out.actions << Action{.text = QStringLiteral("Confirm match"), .icon = QStringLiteral("check"),
+            out.actions << Action{.text = QStringLiteral("Confirm match"),
+                                  .icon = QStringLiteral("check"),
                                   .enabled = idle && !p.statement.needsReview && !p.cashbook.needsReview};
         }
         if (p.statement.needsReview) {
@@ -355,8 +359,10 @@ private:
         out.actions << Action{.text = QStringLiteral("View beside PDF"), .outlined = true};
         if (!suggestion && p.confirmed) {
             out.kinds << ActionKind::undo;
-            out.actions << Action{.text = QStringLiteral("Undo confirmation"), .icon = QStringLiteral("undo"),
-                                  .enabled = idle, .outlined = true};
+            out.actions << Action{.text = QStringLiteral("Undo confirmation"),
+                                  .icon = QStringLiteral("undo"),
+                                  .enabled = idle,
+                                  .outlined = true};
         }
     }
 
@@ -571,6 +577,7 @@ bool ReconciliationCardList::scrollToEntry(const QString &entryId)
     const int row = rowOf(entryId);
     if (row < 0)
         return false;
+    executeDelayedItemsLayout(); // the rows may have been shown just now
     QScrollBar *bar = verticalScrollBar();
     const int target = std::clamp(bar->value() + visualRect(m_model->index(row)).top(), bar->minimum(), bar->maximum());
     if (m_scroll)

@@ -108,12 +108,12 @@ public:
     QList<ReconciliationCardAction> cardActionKinds(int row) const;
 
 signals:
-    void editRequested(const ReconciliationEntry &entry);    // "Edit" or a tap on a statement card
-    void viewPdfRequested(const ReconciliationEntry &entry); // "View PDF"
-    void removeRequested(const QString &entryId);            // "Remove imported row"
-    void detailRequested(const ReconciliationEntry &entry);  // a tap on a cashbook card
-    void confirmRequested(const ReconciliationPair &pair);   // "Confirm match"
-    void reviewRequested(const ReconciliationEntry &entry);  // "Review row": the pair's statement row
+    void editRequested(const ReconciliationEntry &entry);     // "Edit" or a tap on a statement card
+    void viewPdfRequested(const ReconciliationEntry &entry);  // "View PDF"
+    void removeRequested(const QString &entryId);             // "Remove imported row"
+    void detailRequested(const ReconciliationEntry &entry);   // a tap on a cashbook card
+    void confirmRequested(const ReconciliationPair &pair);    // "Confirm match"
+    void reviewRequested(const ReconciliationEntry &entry);   // "Review row": the pair's statement row
     void viewBesideRequested(const ReconciliationPair &pair); // "View beside PDF"
     void undoRequested(const ReconciliationPair &pair);       // "Undo confirmation"
 

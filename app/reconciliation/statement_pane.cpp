@@ -8,12 +8,14 @@
 #include "core/ui/state_panel.h"
 #include "core/ui/style.h"
 #include "core/ui/tab_order.h"
+#include "reconciliation/reconciliation_cards.h"
 #include "reconciliation/reconciliation_screen_state.h"
 #include "reconciliation/statement_pdf_reader.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -149,8 +151,8 @@ StatementPane::StatementPane(State *state, ReconciliationCardList *rows, QWidget
     setObjectName(QStringLiteral("statementPane"));
     m_header = new StatementPaneHeader(this);
     m_banner = new StatementReviewBanner(this);
-    m_rowsPanel = new ui::StatePanel(new QWidget, this);
-    m_rowsPanel->setObjectName(QStringLiteral("statementRows"));
+    m_rowsPanel = new ui::StatePanel(m_rows ? static_cast<QWidget *>(m_rows) : new QWidget, this);
+    m_rowsPanel->setObjectName(QStringLiteral("statementRowsPanel"));
     ui::StatePanel::Look look = m_rowsPanel->look();
     look.margins = QMargins(24, 24, 24, 24);
     m_rowsPanel->setLook(look);
@@ -223,12 +225,31 @@ void StatementPane::redraw()
     m_header->showView(view);
     m_banner->showView(view);
     m_rowsPanel->setState(false, std::nullopt, !view.noRows);
+    showRows();
     if (view.pdfShown) {
         showReader(view);
     } else {
         dropReader();
         m_body->setCurrentWidget(m_rowsPage);
     }
+}
+
+void StatementPane::showRows()
+{
+    if (!m_rows)
+        return;
+    const std::optional<QString> &selected = m_state->selectedStatementId();
+    std::vector<ReconciliationCard> cards;
+    for (ReconciliationEntry &e : m_state->periodStatement()) {
+        const bool isSelected = selected && *selected == e.id;
+        cards.push_back(
+            {.kind = ReconciliationCard::Kind::statementEntry, .entry = std::move(e), .selected = isSelected});
+    }
+    // The list keeps its place while its cards are drawn again.
+    QScrollBar *bar = m_rows->verticalScrollBar();
+    const int place = bar->value();
+    m_rows->showCards(std::move(cards));
+    bar->setValue(place);
 }
 
 void StatementPane::showReader(const StatementPaneView &)

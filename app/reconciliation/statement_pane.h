@@ -9,8 +9,10 @@
 //   auto *rows = new ReconciliationCardList(...);   // the statement entries as cards
 //   auto *pane = new StatementPane(state, rows, this);
 //
-// - The pane takes `rows` into its "Rows" page (it becomes the list's parent); the list draws
-//   its cards itself. Without a list (nullptr) the page holds the banner and the empty text.
+// - The pane takes `rows` into its "Rows" page (it becomes the list's parent) and shows the
+//   period's statement rows in it after each change, the selected one marked, keeping the list's
+//   scroll place; the screen connects the cards' actions. Without a list (nullptr) the page holds
+//   the banner and the empty text.
 // - The PDF reader is made afresh for each new PDF (a new view key) and each time the pane
 //   switches from the rows back to the PDF, so a page asked for meanwhile is shown once the new
 //   viewer is ready; a reader that goes tells the state its viewer is gone.
@@ -117,6 +119,7 @@ signals:
 
 private:
     void redraw();
+    void showRows();
     void showReader(const StatementPaneView &view);
     void dropReader();
 

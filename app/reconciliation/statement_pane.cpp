@@ -290,9 +290,11 @@ void StatementPane::dropReader()
     m_reader = nullptr;
     m_readerKey.clear();
     m_body->removeWidget(reader);
-    reader->disconnect(m_state);
     reader->deleteLater();
-    m_state->viewerReady(false);
+    if (m_state) {
+        reader->disconnect(m_state);
+        m_state->viewerReady(false);
+    }
     emit controlsChanged();
 }
 

@@ -20,6 +20,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -123,7 +124,8 @@ private:
     void showReader(const StatementPaneView &view);
     void dropReader();
 
-    BusinessBankReconciliationScreenState *m_state;
+    // The screen may end its state before its widgets.
+    QPointer<BusinessBankReconciliationScreenState> m_state;
     ReconciliationCardList *m_rows;
     StatementPaneHeader *m_header;
     QStackedWidget *m_body;

@@ -107,6 +107,7 @@ private slots:
     void headerForEachStatement();
     void readerFollowsTheState();
     void readingPagesThenThePassword();
+    void stateEndingFirst();
     void rowsOfThePeriod();
     void bannerAndApproval();
     void busyDisablesTheWork();
@@ -310,6 +311,17 @@ void StatementPaneTest::rowsOfThePeriod()
     const int place = bar->value();
     w.h.state->setResultFilter(QStringLiteral("Matched")); // any change redraws the pane
     QCOMPARE(bar->value(), place);
+}
+
+void StatementPaneTest::stateEndingFirst()
+{
+    // The screen ends its state before its widgets: the pane with a viewer then touches nothing.
+    PaneWindow w;
+    w.importFile(QStringLiteral("statement.pdf"), marchPdf());
+    QTRY_VERIFY(w.pane->reader() && w.pane->reader()->isReady());
+    w.h.state.reset();
+    delete w.pane;
+    w.pane = nullptr;
 }
 
 void StatementPaneTest::bannerAndApproval()

@@ -1,5 +1,6 @@
 #include "reconciliation/statement_pane.h"
 
+#include "core/ui/action_button.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icons.h"
@@ -12,6 +13,7 @@
 #include "reconciliation/reconciliation_screen_state.h"
 #include "reconciliation/statement_pdf_reader.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -46,6 +48,22 @@ StatementPaneView StatementPaneView::of(const State &state)
 
 // ---- the header ----
 
+namespace {
+
+// A toggle is as wide as its text in the heavier weight it takes when pressed, so pressing it
+// never cuts its text.
+void fitPressedText(QPushButton *toggle)
+{
+    QFont pressed = toggle->font();
+    pressed.setWeight(QFont::DemiBold);
+    const int extra = QFontMetrics(pressed).horizontalAdvance(toggle->text()) -
+                      toggle->fontMetrics().horizontalAdvance(toggle->text());
+    toggle->setMinimumWidth(0);
+    toggle->setMinimumWidth(toggle->sizeHint().width() + std::max(0, extra) + 2);
+}
+
+} // namespace
+
 StatementPaneHeader::StatementPaneHeader(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("statementPaneHeader"));
@@ -66,9 +84,8 @@ StatementPaneHeader::StatementPaneHeader(QWidget *parent) : QWidget(parent)
     m_pdf = toggle(QStringLiteral("showPdf"), QStringLiteral("PDF"));
     m_rows = toggle(QStringLiteral("showRows"), QStringLiteral("Rows (0)"));
     m_add = ui::iconButton(this, QStringLiteral("addStatementRow"), "plus", QStringLiteral("Add statement row"));
-    m_attach = new QPushButton(QStringLiteral("Attach CSV/XLSX"), this);
+    m_attach = new ui::ActionButton("file-upload", QStringLiteral("Attach CSV/XLSX"), this);
     m_attach->setObjectName(QStringLiteral("attachData"));
-    ui::setRole(m_attach, "outlinedAction");
     m_notes = ui::iconButton(this, QStringLiteral("importNotes"), "info", QStringLiteral("Import notes"));
 
     auto *controls = new QWidget(this);
@@ -90,7 +107,6 @@ StatementPaneHeader::StatementPaneHeader(QWidget *parent) : QWidget(parent)
     connect(m_pdf, &QPushButton::clicked, this, &StatementPaneHeader::pdfRequested);
     connect(m_rows, &QPushButton::clicked, this, &StatementPaneHeader::rowsRequested);
     connect(m_add, &QToolButton::clicked, this, &StatementPaneHeader::addRowRequested);
-    connect(m_attach, &QPushButton::clicked, this, &StatementPaneHeader::attachRequested);
     connect(m_notes, &QToolButton::clicked, this, &StatementPaneHeader::notesRequested);
 }
 
@@ -103,9 +119,14 @@ void StatementPaneHeader::showView(const StatementPaneView &view)
     m_pdf->setChecked(view.pdfShown);
     m_rows->setText(view.rowsToggle);
     m_rows->setChecked(!view.pdfShown);
+    for (QPushButton *toggle : {m_pdf, m_rows})
+        fitPressedText(toggle);
     m_add->setEnabled(view.idle);
     m_attach->setVisible(view.pdfHeld);
-    m_attach->setEnabled(view.idle);
+    if (view.idle)
+        m_attach->setAction([this] { emit attachRequested(); });
+    else
+        m_attach->setAction({});
     m_notes->setVisible(view.notesShown);
 }
 
@@ -122,21 +143,22 @@ StatementReviewBanner::StatementReviewBanner(QWidget *parent) : QFrame(parent)
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("reviewBannerText"));
     m_text->setWordWrap(true);
-    m_approve = new QPushButton(QStringLiteral("Approve checked rows"), this);
+    m_approve = new ui::ActionButton("check", QStringLiteral("Approve checked rows"), this);
     m_approve->setObjectName(QStringLiteral("approveRows"));
-    ui::setRole(m_approve, "outlinedAction");
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(8);
     row->addWidget(m_text, 1);
     row->addWidget(m_approve);
-    connect(m_approve, &QPushButton::clicked, this, &StatementReviewBanner::approveRequested);
 }
 
 void StatementReviewBanner::showView(const StatementPaneView &view)
 {
     m_text->setText(view.bannerText);
-    m_approve->setEnabled(view.idle);
+    if (view.idle)
+        m_approve->setAction([this] { emit approveRequested(); });
+    else
+        m_approve->setAction({});
     setVisible(view.rowsToCheck > 0);
 }
 

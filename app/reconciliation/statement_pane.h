@@ -32,6 +32,7 @@ class QToolButton;
 class ReconciliationCardList;
 class StatementPdfReader;
 namespace ui {
+class ActionButton;
 class ElidedLabel;
 class OverlayDialog;
 class StatePanel;
@@ -74,7 +75,7 @@ private:
     QPushButton *m_pdf;
     QPushButton *m_rows;
     QToolButton *m_add;
-    QPushButton *m_attach;
+    ui::ActionButton *m_attach;
     QToolButton *m_notes;
 };
 
@@ -84,14 +85,14 @@ class StatementReviewBanner : public QFrame {
 public:
     explicit StatementReviewBanner(QWidget *parent = nullptr);
     void showView(const StatementPaneView &view);
-    QPushButton *approveButton() const { return m_approve; }
+    ui::ActionButton *approveButton() const { return m_approve; }
 
 signals:
     void approveRequested();
 
 private:
     QLabel *m_text;
-    QPushButton *m_approve;
+    ui::ActionButton *m_approve;
 };
 
 class StatementPane : public QFrame {

@@ -53,10 +53,9 @@ const QByteArray kStatementCsv = "Date,Description,Debit,Credit\n"
 ordered_json cashbookRows(int extra = 0)
 {
     using cashbook_fixtures::row;
-    ordered_json rows = ordered_json::array({row(1, "20260302", "Rent office", 100, 0, 0),
-                                             row(2, "20260305", "Fees received", 0, 200, 0),
-                                             row(3, "20260316", "Transfer in", 0, 50, 0),
-                                             row(4, "20260315", "Stationery", 1, 0, 0)});
+    ordered_json rows = ordered_json::array(
+        {row(1, "20260302", "Rent office", 100, 0, 0), row(2, "20260305", "Fees received", 0, 200, 0),
+         row(3, "20260316", "Transfer in", 0, 50, 0), row(4, "20260315", "Stationery", 1, 0, 0)});
     for (int i = 0; i < extra; ++i)
         rows.push_back(row(10 + i, "20260320", "Postage", 2 + i, 0, 0));
     return rows;
@@ -262,8 +261,8 @@ void ReconciliationScreenTest::dividerDrag()
     const auto drag = [&](int dx) {
         const QPoint start = divider->rect().center();
         QTest::mousePress(divider, Qt::LeftButton, {}, start);
-        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx, 0)), divider->mapToGlobal(QPointF(start + QPoint(dx, 0))),
-                         Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx, 0)),
+                         divider->mapToGlobal(QPointF(start + QPoint(dx, 0))), Qt::LeftButton, Qt::LeftButton, {});
         QCoreApplication::sendEvent(divider, &move);
         QTest::mouseRelease(divider, Qt::LeftButton, {}, start + QPoint(dx, 0));
     };
@@ -323,13 +322,15 @@ void ReconciliationScreenTest::postingDetail()
     const int stationery = cashbook->rowOf(QStringLiteral("cashbook-trust-1-3"));
     QVERIFY(stationery >= 0);
     QVERIFY(cashbook->cardText(stationery).contains(QStringLiteral("Stationery")));
-    QTest::mouseClick(cashbook->viewport(), Qt::LeftButton, {}, cashbook->cardRect(stationery).topLeft() + QPoint(20, 12));
+    QTest::mouseClick(cashbook->viewport(), Qt::LeftButton, {},
+                      cashbook->cardRect(stationery).topLeft() + QPoint(20, 12));
     QTRY_VERIFY(ui::OverlayDialog::current(s.screen));
     ui::OverlayDialog *dialog = ui::OverlayDialog::current(s.screen);
     QCOMPARE(dialog->title(), QStringLiteral("Cashbook posting"));
     QString text = dialog->findChild<QLabel *>(QStringLiteral("cashbookDetailText"))->text();
-    QVERIFY(text.startsWith(QStringLiteral("15 Mar 2026\n\nStationery\n\nReference: REF4\n\nAccount: ZT0001\n\nPayment: "
-                                           "R1,00")));
+    QVERIFY(
+        text.startsWith(QStringLiteral("15 Mar 2026\n\nStationery\n\nReference: REF4\n\nAccount: ZT0001\n\nPayment: "
+                                       "R1,00")));
     QVERIFY(!text.contains(QStringLiteral("Matched statement: ")));
     QVERIFY(!s.state()->selectedCashbookId());
     dialog->button(QStringLiteral("Close"))->click();

@@ -217,6 +217,7 @@ StatementPane::StatementPane(State *state, ReconciliationCardList *rows, QWidget
             ui::launch(m_state->_reviewRows());
     });
     connect(m_state, &State::changed, this, &StatementPane::redraw);
+    ui::setTabOrder(tabStops());
     connect(m_state, &State::showPdfPage, this, [this](int page) {
         if (m_reader)
             m_reader->showPage(page);
@@ -295,6 +296,7 @@ void StatementPane::showReader(const StatementPaneView &)
         connect(m_reader, &StatementPdfReader::nextRequested, m_state,
                 [this] { m_state->_goToPage(m_state->pdfCurrentPage() + 1); });
         connect(m_reader, &StatementPdfReader::rowsRequested, m_state, [this] { m_state->setShowPdf(false); });
+        ui::setTabOrder(tabStops()); // a reader made later would otherwise come last in the window
         emit controlsChanged();
     }
     m_reader->setReadingPages(m_state->readingPdf());

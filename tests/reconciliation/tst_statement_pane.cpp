@@ -199,6 +199,19 @@ void StatementPaneTest::readerFollowsTheState()
     QTRY_VERIFY(reader->isReady());
     QCOMPARE(reader->pageBar()->counterText(), QStringLiteral("1 / 3"));
 
+    // Tab goes from the header's controls to the reader's, in their order.
+    QList<QWidget *> order{w.find<QWidget>("showPdf"), w.find<QWidget>("showRows"), w.find<QWidget>("addStatementRow"),
+                           w.find<QWidget>("attachData")};
+    if (w.shows("importNotes"))
+        order << w.find<QWidget>("importNotes");
+    order << reader->pageBar()->tabStops();
+    order.first()->setFocus();
+    QTRY_VERIFY(order.first()->hasFocus());
+    for (int i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), order.at(i));
+    }
+
     auto click = [&](const char *name) { reader->findChild<QToolButton *>(QString::fromLatin1(name))->click(); };
     click("previousPage"); // page 1 stays
     QCOMPARE(w.h.state->pdfCurrentPage(), 1);

@@ -23,11 +23,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-using State = BusinessBankReconciliationScreenState;
-
 // ---- what shows ----
 
-StatementPaneView StatementPaneView::of(const State &state)
+StatementPaneView StatementPaneView::of(const BusinessBankReconciliationScreenState &state)
 {
     StatementPaneView view;
     view.pdfHeld = state.pdfBytes().has_value();
@@ -167,7 +165,8 @@ void StatementReviewBanner::showView(const StatementPaneView &view)
 const QString StatementPane::kEmptyText =
     QStringLiteral("No statement rows in this period. Import a bank file or use + to add rows while reading the PDF.");
 
-StatementPane::StatementPane(State *state, ReconciliationCardList *rows, QWidget *parent)
+StatementPane::StatementPane(BusinessBankReconciliationScreenState *state, ReconciliationCardList *rows,
+                             QWidget *parent)
     : QFrame(parent), m_state(state), m_rows(rows)
 {
     setObjectName(QStringLiteral("statementPane"));
@@ -216,9 +215,9 @@ StatementPane::StatementPane(State *state, ReconciliationCardList *rows, QWidget
         if (!m_state->busy())
             ui::launch(m_state->_reviewRows());
     });
-    connect(m_state, &State::changed, this, &StatementPane::redraw);
+    connect(m_state, &BusinessBankReconciliationScreenState::changed, this, &StatementPane::redraw);
     ui::setTabOrder(tabStops());
-    connect(m_state, &State::showPdfPage, this, [this](int page) {
+    connect(m_state, &BusinessBankReconciliationScreenState::showPdfPage, this, [this](int page) {
         if (m_reader)
             m_reader->showPage(page);
     });
@@ -290,7 +289,8 @@ void StatementPane::showReader(const StatementPaneView &)
                 m_state->viewerPageChanged(m_reader->shownPage());
         });
         connect(m_reader, &StatementPdfReader::failed, m_state, [this] { m_state->viewerReady(false); });
-        connect(m_reader, &StatementPdfReader::pageShown, m_state, &State::viewerPageChanged);
+        connect(m_reader, &StatementPdfReader::pageShown, m_state,
+                &BusinessBankReconciliationScreenState::viewerPageChanged);
         connect(m_reader, &StatementPdfReader::previousRequested, m_state,
                 [this] { m_state->_goToPage(m_state->pdfCurrentPage() - 1); });
         connect(m_reader, &StatementPdfReader::nextRequested, m_state,

@@ -1,8 +1,11 @@
-// The statement's PDF reader with a 100-page statement made by the PDF kit: while the reader
-// loads the document, shows its first page and then steps through every page and zoom, a 5 ms
-// timer on the UI thread is never more than 50 ms late (the UI thread never stalls longer).
-// Prints each run's worst lateness, the time to ready and the pages stepped; exits 1 when the
-// budget is missed. Run it on a Release build:
+// The statement's PDF reader with a 100-page statement made by the PDF kit, five runs: a 5 ms
+// timer on the UI thread is never more than 50 ms late (the UI thread never stalls longer)
+//   - while the reader loads the document and draws its first page (the worst of the runs);
+//   - while it then steps through every page, four zoom steps and the page's width (the median
+//     of the runs' worst: the viewer draws pages in its own thread, but Qt PDF holds one lock
+//     over the document while it draws, which the viewer's layout also takes).
+// Prints each run's worst lateness by phase and the time to ready; exits 1 when a budget is
+// missed. Run it on a Release build:
 //
 //   cmake --build build/release --target statement_pdf_reader_bench && build/release/statement_pdf_reader_bench
 
@@ -108,7 +111,8 @@ int main(int argc, char **argv)
     std::printf("a %d-page statement from the PDF kit: %lld KB in %lld ms\n", kPages, bytes.size() / 1024,
                 made.elapsed());
 
-    std::vector<double> late;
+    std::vector<double> loading;
+    std::vector<double> paging;
     bool ok = true;
     for (int i = 1; i <= 5; ++i) {
         const Run r = run(bytes, i);
@@ -117,12 +121,15 @@ int main(int argc, char **argv)
             "%d pages and 5 zooms in %.0f ms%s\n",
             i, r.worstLate, r.loadLate, r.pagingLate, r.zoomLate, r.readyMs, kPages, r.wholeMs,
             r.ok ? "" : "   WRONG RESULT");
-        late.push_back(r.worstLate);
+        loading.push_back(r.loadLate);
+        paging.push_back(std::max(r.pagingLate, r.zoomLate));
         ok = ok && r.ok;
     }
-    std::sort(late.begin(), late.end());
-    bench_timing::report("UI thread's longest stall, 100-page PDF (median of 5)", late[late.size() / 2], 50,
-                         QStringLiteral("worst of all runs %1 ms").arg(late.back(), 0, 'f', 1));
+    std::sort(loading.begin(), loading.end());
+    std::sort(paging.begin(), paging.end());
+    bench_timing::report("longest UI stall loading a 100-page PDF (worst of 5)", loading.back(), 50);
+    bench_timing::report("longest UI stall paging and zooming (median of 5)", paging[paging.size() / 2], 50,
+                         QStringLiteral("worst of all runs %1 ms").arg(paging.back(), 0, 'f', 1));
     if (!ok)
         bench_timing::withinBudgets() = false;
     std::printf("%s\n", bench_timing::withinBudgets() ? "all within budget" : "BUDGET MISSED");

@@ -167,10 +167,12 @@ const QString StatementPane::kEmptyText =
 
 StatementPane::StatementPane(BusinessBankReconciliationScreenState *state, ReconciliationCardList *rows,
                              QWidget *parent)
-    : QFrame(parent), m_state(state), m_rows(rows)
+    : ReconciliationPanel(QStringLiteral("statementPane"), parent), m_state(state), m_rows(rows)
 {
-    setObjectName(QStringLiteral("statementPane"));
-    m_header = new StatementPaneHeader(this);
+    m_header = new StatementPaneHeader(header());
+    auto *head = new QVBoxLayout(header());
+    head->setContentsMargins(0, 0, 0, 0);
+    head->addWidget(m_header);
     m_banner = new StatementReviewBanner(this);
     m_rowsPanel = new ui::StatePanel(m_rows ? static_cast<QWidget *>(m_rows) : new QWidget, this);
     m_rowsPanel->setObjectName(QStringLiteral("statementRowsPanel"));
@@ -189,12 +191,7 @@ StatementPane::StatementPane(BusinessBankReconciliationScreenState *state, Recon
     m_body = new QStackedWidget(this);
     m_body->addWidget(m_rowsPage);
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(m_header);
-    column->addWidget(ui::divider(this));
-    column->addWidget(m_body, 1);
+    setBody(m_body);
 
     connect(m_header, &StatementPaneHeader::pdfRequested, m_state, [this] { m_state->setShowPdf(true); });
     connect(m_header, &StatementPaneHeader::rowsRequested, m_state, [this] { m_state->setShowPdf(false); });

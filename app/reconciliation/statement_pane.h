@@ -4,7 +4,8 @@
 // layout, the "Statement" tab of the narrow one). Its header names the statement and holds the
 // "PDF" / "Rows (n)" switch, "Add statement row", "Attach CSV/XLSX" and "Import notes"; its body
 // is the PDF reader while the PDF is shown, else the review banner over the rows of the period.
-// It draws from the screen's state and calls the state's operations; it redraws on changed().
+// It is framed as the screen's other panes are (ReconciliationPanel). It draws from the screen's
+// state and calls the state's operations; it redraws on changed().
 //
 //   auto *rows = new ReconciliationCardList(...);   // the statement entries as cards
 //   auto *pane = new StatementPane(state, rows, this);
@@ -17,6 +18,8 @@
 //   switches from the rows back to the PDF, so a page asked for meanwhile is shown once the new
 //   viewer is ready; a reader that goes tells the state its viewer is gone.
 // - What the header and the banner show is StatementPaneView, worked out from the state alone.
+
+#include "reconciliation/reconciliation_panes.h"
 
 #include <QFrame>
 #include <QList>
@@ -95,7 +98,7 @@ private:
     ui::ActionButton *m_approve;
 };
 
-class StatementPane : public QFrame {
+class StatementPane : public ReconciliationPanel {
     Q_OBJECT
 public:
     StatementPane(BusinessBankReconciliationScreenState *state, ReconciliationCardList *rows,
@@ -104,7 +107,7 @@ public:
 
     static const QString kEmptyText;
 
-    StatementPaneHeader *header() const { return m_header; }
+    StatementPaneHeader *paneHeader() const { return m_header; }
     StatementReviewBanner *banner() const { return m_banner; }
     // The PDF reader while the PDF shows, else nullptr.
     StatementPdfReader *reader() const { return m_reader; }

@@ -562,6 +562,13 @@ void ReconciliationCardList::redraw()
     viewport()->update();
 }
 
+void ReconciliationCardList::setSelectedEntry(const std::optional<QString> &entryId)
+{
+    for (ReconciliationCard &c : m_cards)
+        c.selected = !c.isPair() && entryId && c.entry.id == *entryId;
+    redraw();
+}
+
 const ReconciliationCard &ReconciliationCardList::card(int row) const
 {
     return m_cards[std::size_t(m_rows[std::size_t(row)])];

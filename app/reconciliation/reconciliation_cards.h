@@ -90,8 +90,11 @@ public:
     // "Suggestions". Anything else shows all.
     void setFilter(const QString &filter);
     QString filter() const { return m_filter; }
-    // Redraws the cards (busy, selection or PDF changed) without rebuilding the rows.
+    // Redraws the cards (busy or PDF changed) without rebuilding the rows.
     void redraw();
+    // Marks the entry card of that id as the selected one (none: no card) and redraws, keeping
+    // the rows and the scroll position.
+    void setSelectedEntry(const std::optional<QString> &entryId);
 
     // The number of cards shown (after the filter), and the card of a row.
     int count() const { return int(m_rows.size()); }

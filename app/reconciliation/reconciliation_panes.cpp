@@ -155,13 +155,17 @@ void CashbookPane::refresh()
                                 QLatin1Char(' ') + reconciliation_text::money(selected->amountCents) +
                                 QLatin1Char('\n') + selected->description);
 
-    // The cards are rebuilt only when what they show changed; otherwise redrawn (busy, PDF).
-    if (!m_shown || rows != m_rows || s.selectedCashbookId() != m_selectedId || s.result() != m_result) {
+    // The cards are rebuilt only when what they show changed; a new selection or a busy screen
+    // only redraws them, so the list keeps its place.
+    if (!m_shown || rows != m_rows || s.result() != m_result) {
         m_shown = true;
         m_rows = std::move(rows);
         m_selectedId = s.selectedCashbookId();
         m_result = s.result();
         m_list->showCashbook(m_rows, m_selectedId);
+    } else if (s.selectedCashbookId() != m_selectedId) {
+        m_selectedId = s.selectedCashbookId();
+        m_list->setSelectedEntry(m_selectedId);
     } else {
         m_list->redraw();
     }

@@ -311,7 +311,7 @@ void ReconciliationScreenTest::tabsKeepTheirPlace()
 
 void ReconciliationScreenTest::postingDetail()
 {
-    Screen s;
+    Screen s(8);
     s.showBody(QSize(1280, 640));
     s.importCsv();
     s.chooseTrust();
@@ -346,6 +346,16 @@ void ReconciliationScreenTest::postingDetail()
     QVERIFY(selected->isVisible());
     QCOMPARE(selected->fullText(), QStringLiteral("Selected: 02 Mar 2026 — Payment R100,00\nRent office"));
     ui::OverlayDialog::current(s.screen)->button(QStringLiteral("Close"))->click();
+    QTRY_VERIFY(!ui::OverlayDialog::current(s.screen));
+
+    // Another selection redraws the cards where they stand.
+    QScrollBar *bar = cashbook->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 100);
+    bar->setValue(100);
+    s.state()->_selectPair(s.state()->result()->matched.at(1));
+    QCOMPARE(bar->value(), 100);
+    QVERIFY(cashbook->card(cashbook->rowOf(QStringLiteral("cashbook-trust-1-1"))).selected);
+    QVERIFY(!cashbook->card(cashbook->rowOf(QStringLiteral("cashbook-trust-1-0"))).selected);
 }
 
 void ReconciliationScreenTest::wholeReconciliation_data()

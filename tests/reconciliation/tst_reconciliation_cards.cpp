@@ -3,8 +3,8 @@
 // and actions, the selected and status colours, and taps while the screen is busy.
 
 #include "../cashbooks/cashbook_fixtures.h"
-#include "fake_reconciliation_dialogs.h"
 #include "await.h"
+#include "screen_harness.h"
 #include "test_env.h"
 
 #include "core/platform/platform.h"
@@ -47,13 +47,12 @@ ReconciliationEntry entry(const QString &id, QDate date, qint64 cents, Reconcili
 struct Cards {
     TestEnv env;
     platform::ServiceRegistry registry;
-    FakeReconciliationDialogs dialogs;
+    FakeDialogs dialogs;
     std::unique_ptr<BusinessBankReconciliationScreenState> owned;
     BusinessBankReconciliationScreenState &state;
     QWidget window;
     ReconciliationCardList *list;
-    Cards()
-        : owned(opened(dialogs)), state(*owned)
+    Cards() : owned(opened(dialogs)), state(*owned)
     {
         registry.add(&env.secureStore());
         platform::setServices(&registry);
@@ -62,7 +61,7 @@ struct Cards {
         window.resize(520, 700);
         list->resize(520, 700);
     }
-    static std::unique_ptr<BusinessBankReconciliationScreenState> opened(FakeReconciliationDialogs &dialogs)
+    static std::unique_ptr<BusinessBankReconciliationScreenState> opened(FakeDialogs &dialogs)
     {
         app_clock::setNowFunction([] { return QDateTime(QDate(2026, 3, 20), QTime(9, 0)); });
         return std::make_unique<BusinessBankReconciliationScreenState>(QStringLiteral("7"),
@@ -109,16 +108,18 @@ void ReconciliationCardsTest::textForms()
     QCOMPARE(totals(entries), QStringLiteral("Payments R1\u00A0234,56  |  Deposits R0,00"));
 
     // The posting's detail: "Matched statement: " only with a pair; the note only when there is one.
-    ReconciliationEntry posting = entry(QStringLiteral("c1"), QDate(2026, 3, 2), 10000, ReconciliationDirection::payment);
+    ReconciliationEntry posting =
+        entry(QStringLiteral("c1"), QDate(2026, 3, 2), 10000, ReconciliationDirection::payment);
     posting.account = QStringLiteral("A001");
     QCOMPARE(cashbookDetail(posting, nullptr),
              QStringLiteral("02 Mar 2026\n\nRent office\n\nReference: \n\nAccount: A001\n\nPayment: R100,00"));
     posting.note = QStringLiteral("Checked");
-    const ReconciliationPair pair{entry(QStringLiteral("s1"), QDate(2026, 3, 3), 10000, ReconciliationDirection::payment,
-                                        QStringLiteral("RENT")),
-                                  posting};
-    QVERIFY(cashbookDetail(posting, &pair).endsWith(QStringLiteral("Payment: R100,00\n\nChecked\n\nMatched statement: 03 "
-                                                                   "Mar 2026 — RENT")));
+    const ReconciliationPair pair{
+        entry(QStringLiteral("s1"), QDate(2026, 3, 3), 10000, ReconciliationDirection::payment, QStringLiteral("RENT")),
+        posting};
+    QVERIFY(cashbookDetail(posting, &pair)
+                .endsWith(QStringLiteral("Payment: R100,00\n\nChecked\n\nMatched statement: 03 "
+                                         "Mar 2026 — RENT")));
 }
 
 void ReconciliationCardsTest::layoutRules_data()
@@ -222,21 +223,21 @@ void ReconciliationCardsTest::entryCards_data()
     plain.account = QStringLiteral("A001");
     QTest::newRow("cashbook, reference and account")
         << ReconciliationCard{.kind = Kind::cashbookEntry, .entry = plain}
-        << QStringList{QStringLiteral("05 Mar 2026"), QStringLiteral("R1\u00A0234,56"), QStringLiteral("Bank transaction"),
-                       QStringLiteral("CHQ12 | A001"), QStringLiteral("Payment")}
+        << QStringList{QStringLiteral("05 Mar 2026"), QStringLiteral("R1\u00A0234,56"),
+                       QStringLiteral("Bank transaction"), QStringLiteral("CHQ12 | A001"), QStringLiteral("Payment")}
         << QStringList{QStringLiteral("Needs review"), QStringLiteral("Outside period: posting delay")} << QString();
 
     ReconciliationEntry noRef = plain;
     noRef.reference.clear();
-    QTest::newRow("cashbook, account alone") << ReconciliationCard{.kind = Kind::cashbookEntry, .entry = noRef}
-                                             << QStringList{QStringLiteral("A001")}
-                                             << QStringList{QStringLiteral(" | ")} << QString();
+    QTest::newRow("cashbook, account alone")
+        << ReconciliationCard{.kind = Kind::cashbookEntry, .entry = noRef} << QStringList{QStringLiteral("A001")}
+        << QStringList{QStringLiteral(" | ")} << QString();
 
     ReconciliationEntry late = plain;
     late.date = QDate(2026, 4, 1);
-    QTest::newRow("cashbook, after the period") << ReconciliationCard{.kind = Kind::cashbookEntry, .entry = late}
-                                                << QStringList{QStringLiteral("Outside period: posting delay")}
-                                                << QStringList() << QString();
+    QTest::newRow("cashbook, after the period")
+        << ReconciliationCard{.kind = Kind::cashbookEntry, .entry = late}
+        << QStringList{QStringLiteral("Outside period: posting delay")} << QStringList() << QString();
 
     ReconciliationEntry statement = plain;
     statement.id = QStringLiteral("statement-pdf-1");
@@ -272,8 +273,9 @@ void ReconciliationCardsTest::entryCards()
         QVERIFY2(!text.contains(line), qPrintable(text));
     QString kinds;
     for (ActionKind kind : c.list->cardActionKinds(0))
-        kinds += kind == ActionKind::edit ? QLatin1Char('e') : kind == ActionKind::viewPdf ? QLatin1Char('p')
-                                                                                            : QLatin1Char('r');
+        kinds += kind == ActionKind::edit      ? QLatin1Char('e')
+                 : kind == ActionKind::viewPdf ? QLatin1Char('p')
+                                               : QLatin1Char('r');
     QCOMPARE(kinds, actions);
     if (!actions.isEmpty()) {
         const auto buttons = c.list->cardActions(0);
@@ -302,19 +304,21 @@ void ReconciliationCardsTest::pairCards_data()
     cbReview.reference.clear();
 
     const QStringList common{QStringLiteral("R500,00 — Deposit"), QStringLiteral("Statement: 03 Mar 2026"),
-                             QStringLiteral("TRANSFER IN"), QStringLiteral("Cashbook: 05 Mar 2026"),
-                             QStringLiteral("Transfer in"), QStringLiteral("Date difference: 2 day(s)")};
+                             QStringLiteral("TRANSFER IN"),       QStringLiteral("Cashbook: 05 Mar 2026"),
+                             QStringLiteral("Transfer in"),       QStringLiteral("Date difference: 2 day(s)")};
     QTest::newRow("suggestion") << ReconciliationCard{.kind = Kind::suggestion, .pair = {s, cb}}
                                 << QStringLiteral("Possible match — review")
                                 << common + QStringList{QStringLiteral("Cashbook reference: REF9")}
                                 << QStringList{QStringLiteral("Approve the extracted row first.")}
                                 << QStringLiteral("cb");
     QTest::newRow("suggestion, statement row to review")
-        << ReconciliationCard{.kind = Kind::suggestion, .pair = {reviewed, cb}} << QStringLiteral("Possible match — review")
-        << QStringList{QStringLiteral("Approve the extracted row first.")} << QStringList() << QStringLiteral("Cvb");
+        << ReconciliationCard{.kind = Kind::suggestion, .pair = {reviewed, cb}}
+        << QStringLiteral("Possible match — review") << QStringList{QStringLiteral("Approve the extracted row first.")}
+        << QStringList() << QStringLiteral("Cvb");
     QTest::newRow("suggestion, posting to review")
-        << ReconciliationCard{.kind = Kind::suggestion, .pair = {s, cbReview}} << QStringLiteral("Possible match — review")
-        << QStringList() << QStringList{QStringLiteral("Cashbook reference: ")} << QStringLiteral("Cb");
+        << ReconciliationCard{.kind = Kind::suggestion, .pair = {s, cbReview}}
+        << QStringLiteral("Possible match — review") << QStringList()
+        << QStringList{QStringLiteral("Cashbook reference: ")} << QStringLiteral("Cb");
     QTest::newRow("automatic match") << ReconciliationCard{.kind = Kind::matchedPair, .pair = {s, cb}}
                                      << QStringLiteral("Matched") << common << QStringList() << QStringLiteral("b");
     QTest::newRow("confirmed match") << ReconciliationCard{.kind = Kind::matchedPair, .pair = {s, cb, true}}
@@ -367,8 +371,8 @@ void ReconciliationCardsTest::coloursAndTaps()
     const QImage image = c.list->viewport()->grab().toImage();
     const auto colourAt = [&](int row, bool edge) {
         const QRect card = c.list->cardRect(row);
-        return QColor(image.pixel(edge ? QPoint(card.left() + 1, card.center().y()) : QPoint(card.right() - 20,
-                                                                                             card.top() + 4)))
+        return QColor(image.pixel(edge ? QPoint(card.left() + 1, card.center().y())
+                                       : QPoint(card.right() - 20, card.top() + 4)))
             .name();
     };
     QCOMPARE(colourAt(1, false), theme::selectedFill().name());
@@ -409,12 +413,12 @@ void ReconciliationCardsTest::filterAndScroll()
         cb.id = QStringLiteral("cashbook-trust-1-%1").arg(i);
         result.matched.push_back({s, cb});
     }
-    result.unmatchedStatement.push_back(entry(QStringLiteral("statement-x"), QDate(2026, 3, 9), 7,
-                                              ReconciliationDirection::deposit));
-    result.cashbookOnly.push_back(entry(QStringLiteral("cashbook-in"), QDate(2026, 3, 9), 8,
-                                        ReconciliationDirection::deposit));
-    result.cashbookOnly.push_back(entry(QStringLiteral("cashbook-before"), QDate(2026, 2, 20), 9,
-                                        ReconciliationDirection::deposit));
+    result.unmatchedStatement.push_back(
+        entry(QStringLiteral("statement-x"), QDate(2026, 3, 9), 7, ReconciliationDirection::deposit));
+    result.cashbookOnly.push_back(
+        entry(QStringLiteral("cashbook-in"), QDate(2026, 3, 9), 8, ReconciliationDirection::deposit));
+    result.cashbookOnly.push_back(
+        entry(QStringLiteral("cashbook-before"), QDate(2026, 2, 20), 9, ReconciliationDirection::deposit));
     c.list->showComparison(result, QDate(2026, 3, 1), QDate(2026, 3, 31));
     QCOMPARE(c.list->count(), 42); // the posting before the period is left out
 

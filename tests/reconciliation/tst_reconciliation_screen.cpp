@@ -6,7 +6,7 @@
 #include "../cashbooks/cashbook_fixtures.h"
 #include "await.h"
 #include "fake_file_selection.h"
-#include "fake_reconciliation_dialogs.h"
+#include "screen_harness.h"
 #include "test_env.h"
 
 #include "core/platform/platform.h"
@@ -45,18 +45,17 @@ using Kind = ReconciliationCard::Kind;
 namespace {
 
 // Rent and fees match the cashbook; the transfer's posting is six days later (a suggestion).
-const QByteArray kStatementCsv = "Date,Description,Debit,Credit\n"
-                                 "2026-03-02,Rent office,100,\n"
-                                 "2026-03-05,Fees received,,200\n"
-                                 "2026-03-10,Transfer in,,50\n";
+const QByteArray kTransferCsv = "Date,Description,Debit,Credit\n"
+                                "2026-03-02,Rent office,100,\n"
+                                "2026-03-05,Fees received,,200\n"
+                                "2026-03-10,Transfer in,,50\n";
 
-ordered_json cashbookRows(int extra = 0)
+ordered_json postings(int extra = 0)
 {
     using cashbook_fixtures::row;
-    ordered_json rows = ordered_json::array({row(1, "20260302", "Rent office", 100, 0, 0),
-                                             row(2, "20260305", "Fees received", 0, 200, 0),
-                                             row(3, "20260316", "Transfer in", 0, 50, 0),
-                                             row(4, "20260315", "Stationery", 1, 0, 0)});
+    ordered_json rows = ordered_json::array(
+        {row(1, "20260302", "Rent office", 100, 0, 0), row(2, "20260305", "Fees received", 0, 200, 0),
+         row(3, "20260316", "Transfer in", 0, 50, 0), row(4, "20260315", "Stationery", 1, 0, 0)});
     for (int i = 0; i < extra; ++i)
         rows.push_back(row(10 + i, "20260320", "Postage", 2 + i, 0, 0));
     return rows;
@@ -68,7 +67,7 @@ struct Screen {
     QTemporaryDir dir;
     FakeFileSelection files;
     platform::ServiceRegistry registry;
-    FakeReconciliationDialogs *dialogs = nullptr;
+    FakeDialogs *dialogs = nullptr;
     QWidget window;
     BusinessBankReconciliationScreen *screen = nullptr;
 
@@ -81,8 +80,8 @@ struct Screen {
         platform::setServices(&registry);
         env.prefs()->setInt(QStringLiteral("userId"), 7);
         env.server().route(QStringLiteral("/api/tcas_drevanti.php"),
-                           Reply::json(cashbook_fixtures::report(cashbookRows(extraPostings), 1, 1)));
-        auto fakes = std::make_unique<FakeReconciliationDialogs>();
+                           Reply::json(cashbook_fixtures::report(postings(extraPostings), 1, 1)));
+        auto fakes = std::make_unique<FakeDialogs>();
         dialogs = fakes.get();
         screen = new BusinessBankReconciliationScreen(QStringLiteral("7"), QStringLiteral("Kestova Attorneys"),
                                                       std::move(fakes), &window);
@@ -111,7 +110,7 @@ struct Screen {
     }
     void importCsv()
     {
-        files.answer = file(QStringLiteral("march.csv"), kStatementCsv);
+        files.answer = file(QStringLiteral("march.csv"), kTransferCsv);
         clickControl(Control::import);
         QTRY_COMPARE(state()->statementEntries().size(), std::size_t(3));
         QTRY_VERIFY(!state()->busy());
@@ -262,8 +261,8 @@ void ReconciliationScreenTest::dividerDrag()
     const auto drag = [&](int dx) {
         const QPoint start = divider->rect().center();
         QTest::mousePress(divider, Qt::LeftButton, {}, start);
-        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx, 0)), divider->mapToGlobal(QPointF(start + QPoint(dx, 0))),
-                         Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx, 0)),
+                         divider->mapToGlobal(QPointF(start + QPoint(dx, 0))), Qt::LeftButton, Qt::LeftButton, {});
         QCoreApplication::sendEvent(divider, &move);
         QTest::mouseRelease(divider, Qt::LeftButton, {}, start + QPoint(dx, 0));
     };
@@ -323,13 +322,15 @@ void ReconciliationScreenTest::postingDetail()
     const int stationery = cashbook->rowOf(QStringLiteral("cashbook-trust-1-3"));
     QVERIFY(stationery >= 0);
     QVERIFY(cashbook->cardText(stationery).contains(QStringLiteral("Stationery")));
-    QTest::mouseClick(cashbook->viewport(), Qt::LeftButton, {}, cashbook->cardRect(stationery).topLeft() + QPoint(20, 12));
+    QTest::mouseClick(cashbook->viewport(), Qt::LeftButton, {},
+                      cashbook->cardRect(stationery).topLeft() + QPoint(20, 12));
     QTRY_VERIFY(ui::OverlayDialog::current(s.screen));
     ui::OverlayDialog *dialog = ui::OverlayDialog::current(s.screen);
     QCOMPARE(dialog->title(), QStringLiteral("Cashbook posting"));
     QString text = dialog->findChild<QLabel *>(QStringLiteral("cashbookDetailText"))->text();
-    QVERIFY(text.startsWith(QStringLiteral("15 Mar 2026\n\nStationery\n\nReference: REF4\n\nAccount: ZT0001\n\nPayment: "
-                                           "R1,00")));
+    QVERIFY(
+        text.startsWith(QStringLiteral("15 Mar 2026\n\nStationery\n\nReference: REF4\n\nAccount: ZT0001\n\nPayment: "
+                                       "R1,00")));
     QVERIFY(!text.contains(QStringLiteral("Matched statement: ")));
     QVERIFY(!s.state()->selectedCashbookId());
     dialog->button(QStringLiteral("Close"))->click();

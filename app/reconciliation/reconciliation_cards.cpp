@@ -4,6 +4,7 @@
 #include "core/util/date_text.h"
 #include "reconciliation/reconciliation_forms.h"
 #include "reconciliation/reconciliation_screen_state.h"
+#include "reconciliation/services/reconciliation_report_writer.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -26,15 +27,10 @@ QString date(QDate date)
 
 QString direction(ReconciliationDirection direction)
 {
-    switch (direction) {
-    case ReconciliationDirection::payment:
-        return QStringLiteral("Payment");
-    case ReconciliationDirection::deposit:
-        return QStringLiteral("Deposit");
-    case ReconciliationDirection::unknown:
-        break;
-    }
-    return QStringLiteral("Choose payment/deposit");
+    // The documents' word, but the screen asks for a choice where the direction is unknown.
+    if (direction == ReconciliationDirection::unknown)
+        return QStringLiteral("Choose payment/deposit");
+    return ReconciliationReportWriter::directionText(direction);
 }
 
 QString totals(const std::vector<ReconciliationEntry> &entries)

@@ -101,7 +101,8 @@ CashbookPane::CashbookPane(const BusinessBankReconciliationScreenState *state, Q
     m_count = roleLabel(QStringLiteral("cashbookCount"), "reconTag", row);
     m_comparison = new QPushButton(QStringLiteral("Comparison results"), row);
     m_comparison->setObjectName(QStringLiteral("comparisonResults"));
-    m_reload = new QPushButton(ui::icon(QStringLiteral("refresh"), ui::IconTone::Primary), QStringLiteral("Reload"), row);
+    m_reload =
+        new QPushButton(ui::icon(QStringLiteral("refresh"), ui::IconTone::Primary), QStringLiteral("Reload"), row);
     m_reload->setObjectName(QStringLiteral("reloadCashbook"));
     flow->addWidget(m_count);
     flow->addWidget(m_comparison);
@@ -170,10 +171,11 @@ void CashbookPane::refresh()
         m_list->redraw();
     }
     m_body->setEmptyMessage(
-        {.text = s.cashbookLoaded()
-                     ? QStringLiteral(
-                           "No cashbook postings were returned for this period. Check the dates and cashbook API report.")
-                     : QStringLiteral("Load the cashbook to see its transactions beside the statement.")});
+        {.text =
+             s.cashbookLoaded()
+                 ? QStringLiteral(
+                       "No cashbook postings were returned for this period. Check the dates and cashbook API report.")
+                 : QStringLiteral("Load the cashbook to see its transactions beside the statement.")});
     m_body->setHasContent(!m_rows.empty());
 }
 
@@ -183,7 +185,8 @@ ComparisonPane::ComparisonPane(const BusinessBankReconciliationScreenState *stat
     auto *head = new QVBoxLayout(header());
     head->setContentsMargins(12, 10, 12, 8);
     head->setSpacing(6);
-    auto *title = roleLabel(QStringLiteral("comparisonTitle"), "strong", header(), QStringLiteral("Comparison results"));
+    auto *title =
+        roleLabel(QStringLiteral("comparisonTitle"), "strong", header(), QStringLiteral("Comparison results"));
     auto *row = new QWidget(header());
     auto *flow = new ui::FlowLayout(row, 8, 6);
     flow->setContentsMargins(0, 0, 0, 0);
@@ -196,8 +199,9 @@ ComparisonPane::ComparisonPane(const BusinessBankReconciliationScreenState *stat
     m_showCashbook->setObjectName(QStringLiteral("showCashbook"));
     flow->addWidget(m_filter);
     flow->addWidget(m_showCashbook);
-    auto *note = roleLabel(QStringLiteral("comparisonNote"), "reconNote", header(),
-                           QStringLiteral("Matches are local to this view. Suggestions remain unmatched until confirmed."));
+    auto *note =
+        roleLabel(QStringLiteral("comparisonNote"), "reconNote", header(),
+                  QStringLiteral("Matches are local to this view. Suggestions remain unmatched until confirmed."));
     note->setWordWrap(true);
     head->addWidget(title);
     head->addWidget(row);
@@ -207,9 +211,8 @@ ComparisonPane::ComparisonPane(const BusinessBankReconciliationScreenState *stat
     m_list->setObjectName(QStringLiteral("comparisonCards"));
     m_body = emptyPanel(m_list, this);
     setBody(m_body);
-    connect(m_filter, &ui::DropDown::valueChosen, this, [this](const QString &value) {
-        emit filterChosen(value.isEmpty() ? QStringLiteral("All") : value);
-    });
+    connect(m_filter, &ui::DropDown::valueChosen, this,
+            [this](const QString &value) { emit filterChosen(value.isEmpty() ? QStringLiteral("All") : value); });
     connect(m_showCashbook, &QPushButton::clicked, this, &ComparisonPane::showCashbookRequested);
 }
 
@@ -226,8 +229,9 @@ void ComparisonPane::refresh()
         m_list->redraw();
     }
     m_list->setFilter(s.resultFilter());
-    m_body->setEmptyMessage({.text = m_result ? QStringLiteral("No transactions in this category.")
-                                              : QStringLiteral("Press Compare after importing/reviewing the statement.")});
+    m_body->setEmptyMessage({.text = m_result
+                                         ? QStringLiteral("No transactions in this category.")
+                                         : QStringLiteral("Press Compare after importing/reviewing the statement.")});
     m_body->setHasContent(m_result && m_list->count() > 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "../cashbooks/cashbook_fixtures.h"
 #include "await.h"
+#include "report_fixtures.h"
 #include "screen_harness.h"
 #include "test_env.h"
 
@@ -31,17 +32,7 @@ namespace {
 
 const QDate kMarch(2026, 3, 1);
 
-ReconciliationEntry entry(const QString &id, QDate date, qint64 cents, ReconciliationDirection direction,
-                          const QString &description = QStringLiteral("Rent office"))
-{
-    ReconciliationEntry e;
-    e.id = id;
-    e.date = date;
-    e.amountCents = cents;
-    e.direction = direction;
-    e.description = description;
-    return e;
-}
+using report_fixtures::entry;
 
 // A state opened on 20 March 2026 (its period is March) and a card list on it.
 struct Cards {
@@ -108,8 +99,8 @@ void ReconciliationCardsTest::textForms()
     QCOMPARE(totals(entries), QStringLiteral("Payments R1\u00A0234,56  |  Deposits R0,00"));
 
     // The posting's detail: "Matched statement: " only with a pair; the note only when there is one.
-    ReconciliationEntry posting =
-        entry(QStringLiteral("c1"), QDate(2026, 3, 2), 10000, ReconciliationDirection::payment);
+    ReconciliationEntry posting = entry(QStringLiteral("c1"), QDate(2026, 3, 2), 10000,
+                                        ReconciliationDirection::payment, QStringLiteral("Rent office"));
     posting.account = QStringLiteral("A001");
     QCOMPARE(cashbookDetail(posting, nullptr),
              QStringLiteral("02 Mar 2026\n\nRent office\n\nReference: \n\nAccount: A001\n\nPayment: R100,00"));

@@ -47,11 +47,12 @@ ReconciliationEntry entry(const QString &id, int day, qint64 cents, Reconciliati
     e.date = QDate(2026, 3, 1 + day % 31);
     e.amountCents = cents;
     e.direction = direction;
-    e.description = n % 3 == 0 ? QStringLiteral("Payment to a supplier of office stationery and printing, invoice %1").arg(n)
-                               : QStringLiteral("Transfer %1").arg(n);
+    e.description = n % 3 == 0
+                        ? QStringLiteral("Payment to a supplier of office stationery and printing, invoice %1").arg(n)
+                        : QStringLiteral("Transfer %1").arg(n);
     e.reference = n % 2 ? QStringLiteral("CHQ%1").arg(n) : QString();
     e.account = id.startsWith(QLatin1String("cashbook")) ? QStringLiteral("ZT%1").arg(n % 900, 4, 10, QLatin1Char('0'))
-                                                          : QString();
+                                                         : QString();
     return e;
 }
 
@@ -73,7 +74,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < 5000; ++i) {
         const auto direction = i % 2 ? ReconciliationDirection::payment : ReconciliationDirection::deposit;
         cashbook.push_back(entry(QStringLiteral("cashbook-trust-1-%1").arg(i), i, 1000 + i, direction, i));
-        result.matched.push_back({entry(QStringLiteral("statement-%1").arg(i), i, 1000 + i, direction, i), cashbook.back()});
+        result.matched.push_back(
+            {entry(QStringLiteral("statement-%1").arg(i), i, 1000 + i, direction, i), cashbook.back()});
     }
     for (int i = 0; i < 1000; ++i)
         result.unmatchedStatement.push_back(
@@ -95,9 +97,15 @@ int main(int argc, char **argv)
     results->resize(600, 560);
     QCoreApplication::processEvents();
 
+    // As the panes do after a comparison: the rows and the result copied into the memory of the
+    // last ones, shared with the lists.
+    auto shownRows = std::make_shared<std::vector<ReconciliationEntry>>();
+    auto shownResult = std::make_shared<ReconciliationResult>();
     const double rebuild = medianMs(7, [&] {
-        cards->showCashbook(cashbook, QStringLiteral("cashbook-trust-1-3"));
-        results->showComparison(result, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        *shownRows = cashbook;
+        *shownResult = result;
+        cards->showCashbook(shownRows, QStringLiteral("cashbook-trust-1-3"));
+        results->showComparison(shownResult, QDate(2026, 3, 1), QDate(2026, 3, 31));
         cards->doItemsLayout();
         results->doItemsLayout();
     });

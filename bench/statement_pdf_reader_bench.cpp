@@ -36,7 +36,10 @@ bool spinUntil(const std::function<bool()> &done, int limitMs)
 }
 
 struct Run {
-    double worstLate = 0; // ms
+    double worstLate = 0;  // ms, the whole run
+    double loadLate = 0;   // opening, ready and the first page drawn
+    double pagingLate = 0; // the pages in turn
+    double zoomLate = 0;   // the zoom steps and the width
     double readyMs = 0;
     double wholeMs = 0;
     bool ok = false;
@@ -51,11 +54,14 @@ Run run(const QByteArray &bytes, int number)
     spinUntil([] { return false; }, 50); // the window is up before the clock starts
 
     QElapsedTimer since;
+    double *phase = &result.loadLate;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(kTick);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        result.worstLate = std::max(result.worstLate, double(since.nsecsElapsed()) / 1e6 - kTick);
+        const double late = double(since.nsecsElapsed()) / 1e6 - kTick;
+        result.worstLate = std::max(result.worstLate, late);
+        *phase = std::max(*phase, late);
         since.restart();
     });
     QElapsedTimer whole;
@@ -68,11 +74,13 @@ Run run(const QByteArray &bytes, int number)
     const bool ready = spinUntil([&] { return reader->isReady(); }, 30000);
     result.readyMs = double(whole.nsecsElapsed()) / 1e6;
     spinUntil([] { return false; }, 200); // the first page drawn
+    phase = &result.pagingLate;
     // Every page in turn, each given a moment to be drawn, then the zoom steps.
     for (int page = 2; ready && page <= kPages; ++page) {
         reader->showPage(page);
         spinUntil([] { return false; }, 10);
     }
+    phase = &result.zoomLate;
     for (int i = 0; ready && i < 4; ++i) {
         reader->zoomIn();
         spinUntil([] { return false; }, 40);
@@ -104,8 +112,11 @@ int main(int argc, char **argv)
     bool ok = true;
     for (int i = 1; i <= 5; ++i) {
         const Run r = run(bytes, i);
-        std::printf("    run %d: worst lateness %.1f ms, ready after %.1f ms, %d pages and 5 zooms in %.0f ms%s\n", i,
-                    r.worstLate, r.readyMs, kPages, r.wholeMs, r.ok ? "" : "   WRONG RESULT");
+        std::printf(
+            "    run %d: worst lateness %.1f ms (loading %.1f, paging %.1f, zooming %.1f), ready after %.1f ms, "
+            "%d pages and 5 zooms in %.0f ms%s\n",
+            i, r.worstLate, r.loadLate, r.pagingLate, r.zoomLate, r.readyMs, kPages, r.wholeMs,
+            r.ok ? "" : "   WRONG RESULT");
         late.push_back(r.worstLate);
         ok = ok && r.ok;
     }

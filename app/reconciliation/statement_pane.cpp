@@ -1,5 +1,6 @@
 #include "reconciliation/statement_pane.h"
 
+#include "core/ui/action_button.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icons.h"
@@ -8,12 +9,15 @@
 #include "core/ui/state_panel.h"
 #include "core/ui/style.h"
 #include "core/ui/tab_order.h"
+#include "reconciliation/reconciliation_cards.h"
 #include "reconciliation/reconciliation_screen_state.h"
 #include "reconciliation/statement_pdf_reader.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,6 +48,22 @@ StatementPaneView StatementPaneView::of(const State &state)
 
 // ---- the header ----
 
+namespace {
+
+// A toggle is as wide as its text in the heavier weight it takes when pressed, so pressing it
+// never cuts its text.
+void fitPressedText(QPushButton *toggle)
+{
+    QFont pressed = toggle->font();
+    pressed.setWeight(QFont::DemiBold);
+    const int extra = QFontMetrics(pressed).horizontalAdvance(toggle->text()) -
+                      toggle->fontMetrics().horizontalAdvance(toggle->text());
+    toggle->setMinimumWidth(0);
+    toggle->setMinimumWidth(toggle->sizeHint().width() + std::max(0, extra) + 2);
+}
+
+} // namespace
+
 StatementPaneHeader::StatementPaneHeader(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("statementPaneHeader"));
@@ -64,9 +84,8 @@ StatementPaneHeader::StatementPaneHeader(QWidget *parent) : QWidget(parent)
     m_pdf = toggle(QStringLiteral("showPdf"), QStringLiteral("PDF"));
     m_rows = toggle(QStringLiteral("showRows"), QStringLiteral("Rows (0)"));
     m_add = ui::iconButton(this, QStringLiteral("addStatementRow"), "plus", QStringLiteral("Add statement row"));
-    m_attach = new QPushButton(QStringLiteral("Attach CSV/XLSX"), this);
+    m_attach = new ui::ActionButton("file-upload", QStringLiteral("Attach CSV/XLSX"), this);
     m_attach->setObjectName(QStringLiteral("attachData"));
-    ui::setRole(m_attach, "outlinedAction");
     m_notes = ui::iconButton(this, QStringLiteral("importNotes"), "info", QStringLiteral("Import notes"));
 
     auto *controls = new QWidget(this);
@@ -88,7 +107,6 @@ StatementPaneHeader::StatementPaneHeader(QWidget *parent) : QWidget(parent)
     connect(m_pdf, &QPushButton::clicked, this, &StatementPaneHeader::pdfRequested);
     connect(m_rows, &QPushButton::clicked, this, &StatementPaneHeader::rowsRequested);
     connect(m_add, &QToolButton::clicked, this, &StatementPaneHeader::addRowRequested);
-    connect(m_attach, &QPushButton::clicked, this, &StatementPaneHeader::attachRequested);
     connect(m_notes, &QToolButton::clicked, this, &StatementPaneHeader::notesRequested);
 }
 
@@ -101,9 +119,14 @@ void StatementPaneHeader::showView(const StatementPaneView &view)
     m_pdf->setChecked(view.pdfShown);
     m_rows->setText(view.rowsToggle);
     m_rows->setChecked(!view.pdfShown);
+    for (QPushButton *toggle : {m_pdf, m_rows})
+        fitPressedText(toggle);
     m_add->setEnabled(view.idle);
     m_attach->setVisible(view.pdfHeld);
-    m_attach->setEnabled(view.idle);
+    if (view.idle)
+        m_attach->setAction([this] { emit attachRequested(); });
+    else
+        m_attach->setAction({});
     m_notes->setVisible(view.notesShown);
 }
 
@@ -120,21 +143,22 @@ StatementReviewBanner::StatementReviewBanner(QWidget *parent) : QFrame(parent)
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("reviewBannerText"));
     m_text->setWordWrap(true);
-    m_approve = new QPushButton(QStringLiteral("Approve checked rows"), this);
+    m_approve = new ui::ActionButton("check", QStringLiteral("Approve checked rows"), this);
     m_approve->setObjectName(QStringLiteral("approveRows"));
-    ui::setRole(m_approve, "outlinedAction");
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(8);
     row->addWidget(m_text, 1);
     row->addWidget(m_approve);
-    connect(m_approve, &QPushButton::clicked, this, &StatementReviewBanner::approveRequested);
 }
 
 void StatementReviewBanner::showView(const StatementPaneView &view)
 {
     m_text->setText(view.bannerText);
-    m_approve->setEnabled(view.idle);
+    if (view.idle)
+        m_approve->setAction([this] { emit approveRequested(); });
+    else
+        m_approve->setAction({});
     setVisible(view.rowsToCheck > 0);
 }
 
@@ -149,8 +173,8 @@ StatementPane::StatementPane(State *state, ReconciliationCardList *rows, QWidget
     setObjectName(QStringLiteral("statementPane"));
     m_header = new StatementPaneHeader(this);
     m_banner = new StatementReviewBanner(this);
-    m_rowsPanel = new ui::StatePanel(new QWidget, this);
-    m_rowsPanel->setObjectName(QStringLiteral("statementRows"));
+    m_rowsPanel = new ui::StatePanel(m_rows ? static_cast<QWidget *>(m_rows) : new QWidget, this);
+    m_rowsPanel->setObjectName(QStringLiteral("statementRowsPanel"));
     ui::StatePanel::Look look = m_rowsPanel->look();
     look.margins = QMargins(24, 24, 24, 24);
     m_rowsPanel->setLook(look);
@@ -193,6 +217,7 @@ StatementPane::StatementPane(State *state, ReconciliationCardList *rows, QWidget
             ui::launch(m_state->_reviewRows());
     });
     connect(m_state, &State::changed, this, &StatementPane::redraw);
+    ui::setTabOrder(tabStops());
     connect(m_state, &State::showPdfPage, this, [this](int page) {
         if (m_reader)
             m_reader->showPage(page);
@@ -223,12 +248,31 @@ void StatementPane::redraw()
     m_header->showView(view);
     m_banner->showView(view);
     m_rowsPanel->setState(false, std::nullopt, !view.noRows);
+    showRows();
     if (view.pdfShown) {
         showReader(view);
     } else {
         dropReader();
         m_body->setCurrentWidget(m_rowsPage);
     }
+}
+
+void StatementPane::showRows()
+{
+    if (!m_rows)
+        return;
+    const std::optional<QString> &selected = m_state->selectedStatementId();
+    std::vector<ReconciliationCard> cards;
+    for (ReconciliationEntry &e : m_state->periodStatement()) {
+        const bool isSelected = selected && *selected == e.id;
+        cards.push_back(
+            {.kind = ReconciliationCard::Kind::statementEntry, .entry = std::move(e), .selected = isSelected});
+    }
+    // The list keeps its place while its cards are drawn again.
+    QScrollBar *bar = m_rows->verticalScrollBar();
+    const int place = bar->value();
+    m_rows->showCards(std::move(cards));
+    bar->setValue(place);
 }
 
 void StatementPane::showReader(const StatementPaneView &)
@@ -252,6 +296,7 @@ void StatementPane::showReader(const StatementPaneView &)
         connect(m_reader, &StatementPdfReader::nextRequested, m_state,
                 [this] { m_state->_goToPage(m_state->pdfCurrentPage() + 1); });
         connect(m_reader, &StatementPdfReader::rowsRequested, m_state, [this] { m_state->setShowPdf(false); });
+        ui::setTabOrder(tabStops()); // a reader made later would otherwise come last in the window
         emit controlsChanged();
     }
     m_reader->setReadingPages(m_state->readingPdf());
@@ -269,9 +314,11 @@ void StatementPane::dropReader()
     m_reader = nullptr;
     m_readerKey.clear();
     m_body->removeWidget(reader);
-    reader->disconnect(m_state);
     reader->deleteLater();
-    m_state->viewerReady(false);
+    if (m_state) {
+        reader->disconnect(m_state);
+        m_state->viewerReady(false);
+    }
     emit controlsChanged();
 }
 

@@ -9,8 +9,10 @@
 //   auto *rows = new ReconciliationCardList(...);   // the statement entries as cards
 //   auto *pane = new StatementPane(state, rows, this);
 //
-// - The pane takes `rows` into its "Rows" page (it becomes the list's parent); the list draws
-//   its cards itself. Without a list (nullptr) the page holds the banner and the empty text.
+// - The pane takes `rows` into its "Rows" page (it becomes the list's parent) and shows the
+//   period's statement rows in it after each change, the selected one marked, keeping the list's
+//   scroll place; the screen connects the cards' actions. Without a list (nullptr) the page holds
+//   the banner and the empty text.
 // - The PDF reader is made afresh for each new PDF (a new view key) and each time the pane
 //   switches from the rows back to the PDF, so a page asked for meanwhile is shown once the new
 //   viewer is ready; a reader that goes tells the state its viewer is gone.
@@ -18,6 +20,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +32,7 @@ class QToolButton;
 class ReconciliationCardList;
 class StatementPdfReader;
 namespace ui {
+class ActionButton;
 class ElidedLabel;
 class OverlayDialog;
 class StatePanel;
@@ -71,7 +75,7 @@ private:
     QPushButton *m_pdf;
     QPushButton *m_rows;
     QToolButton *m_add;
-    QPushButton *m_attach;
+    ui::ActionButton *m_attach;
     QToolButton *m_notes;
 };
 
@@ -81,14 +85,14 @@ class StatementReviewBanner : public QFrame {
 public:
     explicit StatementReviewBanner(QWidget *parent = nullptr);
     void showView(const StatementPaneView &view);
-    QPushButton *approveButton() const { return m_approve; }
+    ui::ActionButton *approveButton() const { return m_approve; }
 
 signals:
     void approveRequested();
 
 private:
     QLabel *m_text;
-    QPushButton *m_approve;
+    ui::ActionButton *m_approve;
 };
 
 class StatementPane : public QFrame {
@@ -117,10 +121,12 @@ signals:
 
 private:
     void redraw();
+    void showRows();
     void showReader(const StatementPaneView &view);
     void dropReader();
 
-    BusinessBankReconciliationScreenState *m_state;
+    // The screen may end its state before its widgets.
+    QPointer<BusinessBankReconciliationScreenState> m_state;
     ReconciliationCardList *m_rows;
     StatementPaneHeader *m_header;
     QStackedWidget *m_body;

@@ -100,8 +100,7 @@ StatementPdfReader::StatementPdfReader(QWidget *parent) : QWidget(parent)
     scroller->setWidgetResizable(true);
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroller->setFixedHeight(PdfPageBar::kHeight + scroller->horizontalScrollBar()->sizeHint().height());
-    scroller->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
+    scroller->setFixedHeight(PdfPageBar::kHeight);
     m_barRow = scroller;
 
     m_document = new QPdfDocument(this);
@@ -142,6 +141,16 @@ StatementPdfReader::~StatementPdfReader()
     m_view->setDocument(nullptr);
     delete m_panel;
     m_document->close();
+}
+
+void StatementPdfReader::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The row is 48 high; when the controls are wider than the pane it scrolls sideways, with
+    // room for its scroll bar below them.
+    auto *scroller = static_cast<QScrollArea *>(m_barRow);
+    const bool cut = m_bar->sizeHint().width() > width();
+    scroller->setFixedHeight(PdfPageBar::kHeight + (cut ? scroller->horizontalScrollBar()->sizeHint().height() : 0));
 }
 
 void StatementPdfReader::setReadingPages(bool reading)
@@ -276,18 +285,19 @@ qreal StatementPdfReader::shownZoom() const
 
 void StatementPdfReader::zoomOut()
 {
-    if (!isReady())
-        return;
-    const qreal factor = nextZoom(shownZoom(), false);
-    m_view->setZoomMode(QPdfView::ZoomMode::Custom);
-    m_view->setZoomFactor(factor);
+    zoomStep(false);
 }
 
 void StatementPdfReader::zoomIn()
 {
+    zoomStep(true);
+}
+
+void StatementPdfReader::zoomStep(bool up)
+{
     if (!isReady())
         return;
-    const qreal factor = nextZoom(shownZoom(), true);
+    const qreal factor = nextZoom(shownZoom(), up);
     m_view->setZoomMode(QPdfView::ZoomMode::Custom);
     m_view->setZoomFactor(factor);
 }

@@ -122,6 +122,9 @@ public:
     // The step after (up) or before (down) a factor, kept within the steps.
     static qreal nextZoom(qreal factor, bool up);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 signals:
     // The document is loaded: its page count.
     void ready(int pageCount);
@@ -137,6 +140,7 @@ signals:
 private:
     void onStatus();
     void setPhase(Phase phase);
+    void zoomStep(bool up);
 
     Phase m_phase = Phase::Idle;
     QString m_viewKey;

@@ -7,6 +7,7 @@
 #include "../cashbooks/cashbook_fixtures.h"
 #include "await.h"
 #include "fake_file_selection.h"
+#include "fake_reconciliation_dialogs.h"
 #include "test_env.h"
 
 #include "core/platform/platform.h"
@@ -37,55 +38,7 @@ inline ordered_json cashbookRows()
                                 row(9, "20260320", "Zero", 0, 0, 0), row(10, "20260321", "Zero", 0, 0, 0)});
 }
 
-// The dialogs answer what the test put in; each question is counted.
-class FakeDialogs final : public ReconciliationDialogs {
-public:
-    std::optional<ReconciliationEntry> row;
-    std::optional<ReconciliationReportSettings> settings;
-    std::optional<QDate> date;
-    bool approve = true;
-    std::optional<ReportSettingsRequest> lastSettingsRequest;
-    QList<std::pair<QDate, QDate>> pickerRanges;
-    QList<int> approvals;
-    // While set, the settings dialog waits for it (the screen may close meanwhile).
-    std::shared_ptr<ui::Completion<bool>> holdSettings;
-
-    QCoro::Task<std::optional<ReconciliationEntry>> editRow(std::optional<ReconciliationEntry>, QDate) override
-    {
-        co_return std::optional<ReconciliationEntry>(row);
-    }
-    QCoro::Task<std::optional<ReconciliationReportSettings>> reportSettings(ReportSettingsRequest request) override
-    {
-        lastSettingsRequest.emplace(std::move(request));
-        if (auto hold = holdSettings)
-            co_await hold->wait();
-        co_return std::optional<ReconciliationReportSettings>(settings);
-    }
-    QCoro::Task<std::optional<QDate>> pickDate(QDate, QDate first, QDate last) override
-    {
-        pickerRanges.append({first, last});
-        co_return std::optional<QDate>(date);
-    }
-    QCoro::Task<bool> approveRows(int count) override
-    {
-        approvals.append(count);
-        co_return bool(approve);
-    }
-    // The PDF password prompt answers these in turn, then none.
-    QStringList passwords;
-    int passwordPrompts = 0;
-    // While set, the password prompt waits for it (the PDF is being read meanwhile).
-    std::shared_ptr<ui::Completion<bool>> holdPassword;
-    QCoro::Task<std::optional<QString>> pdfPassword() override
-    {
-        ++passwordPrompts;
-        if (auto hold = holdPassword)
-            co_await hold->wait();
-        if (passwords.isEmpty())
-            co_return std::nullopt;
-        co_return std::optional<QString>(passwords.takeFirst());
-    }
-};
+using FakeDialogs = FakeReconciliationDialogs;
 
 inline ReconciliationReportSettings someSettings()
 {

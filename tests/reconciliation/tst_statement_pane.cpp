@@ -11,6 +11,7 @@
 #include "core/ui/launch.h"
 #include "core/ui/overlay_dialog.h"
 #include "core/ui/state_panel.h"
+#include "reconciliation/reconciliation_cards.h"
 #include "reconciliation/reconciliation_dialogs.h"
 #include "reconciliation/statement_pane.h"
 #include "reconciliation/statement_pdf_reader.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTest>
@@ -42,11 +44,13 @@ const QByteArray kAttachedCsv = "Date,Description,Debit,Credit\n"
 struct PaneWindow {
     Harness h;
     QWidget window;
+    ReconciliationCardList *rows;
     StatementPane *pane;
 
     PaneWindow()
     {
-        pane = new StatementPane(h.state.get(), nullptr, &window);
+        rows = new ReconciliationCardList(h.state.get());
+        pane = new StatementPane(h.state.get(), rows, &window);
         auto *column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(pane);
@@ -103,6 +107,8 @@ private slots:
     void headerForEachStatement();
     void readerFollowsTheState();
     void readingPagesThenThePassword();
+    void stateEndingFirst();
+    void rowsOfThePeriod();
     void bannerAndApproval();
     void busyDisablesTheWork();
     void importNotes();
@@ -193,6 +199,19 @@ void StatementPaneTest::readerFollowsTheState()
     QTRY_VERIFY(reader->isReady());
     QCOMPARE(reader->pageBar()->counterText(), QStringLiteral("1 / 3"));
 
+    // Tab goes from the header's controls to the reader's, in their order.
+    QList<QWidget *> order{w.find<QWidget>("showPdf"), w.find<QWidget>("showRows"), w.find<QWidget>("addStatementRow"),
+                           w.find<QWidget>("attachData")};
+    if (w.shows("importNotes"))
+        order << w.find<QWidget>("importNotes");
+    order << reader->pageBar()->tabStops();
+    order.first()->setFocus();
+    QTRY_VERIFY(order.first()->hasFocus());
+    for (int i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), order.at(i));
+    }
+
     auto click = [&](const char *name) { reader->findChild<QToolButton *>(QString::fromLatin1(name))->click(); };
     click("previousPage"); // page 1 stays
     QCOMPARE(w.h.state->pdfCurrentPage(), 1);
@@ -268,6 +287,54 @@ void StatementPaneTest::readingPagesThenThePassword()
     QTRY_VERIFY(w.pane->reader()->isReady());
     QCOMPARE(w.pane->reader()->pageBar()->counterText(), QStringLiteral("1 / 2"));
     QVERIFY(w.pane->reader()->pageBar()->isVisibleTo(w.pane));
+}
+
+void StatementPaneTest::rowsOfThePeriod()
+{
+    PaneWindow w;
+    QCOMPARE(w.pane->rowsPanel()->content(), w.rows); // placed in the rows page
+    QVERIFY(w.pane->isAncestorOf(w.rows));
+    w.h.compared();
+    QCOMPARE(w.rows->count(), 3);
+    QVERIFY(w.rows->isVisibleTo(w.pane));
+    for (int row = 0; row < w.rows->count(); ++row)
+        QVERIFY(!w.rows->card(row).selected);
+    // The selected pair's statement row is marked.
+    const ReconciliationPair pair = w.h.matchedPair(0);
+    w.h.state->_selectPair(pair);
+    const int selected = w.rows->rowOf(pair.statement.id);
+    QVERIFY(selected >= 0);
+    QVERIFY(w.rows->card(selected).selected);
+    QCOMPARE(w.rows->card(selected).kind, ReconciliationCard::Kind::statementEntry);
+
+    // A long statement keeps its scroll place when the state changes; rows after the period are
+    // not listed.
+    QByteArray csv = "Date,Description,Debit,Credit\n";
+    for (int i = 1; i <= 60; ++i)
+        csv += "2026-03-" + QByteArray::number(1 + i % 28).rightJustified(2, '0') + ",Row " + QByteArray::number(i) +
+               "," + QByteArray::number(10 + i) + ",\n";
+    csv += "2026-04-02,After the period,5,\n";
+    w.h.import(csv);
+    w.h.state->_selectMonth(QDate(2026, 3, 1));
+    QCOMPARE(w.rows->count(), 60);
+    QCOMPARE(w.find<QPushButton>("showRows")->text(), QStringLiteral("Rows (60)"));
+    QScrollBar *bar = w.rows->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum() / 2);
+    const int place = bar->value();
+    w.h.state->setResultFilter(QStringLiteral("Matched")); // any change redraws the pane
+    QCOMPARE(bar->value(), place);
+}
+
+void StatementPaneTest::stateEndingFirst()
+{
+    // The screen ends its state before its widgets: the pane with a viewer then touches nothing.
+    PaneWindow w;
+    w.importFile(QStringLiteral("statement.pdf"), marchPdf());
+    QTRY_VERIFY(w.pane->reader() && w.pane->reader()->isReady());
+    w.h.state.reset();
+    delete w.pane;
+    w.pane = nullptr;
 }
 
 void StatementPaneTest::bannerAndApproval()

@@ -51,6 +51,20 @@ QToolButton *control(StatementPdfReader &reader, const char *name)
     return reader.findChild<QToolButton *>(QString::fromLatin1(name));
 }
 
+// A reader in a window of its own, with what it reports.
+struct ShownReader {
+    StatementPdfReader reader;
+    QSignalSpy ready{&reader, &StatementPdfReader::ready};
+    QSignalSpy failed{&reader, &StatementPdfReader::failed};
+    QSignalSpy shown{&reader, &StatementPdfReader::pageShown};
+
+    ShownReader()
+    {
+        reader.resize(600, 700);
+        reader.show();
+    }
+};
+
 } // namespace
 
 class StatementPdfReaderTest : public QObject {
@@ -72,17 +86,14 @@ private:
 
 void StatementPdfReaderTest::readyWithThePageCount()
 {
-    StatementPdfReader reader;
-    reader.resize(600, 700);
-    reader.show();
-    QSignalSpy ready(&reader, &StatementPdfReader::ready);
-    QSignalSpy shown(&reader, &StatementPdfReader::pageShown);
+    ShownReader r;
+    StatementPdfReader &reader = r.reader;
     reader.setPosition(1, 0);
     reader.open(pagesPdf(4), std::nullopt, QStringLiteral("1-four.pdf"));
     QCOMPARE(reader.phase(), Phase::Loading);
     QCOMPARE(reader.findChild<ui::StatePanel *>()->stateText(), StatementPdfReader::kReadingText);
-    QTRY_COMPARE(ready.size(), 1);
-    QCOMPARE(ready.at(0).at(0).toInt(), 4);
+    QTRY_COMPARE(r.ready.size(), 1);
+    QCOMPARE(r.ready.at(0).at(0).toInt(), 4);
     QCOMPARE(reader.pageCount(), 4);
     QCOMPARE(reader.shownPage(), 1);
     QCOMPARE(reader.viewKey(), QStringLiteral("1-four.pdf"));
@@ -92,14 +103,14 @@ void StatementPdfReaderTest::readyWithThePageCount()
     QCOMPARE(reader.pageBar()->counterText(), QStringLiteral("1 / 4"));
     reader.showPage(3);
     QCOMPARE(reader.shownPage(), 3);
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.at(0).at(0).toInt(), 3);
+    QCOMPARE(r.shown.size(), 1);
+    QCOMPARE(r.shown.at(0).at(0).toInt(), 3);
     // Pages beyond the document are brought within it.
     reader.showPage(9);
     QCOMPARE(reader.shownPage(), 4);
     reader.showPage(0);
     QCOMPARE(reader.shownPage(), 1);
-    QCOMPARE(shown.last().at(0).toInt(), 1);
+    QCOMPARE(r.shown.last().at(0).toInt(), 1);
 
     // A document is loaded once per reader.
     reader.open(pagesPdf(2), std::nullopt, QStringLiteral("2-two.pdf"));
@@ -109,9 +120,8 @@ void StatementPdfReaderTest::readyWithThePageCount()
 
 void StatementPdfReaderTest::readingPagesShowsOnlyTheText()
 {
-    StatementPdfReader reader;
-    reader.resize(600, 700);
-    reader.show();
+    ShownReader r;
+    StatementPdfReader &reader = r.reader;
     reader.setReadingPages(true);
     QCOMPARE(reader.phase(), Phase::ReadingPages);
     QCOMPARE(reader.findChild<ui::StatePanel *>()->stateText(), StatementPdfReader::kReadingText);
@@ -126,12 +136,10 @@ void StatementPdfReaderTest::readingPagesShowsOnlyTheText()
 
 void StatementPdfReaderTest::controlsBeforeAndAfterReady()
 {
-    StatementPdfReader reader;
-    reader.resize(600, 700);
-    reader.show();
+    ShownReader r;
+    StatementPdfReader &reader = r.reader;
     QSignalSpy previous(&reader, &StatementPdfReader::previousRequested);
     QSignalSpy next(&reader, &StatementPdfReader::nextRequested);
-    QSignalSpy shown(&reader, &StatementPdfReader::pageShown);
     reader.setPosition(2, 0);
 
     // Before the document is ready: the zoom stays, no page is shown, the page buttons still ask.
@@ -143,7 +151,7 @@ void StatementPdfReaderTest::controlsBeforeAndAfterReady()
     QCOMPARE(reader.zoomFactor(), before);
     QVERIFY(!reader.fitsWidth());
     QCOMPARE(reader.shownPage(), 0);
-    QCOMPARE(shown.size(), 0);
+    QCOMPARE(r.shown.size(), 0);
     control(reader, "previousPage")->click();
     control(reader, "nextPage")->click();
     QCOMPARE(previous.size(), 1);
@@ -211,16 +219,13 @@ void StatementPdfReaderTest::passwords()
     QFETCH(bool, opens);
     const QByteArray bytes = locked(pagesPdf(2), QStringLiteral("s3cret"));
     QVERIFY2(!bytes.isEmpty(), "qpdf is installed by scripts/install-deps");
-    StatementPdfReader reader;
-    reader.resize(600, 700);
-    reader.show();
-    QSignalSpy ready(&reader, &StatementPdfReader::ready);
-    QSignalSpy failed(&reader, &StatementPdfReader::failed);
+    ShownReader r;
+    StatementPdfReader &reader = r.reader;
     QSignalSpy rows(&reader, &StatementPdfReader::rowsRequested);
     reader.open(bytes, password, QStringLiteral("key"));
-    QTRY_COMPARE(ready.size() + failed.size(), 1);
+    QTRY_COMPARE(r.ready.size() + r.failed.size(), 1);
     if (opens) {
-        QCOMPARE(ready.at(0).at(0).toInt(), 2);
+        QCOMPARE(r.ready.at(0).at(0).toInt(), 2);
         return;
     }
     QCOMPARE(reader.phase(), Phase::Failed);
@@ -254,14 +259,11 @@ void StatementPdfReaderTest::damagedDocuments_data()
 void StatementPdfReaderTest::damagedDocuments()
 {
     QFETCH(QByteArray, bytes);
-    StatementPdfReader reader;
-    reader.resize(600, 700);
-    reader.show();
-    QSignalSpy ready(&reader, &StatementPdfReader::ready);
-    QSignalSpy failed(&reader, &StatementPdfReader::failed);
+    ShownReader r;
+    StatementPdfReader &reader = r.reader;
     reader.open(bytes, std::nullopt, QStringLiteral("key"));
-    QTRY_COMPARE(failed.size(), 1);
-    QCOMPARE(ready.size(), 0);
+    QTRY_COMPARE(r.failed.size(), 1);
+    QCOMPARE(r.ready.size(), 0);
     QCOMPARE(reader.failureText(),
              QStringLiteral("The statement PDF could not be shown: the file is damaged or is not a PDF."));
     QCOMPARE(reader.findChild<ui::StatePanel *>()->stateText(), reader.failureText());

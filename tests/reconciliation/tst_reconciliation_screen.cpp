@@ -369,14 +369,14 @@ void ReconciliationScreenTest::wholeReconciliation_data()
 void ReconciliationScreenTest::wholeReconciliation()
 {
     QFETCH(QSize, body);
-    Screen s;
+    Screen s(12); // enough postings after the transfer's for its card to reach the top
     s.showBody(body);
     const bool wide = s.screen->isWide();
     s.importCsv();
     s.chooseTrust();
     s.compare();
     QCOMPARE(s.screen->summary()->text(),
-             QStringLiteral("Matched: 2  Statement unmatched: 1  Cashbook only: 2  Suggestions: 1"));
+             QStringLiteral("Matched: 2  Statement unmatched: 1  Cashbook only: 14  Suggestions: 1"));
     QCOMPARE(s.screen->summary()->isVisible(), true);
     QVERIFY(s.screen->toolbar()->control(Control::exportReport)->isEnabled());
 
@@ -387,7 +387,7 @@ void ReconciliationScreenTest::wholeReconciliation()
         s.screen->panes()->tab(2)->click();
     ReconciliationCardList *results = s.screen->comparisonPane()->list();
     QTRY_VERIFY(results->isVisible());
-    QCOMPARE(results->count(), 2 + 1 + 2 + 1);
+    QCOMPARE(results->count(), 2 + 1 + 14 + 1);
     const int suggestion = Screen::rowOfKind(results, Kind::suggestion);
     QVERIFY(results->cardText(suggestion).startsWith(QStringLiteral("Possible match — review")));
     Screen::press(results, suggestion, ReconciliationCardAction::confirm);
@@ -421,6 +421,7 @@ void ReconciliationScreenTest::wholeReconciliation()
     const int row = cashbook->rowOf(QStringLiteral("cashbook-trust-1-2"));
     QVERIFY(row >= 0);
     QVERIFY(cashbook->card(row).selected);
+    QTRY_COMPARE(cashbook->visualRect(cashbook->model()->index(row, 0)).top(), 0);
 
     // Export: the settings, the save dialog, the message with "Open".
     s.dialogs->settings = ReconciliationReportSettings{.firmName = QStringLiteral("Kestova Attorneys"),

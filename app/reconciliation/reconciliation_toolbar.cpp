@@ -17,8 +17,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using reconciliation_layout::Control;
-
 namespace {
 
 QPushButton *toolButton(QWidget *parent, const QString &name, const QString &text, const QString &icon)
@@ -141,6 +139,7 @@ QWidget *ReconciliationToolbar::labelled(const QString &label, QWidget *input)
 
 void ReconciliationToolbar::refresh(const BusinessBankReconciliationScreenState &state)
 {
+    using reconciliation_layout::Control;
     const reconciliation_layout::ToolbarFacts facts = reconciliation_layout::factsOf(state);
     const auto apply = [&](Control c, QWidget *w) {
         const reconciliation_layout::ControlState s = reconciliation_layout::controlState(c, facts);
@@ -148,10 +147,15 @@ void ReconciliationToolbar::refresh(const BusinessBankReconciliationScreenState 
         w->setEnabled(s.enabled);
     };
 
-    m_cashbook->setChoices(
-        {{selectionValue(ReconciliationCashbookSelection::automatic), reconciliation_layout::automaticItem(state)},
-         {selectionValue(ReconciliationCashbookSelection::trust), QStringLiteral("Trust Cashbook")},
-         {selectionValue(ReconciliationCashbookSelection::business), QStringLiteral("Business Cashbook")}});
+    // The choices change only with the detected type (an open list is not rebuilt under the user).
+    const QString automatic = reconciliation_layout::automaticItem(state);
+    if (automatic != m_automatic) {
+        m_automatic = automatic;
+        m_cashbook->setChoices(
+            {{selectionValue(ReconciliationCashbookSelection::automatic), automatic},
+             {selectionValue(ReconciliationCashbookSelection::trust), QStringLiteral("Trust Cashbook")},
+             {selectionValue(ReconciliationCashbookSelection::business), QStringLiteral("Business Cashbook")}});
+    }
     m_cashbook->setValue(selectionValue(state.cashbookSelection()));
 
     if (m_months != state.statementMonths()) {
@@ -186,8 +190,9 @@ void ReconciliationToolbar::refresh(const BusinessBankReconciliationScreenState 
     updateGeometry();
 }
 
-QWidget *ReconciliationToolbar::control(Control control) const
+QWidget *ReconciliationToolbar::control(reconciliation_layout::Control control) const
 {
+    using reconciliation_layout::Control;
     switch (control) {
     case Control::cashbook:
         return m_cashbook;

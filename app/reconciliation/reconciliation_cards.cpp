@@ -4,6 +4,7 @@
 #include "core/util/date_text.h"
 #include "reconciliation/reconciliation_forms.h"
 #include "reconciliation/reconciliation_screen_state.h"
+#include "reconciliation/services/reconciliation_report_writer.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -26,15 +27,10 @@ QString date(QDate date)
 
 QString direction(ReconciliationDirection direction)
 {
-    switch (direction) {
-    case ReconciliationDirection::payment:
-        return QStringLiteral("Payment");
-    case ReconciliationDirection::deposit:
-        return QStringLiteral("Deposit");
-    case ReconciliationDirection::unknown:
-        break;
-    }
-    return QStringLiteral("Choose payment/deposit");
+    // The documents' word, but the screen asks for a choice where the direction is unknown.
+    if (direction == ReconciliationDirection::unknown)
+        return QStringLiteral("Choose payment/deposit");
+    return ReconciliationReportWriter::directionText(direction);
 }
 
 QString totals(const std::vector<ReconciliationEntry> &entries)
@@ -107,6 +103,8 @@ QFont scaled(QFont font, double factor)
 } // namespace
 
 class ReconciliationCardPainter : public ui::CardPainter {
+    using Item = ReconciliationCardList::Item;
+
 public:
     // Keeps the list (not yet built when the painter is made).
     explicit ReconciliationCardPainter(ReconciliationCardList *list) : m_list(list) {}
@@ -124,6 +122,21 @@ public:
             m_lineHeight[i] = QFontMetrics(m_fonts[i]).height();
         m_widths.clear();
         m_advances.clear();
+        const auto button = [this](const QString &text, bool icon) {
+            return textWidth(1, text) + 28 + (icon ? 22 : 0);
+        };
+        m_fixed = {textWidth(3, reconciliation_text::direction(ReconciliationDirection::payment)) + 2,
+                   textWidth(3, reconciliation_text::direction(ReconciliationDirection::deposit)) + 2,
+                   textWidth(3, reconciliation_text::direction(ReconciliationDirection::unknown)) + 2,
+                   textWidth(3, QStringLiteral("Matched")) + 2,
+                   textWidth(3, QStringLiteral("Needs review")) + 2,
+                   textWidth(4, QStringLiteral("Outside period: posting delay")) + 2,
+                   button(QStringLiteral("Edit"), true),
+                   button(QStringLiteral("View PDF"), true),
+                   button(QStringLiteral("Confirm match"), true),
+                   button(QStringLiteral("Review row"), false),
+                   button(QStringLiteral("View beside PDF"), false),
+                   button(QStringLiteral("Undo confirmation"), true)};
     }
 
     // The facts beside the entries, taken when the cards are shown.
@@ -146,13 +159,15 @@ public:
             m_heights.assign(m_list->m_cards.size(), -1);
         int &h = m_heights[std::size_t(m_list->m_rows[std::size_t(row)])];
         if (h < 0)
-            h = layout(row, QRect(0, 0, width, 0), false).height;
+            h = measure(row, width);
         return h;
     }
 
     void paint(QPainter *painter, const QRect &rect, int row) const override
     {
         const CardLayout card = layout(row, rect, true);
+        // The quick measure and the drawing agree on the card's height.
+        Q_ASSERT(card.height == measure(row, rect.width()));
         for (const Piece &piece : card.pieces) {
             painter->setFont(m_fonts[piece.font]);
             painter->setPen(piece.colour);
@@ -172,11 +187,11 @@ public:
     QList<Action> actions(int row) const override { return layout(row, QRect(0, 0, 400, 0), false).actions; }
     QList<QRect> actionRects(const QRect &rect, int row) const override { return layout(row, rect, false).buttons; }
     QList<ActionKind> kinds(int row) const { return layout(row, QRect(0, 0, 400, 0), false).kinds; }
-    bool activates(int row) const override { return !m_list->card(row).isPair(); }
+    bool activates(int row) const override { return !m_list->item(row).isPair(); }
 
     Frame frame(int row) const override
     {
-        const ReconciliationCard &card = m_list->card(row);
+        const auto &card = m_list->item(row);
         if (card.kind == Kind::suggestion)
             return {.outline = theme::warning(), .outlineWidth = 2};
         if (card.kind == Kind::matchedPair)
@@ -195,16 +210,114 @@ public:
         return lines.join(QLatin1Char('\n'));
     }
 
-    bool matched(const ReconciliationCard &card) const
+    bool matched(const Item &card) const
     {
-        return card.kind == Kind::statementEntry ? m_matchedStatement.contains(card.entry.id)
-                                                 : m_matchedCashbook.contains(card.entry.id);
+        return card.kind == Kind::statementEntry ? m_matchedStatement.contains(card.entry().id)
+                                                 : m_matchedCashbook.contains(card.entry().id);
     }
 
 private:
+    // The widths the height needs, measured once: the tags and the buttons.
+    struct FixedWidths {
+        int payment, deposit, unknown, matched, needsReview, outside;
+        int edit, viewPdf, confirm, review, viewBeside, undo;
+    };
+
+    // The card's height as layout() places it, without making its texts and buttons (the list
+    // asks every card's height when its rows change).
+    int measure(int row, int cardWidth) const
+    {
+        const auto &card = m_list->item(row);
+        const int width = std::max(120, cardWidth - 2 * kPad);
+        const FixedWidths &f = m_fixed;
+        int y = kPad;
+        const auto line = [&](int font, int lines = 1) { y += m_lineHeight[font] * lines + 2; };
+        int buttons[4];
+        int count = 0;
+        if (card.isPair()) {
+            const ReconciliationPair &p = card.pair();
+            const bool suggestion = card.kind == Kind::suggestion;
+            line(1);
+            line(1);
+            line(0);
+            line(0);
+            y += 6;
+            line(0);
+            line(0);
+            if (!p.cashbook.reference.isEmpty())
+                line(0);
+            line(3);
+            if (p.statement.needsReview)
+                line(0);
+            y += 4;
+            if (suggestion)
+                buttons[count++] = f.confirm;
+            if (p.statement.needsReview)
+                buttons[count++] = f.review;
+            buttons[count++] = f.viewBeside;
+            if (!suggestion && p.confirmed)
+                buttons[count++] = f.undo;
+        } else {
+            const ReconciliationEntry &e = card.entry();
+            const bool isStatement = card.kind == Kind::statementEntry;
+            y += std::max(m_lineHeight[3], m_lineHeight[1]) + 4;
+            const auto description = [&] {
+                return e.description.trimmed().isEmpty() ? QStringLiteral("Bank transaction") : e.description;
+            };
+            line(2, descriptionAdvance(row, description) > width ? 2 : 1);
+            if (!e.reference.isEmpty() || (!isStatement && !e.account.isEmpty()))
+                line(3);
+            const bool attention = e.needsReview || e.direction == ReconciliationDirection::unknown;
+            int tags[5];
+            int n = 0;
+            tags[n++] = e.direction == ReconciliationDirection::payment   ? f.payment
+                        : e.direction == ReconciliationDirection::deposit ? f.deposit
+                                                                          : f.unknown;
+            if (m_list->m_state->result().has_value() && matched(card))
+                tags[n++] = f.matched;
+            if (attention)
+                tags[n++] = f.needsReview;
+            if (e.pdfPage)
+                tags[n++] = textWidth(3, QStringLiteral("PDF p.") + QString::number(*e.pdfPage)) + 2;
+            if (e.date < m_list->m_state->periodStart() || e.date > m_list->m_state->periodEnd())
+                tags[n++] = f.outside;
+            const int lineH = m_lineHeight[3] + 2;
+            int x = 0;
+            for (int i = 0; i < n; ++i) {
+                if (x > 0 && x + tags[i] > width) {
+                    x = 0;
+                    y += lineH;
+                }
+                x += tags[i] + 12;
+            }
+            y += lineH + 4;
+            if (isStatement) {
+                buttons[count++] = f.edit;
+                if (e.pdfPage && m_list->m_state->pdfBytes())
+                    buttons[count++] = f.viewPdf;
+                buttons[count++] = kButtonHeight;
+            }
+        }
+        if (count == 0) {
+            y -= 2;
+        } else {
+            int x = 0;
+            for (int i = 0; i < count; ++i) {
+                const int w = std::min(buttons[i], width);
+                if (x > 0 && x + w > width) {
+                    x = 0;
+                    y += kButtonHeight + 6;
+                }
+                x += w + kGap;
+            }
+            y += kButtonHeight;
+        }
+        return y + kPad - 2;
+    }
+
     CardLayout layout(int row, const QRect &rect, bool withText) const
     {
-        const ReconciliationCard &card = m_list->card(row);
+        const auto &card = m_list->item(row);
         CardLayout out;
         const int width = std::max(120, rect.width() - 2 * kPad);
         int y = rect.top() + kPad;
@@ -226,10 +339,10 @@ private:
     }
 
     template <typename Add>
-    void entryCard(int row, const ReconciliationCard &card, CardLayout &out, Add add, int &y, int left, int width,
+    void entryCard(int row, const Item &card, CardLayout &out, Add add, int &y, int left, int width,
                    bool withText) const
     {
-        const ReconciliationEntry &e = card.entry;
+        const ReconciliationEntry &e = card.entry();
         const bool isStatement = card.kind == Kind::statementEntry;
         const bool isMatched = m_list->m_state->result().has_value() && matched(card);
         const bool attention = e.needsReview || e.direction == ReconciliationDirection::unknown;
@@ -310,9 +423,9 @@ private:
         }
     }
 
-    template <typename Add> void pairCard(const ReconciliationCard &card, CardLayout &out, Add add, int &y) const
+    template <typename Add> void pairCard(const Item &card, CardLayout &out, Add add, int &y) const
     {
-        const ReconciliationPair &p = card.pair;
+        const ReconciliationPair &p = card.pair();
         const bool suggestion = card.kind == Kind::suggestion;
         const QColor colour = suggestion ? theme::warning() : theme::success();
         add(
@@ -448,6 +561,7 @@ private:
     mutable std::vector<int> m_heights;
     mutable std::vector<int> m_advances; // by card, not by row: kept across filters
     mutable QHash<QString, int> m_widths;
+    FixedWidths m_fixed{};
     mutable int m_heightWidth = -1;
 };
 
@@ -474,46 +588,86 @@ ReconciliationCardList::~ReconciliationCardList() = default;
 
 void ReconciliationCardList::showStatementRows(const std::vector<ReconciliationEntry> &entries)
 {
-    std::vector<ReconciliationCard> cards;
-    cards.reserve(entries.size());
-    for (const ReconciliationEntry &e : entries)
-        cards.push_back({.kind = Kind::statementEntry, .entry = e});
-    showCards(std::move(cards));
+    auto shared = std::make_shared<const std::vector<ReconciliationEntry>>(entries);
+    std::vector<Item> items;
+    items.reserve(shared->size());
+    for (const ReconciliationEntry &e : *shared)
+        items.push_back({.kind = Kind::statementEntry, .entryPtr = &e});
+    m_entries = std::move(shared);
+    showItems(std::move(items));
+    m_result.reset();
+    m_given.clear();
+}
+
+void ReconciliationCardList::showCashbook(std::shared_ptr<const std::vector<ReconciliationEntry>> entries,
+                                          const std::optional<QString> &selectedId)
+{
+    std::vector<Item> items;
+    items.reserve(entries->size());
+    for (const ReconciliationEntry &e : *entries)
+        items.push_back({.kind = Kind::cashbookEntry, .entryPtr = &e, .selected = selectedId && *selectedId == e.id});
+    m_entries = std::move(entries);
+    showItems(std::move(items));
+    m_result.reset();
+    m_given.clear();
 }
 
 void ReconciliationCardList::showCashbook(const std::vector<ReconciliationEntry> &entries,
                                           const std::optional<QString> &selectedId)
 {
-    std::vector<ReconciliationCard> cards;
-    cards.reserve(entries.size());
-    for (const ReconciliationEntry &e : entries)
-        cards.push_back({.kind = Kind::cashbookEntry, .entry = e, .selected = selectedId && *selectedId == e.id});
-    showCards(std::move(cards));
+    showCashbook(std::make_shared<const std::vector<ReconciliationEntry>>(entries), selectedId);
+}
+
+void ReconciliationCardList::showComparison(std::shared_ptr<const ReconciliationResult> result, QDate periodStart,
+                                            QDate periodEnd)
+{
+    std::vector<Item> items;
+    items.reserve(result->matched.size() + result->unmatchedStatement.size() + result->cashbookOnly.size() +
+                  result->suggestions.size());
+    for (const ReconciliationPair &p : result->matched)
+        items.push_back({.kind = Kind::matchedPair, .pairPtr = &p});
+    for (const ReconciliationEntry &e : result->unmatchedStatement)
+        items.push_back({.kind = Kind::statementEntry, .entryPtr = &e});
+    for (const ReconciliationEntry &e : result->cashbookOnly)
+        if (e.date >= periodStart && e.date <= periodEnd)
+            items.push_back({.kind = Kind::cashbookEntry, .entryPtr = &e});
+    for (const ReconciliationPair &p : result->suggestions)
+        items.push_back({.kind = Kind::suggestion, .pairPtr = &p});
+    m_result = std::move(result);
+    showItems(std::move(items));
+    m_entries.reset();
+    m_given.clear();
 }
 
 void ReconciliationCardList::showComparison(const ReconciliationResult &result, QDate periodStart, QDate periodEnd)
 {
-    std::vector<ReconciliationCard> cards;
-    cards.reserve(result.matched.size() + result.unmatchedStatement.size() + result.cashbookOnly.size() +
-                  result.suggestions.size());
-    for (const ReconciliationPair &p : result.matched)
-        cards.push_back({.kind = Kind::matchedPair, .pair = p});
-    for (const ReconciliationEntry &e : result.unmatchedStatement)
-        cards.push_back({.kind = Kind::statementEntry, .entry = e});
-    for (const ReconciliationEntry &e : result.cashbookOnly)
-        if (e.date >= periodStart && e.date <= periodEnd)
-            cards.push_back({.kind = Kind::cashbookEntry, .entry = e});
-    for (const ReconciliationPair &p : result.suggestions)
-        cards.push_back({.kind = Kind::suggestion, .pair = p});
-    showCards(std::move(cards));
+    showComparison(std::make_shared<const ReconciliationResult>(result), periodStart, periodEnd);
 }
 
 void ReconciliationCardList::showCards(std::vector<ReconciliationCard> cards)
 {
-    m_cards = std::move(cards);
+    std::vector<Item> items;
+    items.reserve(cards.size());
+    m_given = std::move(cards);
+    for (const ReconciliationCard &c : m_given) {
+        if (c.isPair())
+            items.push_back({.kind = c.kind, .pairPtr = &c.pair, .selected = c.selected});
+        else
+            items.push_back({.kind = c.kind, .entryPtr = &c.entry, .selected = c.selected});
+    }
+    showItems(std::move(items));
+    m_entries.reset();
+    m_result.reset();
+}
+
+void ReconciliationCardList::showItems(std::vector<Item> items)
+{
+    m_cards = std::move(items);
     QSet<QString> statement;
     QSet<QString> cashbook;
     if (const auto &result = m_state->result()) {
+        statement.reserve(qsizetype(result->matched.size()));
+        cashbook.reserve(qsizetype(result->matched.size()));
         for (const ReconciliationPair &p : result->matched) {
             statement.insert(p.statement.id);
             cashbook.insert(p.cashbook.id);
@@ -546,11 +700,11 @@ void ReconciliationCardList::rebuildRows()
     m_rows.reserve(m_cards.size());
     m_entryRows.clear();
     for (int i = 0; i < int(m_cards.size()); ++i) {
-        const ReconciliationCard &c = m_cards[std::size_t(i)];
+        const Item &c = m_cards[std::size_t(i)];
         if (only && c.kind != *only)
             continue;
         if (!c.isPair())
-            m_entryRows.insert(c.entry.id, int(m_rows.size()));
+            m_entryRows.insert(c.entry().id, int(m_rows.size()));
         m_rows.push_back(i);
     }
     m_model->setCount(int(m_rows.size()));
@@ -562,9 +716,22 @@ void ReconciliationCardList::redraw()
     viewport()->update();
 }
 
-const ReconciliationCard &ReconciliationCardList::card(int row) const
+void ReconciliationCardList::setSelectedEntry(const std::optional<QString> &entryId)
 {
-    return m_cards[std::size_t(m_rows[std::size_t(row)])];
+    for (Item &c : m_cards)
+        c.selected = !c.isPair() && entryId && c.entry().id == *entryId;
+    redraw();
+}
+
+ReconciliationCard ReconciliationCardList::card(int row) const
+{
+    const Item &i = item(row);
+    ReconciliationCard c{.kind = i.kind, .selected = i.selected};
+    if (i.isPair())
+        c.pair = i.pair();
+    else
+        c.entry = i.entry();
+    return c;
 }
 
 int ReconciliationCardList::rowOf(const QString &entryId) const

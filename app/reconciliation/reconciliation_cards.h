@@ -29,6 +29,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -78,10 +79,13 @@ public:
     // held) and the waste bin "Remove imported row"; a tap edits.
     void showStatementRows(const std::vector<ReconciliationEntry> &entries);
     // Cashbook postings, as given; the one with selectedId is shown selected; a tap asks for the
-    // detail.
+    // detail. The list shares the entries (no copy of a long list).
+    void showCashbook(std::shared_ptr<const std::vector<ReconciliationEntry>> entries,
+                      const std::optional<QString> &selectedId);
     void showCashbook(const std::vector<ReconciliationEntry> &entries, const std::optional<QString> &selectedId);
     // The comparison: matched pairs, unmatched statement rows, the cashbook-only postings of the
-    // period, suggestions, in that order.
+    // period, suggestions, in that order. The list shares the result.
+    void showComparison(std::shared_ptr<const ReconciliationResult> result, QDate periodStart, QDate periodEnd);
     void showComparison(const ReconciliationResult &result, QDate periodStart, QDate periodEnd);
     // Any cards.
     void showCards(std::vector<ReconciliationCard> cards);
@@ -90,12 +94,15 @@ public:
     // "Suggestions". Anything else shows all.
     void setFilter(const QString &filter);
     QString filter() const { return m_filter; }
-    // Redraws the cards (busy, selection or PDF changed) without rebuilding the rows.
+    // Redraws the cards (busy or PDF changed) without rebuilding the rows.
     void redraw();
+    // Marks the entry card of that id as the selected one (none: no card) and redraws, keeping
+    // the rows and the scroll position.
+    void setSelectedEntry(const std::optional<QString> &entryId);
 
-    // The number of cards shown (after the filter), and the card of a row.
+    // The number of cards shown (after the filter), and the card of a row (a copy).
     int count() const { return int(m_rows.size()); }
-    const ReconciliationCard &card(int row) const;
+    ReconciliationCard card(int row) const;
     // The row of the entry card with that entry id (-1: none shown).
     int rowOf(const QString &entryId) const;
     // Scrolls, animated over 200 ms, until the card of that entry stands at the top of the
@@ -119,6 +126,19 @@ signals:
 
 private:
     friend class ReconciliationCardPainter;
+    // A card as the list keeps it: its entry or pair stays where it was given.
+    struct Item {
+        ReconciliationCard::Kind kind;
+        const ReconciliationEntry *entryPtr = nullptr;
+        const ReconciliationPair *pairPtr = nullptr;
+        bool selected = false;
+
+        const ReconciliationEntry &entry() const { return *entryPtr; }
+        const ReconciliationPair &pair() const { return *pairPtr; }
+        bool isPair() const { return pairPtr != nullptr; }
+    };
+    const Item &item(int row) const { return m_cards[std::size_t(m_rows[std::size_t(row)])]; }
+    void showItems(std::vector<Item> items);
     ReconciliationCardList(const BusinessBankReconciliationScreenState *state, ReconciliationCardPainter *painter,
                            ui::CardModel *model, QWidget *parent);
     void rebuildRows();
@@ -128,7 +148,11 @@ private:
     const BusinessBankReconciliationScreenState *m_state;
     ReconciliationCardPainter *m_painter;
     ui::CardModel *m_model;
-    std::vector<ReconciliationCard> m_cards;
+    // What the cards point into: the entries, the comparison or the cards given.
+    std::shared_ptr<const std::vector<ReconciliationEntry>> m_entries;
+    std::shared_ptr<const ReconciliationResult> m_result;
+    std::vector<ReconciliationCard> m_given;
+    std::vector<Item> m_cards;
     std::vector<int> m_rows; // the cards shown, by their place in m_cards
     QHash<QString, int> m_entryRows;
     QString m_filter = QStringLiteral("All");

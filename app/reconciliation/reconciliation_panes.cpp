@@ -49,20 +49,19 @@ ui::StatePanel *emptyPanel(ReconciliationCardList *list, QWidget *parent)
 
 } // namespace
 
-std::vector<ReconciliationEntry> cashbookPaneRows(const BusinessBankReconciliationScreenState &state)
+void cashbookPaneRows(const BusinessBankReconciliationScreenState &state, std::vector<ReconciliationEntry> &rows)
 {
     QSet<QString> matched;
     if (state.result())
         for (const ReconciliationPair &p : state.result()->matched)
             matched.insert(p.cashbook.id);
     const std::optional<QString> &selected = state.selectedCashbookId();
-    std::vector<ReconciliationEntry> rows;
+    rows.clear();
     for (const ReconciliationEntry &e : state.cashbookEntries())
         if (inPeriod(state, e.date) || matched.contains(e.id) || (selected && *selected == e.id))
             rows.push_back(e);
     std::stable_sort(rows.begin(), rows.end(),
                      [](const ReconciliationEntry &a, const ReconciliationEntry &b) { return a.date < b.date; });
-    return rows;
 }
 
 ReconciliationPanel::ReconciliationPanel(const QString &name, QWidget *parent) : QFrame(parent)
@@ -101,7 +100,8 @@ CashbookPane::CashbookPane(const BusinessBankReconciliationScreenState *state, Q
     m_count = roleLabel(QStringLiteral("cashbookCount"), "reconTag", row);
     m_comparison = new QPushButton(QStringLiteral("Comparison results"), row);
     m_comparison->setObjectName(QStringLiteral("comparisonResults"));
-    m_reload = new QPushButton(ui::icon(QStringLiteral("refresh"), ui::IconTone::Primary), QStringLiteral("Reload"), row);
+    m_reload =
+        new QPushButton(ui::icon(QStringLiteral("refresh"), ui::IconTone::Primary), QStringLiteral("Reload"), row);
     m_reload->setObjectName(QStringLiteral("reloadCashbook"));
     flow->addWidget(m_count);
     flow->addWidget(m_comparison);
@@ -133,8 +133,8 @@ void CashbookPane::refresh()
 {
     const BusinessBankReconciliationScreenState &s = *m_state;
     m_title->setText(s.cashbookTitle());
-    std::vector<ReconciliationEntry> rows = cashbookPaneRows(s);
-    m_count->setText(QString::number(rows.size()) + QStringLiteral(" postings"));
+    cashbookPaneRows(s, m_next);
+    m_count->setText(QString::number(m_next.size()) + QStringLiteral(" postings"));
     m_comparison->setVisible(!m_forced);
     m_reload->setEnabled(!s.busy() && s.typeDecided());
     m_totals->setVisible(s.cashbookLoaded());
@@ -155,22 +155,35 @@ void CashbookPane::refresh()
                                 QLatin1Char(' ') + reconciliation_text::money(selected->amountCents) +
                                 QLatin1Char('\n') + selected->description);
 
-    // The cards are rebuilt only when what they show changed; otherwise redrawn (busy, PDF).
-    if (!m_shown || rows != m_rows || s.selectedCashbookId() != m_selectedId || s.result() != m_result) {
-        m_shown = true;
-        m_rows = std::move(rows);
+    // The cards are rebuilt only when what they show changed; a new selection or a busy screen
+    // only redraws them, so the list keeps its place.
+    std::optional<std::vector<std::pair<QString, QString>>> matched;
+    if (s.result()) {
+        matched.emplace();
+        matched->reserve(s.result()->matched.size());
+        for (const ReconciliationPair &p : s.result()->matched)
+            matched->emplace_back(p.statement.id, p.cashbook.id);
+    }
+    if (!m_rows || m_next != *m_rows || matched != m_matched) {
+        if (!m_rows)
+            m_rows = std::make_shared<std::vector<ReconciliationEntry>>();
+        std::swap(*m_rows, m_next); // the list is shown them at once, below
         m_selectedId = s.selectedCashbookId();
-        m_result = s.result();
+        m_matched = std::move(matched);
         m_list->showCashbook(m_rows, m_selectedId);
+    } else if (s.selectedCashbookId() != m_selectedId) {
+        m_selectedId = s.selectedCashbookId();
+        m_list->setSelectedEntry(m_selectedId);
     } else {
         m_list->redraw();
     }
     m_body->setEmptyMessage(
-        {.text = s.cashbookLoaded()
-                     ? QStringLiteral(
-                           "No cashbook postings were returned for this period. Check the dates and cashbook API report.")
-                     : QStringLiteral("Load the cashbook to see its transactions beside the statement.")});
-    m_body->setHasContent(!m_rows.empty());
+        {.text =
+             s.cashbookLoaded()
+                 ? QStringLiteral(
+                       "No cashbook postings were returned for this period. Check the dates and cashbook API report.")
+                 : QStringLiteral("Load the cashbook to see its transactions beside the statement.")});
+    m_body->setHasContent(!m_rows->empty());
 }
 
 ComparisonPane::ComparisonPane(const BusinessBankReconciliationScreenState *state, QWidget *parent)
@@ -179,7 +192,8 @@ ComparisonPane::ComparisonPane(const BusinessBankReconciliationScreenState *stat
     auto *head = new QVBoxLayout(header());
     head->setContentsMargins(12, 10, 12, 8);
     head->setSpacing(6);
-    auto *title = roleLabel(QStringLiteral("comparisonTitle"), "strong", header(), QStringLiteral("Comparison results"));
+    auto *title =
+        roleLabel(QStringLiteral("comparisonTitle"), "strong", header(), QStringLiteral("Comparison results"));
     auto *row = new QWidget(header());
     auto *flow = new ui::FlowLayout(row, 8, 6);
     flow->setContentsMargins(0, 0, 0, 0);
@@ -192,8 +206,9 @@ ComparisonPane::ComparisonPane(const BusinessBankReconciliationScreenState *stat
     m_showCashbook->setObjectName(QStringLiteral("showCashbook"));
     flow->addWidget(m_filter);
     flow->addWidget(m_showCashbook);
-    auto *note = roleLabel(QStringLiteral("comparisonNote"), "reconNote", header(),
-                           QStringLiteral("Matches are local to this view. Suggestions remain unmatched until confirmed."));
+    auto *note =
+        roleLabel(QStringLiteral("comparisonNote"), "reconNote", header(),
+                  QStringLiteral("Matches are local to this view. Suggestions remain unmatched until confirmed."));
     note->setWordWrap(true);
     head->addWidget(title);
     head->addWidget(row);
@@ -203,9 +218,8 @@ ComparisonPane::ComparisonPane(const BusinessBankReconciliationScreenState *stat
     m_list->setObjectName(QStringLiteral("comparisonCards"));
     m_body = emptyPanel(m_list, this);
     setBody(m_body);
-    connect(m_filter, &ui::DropDown::valueChosen, this, [this](const QString &value) {
-        emit filterChosen(value.isEmpty() ? QStringLiteral("All") : value);
-    });
+    connect(m_filter, &ui::DropDown::valueChosen, this,
+            [this](const QString &value) { emit filterChosen(value.isEmpty() ? QStringLiteral("All") : value); });
     connect(m_showCashbook, &QPushButton::clicked, this, &ComparisonPane::showCashbookRequested);
 }
 
@@ -213,18 +227,31 @@ void ComparisonPane::refresh()
 {
     const BusinessBankReconciliationScreenState &s = *m_state;
     m_filter->setValue(s.resultFilter());
-    if (s.result() != m_result || s.periodStart() != m_start || s.periodEnd() != m_end) {
-        m_result = s.result();
+    const bool same = s.result() ? m_hasResult && *m_result == *s.result() : !m_hasResult;
+    if (!same || s.periodStart() != m_start || s.periodEnd() != m_end) {
+        if (!m_result)
+            m_result = std::make_shared<ReconciliationResult>();
+        // Copied into the memory the last comparison took; the list is shown it at once, below.
+        if (s.result()) {
+            *m_result = *s.result();
+        } else {
+            m_result->matched.clear();
+            m_result->unmatchedStatement.clear();
+            m_result->cashbookOnly.clear();
+            m_result->suggestions.clear();
+        }
+        m_hasResult = s.result().has_value();
         m_start = s.periodStart();
         m_end = s.periodEnd();
-        m_list->showComparison(m_result.value_or(ReconciliationResult{}), m_start, m_end);
+        m_list->showComparison(m_result, m_start, m_end);
     } else {
         m_list->redraw();
     }
     m_list->setFilter(s.resultFilter());
-    m_body->setEmptyMessage({.text = m_result ? QStringLiteral("No transactions in this category.")
-                                              : QStringLiteral("Press Compare after importing/reviewing the statement.")});
-    m_body->setHasContent(m_result && m_list->count() > 0);
+    m_body->setEmptyMessage({.text = m_hasResult
+                                         ? QStringLiteral("No transactions in this category.")
+                                         : QStringLiteral("Press Compare after importing/reviewing the statement.")});
+    m_body->setHasContent(m_hasResult && m_list->count() > 0);
 }
 
 ReconciliationSummary::ReconciliationSummary(QWidget *parent) : QWidget(parent)

@@ -15,6 +15,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,8 +32,9 @@ class StatePanel;
 } // namespace ui
 
 // The rows the cashbook pane shows: the period's postings, the cashbook side of each matched
-// pair and the selected posting, oldest first.
-std::vector<ReconciliationEntry> cashbookPaneRows(const BusinessBankReconciliationScreenState &state);
+// pair and the selected posting, oldest first. They replace what `rows` held (its memory is
+// used again).
+void cashbookPaneRows(const BusinessBankReconciliationScreenState &state, std::vector<ReconciliationEntry> &rows);
 
 // A pane's frame: the header block, a thin divider, the body filling the rest.
 class ReconciliationPanel : public QFrame {
@@ -71,10 +73,13 @@ private:
     ui::ElidedLabel *m_selected;
     ReconciliationCardList *m_list;
     ui::StatePanel *m_body;
-    std::vector<ReconciliationEntry> m_rows;
+    // The rows shown, shared with the list, and the next rows, made where the last ones before
+    // them stood (a long list is not made in fresh memory at every change of the state).
+    std::shared_ptr<std::vector<ReconciliationEntry>> m_rows;
+    std::vector<ReconciliationEntry> m_next;
     std::optional<QString> m_selectedId;
-    std::optional<ReconciliationResult> m_result;
-    bool m_shown = false;
+    // The comparison's matched pairs by their ids (what marks a card "Matched"); none without one.
+    std::optional<std::vector<std::pair<QString, QString>>> m_matched;
     bool m_forced = false;
 };
 
@@ -98,7 +103,9 @@ private:
     QPushButton *m_showCashbook;
     ReconciliationCardList *m_list;
     ui::StatePanel *m_body;
-    std::optional<ReconciliationResult> m_result;
+    // The comparison shown, shared with the list and copied into the same memory at each change.
+    std::shared_ptr<ReconciliationResult> m_result;
+    bool m_hasResult = false;
     QDate m_start;
     QDate m_end;
 };

@@ -17,8 +17,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using reconciliation_layout::Control;
-
 namespace {
 
 QPushButton *toolButton(QWidget *parent, const QString &name, const QString &text, const QString &icon)
@@ -51,7 +49,8 @@ ReconciliationToolbar::ReconciliationToolbar(QWidget *parent) : QWidget(parent)
     m_monthBox = labelled(QStringLiteral("Statement month / year"), m_month);
     m_from = toolButton(this, QStringLiteral("periodFrom"), {}, QStringLiteral("calendar"));
     m_to = toolButton(this, QStringLiteral("periodTo"), {}, QStringLiteral("calendar"));
-    m_load = toolButton(this, QStringLiteral("loadCashbook"), QStringLiteral("Load cashbook"), QStringLiteral("refresh"));
+    m_load =
+        toolButton(this, QStringLiteral("loadCashbook"), QStringLiteral("Load cashbook"), QStringLiteral("refresh"));
     m_compare = toolButton(this, QStringLiteral("compare"), QStringLiteral("Compare"), QString());
     m_compare->setIcon(ui::icon(QStringLiteral("swap"), ui::IconTone::OnPrimary));
     ui::setRole(m_compare, "primary");
@@ -69,7 +68,8 @@ ReconciliationToolbar::ReconciliationToolbar(QWidget *parent) : QWidget(parent)
         {QStringLiteral("Excel statement (.xlsx)"), ReconciliationReportFormat::excel}};
     for (const auto &[text, format] : formats) {
         const ReconciliationReportFormat chosen = format;
-        connect(exportMenu->addAction(text), &QAction::triggered, this, [this, chosen] { emit exportRequested(chosen); });
+        connect(exportMenu->addAction(text), &QAction::triggered, this,
+                [this, chosen] { emit exportRequested(chosen); });
     }
     m_export->setMenu(exportMenu);
 
@@ -96,10 +96,10 @@ ReconciliationToolbar::ReconciliationToolbar(QWidget *parent) : QWidget(parent)
     connect(m_clear, &QAction::triggered, this, &ReconciliationToolbar::removeStatementRequested);
     m_options->setMenu(options);
 
-    for (QWidget *w : {m_cashbookBox, static_cast<QWidget *>(m_import), m_monthBox, static_cast<QWidget *>(m_from),
-                       static_cast<QWidget *>(m_to), static_cast<QWidget *>(m_load),
-                       static_cast<QWidget *>(m_compare), static_cast<QWidget *>(m_export),
-                       static_cast<QWidget *>(m_openLast), static_cast<QWidget *>(m_options)})
+    for (QWidget *w :
+         {m_cashbookBox, static_cast<QWidget *>(m_import), m_monthBox, static_cast<QWidget *>(m_from),
+          static_cast<QWidget *>(m_to), static_cast<QWidget *>(m_load), static_cast<QWidget *>(m_compare),
+          static_cast<QWidget *>(m_export), static_cast<QWidget *>(m_openLast), static_cast<QWidget *>(m_options)})
         m_flow->addWidget(w);
 
     connect(m_cashbook, &ui::DropDown::valueChosen, this, [this](const QString &value) {
@@ -139,6 +139,7 @@ QWidget *ReconciliationToolbar::labelled(const QString &label, QWidget *input)
 
 void ReconciliationToolbar::refresh(const BusinessBankReconciliationScreenState &state)
 {
+    using reconciliation_layout::Control;
     const reconciliation_layout::ToolbarFacts facts = reconciliation_layout::factsOf(state);
     const auto apply = [&](Control c, QWidget *w) {
         const reconciliation_layout::ControlState s = reconciliation_layout::controlState(c, facts);
@@ -146,11 +147,15 @@ void ReconciliationToolbar::refresh(const BusinessBankReconciliationScreenState 
         w->setEnabled(s.enabled);
     };
 
-    m_cashbook->setChoices({{selectionValue(ReconciliationCashbookSelection::automatic),
-                             reconciliation_layout::automaticItem(state)},
-                            {selectionValue(ReconciliationCashbookSelection::trust), QStringLiteral("Trust Cashbook")},
-                            {selectionValue(ReconciliationCashbookSelection::business),
-                             QStringLiteral("Business Cashbook")}});
+    // The choices change only with the detected type (an open list is not rebuilt under the user).
+    const QString automatic = reconciliation_layout::automaticItem(state);
+    if (automatic != m_automatic) {
+        m_automatic = automatic;
+        m_cashbook->setChoices(
+            {{selectionValue(ReconciliationCashbookSelection::automatic), automatic},
+             {selectionValue(ReconciliationCashbookSelection::trust), QStringLiteral("Trust Cashbook")},
+             {selectionValue(ReconciliationCashbookSelection::business), QStringLiteral("Business Cashbook")}});
+    }
     m_cashbook->setValue(selectionValue(state.cashbookSelection()));
 
     if (m_months != state.statementMonths()) {
@@ -176,8 +181,8 @@ void ReconciliationToolbar::refresh(const BusinessBankReconciliationScreenState 
     apply(Control::openLastReport, m_openLast);
     apply(Control::options, m_options);
     // The export's icon greys with its label.
-    m_export->setIcon(ui::icon(QStringLiteral("download"),
-                               m_export->isEnabled() ? ui::IconTone::Primary : ui::IconTone::Faint));
+    m_export->setIcon(
+        ui::icon(QStringLiteral("download"), m_export->isEnabled() ? ui::IconTone::Primary : ui::IconTone::Faint));
 
     m_sign->setChecked(state.positiveMeansDeposit());
     m_tolerance->setText(QStringLiteral("Matching date tolerance: ") + QString::number(state.toleranceDays()) +
@@ -185,8 +190,9 @@ void ReconciliationToolbar::refresh(const BusinessBankReconciliationScreenState 
     updateGeometry();
 }
 
-QWidget *ReconciliationToolbar::control(Control control) const
+QWidget *ReconciliationToolbar::control(reconciliation_layout::Control control) const
 {
+    using reconciliation_layout::Control;
     switch (control) {
     case Control::cashbook:
         return m_cashbook;
@@ -303,8 +309,7 @@ void ReconciliationToolbarSection::applyHeight()
     const int scrollBar = m_wide ? 0 : m_scroll->verticalScrollBar()->sizeHint().width();
     const int width = std::max(1, this->width() - scrollBar);
     const int needed = m_toolbar->heightForWidth(width);
-    const int height =
-        m_wide ? needed : std::min(needed, reconciliation_layout::narrowToolbarHeight(m_windowHeight));
+    const int height = m_wide ? needed : std::min(needed, reconciliation_layout::narrowToolbarHeight(m_windowHeight));
     m_scroll->setVerticalScrollBarPolicy(m_wide ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     m_scroll->setFixedHeight(std::max(0, height));
 }

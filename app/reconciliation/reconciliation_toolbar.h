@@ -82,6 +82,7 @@ private:
     QAction *m_tolerance;
     QAction *m_clear;
     QList<QDate> m_months;
+    QString m_automatic; // the automatic item's text shown
 };
 
 // Holds the toolbar: in the wide layout as it is; in the narrow one under a header that opens

@@ -4,7 +4,8 @@
 
 #include "../cashbooks/cashbook_fixtures.h"
 #include "await.h"
-#include "fake_reconciliation_dialogs.h"
+#include "report_fixtures.h"
+#include "screen_harness.h"
 #include "test_env.h"
 
 #include "core/platform/platform.h"
@@ -31,23 +32,13 @@ namespace {
 
 const QDate kMarch(2026, 3, 1);
 
-ReconciliationEntry entry(const QString &id, QDate date, qint64 cents, ReconciliationDirection direction,
-                          const QString &description = QStringLiteral("Rent office"))
-{
-    ReconciliationEntry e;
-    e.id = id;
-    e.date = date;
-    e.amountCents = cents;
-    e.direction = direction;
-    e.description = description;
-    return e;
-}
+using report_fixtures::entry;
 
 // A state opened on 20 March 2026 (its period is March) and a card list on it.
 struct Cards {
     TestEnv env;
     platform::ServiceRegistry registry;
-    FakeReconciliationDialogs dialogs;
+    FakeDialogs dialogs;
     std::unique_ptr<BusinessBankReconciliationScreenState> owned;
     BusinessBankReconciliationScreenState &state;
     QWidget window;
@@ -61,7 +52,7 @@ struct Cards {
         window.resize(520, 700);
         list->resize(520, 700);
     }
-    static std::unique_ptr<BusinessBankReconciliationScreenState> opened(FakeReconciliationDialogs &dialogs)
+    static std::unique_ptr<BusinessBankReconciliationScreenState> opened(FakeDialogs &dialogs)
     {
         app_clock::setNowFunction([] { return QDateTime(QDate(2026, 3, 20), QTime(9, 0)); });
         return std::make_unique<BusinessBankReconciliationScreenState>(QStringLiteral("7"),
@@ -108,8 +99,8 @@ void ReconciliationCardsTest::textForms()
     QCOMPARE(totals(entries), QStringLiteral("Payments R1\u00A0234,56  |  Deposits R0,00"));
 
     // The posting's detail: "Matched statement: " only with a pair; the note only when there is one.
-    ReconciliationEntry posting =
-        entry(QStringLiteral("c1"), QDate(2026, 3, 2), 10000, ReconciliationDirection::payment);
+    ReconciliationEntry posting = entry(QStringLiteral("c1"), QDate(2026, 3, 2), 10000,
+                                        ReconciliationDirection::payment, QStringLiteral("Rent office"));
     posting.account = QStringLiteral("A001");
     QCOMPARE(cashbookDetail(posting, nullptr),
              QStringLiteral("02 Mar 2026\n\nRent office\n\nReference: \n\nAccount: A001\n\nPayment: R100,00"));

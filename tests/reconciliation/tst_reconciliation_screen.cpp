@@ -6,7 +6,7 @@
 #include "../cashbooks/cashbook_fixtures.h"
 #include "await.h"
 #include "fake_file_selection.h"
-#include "fake_reconciliation_dialogs.h"
+#include "screen_harness.h"
 #include "test_env.h"
 
 #include "core/platform/platform.h"
@@ -45,12 +45,12 @@ using Kind = ReconciliationCard::Kind;
 namespace {
 
 // Rent and fees match the cashbook; the transfer's posting is six days later (a suggestion).
-const QByteArray kStatementCsv = "Date,Description,Debit,Credit\n"
-                                 "2026-03-02,Rent office,100,\n"
-                                 "2026-03-05,Fees received,,200\n"
-                                 "2026-03-10,Transfer in,,50\n";
+const QByteArray kTransferCsv = "Date,Description,Debit,Credit\n"
+                                "2026-03-02,Rent office,100,\n"
+                                "2026-03-05,Fees received,,200\n"
+                                "2026-03-10,Transfer in,,50\n";
 
-ordered_json cashbookRows(int extra = 0)
+ordered_json postings(int extra = 0)
 {
     using cashbook_fixtures::row;
     ordered_json rows = ordered_json::array(
@@ -67,7 +67,7 @@ struct Screen {
     QTemporaryDir dir;
     FakeFileSelection files;
     platform::ServiceRegistry registry;
-    FakeReconciliationDialogs *dialogs = nullptr;
+    FakeDialogs *dialogs = nullptr;
     QWidget window;
     BusinessBankReconciliationScreen *screen = nullptr;
 
@@ -80,8 +80,8 @@ struct Screen {
         platform::setServices(&registry);
         env.prefs()->setInt(QStringLiteral("userId"), 7);
         env.server().route(QStringLiteral("/api/tcas_drevanti.php"),
-                           Reply::json(cashbook_fixtures::report(cashbookRows(extraPostings), 1, 1)));
-        auto fakes = std::make_unique<FakeReconciliationDialogs>();
+                           Reply::json(cashbook_fixtures::report(postings(extraPostings), 1, 1)));
+        auto fakes = std::make_unique<FakeDialogs>();
         dialogs = fakes.get();
         screen = new BusinessBankReconciliationScreen(QStringLiteral("7"), QStringLiteral("Kestova Attorneys"),
                                                       std::move(fakes), &window);
@@ -110,7 +110,7 @@ struct Screen {
     }
     void importCsv()
     {
-        files.answer = file(QStringLiteral("march.csv"), kStatementCsv);
+        files.answer = file(QStringLiteral("march.csv"), kTransferCsv);
         clickControl(Control::import);
         QTRY_COMPARE(state()->statementEntries().size(), std::size_t(3));
         QTRY_VERIFY(!state()->busy());
@@ -310,7 +310,7 @@ void ReconciliationScreenTest::tabsKeepTheirPlace()
 
 void ReconciliationScreenTest::postingDetail()
 {
-    Screen s;
+    Screen s(8);
     s.showBody(QSize(1280, 640));
     s.importCsv();
     s.chooseTrust();
@@ -347,6 +347,16 @@ void ReconciliationScreenTest::postingDetail()
     QVERIFY(selected->isVisible());
     QCOMPARE(selected->fullText(), QStringLiteral("Selected: 02 Mar 2026 — Payment R100,00\nRent office"));
     ui::OverlayDialog::current(s.screen)->button(QStringLiteral("Close"))->click();
+    QTRY_VERIFY(!ui::OverlayDialog::current(s.screen));
+
+    // Another selection redraws the cards where they stand.
+    QScrollBar *bar = cashbook->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 100);
+    bar->setValue(100);
+    s.state()->_selectPair(s.state()->result()->matched.at(1));
+    QCOMPARE(bar->value(), 100);
+    QVERIFY(cashbook->card(cashbook->rowOf(QStringLiteral("cashbook-trust-1-1"))).selected);
+    QVERIFY(!cashbook->card(cashbook->rowOf(QStringLiteral("cashbook-trust-1-0"))).selected);
 }
 
 void ReconciliationScreenTest::wholeReconciliation_data()
@@ -359,14 +369,14 @@ void ReconciliationScreenTest::wholeReconciliation_data()
 void ReconciliationScreenTest::wholeReconciliation()
 {
     QFETCH(QSize, body);
-    Screen s;
+    Screen s(12); // enough postings after the transfer's for its card to reach the top
     s.showBody(body);
     const bool wide = s.screen->isWide();
     s.importCsv();
     s.chooseTrust();
     s.compare();
     QCOMPARE(s.screen->summary()->text(),
-             QStringLiteral("Matched: 2  Statement unmatched: 1  Cashbook only: 2  Suggestions: 1"));
+             QStringLiteral("Matched: 2  Statement unmatched: 1  Cashbook only: 14  Suggestions: 1"));
     QCOMPARE(s.screen->summary()->isVisible(), true);
     QVERIFY(s.screen->toolbar()->control(Control::exportReport)->isEnabled());
 
@@ -377,7 +387,7 @@ void ReconciliationScreenTest::wholeReconciliation()
         s.screen->panes()->tab(2)->click();
     ReconciliationCardList *results = s.screen->comparisonPane()->list();
     QTRY_VERIFY(results->isVisible());
-    QCOMPARE(results->count(), 2 + 1 + 2 + 1);
+    QCOMPARE(results->count(), 2 + 1 + 14 + 1);
     const int suggestion = Screen::rowOfKind(results, Kind::suggestion);
     QVERIFY(results->cardText(suggestion).startsWith(QStringLiteral("Possible match — review")));
     Screen::press(results, suggestion, ReconciliationCardAction::confirm);
@@ -411,6 +421,7 @@ void ReconciliationScreenTest::wholeReconciliation()
     const int row = cashbook->rowOf(QStringLiteral("cashbook-trust-1-2"));
     QVERIFY(row >= 0);
     QVERIFY(cashbook->card(row).selected);
+    QTRY_COMPARE(cashbook->visualRect(cashbook->model()->index(row, 0)).top(), 0);
 
     // Export: the settings, the save dialog, the message with "Open".
     s.dialogs->settings = ReconciliationReportSettings{.firmName = QStringLiteral("Kestova Attorneys"),

@@ -8,6 +8,7 @@
 //   cmake --build build/release --target balances_bench
 //   build/release/bench/balances_bench [out-directory]
 
+#include "balances_replies.h"
 #include "bench_timing.h"
 
 #include "core/pdf/pdf_fonts.h"
@@ -27,55 +28,6 @@ constexpr qint64 kPageSwitchBudgetMs = 50;
 constexpr qint64 kTrialPdfBudgetMs = 3000;
 constexpr qint64 kLedgerReadBudgetMs = 1000;
 constexpr qint64 kLedgerPdfBudgetMs = 6000;
-
-QByteArray balancesReply(int count)
-{
-    ordered_json accounts = ordered_json::array();
-    for (int i = 0; i < count; ++i) {
-        const bool z = i % 500 >= 450; // a Z group closes every 500 accounts
-        const std::string acno = (z ? "Z" : "P") + std::to_string(100000 + i);
-        accounts.push_back({{"acno", acno},
-                            {"par1", "Estate late client " + std::to_string(i)},
-                            {"par2", "Executor and heirs of the estate"},
-                            {"business", {{"debit", 10}, {"credit", 5}, {"balance", std::to_string(i % 977) + ".25"}}},
-                            {"trust_balance", double(i % 313) / 4},
-                            {"balance", double(i % 1013) / 8}});
-    }
-    const ordered_json reply{{"success", true},
-                             {"edate", "20240305"},
-                             {"account_count", count},
-                             {"transaction_count", count * 4},
-                             {"grand_totals", {{"balance", 1}}},
-                             {"accounts", accounts}};
-    return json::dumpBytes(reply);
-}
-
-QByteArray ledgerReply(int accounts, int linesEach)
-{
-    ordered_json list = ordered_json::array();
-    for (int a = 0; a < accounts; ++a) {
-        ordered_json lines = ordered_json::array();
-        for (int l = 0; l < linesEach; ++l)
-            lines.push_back({{"date", "202603" + std::to_string(10 + l % 18)},
-                             {"description", "Transfer of trust money on account of fees, line " + std::to_string(l)},
-                             {"reference", "REF" + std::to_string(a * 100 + l)},
-                             {"business_debit", "R 1,234.50"},
-                             {"business_credit", 0},
-                             {"trust_debit", 12.5},
-                             {"trust_credit", "0"},
-                             {"trust_balance", -1234.5 + l}});
-        list.push_back({{"account_number", "P" + std::to_string(100000 + a)},
-                        {"name", "Estate late client " + std::to_string(a)},
-                        {"party1", "First party"},
-                        {"party2", "Second party"},
-                        {"income_account", "4000"},
-                        {"business_balance", 1234567.891},
-                        {"trust_balance", "-1234.50"},
-                        {"totals", {{"business_debit", 1}, {"business_credit", 2}, {"trust_debit", 3}}},
-                        {"transactions", lines}});
-    }
-    return json::dumpBytes(ordered_json{{"success", true}, {"accounts", list}});
-}
 
 void report(const char *what, double ms, qint64 budget)
 {
@@ -101,7 +53,7 @@ int main(int argc, char **argv)
     const pdf::FontSet fonts = pdf::assetFonts();
 
     // ---- balances: 10,000 accounts ----
-    const QByteArray balancesBytes = balancesReply(10'000);
+    const QByteArray balancesBytes = json::dumpBytes(balances_replies::balances(10'000));
     std::printf("balances reply: %lld KB, 10,000 accounts\n", static_cast<long long>(balancesBytes.size() / 1024));
     BalancesAccountsReport parsed;
     const bench::Times read =
@@ -143,7 +95,7 @@ int main(int argc, char **argv)
     save(out, QStringLiteral("trial_balance.pdf"), trialPdf);
 
     // ---- ledger accounts: 2,000 accounts, 40,000 lines ----
-    const QByteArray ledgerBytes = ledgerReply(2000, 20);
+    const QByteArray ledgerBytes = json::dumpBytes(balances_replies::ledger(2000, 20));
     std::printf("ledger reply: %lld KB, 2,000 accounts, 40,000 lines\n",
                 static_cast<long long>(ledgerBytes.size() / 1024));
     auto accounts = std::make_shared<QList<LedgerAccount>>();

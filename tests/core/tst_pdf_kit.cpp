@@ -10,6 +10,7 @@
 #include "core/platform/platform.h"
 #include "core/util/failures.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -153,6 +154,8 @@ private slots:
     void blocksStandWhereTheyAreLaidOut();
     void blocksThatDoNotFitMoveToTheNextPage();
     void hostileContentStillRenders();
+    void layoutOfAFixedDocumentStaysAsItIs_data();
+    void layoutOfAFixedDocumentStaysAsItIs();
     void renderAsyncKeepsTheEventLoopTurning();
     void renderAsyncRethrowsTheFailure();
     void fontsThatCannotBeLoaded();
@@ -657,6 +660,95 @@ void PdfKitTest::savePdfRefusesEmptyBytes()
     platform::setServices(&registry);
     QVERIFY_THROWS_EXCEPTION(failures::StateError, testing::await(pdf::savePdf(QByteArray(), pdf::SaveRequest())));
     QVERIFY(dialog.questions.isEmpty());
+}
+
+void PdfKitTest::layoutOfAFixedDocumentStaysAsItIs_data()
+{
+    QTest::addColumn<bool>("sans");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("digest");
+    QTest::newRow("Courier") << false << 10 << QStringLiteral("b358ed5319db98a62f64681da06151a9e48a92a9");
+    QTest::newRow("Helvetica") << true << 7 << QStringLiteral("25f4656b877fb89855ee6d72f0a495f3a48fb22f");
+}
+
+// Every word of a fixed document of many pages, where it stands to a tenth of a point: a report
+// frame, paragraphs that wrap, bold and spaced text, and a long table with a repeated heading,
+// cells that wrap and are cut off, a one-line column, right and centred figures and texts of
+// several lines. How the kit measures and sets text may change; where it puts the words may not.
+void PdfKitTest::layoutOfAFixedDocumentStaysAsItIs()
+{
+    QFETCH(bool, sans);
+    QFETCH(int, pages);
+    QFETCH(QString, digest);
+
+    pdf::Document document;
+    document.margins = {28, 18, 28, 22};
+    document.orientation = QPageLayout::Landscape;
+    document.fonts = sans ? pdf::sansFonts() : pdf::assetFonts();
+    document.header = [](const pdf::PageInfo &page) {
+        return pdf::reportHeader(QStringLiteral("Mokoena Attorneys"),
+                                 QStringLiteral("13-12-2026 - LEDGER ACCOUNTS 14-09-2026 - 13-12-2026"), page);
+    };
+    document.footer = [](const pdf::PageInfo &page) { return pdf::reportFooter(page); };
+    document.add(pdf::text(QStringLiteral("Account number: P100001"), {.bold = true, .size = 9}));
+    document.add(pdf::text(QStringLiteral("Client's Name: Estate late client with a name long enough to wrap over "
+                                          "the width of the page when it is set in ten and a half points, and then "
+                                          "some more words ** Case description"),
+                           {.bold = true, .size = 10.5}));
+    document.add(
+        pdf::text(QStringLiteral("S P A C E D"), {.size = 8, .align = Qt::AlignHCenter, .letterSpacing = 1.5}));
+    document.add(pdf::text(QStringLiteral("First line\nSecond line, right"), {.size = 8, .align = Qt::AlignRight}));
+    pdf::Table table({{.weight = 11, .oneLine = true},
+                      {.weight = 42},
+                      {.weight = 11},
+                      {.weight = 12, .align = Qt::AlignRight},
+                      {.weight = 12, .align = Qt::AlignHCenter},
+                      {.weight = 12, .align = Qt::AlignRight},
+                      {.weight = 12, .align = Qt::AlignRight},
+                      {.weight = 13, .align = Qt::AlignRight}});
+    table.text = {.size = 10, .maxLines = 3};
+    table.cellPadding = QMarginsF(2, 0, 2, 0);
+    table.heading = pdf::TableRow{{"Date", "Description", "Refer", "Bus-Dr", "Bus-Cr", "Tst-Dr", "Tst-Cr", "TST-BAL"},
+                                  {.text = {.bold = true}, .padTop = 1, .padBottom = 1}};
+    for (int i = 0; i < 160; ++i) {
+        QString description = QStringLiteral("Transfer of trust money on account of fees, line %1").arg(i);
+        if (i % 7 == 0)
+            description += QStringLiteral(" with a long note that wraps over two lines and more, and a little more "
+                                          "to reach past the third line of the cell where it is cut off at last");
+        if (i % 11 == 0)
+            description = QStringLiteral("Two lines\nin one cell");
+        pdf::TableRow row{{i % 5 == 0 ? QStringLiteral("2026-03-%1 10:15").arg(10 + i % 18)
+                                      : QStringLiteral("%1-03-2026").arg(10 + i % 18),
+                           description, QStringLiteral("REF%1").arg(i * 37), QStringLiteral("1 234,50"),
+                           i % 3 ? QStringLiteral("0,00") : QStringLiteral("-12,50"), QStringLiteral("12,50"),
+                           QString(), QStringLiteral("%1,50").arg(-1234 + i * 11)},
+                          {.padTop = 1, .padBottom = 1}};
+        if (i % 13 == 0)
+            row.cells[3].style.bold = true;
+        table.addRow(std::move(row));
+    }
+    document.add(pdf::table(std::move(table)));
+    document.add(pdf::rule(0.6));
+    document.add(pdf::text(QStringLiteral("No transactions."), {.size = 8}));
+
+    const auto doc = load(pdf::render(document));
+    QVERIFY(doc);
+    QCOMPARE(doc->numPages(), pages);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (int page = 0; page < doc->numPages(); ++page) {
+        for (const Word &w : words(*doc, page)) {
+            const QRectF &b = w.box;
+            hash.addData(QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+                             .arg(page)
+                             .arg(w.text)
+                             .arg(b.left(), 0, 'f', 1)
+                             .arg(b.top(), 0, 'f', 1)
+                             .arg(b.right(), 0, 'f', 1)
+                             .arg(b.bottom(), 0, 'f', 1)
+                             .toUtf8());
+        }
+    }
+    QCOMPARE(QString::fromLatin1(hash.result().toHex()), digest);
 }
 
 QTEST_MAIN(PdfKitTest)

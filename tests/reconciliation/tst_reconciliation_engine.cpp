@@ -58,6 +58,8 @@ private slots:
     void recordsKeepIdentity();
     void sameResultsAsThePlainRounds_data();
     void sameResultsAsThePlainRounds();
+    void longTextsAmongManyRowsOfOneAmount_data();
+    void longTextsAmongManyRowsOfOneAmount();
 };
 
 void ReconciliationEngineTest::daysAndTexts()
@@ -305,10 +307,15 @@ void ReconciliationEngineTest::sameResultsAsThePlainRounds_data()
 {
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<int>("size");
+    QTest::addColumn<int>("days");      // the dates spread over this many days
+    QTest::addColumn<bool>("numbered"); // half the texts end in a number of their own
     for (quint32 seed = 1; seed <= 40; ++seed)
-        QTest::newRow(qPrintable(QString::number(seed))) << seed << 40;
+        QTest::newRow(qPrintable(QString::number(seed))) << seed << 40 << 16 << false;
     // Long lists: many rounds, ties and shared references.
-    QTest::newRow("long lists") << quint32(99) << 700;
+    QTest::newRow("long lists") << quint32(99) << 700 << 82 << false;
+    // Crowded lists: over a hundred rows of one amount and direction within any few days.
+    QTest::newRow("crowded lists") << quint32(7) << 1000 << 4 << false;
+    QTest::newRow("crowded lists, numbered texts") << quint32(8) << 1000 << 3 << true;
 }
 
 // Random lists crowded with equal amounts, near dates, shared references, repeated ids, entries
@@ -317,6 +324,8 @@ void ReconciliationEngineTest::sameResultsAsThePlainRounds()
 {
     QFETCH(quint32, seed);
     QFETCH(int, size);
+    QFETCH(int, days);
+    QFETCH(bool, numbered);
     QRandomGenerator random(seed);
     const QStringList refs{u""_s, u""_s, u"AB"_s, u"INV-1"_s, u"INV-12"_s, u"inv 123"_s, u"ACME"_s, u"12"_s};
     const QStringList descs{u""_s,         u"Rent"_s,        u"Payment INV-12 Acme"_s, u"Acme Supplies"_s,
@@ -325,11 +334,17 @@ void ReconciliationEngineTest::sameResultsAsThePlainRounds()
         Entries list;
         for (int i = 0; i < n; ++i) {
             const int idNumber = random.bounded(8) == 0 ? random.bounded(std::max(1, i)) : i;
+            auto text = [&](const QStringList &choices) {
+                QString t = choices[random.bounded(choices.size())];
+                if (numbered && random.bounded(2) == 0)
+                    t += QString::number(random.bounded(1000));
+                return t;
+            };
             auto e =
                 entry(prefix + QString::number(idNumber),
-                      QDate(2024, 3, 1).addDays(random.bounded(12 + size / 10)).toString(Qt::ISODate),
+                      QDate(2024, 3, 1).addDays(random.bounded(days)).toString(Qt::ISODate),
                       qint64(random.bounded(3)) * 100, random.bounded(10) == 0 ? U : (random.bounded(4) == 0 ? D : P),
-                      refs[random.bounded(refs.size())], descs[random.bounded(descs.size())], random.bounded(10) == 0);
+                      text(refs), text(descs), random.bounded(10) == 0);
             if (random.bounded(30) == 0)
                 e.date = QDate();
             list.push_back(e);
@@ -349,6 +364,40 @@ void ReconciliationEngineTest::sameResultsAsThePlainRounds()
         QCOMPARE(ids(fast.suggestions), ids(plain.suggestions));
         QVERIFY(fast == plain);
     }
+}
+
+void ReconciliationEngineTest::longTextsAmongManyRowsOfOneAmount_data()
+{
+    QTest::addColumn<bool>("inDescription"); // the statement's long text is its description
+    QTest::newRow("long reference") << false;
+    QTest::newRow("long description") << true;
+}
+
+// A statement text so long that its letter pairs fill every place of a 64-bit set still finds the
+// cashbook row that contains it, two days away, among a hundred rows of its amount on its day.
+void ReconciliationEngineTest::longTextsAmongManyRowsOfOneAmount()
+{
+    QFETCH(bool, inDescription);
+    QRandomGenerator random(3);
+    QString longText;
+    for (int i = 0; i < 800; ++i)
+        longText += QLatin1Char("abcdefghijklmnopqrstuvwxyz0123456789"[random.bounded(36)]);
+    const Entries statement{inDescription ? entry(u"s1"_s, u"2024-03-05"_s, 100, P, u"S1"_s, longText)
+                                          : entry(u"s1"_s, u"2024-03-05"_s, 100, P, longText, u"Rent"_s)};
+    Entries cashbook;
+    for (int j = 0; j < 100; ++j)
+        cashbook.push_back(
+            entry(u"c"_s + QString::number(j), u"2024-03-05"_s, 100, P, u"CHQ"_s + QString::number(j), u"Office"_s));
+    cashbook.push_back(entry(u"c-long"_s, u"2024-03-07"_s, 100, P, u"CHQ-L"_s, u"Paid "_s + longText + u" in full"_s));
+    for (int tolerance : {3, 7}) {
+        const auto result = ReconciliationEngine::compare(statement, cashbook, {}, tolerance);
+        QCOMPARE(ids(result.matched), QStringList{u"s1>c-long"_s});
+        QVERIFY(result == naive_matching::compare(statement, cashbook, {}, tolerance));
+    }
+    // Unpaired (no tolerance), it is still the first suggestion.
+    const auto result = ReconciliationEngine::compare(statement, cashbook, {}, -1);
+    QCOMPARE(result.suggestions.front().cashbook.id, u"c-long"_s);
+    QVERIFY(result == naive_matching::compare(statement, cashbook, {}, -1));
 }
 
 QTEST_GUILESS_MAIN(ReconciliationEngineTest)

@@ -14,12 +14,14 @@
 #include "reconciliation/reconciliation_screen_state.h"
 #include "reconciliation/services/reconciliation_report_writer.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 using Reply = FixtureServer::Reply;
 using State = BusinessBankReconciliationScreenState;
@@ -61,6 +63,8 @@ private slots:
     void exportFailuresAndCancel();
     void openingTheReport();
     void closingMidDialogOrWriterChangesNothing();
+    void closingMidImportChangesNothing();
+    void closingMidCashbookLoadChangesNothing();
 };
 
 void ReconciliationScreenStateTest::openedInMarch()
@@ -753,6 +757,105 @@ void ReconciliationScreenStateTest::closingMidDialogOrWriterChangesNothing()
         QCOMPARE(h.files.questions.size(), asked);
         QVERIFY(!QFile::exists(h.files.answer));
     }
+}
+
+// The screen closes while its import waits for the open dialog, for the file to be read, and for
+// a locked PDF's password: the import goes no further (no dialog asked again, no crash under the
+// sanitizers when the answers come to a state that has gone).
+void ReconciliationScreenStateTest::closingMidImportChangesNothing()
+{
+    auto closeAndFinish = [](Harness &h, QCoro::Task<void> importing, const std::function<void()> &afterClosing) {
+        QVERIFY(h.state->busy());
+        const qsizetype asked = h.files.questions.size();
+        h.state.reset();
+        afterClosing();
+        testing::await(std::move(importing));
+        QCOMPARE(h.files.questions.size(), asked);
+    };
+    {
+        // The open dialog is still up.
+        Harness h;
+        h.files.answer = h.file(QStringLiteral("march.csv"), kStatementCsv);
+        h.files.hold = std::make_shared<ui::Completion<bool>>();
+        auto importing = h.state->_importFile();
+        QCOMPARE(h.files.questions.size(), 1);
+        closeAndFinish(h, std::move(importing), [&] { h.files.hold->complete(true); });
+    }
+    {
+        // The chosen file is being read (off the UI thread).
+        Harness h;
+        h.files.answer = h.file(QStringLiteral("march.csv"), kStatementCsv);
+        auto importing = h.state->_importFile();
+        QCOMPARE(h.state->status(), QStringLiteral("Selecting statement..."));
+        closeAndFinish(h, std::move(importing), [] {});
+    }
+    {
+        // A locked PDF asks for its password; the answer comes after the screen has gone.
+        const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+        QVERIFY2(!qpdf.isEmpty(), "qpdf is installed by scripts/install-deps");
+        Harness h;
+        statement_pdfs::Page page;
+        page.rows = {{QStringLiteral("02/03/2024"), QStringLiteral("Office rent"), QStringLiteral("1,500.00"),
+                      QString(), QStringLiteral("8,500.00")}};
+        const QString plain = h.file(QStringLiteral("plain.pdf"), statement_pdfs::make({page}));
+        const QString locked = h.dir.filePath(QStringLiteral("locked.pdf"));
+        QCOMPARE(
+            QProcess::execute(qpdf, {QStringLiteral("--encrypt"), QStringLiteral("s3cret"), QStringLiteral("owner-pw"),
+                                     QStringLiteral("256"), QStringLiteral("--"), plain, locked}),
+            0);
+        h.files.answer = locked;
+        h.dialogs.passwords = {QStringLiteral("s3cret")};
+        h.dialogs.holdPassword = std::make_shared<ui::Completion<bool>>();
+        auto importing = h.state->_importFile();
+        QTRY_COMPARE(h.dialogs.passwordPrompts, 1);
+        QVERIFY(h.state->readingPdf());
+        closeAndFinish(h, std::move(importing), [&] { h.dialogs.holdPassword->complete(true); });
+        QCOMPARE(h.dialogs.passwordPrompts, 1);
+    }
+    {
+        // A PDF's pages are being read: the screen closes once their count is known (on the event
+        // loop's next turn, before the first page's text comes back).
+        Harness h;
+        statement_pdfs::Page page;
+        page.rows = {{QStringLiteral("02/03/2024"), QStringLiteral("Office rent"), QStringLiteral("1,500.00"),
+                      QString(), QStringLiteral("8,500.00")}};
+        h.files.answer = h.file(QStringLiteral("plain.pdf"), statement_pdfs::make({page, page}));
+        bool closing = false;
+        QObject::connect(h.state.get(), &State::changed, h.state.get(), [&] {
+            if (closing || h.state->pdfPageCount() == 0)
+                return;
+            closing = true;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [&] { h.state.reset(); }, Qt::QueuedConnection);
+        });
+        auto importing = h.state->_importFile();
+        QTRY_VERIFY(!h.state);
+        const qsizetype asked = h.files.questions.size();
+        testing::await(std::move(importing));
+        QCOMPARE(h.files.questions.size(), asked);
+    }
+}
+
+// The screen closes while the first of two cashbook pages is on its way: the answer reaches a
+// state that has gone, and the second page is never asked for.
+void ReconciliationScreenStateTest::closingMidCashbookLoadChangesNothing()
+{
+    Harness h;
+    h.import();
+    h.state->_selectCashbook(Selection::trust);
+    const QString path = QStringLiteral("/api/tcas_drevanti.php");
+    Reply first = Reply::json(cashbook_fixtures::report(cashbookRows(), 1, 2));
+    first.held = true;
+    h.env.server().route(path, first);
+    auto comparing = h.state->_compare();
+    QTRY_COMPARE(h.env.server().heldReplies(), 1);
+    QVERIFY(h.state->busy());
+    QCOMPARE(h.state->status(), QStringLiteral("Loading Trust Cashbook page 1..."));
+    h.state.reset();
+    QCOMPARE(h.env.server().releaseHeld(), 1);
+    testing::await(std::move(comparing));
+    QTRY_COMPARE(h.env.server().repliesWritten(path), 1);
+    QCOMPARE(h.env.server().requestsTo(path).size(), 1);
 }
 
 QTEST_MAIN(ReconciliationScreenStateTest)

@@ -17,12 +17,12 @@ Context::Context(QPaintDevice *device, FontSet fonts)
 {
 }
 
-const QFont &Context::font(const TextStyle &style)
+const FontEntry &Context::fontEntry(const TextStyle &style)
 {
     const auto key = std::make_tuple(style.bold, style.size, style.letterSpacing);
     auto it = m_fontCache.find(key);
     if (it != m_fontCache.end())
-        return it->second;
+        return *it->second;
     const QString &family = style.bold ? m_fonts.bold : m_fonts.regular;
     QFont font(family.isEmpty() ? QStringLiteral("Liberation Sans") : family);
     if (family.isEmpty())
@@ -32,20 +32,47 @@ const QFont &Context::font(const TextStyle &style)
     font.setHintingPreference(QFont::PreferNoHinting);
     if (style.letterSpacing != 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, px(style.letterSpacing));
-    return m_fontCache.emplace(key, QFont(font, m_device)).first->second;
+    const QFont onDevice(font, m_device);
+    auto entry =
+        std::make_unique<FontEntry>(FontEntry{onDevice, QFontMetricsF(onDevice, m_device), int(m_fontCache.size())});
+    return *m_fontCache.emplace(key, std::move(entry)).first->second;
+}
+
+qreal Context::advance(const FontEntry &entry, const QString &text)
+{
+    TextKey key{entry.index, 0, 0, text};
+    auto it = m_advances.find(key);
+    if (it != m_advances.end())
+        return it->second;
+    const qreal advance = entry.metrics.horizontalAdvance(text);
+    m_advances.emplace(std::move(key), advance);
+    return advance;
+}
+
+qreal Context::wrappedHeight(const FontEntry &entry, const QString &text, qreal width, int maxLines) const
+{
+    auto it = m_wrappedHeights.find(TextKey{entry.index, width, maxLines, text});
+    return it == m_wrappedHeights.end() ? 0 : it->second;
+}
+
+void Context::keepWrappedHeight(const FontEntry &entry, const QString &text, qreal width, int maxLines, qreal height)
+{
+    m_wrappedHeights.emplace(TextKey{entry.index, width, maxLines, text}, height);
 }
 
 qreal setText(Context &ctx, const QString &text, const TextStyle &style, qreal width, const QRectF *target)
 {
-    const QFont &font = ctx.font(style);
-    const QFontMetricsF metrics(font, ctx.device());
+    const FontEntry &entry = ctx.fontEntry(style);
+    const QFont &font = entry.font;
+    const QFontMetricsF &metrics = entry.metrics;
     const qreal lineHeight = metrics.height();
     const Qt::Alignment hAlign = style.align & Qt::AlignHorizontal_Mask;
 
     // One short line: no line breaking needed.
-    if (!text.contains(u'\n') && metrics.horizontalAdvance(text) <= width) {
+    const bool oneLine = !text.contains(u'\n');
+    const qreal advance = oneLine ? ctx.advance(entry, text) : 0;
+    if (oneLine && advance <= width) {
         if (target) {
-            const qreal advance = metrics.horizontalAdvance(text);
             qreal x = target->left();
             if (hAlign & Qt::AlignRight)
                 x = target->right() - advance;
@@ -61,6 +88,12 @@ qreal setText(Context &ctx, const QString &text, const TextStyle &style, qreal w
             ctx.painter->drawText(QPointF(x, y + metrics.ascent()), text);
         }
         return lineHeight;
+    }
+
+    // Measured before: the height is known without setting the lines again.
+    if (!target) {
+        if (const qreal known = ctx.wrappedHeight(entry, text, width, style.maxLines); known > 0)
+            return known;
     }
 
     QString lines = text;
@@ -83,6 +116,8 @@ qreal setText(Context &ctx, const QString &text, const TextStyle &style, qreal w
     }
     layout.endLayout();
     const qreal height = count * lineHeight;
+    if (!target && height > 0)
+        ctx.keepWrappedHeight(entry, text, width, style.maxLines, height);
     if (target) {
         qreal y = target->top();
         if (style.align & Qt::AlignBottom)

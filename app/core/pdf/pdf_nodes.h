@@ -6,33 +6,69 @@
 #include "core/pdf/pdf_document.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QRectF>
 #include <map>
+#include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 class QPainter;
 class QPaintDevice;
 
 namespace pdf::detail {
 
+// A font of the document with its metrics on the device, and its place among the document's fonts.
+struct FontEntry {
+    QFont font;
+    QFontMetricsF metrics;
+    int index;
+};
+
 // What measuring and painting need: the device the text is measured against, the fonts, and,
 // while painting, the painter. Lengths inside are device units (the kit's API speaks points).
+// A text is measured once per font: a document measures every cell when it is laid out and again
+// when it is painted, and measuring (shaping) is the costliest part of both.
 class Context {
 public:
     Context(QPaintDevice *device, FontSet fonts);
 
     qreal px(qreal points) const { return points * m_scale; }
     QPaintDevice *device() const { return m_device; }
-    const QFont &font(const TextStyle &style);
+    const QFont &font(const TextStyle &style) { return fontEntry(style).font; }
+    const FontEntry &fontEntry(const TextStyle &style);
+    // The text's advance on one line in the entry's font.
+    qreal advance(const FontEntry &entry, const QString &text);
+    // The height of a text set in several lines, as setText() found it (0: not known yet).
+    qreal wrappedHeight(const FontEntry &entry, const QString &text, qreal width, int maxLines) const;
+    void keepWrappedHeight(const FontEntry &entry, const QString &text, qreal width, int maxLines, qreal height);
 
     QPainter *painter = nullptr;
 
 private:
+    struct TextKey {
+        int font;
+        qreal width;
+        int maxLines;
+        QString text;
+        bool operator==(const TextKey &) const = default;
+    };
+    struct TextKeyHash {
+        std::size_t operator()(const TextKey &k) const noexcept
+        {
+            return qHashMulti(0, k.font, k.width, k.maxLines, k.text);
+        }
+    };
+
     QPaintDevice *m_device;
     FontSet m_fonts;
     qreal m_scale;
-    std::map<std::tuple<bool, qreal, qreal>, QFont> m_fontCache;
+    std::map<std::tuple<bool, qreal, qreal>, std::unique_ptr<FontEntry>> m_fontCache;
+    std::unordered_map<TextKey, qreal, TextKeyHash> m_advances;
+    std::unordered_map<TextKey, qreal, TextKeyHash> m_wrappedHeights;
 };
 
 // Sets text in `width`; gives its height. When `target` is given it is also painted there,

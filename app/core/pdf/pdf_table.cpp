@@ -1,6 +1,5 @@
 #include "core/pdf/pdf_nodes.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 
@@ -77,7 +76,7 @@ std::pair<qreal, qreal> TableNode::sidePadding(Context &ctx, const std::vector<q
     qreal right = ctx.px(pad.right());
     if (!m_table.columns[column].oneLine || text.isEmpty() || text.contains(u'\n'))
         return {left, right};
-    const qreal needed = QFontMetricsF(ctx.font(style), ctx.device()).horizontalAdvance(text);
+    const qreal needed = ctx.advance(ctx.fontEntry(style), text);
     if (needed <= widths[column] - left - right)
         return {left, right};
     // A hair more than it lacks, so rounding never wraps it after all.

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <memory>
 #include <string>
@@ -12,7 +13,10 @@
 // through (amount, direction) buckets sorted by date and searched within the tolerance, each
 // candidate is scored once, and later rounds only recount the entries whose candidates changed.
 // Every entry keeps its candidates grouped by score with a count and the XOR of the candidate
-// numbers, so a single best candidate is known without a scan.
+// numbers, so a single best candidate is known without a scan. The texts of a window are only
+// compared where their letter pairs allow a match (a window of many rows of one amount is
+// filtered 64 rows at a time), and the suggestions take the unrelated rows nearest in days
+// without ranking the rest.
 
 namespace {
 
@@ -68,39 +72,39 @@ bool related(const Texts &a, const Texts &b)
     return da.s.size() >= 6 && db.s.size() >= 6 && (contains(da, db) || contains(db, da));
 }
 
-// The letter-pair sets and lengths of an entry's two texts: enough to rule most pairs out
-// without touching the texts themselves.
-struct Signature {
-    quint64 reference = 0;
-    quint64 description = 0;
-    quint32 referenceLength = 0;
-    quint32 descriptionLength = 0;
+// What rules most pairs out without touching the texts: the letter-pair sets of an entry's texts
+// as needles (what the other entry's text must contain) and hays (what the entry's texts
+// contain). A text too short to count as a needle is one that nothing contains (every bit set),
+// one too short to count as a hay contains nothing. Related entries always pass mayRelate():
+//   its reference in the other's reference or description:  needleRef   within the other's hay;
+//   its description in the other's description:           needleDesc  within the other's hayDesc.
+struct Filter {
+    quint64 needleRef = ~quint64(0);
+    quint64 hay = 0; // the reference (3 characters or more) and the description
+    quint64 needleDesc = ~quint64(0);
+    quint64 hayDesc = 0; // the description of 6 characters or more
 };
 
-Signature signatureOf(const Texts &t)
+Filter filterOf(const Texts &t)
 {
-    return {t.reference.pairs, t.description.pairs, quint32(t.reference.s.size()), quint32(t.description.s.size())};
-}
-
-bool mayContain(quint64 hay, quint32 hayLength, quint64 needle, quint32 needleLength)
-{
-    return needleLength <= hayLength && (needle & ~hay) == 0;
+    Filter f;
+    if (t.reference.s.size() >= 3) {
+        f.needleRef = t.reference.pairs;
+        f.hay = t.reference.pairs;
+    }
+    f.hay |= t.description.pairs;
+    if (t.description.s.size() >= 6) {
+        f.needleDesc = t.description.pairs;
+        f.hayDesc = t.description.pairs;
+    }
+    return f;
 }
 
 // False when `related` is certainly false; true when it may hold.
-bool mayRelate(const Signature &a, const Signature &b)
+inline bool mayRelate(const Filter &a, const Filter &b)
 {
-    if (a.referenceLength >= 3 && b.referenceLength >= 3 &&
-        (mayContain(a.reference, a.referenceLength, b.reference, b.referenceLength) ||
-         mayContain(b.reference, b.referenceLength, a.reference, a.referenceLength)))
-        return true;
-    if (a.referenceLength >= 3 && mayContain(b.description, b.descriptionLength, a.reference, a.referenceLength))
-        return true;
-    if (b.referenceLength >= 3 && mayContain(a.description, a.descriptionLength, b.reference, b.referenceLength))
-        return true;
-    return a.descriptionLength >= 6 && b.descriptionLength >= 6 &&
-           (mayContain(a.description, a.descriptionLength, b.description, b.descriptionLength) ||
-            mayContain(b.description, b.descriptionLength, a.description, a.descriptionLength));
+    return !(a.needleRef & ~b.hay) || !(b.needleRef & ~a.hay) || !(a.needleDesc & ~b.hayDesc) ||
+           !(b.needleDesc & ~a.hayDesc);
 }
 
 bool eligible(const ReconciliationEntry &e)
@@ -139,45 +143,135 @@ struct Keys {
     int size() const { return int(last.size()); }
 };
 
-// Cashbook entries with a date, sorted by (amount, direction, day, input order).
+// Cashbook entries with a date, sorted by (amount, direction, day, input order), with their
+// filters by place, and the filters again as bit columns: for each kind of filter and each of the
+// 64 letter-pair bits, one bit per place. A window of hundreds of entries of one amount and
+// direction is then filtered a word of 64 places at a time.
 struct Buckets {
     struct Item {
         qint64 amount;
         int direction;
         qint64 day;
         int index;
-        Signature signature; // kept here so the search reads one array in order
     };
     std::vector<Item> items;
+    std::vector<Filter> filters; // by place in `items`
+    std::size_t words = 0;       // words of one column
+    // columns[(kind * 64 + bit) * words + word]; kinds: needleRef, hay, needleDesc, hayDesc
+    std::vector<quint64> columns;
 
     // The cashbook entries with a date that `take` admits.
     template <typename Take>
-    Buckets(const std::vector<ReconciliationEntry> &cashbook, const std::vector<Texts> &texts, Take take)
+    Buckets(const std::vector<ReconciliationEntry> &cashbook, const std::vector<Filter> &cFilters, Take take)
     {
         items.reserve(cashbook.size());
         for (int i = 0; i < int(cashbook.size()); ++i) {
             const auto &c = cashbook[i];
             if (c.date.isValid() && take(i))
-                items.push_back({c.amountCents, int(c.direction), c.date.toJulianDay(), i, signatureOf(texts[i])});
+                items.push_back({c.amountCents, int(c.direction), c.date.toJulianDay(), i});
         }
         std::sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
             return std::tie(a.amount, a.direction, a.day, a.index) < std::tie(b.amount, b.direction, b.day, b.index);
         });
+        filters.reserve(items.size());
+        for (const Item &item : items)
+            filters.push_back(cFilters[std::size_t(item.index)]);
+        words = (items.size() + 63) / 64;
+        columns.assign(4 * 64 * words, 0);
+        for (std::size_t p = 0; p < items.size(); ++p) {
+            const Filter &f = filters[p];
+            const quint64 masks[4] = {f.needleRef, f.hay, f.needleDesc, f.hayDesc};
+            const quint64 bit = quint64(1) << (p % 64);
+            for (std::size_t kind = 0; kind < 4; ++kind) {
+                for (quint64 m = masks[kind]; m != 0; m &= m - 1)
+                    columns[(kind * 64 + std::size_t(std::countr_zero(m))) * words + p / 64] |= bit;
+            }
+        }
     }
 
-    // The cashbook entries of the entry's amount and direction dated within `days` of it.
-    std::pair<const Item *, const Item *> window(const ReconciliationEntry &s, qint64 days) const
+    // The places [first, last) of the entries of the entry's amount and direction dated within
+    // `days` of it.
+    std::pair<std::size_t, std::size_t> window(const ReconciliationEntry &s, qint64 days) const
     {
         const qint64 day = s.date.toJulianDay();
-        const Item low{s.amountCents, int(s.direction), day - days, std::numeric_limits<int>::min(), {}};
-        const Item high{s.amountCents, int(s.direction), day + days, std::numeric_limits<int>::max(), {}};
+        const Item low{s.amountCents, int(s.direction), day - days, std::numeric_limits<int>::min()};
+        const Item high{s.amountCents, int(s.direction), day + days, std::numeric_limits<int>::max()};
         auto less = [](const Item &a, const Item &b) {
             return std::tie(a.amount, a.direction, a.day, a.index) < std::tie(b.amount, b.direction, b.day, b.index);
         };
-        const Item *first = std::lower_bound(items.data(), items.data() + items.size(), low, less);
-        const Item *last = std::upper_bound(first, items.data() + items.size(), high, less);
-        return {first, last};
+        const auto first = std::lower_bound(items.begin(), items.end(), low, less);
+        const auto last = std::upper_bound(first, items.end(), high, less);
+        return {std::size_t(first - items.begin()), std::size_t(last - items.begin())};
     }
+
+    // The first place at or after `from` dated `day` or later (before `last`).
+    std::size_t firstOnOrAfter(std::size_t from, std::size_t last, qint64 day) const
+    {
+        return std::size_t(std::partition_point(items.begin() + qsizetype(from), items.begin() + qsizetype(last),
+                                                [day](const Item &item) { return item.day < day; }) -
+                           items.begin());
+    }
+
+    // Calls `visit(place)` for every place in [first, last), in order, whose entry may relate to
+    // an entry with filter `f`: a superset of the related ones.
+    template <typename Visit> void mayRelateIn(const Filter &f, std::size_t first, std::size_t last, Visit visit) const
+    {
+        if (last - first < kColumnsFrom) {
+            for (std::size_t p = first; p < last; ++p) {
+                if (mayRelate(f, filters[p]))
+                    visit(p);
+            }
+            return;
+        }
+        const std::size_t w0 = first / 64, w1 = (last + 63) / 64, n = w1 - w0;
+        m_bits.assign(n, 0);
+        m_work.resize(n);
+        // Its needle within their hay: the columns of the needle's bits all set.
+        auto needleIn = [&](quint64 needle, std::size_t hayKind) {
+            // Every bit set: not a needle, or a text so long that its pairs fill the set; then
+            // its own hay is full too and hayAround() below lets every row through.
+            if (needle == ~quint64(0))
+                return;
+            std::fill(m_work.begin(), m_work.end(), ~quint64(0));
+            for (quint64 m = needle; m != 0; m &= m - 1) {
+                const quint64 *column = &columns[(hayKind * 64 + std::size_t(std::countr_zero(m))) * words + w0];
+                for (std::size_t k = 0; k < n; ++k)
+                    m_work[k] &= column[k];
+            }
+            for (std::size_t k = 0; k < n; ++k)
+                m_bits[k] |= m_work[k];
+        };
+        // Their needle within its hay: none of the columns outside the hay set.
+        auto hayAround = [&](quint64 hay, std::size_t needleKind) {
+            std::fill(m_work.begin(), m_work.end(), 0);
+            for (quint64 m = ~hay; m != 0; m &= m - 1) {
+                const quint64 *column = &columns[(needleKind * 64 + std::size_t(std::countr_zero(m))) * words + w0];
+                for (std::size_t k = 0; k < n; ++k)
+                    m_work[k] |= column[k];
+            }
+            for (std::size_t k = 0; k < n; ++k)
+                m_bits[k] |= ~m_work[k];
+        };
+        needleIn(f.needleRef, 1);
+        hayAround(f.hay, 0);
+        needleIn(f.needleDesc, 3);
+        hayAround(f.hayDesc, 2);
+        // Only the places of the window.
+        m_bits.front() &= ~quint64(0) << (first % 64);
+        if (last % 64 != 0)
+            m_bits.back() &= ~quint64(0) >> (64 - last % 64);
+        for (std::size_t k = 0; k < n; ++k) {
+            for (quint64 m = m_bits[k]; m != 0; m &= m - 1)
+                visit((w0 + k) * 64 + std::size_t(std::countr_zero(m)));
+        }
+    }
+
+    // Below this many places a window is filtered place by place.
+    static constexpr std::size_t kColumnsFrom = 64;
+
+private:
+    mutable std::vector<quint64> m_bits;
+    mutable std::vector<quint64> m_work;
 };
 
 struct Candidate {
@@ -249,31 +343,43 @@ struct Suggestion {
     bool before(const Suggestion &o) const { return score > o.score || (score == o.score && index < o.index); }
 };
 
-// The best few rows of `rows` for one statement entry, best first: related rows (100 minus the
-// days between) before unrelated ones (minus the days), equal scores in cashbook order. A
-// function of its own: the loop is the hottest of the comparison.
-Q_NEVER_INLINE void bestRows(const Buckets::Item *first, const Buckets::Item *last, qint64 day,
-                             const Signature &signature, const Texts &texts, const std::vector<Texts> &cTexts,
-                             int limit, std::vector<Suggestion> &top)
+// The best few rows of the window [first, last) for one statement entry dated `day`, best first:
+// related rows (100 minus the days between) before unrelated ones (minus the days), equal scores
+// in cashbook order, appended to `out`. `related` lists the window's related places in order. The
+// unrelated rows are taken day by day outwards from the entry's day, only as far as the few need;
+// `top` is room to rank them in.
+void bestRows(const Buckets &open, std::size_t first, std::size_t last, qint64 day,
+              const std::vector<std::size_t> &related, int limit, std::vector<Suggestion> &top,
+              std::vector<Suggestion> &out)
 {
     top.clear();
-    top.reserve(limit);
-    for (const auto *item = first; item < last; ++item) {
-        const int j = item->index;
-        const qint64 days = item->day > day ? item->day - day : day - item->day;
-        if (int(top.size()) == limit && !Suggestion{100 - days, j}.before(top.back()))
-            continue;
-        const bool rel = mayRelate(signature, item->signature) && related(texts, cTexts[j]);
-        const Suggestion candidate{(rel ? 100 : 0) - days, j};
-        if (int(top.size()) == limit) {
-            if (!candidate.before(top.back()))
-                continue;
-            top.pop_back();
+    auto daysTo = [&](std::size_t p) {
+        const qint64 d = open.items[p].day;
+        return d > day ? d - day : day - d;
+    };
+    for (std::size_t p : related)
+        top.push_back({100 - daysTo(p), open.items[p].index});
+    const std::size_t wanted = std::size_t(limit) > related.size() ? std::size_t(limit) - related.size() : 0;
+    std::size_t unrelated = 0;
+    std::size_t left = open.firstOnOrAfter(first, last, day), right = left;
+    for (qint64 d = 0; unrelated < wanted && (left > first || right < last); ++d) {
+        auto take = [&](std::size_t p) {
+            if (!std::binary_search(related.begin(), related.end(), p)) {
+                top.push_back({-d, open.items[p].index});
+                ++unrelated;
+            }
+        };
+        for (; right < last && open.items[right].day == day + d; ++right)
+            take(right);
+        if (d > 0) {
+            for (; left > first && open.items[left - 1].day == day - d; --left)
+                take(left - 1);
         }
-        top.insert(std::upper_bound(top.begin(), top.end(), candidate,
-                                    [](const Suggestion &a, const Suggestion &b) { return a.before(b); }),
-                   candidate);
     }
+    const std::size_t kept = std::min(top.size(), std::size_t(limit));
+    std::partial_sort(top.begin(), top.begin() + qsizetype(kept), top.end(),
+                      [](const Suggestion &a, const Suggestion &b) { return a.before(b); });
+    out.insert(out.end(), top.begin(), top.begin() + qsizetype(kept));
 }
 
 } // namespace
@@ -325,21 +431,30 @@ ReconciliationResult ReconciliationEngine::compare(const std::vector<Reconciliat
     }
 
     std::vector<Texts> sTexts(S.size()), cTexts(C.size());
-    std::vector<Signature> sSignatures(S.size());
+    std::vector<Filter> sFilters(S.size()), cFilters(C.size());
     for (std::size_t i = 0; i < S.size(); ++i) {
         sTexts[i] = prepare(S[i]);
-        sSignatures[i] = signatureOf(sTexts[i]);
+        sFilters[i] = filterOf(sTexts[i]);
     }
-    for (std::size_t j = 0; j < C.size(); ++j)
+    for (std::size_t j = 0; j < C.size(); ++j) {
         cTexts[j] = prepare(C[j]);
-    // The rows that can still be paired automatically: not needing review, not confirmed.
-    const Buckets matchable(C, cTexts, [&](int j) { return !C[j].needsReview && !cUsed[cKeys.keyOf[j]]; });
-    auto relatedPair = [&](int i, const Buckets::Item &item) {
-        return mayRelate(sSignatures[i], item.signature) && ::related(sTexts[i], cTexts[item.index]);
+        cFilters[j] = filterOf(cTexts[j]);
+    }
+    // The places of the window [first, last) of `buckets` related to statement entry i, in order.
+    std::vector<std::size_t> relatedPlaces;
+    auto findRelated = [&](const Buckets &buckets, int i, std::size_t first, std::size_t last) {
+        relatedPlaces.clear();
+        buckets.mayRelateIn(sFilters[i], first, last, [&](std::size_t p) {
+            if (::related(sTexts[i], cTexts[std::size_t(buckets.items[p].index)]))
+                relatedPlaces.push_back(p);
+        });
     };
 
-    // Candidates, each scored once, in statement order. (Within one statement entry their order
-    // does not matter: at most one of them is accepted.)
+    // The rows that can still be paired automatically: not needing review, not confirmed.
+    const Buckets matchable(C, cFilters, [&](int j) { return !C[j].needsReview && !cUsed[cKeys.keyOf[j]]; });
+
+    // Candidates, each scored once, in statement order: the window's rows of the same day and its
+    // related rows, in the window's order.
     CandidateList candidates;
     std::vector<std::pair<int, int>> ranges(S.size(), {0, 0});
     if (toleranceDays >= 0) {
@@ -350,13 +465,25 @@ ReconciliationResult ReconciliationEngine::compare(const std::vector<Reconciliat
             const qint64 day = s.date.toJulianDay();
             const int begin = int(candidates.size());
             const auto [first, last] = matchable.window(s, toleranceDays);
-            for (const auto *item = first; item < last; ++item) {
-                const int j = item->index;
-                const qint64 days = item->day > day ? item->day - day : day - item->day;
-                const bool rel = relatedPair(i, *item);
-                if (days == 0 || rel)
-                    candidates.push_back({i, j, qint32((rel ? 100 : 0) - days)});
+            findRelated(matchable, i, first, last);
+            const std::size_t sameDay = matchable.firstOnOrAfter(first, last, day);
+            const std::size_t sameDayEnd = matchable.firstOnOrAfter(sameDay, last, day + 1);
+            auto add = [&](std::size_t p, bool rel) {
+                const Buckets::Item &item = matchable.items[p];
+                const qint64 days = item.day > day ? item.day - day : day - item.day;
+                candidates.push_back({i, item.index, qint32((rel ? 100 : 0) - days)});
+            };
+            auto rel = relatedPlaces.begin();
+            for (; rel != relatedPlaces.end() && *rel < sameDay; ++rel)
+                add(*rel, true);
+            for (std::size_t p = sameDay; p < sameDayEnd; ++p) {
+                const bool isRelated = rel != relatedPlaces.end() && *rel == p;
+                if (isRelated)
+                    ++rel;
+                add(p, isRelated);
             }
+            for (; rel != relatedPlaces.end(); ++rel)
+                add(*rel, true);
             ranges[i] = {begin, int(candidates.size())};
         }
     }
@@ -464,25 +591,27 @@ ReconciliationResult ReconciliationEngine::compare(const std::vector<Reconciliat
 
     // Suggestions: the best few within ten days of each unmatched statement entry, among the rows
     // left over (those needing review included); equal scores keep the cashbook order.
-    const Buckets open(C, cTexts, [&](int j) { return !cUsed[cKeys.keyOf[j]]; });
+    const Buckets open(C, cFilters, [&](int j) { return !cUsed[cKeys.keyOf[j]]; });
     std::vector<int> wanting;
     for (int i = 0; i < int(S.size()); ++i) {
         if (!sUsed[sKeys.keyOf[i]] && eligible(S[i]))
             wanting.push_back(i);
     }
-    std::vector<std::vector<Suggestion>> found(wanting.size());
+    // The suggestions of wanting[w] are found[offsets[w]] up to found[offsets[w + 1]].
+    std::vector<Suggestion> found, top;
+    found.reserve(wanting.size() * std::size_t(suggestionLimit));
+    std::vector<std::size_t> offsets(wanting.size() + 1, 0);
     for (std::size_t w = 0; w < wanting.size(); ++w) {
         const int i = wanting[w];
         const auto [first, last] = open.window(S[i], suggestionDays);
-        bestRows(first, last, S[i].date.toJulianDay(), sSignatures[i], sTexts[i], cTexts, suggestionLimit, found[w]);
+        findRelated(open, i, first, last);
+        bestRows(open, first, last, S[i].date.toJulianDay(), relatedPlaces, suggestionLimit, top, found);
+        offsets[w + 1] = found.size();
     }
-    std::size_t total = 0;
-    for (const auto &list : found)
-        total += list.size();
-    result.suggestions.reserve(total);
+    result.suggestions.reserve(found.size());
     for (std::size_t w = 0; w < wanting.size(); ++w) {
-        for (const auto &suggestion : found[w])
-            result.suggestions.push_back({S[wanting[w]], C[suggestion.index], false});
+        for (std::size_t k = offsets[w]; k < offsets[w + 1]; ++k)
+            result.suggestions.push_back({S[wanting[w]], C[found[k].index], false});
     }
     return result;
 }

@@ -4,8 +4,8 @@
 
 #include <QEvent>
 #include <QIcon>
-#include <QImage>
 #include <QLoggingCategory>
+#include <QPicture>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -64,12 +64,11 @@ void HostWindow::drawFirstFrame()
     QWidget *view = childContent();
     if (!m_viewController || !view)
         return;
-    // The view lays itself out and paints one whole frame at the window's size and pixel ratio
-    // while the window is still hidden, so the window never shows an empty or half-built frame.
-    const qreal ratio = devicePixelRatioF();
-    QImage frame((QSizeF(view->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(ratio);
-    frame.fill(Qt::transparent);
+    // The view lays itself out and paints one whole frame at the window's size while the window
+    // is still hidden, so the window never shows an empty or half-built frame. The frame is
+    // recorded, not rasterised: the window paints its own pixels when it shows, and a second
+    // full-size image (megabytes of fresh memory to fill) would only delay that.
+    QPicture frame;
     view->render(&frame);
     ShowTopLevelWindow();
     if (windowHandle())

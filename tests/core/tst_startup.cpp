@@ -12,20 +12,38 @@
 #include "signin/pin_screen.h"
 
 #include <QCoro/QCoroTimer>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
 namespace {
+// The bounding rectangles of the paint events a widget receives, in order.
+class PaintRecorder final : public QObject {
+public:
+    QList<QRect> rects;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects << static_cast<QPaintEvent *>(event)->rect();
+        return false;
+    }
+};
+
 // A key store whose read takes longer than the start screen waits.
 class SlowStore final : public platform::SecureStore {
 public:
     QString value;
     int delayMs = 0;
+    int asked = 0;    // reads started
     int answered = 0; // reads answered (the caller goes on at once)
+    const PaintRecorder *paints = nullptr;
+    qsizetype paintsWhenAsked = -1; // paints recorded when the first read started
     QCoro::Task<std::optional<QString>> read(QString) override
     {
+        if (++asked == 1 && paints)
+            paintsWhenAsked = paints->rects.size();
         QTimer timer;
         timer.setSingleShot(true);
         timer.start(delayMs);
@@ -61,7 +79,9 @@ private slots:
     void decision_data();
     void decision();
     void slowCheckEndsOnTheLoginPage();
+    void checkWaitsForTheFirstFrame();
     void splashAnimatesAndRestoresTheSystemUi();
+    void splashRepaintsOnlyWhatMoves();
     void entryProbesPreferences();
     void entryRefusesAnotherAbiVersion();
 };
@@ -157,6 +177,33 @@ void StartupTest::slowCheckEndsOnTheLoginPage()
     QCOMPARE(app.navigator()->depth(), 1);
 }
 
+void StartupTest::checkWaitsForTheFirstFrame()
+{
+    // The key store is asked once the start screen has been painted on screen, not before the
+    // window shows; a signed-in user still goes on to the PIN screen.
+    TestEnv env;
+    env.writePreferencesFile(R"({"userId":7,"token":1})");
+    SlowStore store;
+    store.value = QString::fromStdString(sessionJson(7));
+    platform::ServiceRegistry registry;
+    registry.add(&store);
+    platform::setServices(&registry);
+
+    MyApp app;
+    auto *splash = app.findChild<Splashscreen *>();
+    QVERIFY(splash);
+    PaintRecorder recorder;
+    splash->installEventFilter(&recorder);
+    store.paints = &recorder;
+    QCoreApplication::processEvents();
+    QCOMPARE(store.asked, 0);
+    app.show();
+    QTRY_COMPARE(store.asked, 1);
+    QVERIFY(store.paintsWhenAsked > 0);
+    QTRY_VERIFY(pinScreenOf(app));
+    QCOMPARE(store.asked, 1);
+}
+
 void StartupTest::splashAnimatesAndRestoresTheSystemUi()
 {
     TestEnv env;
@@ -181,6 +228,38 @@ void StartupTest::splashAnimatesAndRestoresTheSystemUi()
         QCOMPARE(login->userId(), std::optional<QString>(QStringLiteral("21")));
         QCOMPARE(login->lawFirmValue(), QStringLiteral("Firm X"));
         QTRY_COMPARE(system_ui::mode(), system_ui::Mode::Normal);
+    }
+}
+
+void StartupTest::splashRepaintsOnlyWhatMoves()
+{
+    // At the window's size the start screen repaints, frame after frame, the column while it
+    // moves in, then only the moving bar; the rest of the page stays as it was painted.
+    TestEnv env;
+    Splashscreen::loginDelayMs = 60000;
+    Navigator nav(nullptr);
+    QPointer<Splashscreen> splash = new Splashscreen;
+    nav.push(splash);
+    nav.resize(1280, 720);
+    PaintRecorder recorder;
+    splash->installEventFilter(&recorder);
+    static_cast<QWidget &>(nav).show();
+    QVERIFY(QTest::qWaitForWindowExposed(&nav));
+    QTRY_VERIFY(recorder.rects.size() > 3);
+    const QRect page = splash->rect();
+    QCOMPARE(page.size(), QSize(1280, 720));
+    for (qsizetype i = 1; i < recorder.rects.size(); ++i) {
+        QVERIFY2(page.contains(recorder.rects[i]), "a repaint stays on the page");
+        QVERIFY2(recorder.rects[i].width() < page.width() * 3 / 5 && recorder.rects[i].height() < page.height() * 2 / 3,
+                 "the moving column repaints, not the whole page");
+    }
+    QTRY_VERIFY(qAbs(splash->scale() - 1.0) < 1e-9);
+    const qsizetype settled = recorder.rects.size();
+    QTRY_VERIFY(recorder.rects.size() > settled + 3);
+    for (qsizetype i = settled + 1; i < recorder.rects.size(); ++i) {
+        const QRect bar = recorder.rects[i];
+        QVERIFY2(bar.width() <= 96 && bar.height() <= 12, "once the column stands, only the bar repaints");
+        QVERIFY(bar.intersects(QRect(page.center().x() - 43, 0, 86, page.height())));
     }
 }
 

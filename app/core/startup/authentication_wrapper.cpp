@@ -3,6 +3,7 @@
 #include "core/prefs/user_session.h"
 #include "core/startup/auth_service.h"
 #include "core/startup/splashscreen.h"
+#include "core/ui/first_frame.h"
 #include "core/ui/launch.h"
 #include "core/ui/page_registry.h"
 #include "core/util/debug_log.h"
@@ -27,7 +28,14 @@ QWidget *AuthenticationWrapper::current() const
 
 void AuthenticationWrapper::start()
 {
-    ui::launch(_decide());
+    // The check reads the secure key store (the secret service's library and a D-Bus
+    // connection on the way): it starts once the start screen is on screen, so the program's
+    // first frame does not wait for it.
+    QPointer<AuthenticationWrapper> self(this);
+    ui::afterFirstFrame(m_splash, [self] {
+        if (self)
+            ui::launch(self->_decide());
+    });
 }
 
 QCoro::Task<void> AuthenticationWrapper::_decide()

@@ -28,7 +28,39 @@ public:
     {
         return std::clamp((t - begin) / (end - begin), 0.0, 1.0);
     }
+
+    // The column's layout, top to bottom: card, gap, title, gap, tagline, gap, bar, gap, text.
+    static constexpr double kBarTop = 185 + 24 + 44 + 8 + 20 + 24;
+    static constexpr double kColumnHeight = kBarTop + 4 + 16 + 20;
+    static constexpr double kHalfWidth = 300; // the text lines are 600 wide
 };
+
+namespace {
+// Where the column may paint while it moves in: its width at the largest scale (the curve
+// overshoots 1.0 a little), from its highest place to its lowest (the slide only goes down),
+// with the card's shadow.
+QRect splashColumnArea(const QSize &page)
+{
+    constexpr double maxScale = 1.05;
+    constexpr double maxSlide = 30;
+    constexpr double margin = 12;
+    const QPointF center(page.width() / 2.0, page.height() / 2.0);
+    const double halfHeight = SplashscreenState::kColumnHeight / 2.0 * maxScale;
+    return QRectF(QPointF(center.x() - SplashscreenState::kHalfWidth * maxScale - margin,
+                          center.y() - halfHeight - margin),
+                  QPointF(center.x() + SplashscreenState::kHalfWidth * maxScale + margin,
+                          center.y() + halfHeight + maxSlide + margin))
+        .toAlignedRect();
+}
+
+// The bar's track once the column stands (scale 1, no slide), with a pixel for antialiasing.
+QRect splashBarArea(const QSize &page)
+{
+    const QPointF center(page.width() / 2.0, page.height() / 2.0);
+    const double top = center.y() - SplashscreenState::kColumnHeight / 2.0 + SplashscreenState::kBarTop;
+    return QRectF(center.x() - 42.5, top, 85, 4).adjusted(-1, -1, 1, 1).toAlignedRect();
+}
+} // namespace
 
 Splashscreen::Splashscreen(std::optional<QString> userId, std::optional<QString> lawFirm, QWidget *parent)
     : QWidget(parent), m_userId(std::move(userId)), m_lawFirm(std::move(lawFirm)), d(new SplashscreenState)
@@ -43,14 +75,18 @@ Splashscreen::Splashscreen(std::optional<QString> userId, std::optional<QString>
     d->controller->setDuration(1600);
     d->controller->setStartValue(0.0);
     d->controller->setEndValue(1.0);
-    connect(d->controller, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    // Each frame repaints only what moves: the column while it comes in, then the bar.
+    connect(d->controller, &QVariantAnimation::valueChanged, this, [this] { update(splashColumnArea(size())); });
 
     d->progress = new QVariantAnimation(this);
     d->progress->setDuration(1400);
     d->progress->setStartValue(0.0);
     d->progress->setEndValue(1.0);
     d->progress->setLoopCount(-1);
-    connect(d->progress, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(d->progress, &QVariantAnimation::valueChanged, this, [this] {
+        if (d->controller->state() != QAbstractAnimation::Running)
+            update(splashBarArea(size()));
+    });
 
     d->timer = new QTimer(this);
     d->timer->setSingleShot(true);
@@ -129,7 +165,7 @@ void Splashscreen::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QColor blue = theme::brandBlue();
 
-    const double columnHeight = 185 + 24 + 44 + 8 + 20 + 24 + 4 + 16 + 20;
+    const double columnHeight = SplashscreenState::kColumnHeight;
     const QPointF center(width() / 2.0, height() / 2.0);
     p.setOpacity(fade());
     p.translate(center.x(), center.y() + slide());

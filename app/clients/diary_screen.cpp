@@ -70,7 +70,6 @@ DiaryScreen::DiaryScreen(QString userId, QString lawFirm, QWidget *parent)
     d->chips = new ui::ChoiceChips(choices, ui::ChoiceLook::Chips, this);
     d->chips->setObjectName(QStringLiteral("diaryFilters"));
     d->chips->setCurrent(diary_list::filterLabel(d->filter));
-    d->chips->setMinimumHeight(d->chips->chips().first()->sizeHint().height() + 16); // room for the sideways bar
     connect(d->chips, &ui::ChoiceChips::chosen, this, [this](const QString &label) {
         for (diary_list::Filter f : diary_list::filters())
             if (diary_list::filterLabel(f) == label)

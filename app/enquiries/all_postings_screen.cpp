@@ -21,7 +21,6 @@
 #include "enquiries/services/posting_detail_pdf.h"
 #include "enquiries/transaction_details_dialog.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -238,9 +237,4 @@ void AllPostingsScreen::refresh()
     const QList<AccountTransaction> shown = list.filteredRows();
     m_rows->show(shown, all_postings_view::bandText(shown.size(), list.rows().size()));
     m_panel->setState(loading, error, !shown.isEmpty());
-    // The search, the page's start, is off while a load runs: when it comes back on with the page
-    // itself holding the focus (it took it while the search was off), the cursor goes there.
-    QLineEdit *search = m_filters->searchEdit();
-    if (search->isEnabled() && QApplication::focusWidget() == this)
-        search->setFocus(Qt::OtherFocusReason);
 }

@@ -21,9 +21,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -155,7 +157,52 @@ void BalancesFilterPanel::setNarrow(bool narrow)
     m_narrow = narrow;
     m_from->setLabel(narrow ? QStringLiteral("From account") : QStringLiteral("From"));
     m_to->setLabel(narrow ? QStringLiteral("To account") : QStringLiteral("To"));
+    m_oneLine = width() >= oneLineWidth();
     place();
+}
+
+namespace {
+constexpr int kWideField = 150; // From, To and Edate in a wide form
+constexpr int kWideScreenField = 120;
+} // namespace
+
+int BalancesFilterPanel::fieldsWidth() const
+{
+    const int gap = m_grid->horizontalSpacing();
+    return 3 * kWideField + 2 * gap + (m_field ? kWideScreenField + gap : 0);
+}
+
+int BalancesFilterPanel::choicesWidth() const
+{
+    const int gap = m_grid->horizontalSpacing();
+    return m_types->fullWidth() + (m_buttons ? gap + m_buttons->sizeHint().width() : 0);
+}
+
+int BalancesFilterPanel::oneLineWidth() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    return margins.left() + margins.right() + fieldsWidth() + m_grid->horizontalSpacing() + choicesWidth();
+}
+
+QSize BalancesFilterPanel::minimumSizeHint() const
+{
+    QSize least = QFrame::minimumSizeHint();
+    // A wide form may always fall back on two lines: the one line's width is no minimum.
+    if (!m_narrow) {
+        const QMargins margins = layout()->contentsMargins();
+        least.setWidth(margins.left() + margins.right() + std::max(fieldsWidth(), choicesWidth()));
+    }
+    return least;
+}
+
+void BalancesFilterPanel::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    const bool oneLine = width() >= oneLineWidth();
+    if (!m_narrow && oneLine != m_oneLine) {
+        m_oneLine = oneLine;
+        place();
+    }
 }
 
 void BalancesFilterPanel::place()
@@ -170,21 +217,32 @@ void BalancesFilterPanel::place()
     for (QWidget *w : fixed)
         w->setFixedWidth(QWIDGETSIZE_MAX), w->setMinimumWidth(0);
     if (!m_narrow) {
-        // One row: From, To, Edate (150 each), the screen's field (120), the type buttons
-        // sharing the rest, the screen's buttons.
+        // From, To, Edate (150 each) and the screen's field (120); then, on the same line when
+        // there is room, else on a second one, the type buttons sharing the rest and the
+        // screen's buttons.
         int c = 0;
         for (QWidget *w : fixed) {
-            w->setFixedWidth(150);
+            w->setFixedWidth(kWideField);
             m_grid->addWidget(w, 0, c++, Qt::AlignBottom);
         }
         if (m_field) {
-            m_field->setFixedWidth(120);
+            m_field->setFixedWidth(kWideScreenField);
             m_grid->addWidget(m_field, 0, c++, Qt::AlignBottom);
         }
-        m_grid->addWidget(m_types, 0, c, Qt::AlignBottom);
-        m_grid->setColumnStretch(c++, 1);
+        if (m_oneLine) {
+            m_grid->addWidget(m_types, 0, c, Qt::AlignBottom);
+            m_grid->setColumnStretch(c++, 1);
+            if (m_buttons)
+                m_grid->addWidget(m_buttons, 0, c, Qt::AlignBottom);
+            return;
+        }
+        m_grid->setColumnStretch(c, 1); // the fields keep their widths, to the left
+        auto *second = new QHBoxLayout;
+        second->setSpacing(m_grid->horizontalSpacing());
+        second->addWidget(m_types, 1, Qt::AlignBottom);
         if (m_buttons)
-            m_grid->addWidget(m_buttons, 0, c, Qt::AlignBottom);
+            second->addWidget(m_buttons, 0, Qt::AlignBottom);
+        m_grid->addLayout(second, 1, 0, 1, c + 1);
         return;
     }
     if (!m_field) {

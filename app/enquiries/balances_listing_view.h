@@ -55,6 +55,12 @@ public:
     QLineEdit *toEdit() const;
     ui::CaptionedDateButton *edateButton() const { return m_edate; }
     ui::ChoiceChips *typeButtons() const { return m_types; }
+    // Wide, at least this wide: the fields, the type buttons and the screen's buttons on one
+    // line; narrower, the type buttons and the screen's buttons take a second line.
+    int oneLineWidth() const;
+    bool isOneLine() const { return m_oneLine; }
+
+    QSize minimumSizeHint() const override;
 
 signals:
     void fromEdited(const QString &text);
@@ -63,11 +69,18 @@ signals:
     void edateClicked();
     void typeChosen(const QString &value);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void place();
+    // The width the fields (or the type buttons with the screen's buttons) take in a wide form.
+    int fieldsWidth() const;
+    int choicesWidth() const;
 
     const BalancesListingState &m_state;
     bool m_narrow = false;
+    bool m_oneLine = true;
     QGridLayout *m_grid;
     ui::ProgressRing *m_ring;
     ui::FieldBox *m_from;

@@ -9,7 +9,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -100,6 +102,7 @@ TrialBalanceSummary::TrialBalanceSummary(QWidget *parent) : QWidget(parent)
     column->setSpacing(10);
 
     auto *general = new QFrame(this);
+    m_general = general;
     general->setObjectName(QStringLiteral("filterPanel"));
     auto *generalColumn = new QVBoxLayout(general);
     generalColumn->setContentsMargins(14, 10, 14, 10);
@@ -163,11 +166,50 @@ void TrialBalanceSummary::show(std::shared_ptr<const LoadedBalances> loaded)
     place();
 }
 
+int TrialBalanceSummary::cardsWidth() const
+{
+    int width = m_total->sizeHint().width();
+    for (const QFrame *item : m_items)
+        width += item->sizeHint().width() + m_grid->horizontalSpacing();
+    return width;
+}
+
+int TrialBalanceSummary::oneRowWidth() const
+{
+    const QMargins margins = m_general->layout()->contentsMargins();
+    return margins.left() + margins.right() + cardsWidth() + m_grid->horizontalSpacing() +
+           m_documents->sizeHint().width();
+}
+
+QSize TrialBalanceSummary::minimumSizeHint() const
+{
+    QSize least = QWidget::minimumSizeHint();
+    // A wide summary may always fall back on two rows: the one row's width is no minimum.
+    if (!m_narrow) {
+        const QMargins margins = m_general->layout()->contentsMargins();
+        least.setWidth(
+            std::max(margins.left() + margins.right() + std::max(cardsWidth(), m_documents->minimumSizeHint().width()),
+                     m_lines->minimumSizeHint().width()));
+    }
+    return least;
+}
+
+void TrialBalanceSummary::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool oneRow = width() >= oneRowWidth();
+    if (!m_narrow && oneRow != m_oneRow) {
+        m_oneRow = oneRow;
+        place();
+    }
+}
+
 void TrialBalanceSummary::setNarrow(bool narrow)
 {
     if (narrow == m_narrow)
         return;
     m_narrow = narrow;
+    m_oneRow = width() >= oneRowWidth();
     m_lines->setColumns(lineColumns(narrow));
     place();
 }
@@ -187,12 +229,19 @@ void TrialBalanceSummary::place()
         m_grid->setColumnStretch(1, 1);
         m_grid->addWidget(m_total, 2, 0, 1, 2);
         m_grid->addWidget(m_documents, 3, 0, 1, 2);
-    } else {
+    } else if (m_oneRow) {
         for (int i = 0; i < 4; ++i)
             m_grid->addWidget(m_items[i], 0, i, Qt::AlignTop);
         m_grid->setColumnStretch(4, 1);
         m_grid->addWidget(m_documents, 0, 4);
         m_grid->addWidget(m_total, 0, 5, Qt::AlignTop);
+    } else {
+        // The cards on the first row, the grand total last; the document actions below them.
+        for (int i = 0; i < 4; ++i)
+            m_grid->addWidget(m_items[i], 0, i, Qt::AlignTop);
+        m_grid->setColumnStretch(4, 1);
+        m_grid->addWidget(m_total, 0, 4, Qt::AlignTop | Qt::AlignRight);
+        m_grid->addWidget(m_documents, 1, 0, 1, 5);
     }
     if (!m_loaded)
         return;

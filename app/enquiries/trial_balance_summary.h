@@ -38,12 +38,24 @@ public:
     // The four values as shown ("TYPE", "EDATE", "ACCOUNTS", "TRANSACTIONS"), and the grand total.
     QStringList values() const;
     QString grandTotalText() const;
+    // Wide, the summary's cards and the document actions share one row when the summary is this
+    // wide; narrower, the document actions take a row of their own below the cards.
+    int oneRowWidth() const;
+    bool isOneRow() const { return m_oneRow; }
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void place();
+    int cardsWidth() const;
 
     bool m_narrow = false;
+    bool m_oneRow = true;
     QGridLayout *m_grid;
+    QFrame *m_general;
     QLabel *m_heading;
     QList<QFrame *> m_items; // TYPE, EDATE, ACCOUNTS, TRANSACTIONS
     QList<QLabel *> m_values;

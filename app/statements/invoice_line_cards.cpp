@@ -2,6 +2,7 @@
 
 #include "core/ui/form_fields.h"
 #include "core/ui/icons.h"
+#include "core/ui/soft_shadow.h"
 #include "core/ui/style.h"
 #include "statements/invoice_lines_model.h"
 
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,6 +25,21 @@ QLabel *invoiceCaption(const QString &text, QWidget *parent)
     return label;
 }
 
+// The cards' column: a soft shadow under each card shown.
+class LineCardColumn : public QWidget {
+public:
+    explicit LineCardColumn(QWidget *parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        for (const InvoiceLineCard *card : findChildren<InvoiceLineCard *>(Qt::FindDirectChildrenOnly))
+            if (card->isVisible())
+                ui::paintSoftShadow(p, card->geometry(), 10);
+    }
+};
+
 } // namespace
 
 InvoiceLineCards::InvoiceLineCards(InvoiceLinesModel *model, QWidget *parent) : QScrollArea(parent), m_model(model)
@@ -30,9 +47,9 @@ InvoiceLineCards::InvoiceLineCards(InvoiceLinesModel *model, QWidget *parent) : 
     setObjectName(QStringLiteral("invoiceCards"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
-    m_column = new QWidget(this);
+    m_column = new LineCardColumn(this);
     m_layout = new QVBoxLayout(m_column);
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setContentsMargins(4, 2, 4, 6); // room for the cards' shadows
     m_layout->setSpacing(10);
     m_empty = new QLabel(QStringLiteral("Search for an account to load transactions."), m_column);
     m_empty->setObjectName(QStringLiteral("cardsEmpty"));

@@ -3,8 +3,8 @@
 #include "core/ui/action_button.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/icons.h"
-#include "core/ui/style.h"
 #include "core/ui/theme.h"
+#include "core/ui/tone_button.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -65,10 +65,8 @@ InvoiceActions::InvoiceActions(QWidget *parent) : QWidget(parent)
     flow->addWidget(m_export);
     row->addWidget(m_wideBox);
 
-    m_compact = new QToolButton(this);
+    m_compact = new ui::ToneButton("more-vert", 48, 24, this);
     m_compact->setObjectName(QStringLiteral("compactActions"));
-    m_compact->setFixedSize(48, 48);
-    m_compact->setIconSize(QSize(24, 24));
     m_compact->setPopupMode(QToolButton::InstantPopup);
     m_compactMenu = new QMenu(m_compact);
     const QList<InvoiceActionEntry> entries{
@@ -136,14 +134,11 @@ void InvoiceActions::setStatus(const Status &status)
 
 void InvoiceActions::styleCompact()
 {
-    ui::setStyleProperty(m_compact, "loaded", m_status.hasLoadedAccount);
-    const ui::IconTone tone = m_status.canUseActions ? ui::IconTone::OnPrimary : ui::IconTone::Faint;
-    // The same drawing when disabled: the tone already says whether the actions may run.
-    QIcon shown;
-    const QPixmap pixmap = ui::icon("more-vert", tone).pixmap(QSize(24, 24));
-    shown.addPixmap(pixmap, QIcon::Normal);
-    shown.addPixmap(pixmap, QIcon::Disabled);
-    m_compact->setIcon(shown);
+    // Blue while an account is loaded, else light grey; the icon white while the actions may run.
+    const bool loaded = m_status.hasLoadedAccount;
+    m_compact->setColours({.fill = loaded ? theme::actionBlue() : theme::greyPage(),
+                           .border = loaded ? theme::actionBlue() : theme::actionBorder(),
+                           .icon = m_status.canUseActions ? theme::onPrimary() : theme::faintText()});
 }
 
 // ---- InvoiceAccountPanel ----

@@ -12,11 +12,11 @@
 class QGridLayout;
 class QLabel;
 class QMenu;
-class QToolButton;
 
 namespace ui {
 class ActionButton;
 class ElidedLabel;
+class ToneButton;
 } // namespace ui
 
 // The statement actions. Wide (1100 pixels or more): "Share Word", "PDF", "Add Item" and "Save
@@ -43,7 +43,7 @@ public:
     // "Loading account", "Actions for <account>" or "Select an account to enable actions".
     static QString compactTip(const Status &status);
 
-    QToolButton *compactButton() const { return m_compact; }
+    ui::ToneButton *compactButton() const { return m_compact; }
     ui::ActionButton *exportButton() const { return m_export; }
     ui::ActionButton *button(const QString &key) const;
     QMenu *compactMenu() const { return m_compactMenu; }
@@ -59,7 +59,7 @@ private:
     QWidget *m_wideBox;
     QList<QPair<QString, ui::ActionButton *>> m_buttons;
     ui::ActionButton *m_export;
-    QToolButton *m_compact;
+    ui::ToneButton *m_compact;
     QMenu *m_compactMenu;
 };
 

@@ -3,6 +3,7 @@
 #include "core/ui/app_bar.h"
 #include "core/ui/bottom_sheet.h"
 #include "core/ui/card_list.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/icons.h"
 #include "core/ui/launch.h"
 #include "core/ui/message_bar.h"
@@ -205,7 +206,6 @@ PaymentRemindersScreen::PaymentRemindersScreen(QString userId, QString lawFirm, 
             ui::launch(m_state->_sendDebtorMessage(m_state->debtors()[row], QStringLiteral("sms"),
                                                    QStringLiteral("reminder")));
     });
-    setFocusProxy(m_list);
     _refresh();
     ui::launch(m_state->loadDebtors());
 }
@@ -218,10 +218,9 @@ void PaymentRemindersScreen::_refresh()
     m_total->setText(payment_reminders::amountText(m_state->totalOutstanding()));
     m_model->setCount(m_state->debtorCount());
     m_panel->setState(m_state->isLoading(), m_state->error(), m_state->debtorCount() > 0);
-    // With no debtor listed the list stands hidden behind the state panel: the page's focus goes
-    // to the refresh action instead, once it can be pressed.
-    if (m_state->debtorCount() == 0 && m_list->hasFocus() && m_refresh->isEnabled())
-        m_refresh->setFocus(Qt::OtherFocusReason);
+    // The page starts on its list of debtors; with none listed the list stands hidden behind the
+    // state panel, and the refresh action is the start.
+    ui::setStartControl(this, m_state->debtorCount() > 0 ? static_cast<QWidget *>(m_list) : m_refresh);
 }
 
 void PaymentRemindersScreen::_showSnackBar(const QString &text)

@@ -12,8 +12,11 @@
 #include "core/ui/choice_chips.h"
 #include "core/ui/icons.h"
 #include "core/ui/loading_placeholder.h"
+#include "core/ui/navigator.h"
+#include "core/ui/soft_shadow.h"
 #include "core/ui/theme.h"
 #include "core/ui/time_picker.h"
+#include "core/ui/tone_button.h"
 #include "core/util/time_text.h"
 
 #include <QAccessible>
@@ -23,6 +26,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -37,6 +41,7 @@ Q_DECLARE_METATYPE(ui::ChoiceLook)
 
 namespace {
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 QColor pixel(QWidget *w, QPoint at)
 {
@@ -81,9 +86,14 @@ private slots:
     void placeholderIsOneAnnouncedElement();
     void placeholderStaysUpForItsMinimumTime();
     void actionButtonLookAndAction();
+    void softShadowFadesOutBelowTheCard();
+    void toneButtonChangesColoursSmoothly_data();
+    void toneButtonChangesColoursSmoothly();
     void chipsChooseOneAtATime_data();
     void chipsChooseOneAtATime();
     void chipsScrollSidewaysWhenNarrow();
+    void chipsShowWholeAtAnyWidth_data();
+    void chipsShowWholeAtAnyWidth();
     void timeTextForms_data();
     void timeTextForms();
     void timePickerStartsAtNineAndHandsOnThePick();
@@ -249,6 +259,78 @@ void ControlsTest::actionButtonLookAndAction()
     QCOMPARE(pdfs, 3);
 }
 
+void ControlsTest::softShadowFadesOutBelowTheCard()
+{
+    QImage image(100, 100, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    const QRectF card(20, 20, 60, 40); // bottom edge at y = 60
+    {
+        QPainter p(&image);
+        ui::paintSoftShadow(p, card, 10);
+    }
+    const auto shade = [&](int x, int y) { return 255 - image.pixelColor(x, y).red(); };
+    // Darkest just below the card, fading out over a few pixels, gone 8 pixels away.
+    QVERIFY(shade(50, 61) > shade(50, 63));
+    QVERIFY(shade(50, 63) > shade(50, 65));
+    QVERIFY(shade(50, 65) > 0);
+    QCOMPARE(shade(50, 68), 0);
+    // Lowered: fainter above the card than below, and never a hard line beside it.
+    QVERIFY(shade(50, 18) < shade(50, 61));
+    QCOMPARE(shade(50, 14), 0);
+    QCOMPARE(shade(12, 40), 0);
+    QVERIFY(shade(19, 40) < 40);
+}
+
+void ControlsTest::toneButtonChangesColoursSmoothly_data()
+{
+    QTest::addColumn<bool>("reduced");
+    QTest::newRow("moving") << false;
+    QTest::newRow("reduced motion") << true;
+}
+
+void ControlsTest::toneButtonChangesColoursSmoothly()
+{
+    QFETCH(bool, reduced);
+    TestEnv env;
+    env.motion().setReduced(reduced);
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *button = new ui::ToneButton("more-vert", 48, 24, &window);
+    layout->addWidget(button);
+    const ui::ToneColours grey{theme::greyPage(), theme::actionBorder(), theme::faintText()};
+    const ui::ToneColours blue{theme::actionBlue(), theme::actionBlue(), theme::onPrimary()};
+    // Before it shows, colours are taken at once.
+    button->setColours(grey);
+    QCOMPARE(button->shownColours(), grey);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    button->clearFocus();
+    QCOMPARE(pixel(button, QPoint(10, 24)), theme::greyPage());
+    QCOMPARE(pixel(button, QPoint(24, 0)), theme::actionBorder());
+
+    // Shown, a change runs from the colours shown to the new ones (at once under reduced motion)
+    // and ends on them exactly, painted.
+    QElapsedTimer clock;
+    clock.start();
+    button->setColours(blue);
+    QCOMPARE(button->colours(), blue);
+    if (reduced)
+        QCOMPARE(button->shownColours(), blue);
+    else
+        QCOMPARE(button->shownColours(), grey);
+    QTRY_COMPARE(button->shownColours(), blue);
+    if (!reduced)
+        QVERIFY(clock.elapsed() >= ui::ToneButton::kChangeMs - 20);
+    QCOMPARE(pixel(button, QPoint(10, 24)), theme::actionBlue());
+    QCOMPARE(pixel(button, QPoint(24, 0)), theme::actionBlue());
+
+    // Only the icon's colour changes back: the fill stays.
+    const ui::ToneColours faintIcon{theme::actionBlue(), theme::actionBlue(), theme::faintText()};
+    button->setColours(faintIcon);
+    QTRY_COMPARE(button->shownColours(), faintIcon);
+    QCOMPARE(pixel(button, QPoint(10, 24)), theme::actionBlue());
+}
+
 void ControlsTest::chipsChooseOneAtATime_data()
 {
     QTest::addColumn<ui::ChoiceLook>("look");
@@ -345,6 +427,74 @@ void ControlsTest::chipsScrollSidewaysWhenNarrow()
     // ... and the row scrolls to the chip the keyboard reaches.
     last->setFocus();
     QTRY_VERIFY(last->visibleRegion().boundingRect().width() == last->width());
+}
+
+void ControlsTest::chipsShowWholeAtAnyWidth_data()
+{
+    QTest::addColumn<ui::ChoiceLook>("look");
+    QTest::addColumn<int>("width");
+    for (int width : {1280, 700, 420, 260}) {
+        QTest::addRow("filter chips %d", width) << ui::ChoiceLook::Chips << width;
+        QTest::addRow("type buttons %d", width) << ui::ChoiceLook::TypeButtons << width;
+    }
+}
+
+// Whether the row fits or scrolls sideways, and after the window changes width, every chip shows whole (top to bottom,
+// and side to side once the keyboard reaches it), in a page's column between other controls.
+void ControlsTest::chipsShowWholeAtAnyWidth()
+{
+    QFETCH(ui::ChoiceLook, look);
+    QFETCH(int, width);
+    TestEnv env;
+    // A page of a navigator: a search button, the chips (its start) and the rest.
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(16, 12, 16, 0);
+    layout->addWidget(new QPushButton(QStringLiteral("Search"), page));
+    QList<ui::Choice> choices;
+    const QStringList labels = look == ui::ChoiceLook::Chips ? QStringList{u"Upcoming"_s,  u"Today"_s,   u"Tomorrow"_s,
+                                                                           u"This Week"_s, u"Overdue"_s, u"Completed"_s}
+                                                             : QStringList{u"BUSINESS"_s, u"TRUST"_s, u"ALL"_s};
+    for (const QString &label : labels)
+        choices.append({label});
+    auto *chips = new ui::ChoiceChips(choices, look, page);
+    chips->setCurrent(labels.first());
+    layout->addWidget(chips);
+    layout->addWidget(new QFrame(page), 1);
+    page->setFocusProxy(chips->chip(labels.first()));
+
+    // Opened at that width, then narrowed and widened again by the user.
+    QWidget window;
+    window.resize(width, 400);
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new Navigator(page, &window));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const auto showWhole = [&] {
+        for (ui::ChoiceChip *chip : chips->chips()) {
+            chip->setFocus();
+            QTRY_VERIFY2(chip->visibleRegion().boundingRect() == chip->rect(),
+                         qPrintable(QStringLiteral("%1 at %2: %3 of %4 shown")
+                                        .arg(chip->text())
+                                        .arg(chips->width())
+                                        .arg(chip->visibleRegion().boundingRect().height())
+                                        .arg(chip->height())));
+            QVERIFY(chips->rect().contains(QRect(chip->mapTo(chips, QPoint(0, 0)), chip->size())));
+        }
+    };
+    showWhole();
+    if (QTest::currentTestFailed())
+        return;
+    window.resize(240, 400);
+    QTRY_COMPARE(chips->width(), 240 - 32);
+    showWhole();
+    if (QTest::currentTestFailed())
+        return;
+    window.resize(width, 400);
+    QTRY_COMPARE(chips->width(), width - 32);
+    showWhole();
 }
 
 void ControlsTest::timeTextForms_data()

@@ -75,6 +75,9 @@ private slots:
     void pageOpensOnItsStartControl();
     void pageReturnedToGetsItsFocusBack();
     void pageStillLoadingGetsItsStartFocusWhenReady();
+    void pageNamingItsStartLateGetsItWhenReady_data();
+    void pageNamingItsStartLateGetsItWhenReady();
+    void startTakesTheFocusBackAfterAReload();
     void focusMovesOnWhenAControlStopsTakingIt_data();
     void focusMovesOnWhenAControlStopsTakingIt();
     void enterPressesTheFocusedButton_data();
@@ -193,6 +196,79 @@ void FocusRulesTest::pageStillLoadingGetsItsStartFocusWhenReady()
     late->setEnabled(true);
     QApplication::processEvents();
     QCOMPARE(focusName(), QStringLiteral("refresh"));
+}
+
+// A page whose start depends on what it loads names it once it knows (a list of debtors, or the
+// refresh action when none is listed): the start named last takes the focus once it can, hidden
+// or disabled until then.
+void FocusRulesTest::pageNamingItsStartLateGetsItWhenReady_data()
+{
+    QTest::addColumn<bool>("listed"); // the load listed something
+    QTest::newRow("nothing listed: the refresh action") << false;
+    QTest::newRow("a list shown") << true;
+}
+
+void FocusRulesTest::pageNamingItsStartLateGetsItWhenReady()
+{
+    QFETCH(bool, listed);
+    TestEnv env;
+    NavigatorWindow w(QSize(700, 500));
+    QVERIFY(w.activate());
+    QPushButton *refresh = nullptr;
+    QPushButton *list = nullptr;
+    QWidget *p = page([&](QWidget *p, QVBoxLayout *l) {
+        refresh = button(p, l, "refresh");
+        list = button(p, l, "list");
+        refresh->setEnabled(false); // while loading
+        list->hide();
+        // Named before the load: the other one.
+        ui::setStartControl(p, listed ? static_cast<QWidget *>(refresh) : list);
+    });
+    w.nav->push(p);
+    QTRY_COMPARE(QApplication::focusWidget(), p);
+
+    ui::setStartControl(p, listed ? static_cast<QWidget *>(list) : refresh);
+    list->setVisible(listed);
+    refresh->setEnabled(true);
+    QTRY_COMPARE(focusName(), listed ? QStringLiteral("list") : QStringLiteral("refresh"));
+}
+
+// A reload disables the whole form, the focused search with it: the page holds the focus, and the
+// search, its start, takes it back once the load has ended (unless the user has gone elsewhere).
+void FocusRulesTest::startTakesTheFocusBackAfterAReload()
+{
+    TestEnv env;
+    NavigatorWindow w(QSize(700, 500));
+    QVERIFY(w.activate());
+    QLineEdit *search = nullptr;
+    QPushButton *retrieve = nullptr;
+    QWidget *p = page([&](QWidget *p, QVBoxLayout *l) {
+        search = field(p, l, "search");
+        retrieve = button(p, l, "retrieve");
+        ui::setStartControl(p, search);
+    });
+    const auto load = [&](bool running) {
+        search->setEnabled(!running);
+        retrieve->setEnabled(!running);
+    };
+    w.nav->push(p);
+    QTRY_COMPARE(focusName(), QStringLiteral("search"));
+    load(true);
+    QTRY_COMPARE(QApplication::focusWidget(), p);
+    load(false);
+    QTRY_COMPARE(focusName(), QStringLiteral("search"));
+
+    // The user went to another field meanwhile: the focus stays theirs.
+    load(true);
+    QTRY_COMPARE(QApplication::focusWidget(), p);
+    auto *other = new QLineEdit(p);
+    other->setObjectName(QStringLiteral("other"));
+    p->layout()->addWidget(other);
+    other->show();
+    other->setFocus();
+    load(false);
+    QApplication::processEvents();
+    QCOMPARE(focusName(), QStringLiteral("other"));
 }
 
 void FocusRulesTest::focusMovesOnWhenAControlStopsTakingIt_data()

@@ -9,6 +9,7 @@
 #include "core/prefs/preferences.h"
 #include "core/ui/action_button.h"
 #include "core/ui/bottom_sheet.h"
+#include "core/ui/busy_button.h"
 #include "core/ui/captioned_date_button.h"
 #include "core/ui/card_list.h"
 #include "core/ui/choice_chips.h"
@@ -29,6 +30,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -98,6 +101,8 @@ class BalancesScreensTest : public QObject {
 private slots:
     void enquiryLoadsPagesAndOpensAccounts();
     void narrowWindowShowsCards();
+    void filterRowFitsTheWindow_data();
+    void filterRowFitsTheWindow();
     void rangeChecksShowInTheErrorCard();
     void trialBalancePanelsAndDocuments();
     void enablingWhileLoadingAndMakingDocuments_data();
@@ -185,6 +190,67 @@ void BalancesScreensTest::narrowWindowShowsCards()
     QTRY_COMPARE(s.listing()->cardTexts().size(), 2);
     emit s.listing()->cards()->cardActivated(0);
     QTRY_COMPARE(s.window.nav->top()->objectName(), QStringLiteral("AccountEnquiryScreen"));
+}
+
+void BalancesScreensTest::filterRowFitsTheWindow_data()
+{
+    QTest::addColumn<bool>("trial");
+    QTest::addColumn<int>("width");
+    for (int width : {1280, 900, 700, 600}) {
+        QTest::addRow("trial balance %d", width) << true << width;
+        QTest::addRow("balances enquiry %d", width) << false << width;
+    }
+}
+
+// At any width the filter controls (and the trial balance's document actions) show whole inside
+// the window, the type buttons' labels uncut, and the page never scrolls sideways; a wide window
+// keeps the filters on one line. While a load runs
+// (a spinner widens the chosen type) the row keeps its form.
+void BalancesScreensTest::filterRowFitsTheWindow()
+{
+    QFETCH(bool, trial);
+    QFETCH(int, width);
+    Screen s(trial, QStringLiteral("business"), QSize(width, 720));
+    s.env.server().route(QStringLiteral("/api/balances_business.php"), Reply::json(reply(3)));
+    s.choose(QStringLiteral("business"));
+    QTRY_VERIFY(s.state()->loaded());
+    BalancesFilterPanel *panel = s.listing()->filterPanel();
+    if (width >= 1280)
+        QTRY_VERIFY(panel->isOneLine());
+
+    const auto check = [&] {
+        auto *page = s.screen->findChild<QScrollArea *>(QStringLiteral("balancesPage"));
+        QTRY_COMPARE(page->horizontalScrollBar()->maximum(), 0);
+        QList<QWidget *> controls{panel->fromEdit(), panel->toEdit(), panel->edateButton()};
+        for (ui::ChoiceChip *chip : panel->typeButtons()->chips()) {
+            controls << chip;
+            QVERIFY2(chip->width() >= chip->sizeHint().width(), qPrintable(chip->text()));
+        }
+        if (trial) {
+            for (const char *name : {"bank", "apply", "clear", "more"})
+                controls << s.screen->findChild<QWidget *>(QString::fromLatin1(name));
+            controls << s.trial()->summary()->documentBar();
+        }
+        const QRect window = s.window.window.rect();
+        for (QWidget *control : controls) {
+            const QRect at(control->mapTo(&s.window.window, QPoint(0, 0)), control->size());
+            QVERIFY2(control->isVisible() && window.contains(at), qPrintable(control->objectName()));
+        }
+    };
+    check();
+    if (QTest::currentTestFailed())
+        return;
+    const bool form = panel->isOneLine();
+    Reply held = Reply::json(reply(3));
+    held.held = true;
+    s.env.server().route(QStringLiteral("/api/balances_business.php"), held);
+    s.choose(QStringLiteral("business"));
+    QTRY_COMPARE(s.env.server().heldReplies(), 1);
+    QTRY_VERIFY(panel->typeButtons()->chip(QStringLiteral("business"))->findChild<ui::ProgressRing *>()->isVisible());
+    QCOMPARE(panel->isOneLine(), form);
+    check();
+    QCOMPARE(s.env.server().releaseHeld(), 1);
+    QTRY_VERIFY(!s.state()->isLoading());
 }
 
 void BalancesScreensTest::rangeChecksShowInTheErrorCard()

@@ -15,6 +15,7 @@
 #include "core/ui/launch.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/theme.h"
+#include "core/ui/tone_button.h"
 #include "core/util/clock.h"
 #include "statements/invoice_line_cards.h"
 #include "statements/invoice_lines_model.h"
@@ -275,11 +276,13 @@ void InvoiceScreenTest::states()
     Harness h(1000);
     h.env.server().route(kInvoicePath, Reply::json(plainStatement()));
     h.open();
-    QToolButton *compact = h.actions()->compactButton();
+    ui::ToneButton *compact = h.actions()->compactButton();
+    const ui::ToneColours grey{theme::greyPage(), theme::actionBorder(), theme::faintText()};
     // No account.
     QTRY_VERIFY(compact->isVisible());
     QCOMPARE(compact->toolTip(), QStringLiteral("Select an account to enable actions"));
     QVERIFY(!compact->isEnabled());
+    QCOMPARE(compact->colours(), grey);
     QVERIFY(!h.panel()->isVisible());
 
     // Loading (also after a statement was shown).
@@ -295,7 +298,7 @@ void InvoiceScreenTest::states()
     // Loaded.
     QTRY_VERIFY(compact->isEnabled());
     QCOMPARE(compact->toolTip(), QStringLiteral("Actions for A12"));
-    QCOMPARE(compact->property("loaded").toBool(), true);
+    QCOMPARE(compact->colours(), (ui::ToneColours{theme::actionBlue(), theme::actionBlue(), theme::onPrimary()}));
     QTRY_COMPARE(compact->grab().toImage().pixelColor(10, 24), theme::actionBlue());
     QVERIFY(h.panel()->isVisible());
 
@@ -306,7 +309,7 @@ void InvoiceScreenTest::states()
     h.screen->_onStatementActionSelected(QStringLiteral("save_items"));
     QTRY_VERIFY(h.state()->isSaving());
     QVERIFY(!compact->isEnabled());
-    QCOMPARE(compact->property("loaded").toBool(), true);
+    QCOMPARE(compact->colours(), (ui::ToneColours{theme::actionBlue(), theme::actionBlue(), theme::faintText()}));
     h.actions()->setWide(true);
     for (const char *key : {"add", "save_items", "pdf", "share_word"})
         QVERIFY(!h.actions()->button(QString::fromLatin1(key))->isEnabled());
@@ -530,6 +533,17 @@ void InvoiceScreenTest::narrowCards()
     auto *cards = h.screen->findChild<InvoiceLineCards *>();
     QTRY_VERIFY(cards->isVisible());
     QTRY_COMPARE(cards->cardCount(), h.model()->lineCount());
+    // A soft shadow under each card: darker just below it than in the gap before the next.
+    QWidget *window = h.screen->window();
+    const auto shadowShows = [&] {
+        const QRect first(cards->card(0)->mapTo(window, QPoint(0, 0)), cards->card(0)->size());
+        const QImage image = window->grab().toImage();
+        const auto lightness = [&](int y) {
+            return image.pixelColor(QPoint(first.center().x(), y) * window->devicePixelRatioF()).lightness();
+        };
+        return lightness(first.bottom() + 1) < lightness(first.bottom() + 7);
+    };
+    QTRY_VERIFY(shadowShows());
     InvoiceLineCard *fee = cards->card(1);
     QVERIFY(!cards->card(2)->feeField()->isEnabled()); // commission
     QVERIFY(fee->feeField()->isEnabled());

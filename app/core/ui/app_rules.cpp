@@ -69,7 +69,10 @@ public:
             if (next != now)
                 next->setFocus(Qt::TabFocusReason);
         } else if (!now || isLeaving(now)) {
+            // Nothing else may take it (a reload disabled the whole form): the page holds the
+            // focus until its start control can take it back.
             boundary->setFocus(Qt::OtherFocusReason);
+            awaitStartFocus(boundary, startControl(boundary, nullptr));
         }
     }
 

@@ -12,8 +12,8 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 #include <QVariantAnimation>
+#include <algorithm>
 
 namespace ui {
 namespace {
@@ -22,6 +22,7 @@ constexpr int kChipAnimationMs = 180;
 constexpr int kChipPadding = 16;
 constexpr int kChipMark = 16; // the tick and the spinner
 constexpr int kChipGap = 6;
+constexpr int kRowSpacing = 8;
 
 QColor blendColours(const QColor &from, const QColor &to, qreal t)
 {
@@ -88,16 +89,21 @@ void ChoiceChip::follow(bool animate)
     }
 }
 
-QSize ChoiceChip::sizeHint() const
+int ChoiceChip::widthWith(bool tick, bool busy) const
 {
     QFont bold = font();
     bold.setBold(true);
     int width = QFontMetrics(bold).horizontalAdvance(text()) + 2 * kChipPadding;
-    if (m_tick)
+    if (tick)
         width += kChipMark + kChipGap;
-    if (m_busy)
+    if (busy)
         width += kChipMark + kChipGap;
-    return {width, m_look == ChoiceLook::Chips ? 36 : 40};
+    return width;
+}
+
+QSize ChoiceChip::sizeHint() const
+{
+    return {widthWith(m_tick, m_busy), m_look == ChoiceLook::Chips ? 36 : 40};
 }
 
 QSize ChoiceChip::minimumSizeHint() const
@@ -191,7 +197,7 @@ ChoiceChips::ChoiceChips(const QList<Choice> &choices, ChoiceLook look, QWidget 
     auto *row = look == ChoiceLook::Chips ? new QHBoxLayout(holder) : outer;
     if (look == ChoiceLook::Chips)
         row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    row->setSpacing(kRowSpacing);
     for (const Choice &choice : choices) {
         auto *chip = new ChoiceChip(choice, look, holder);
         m_group->addButton(chip);
@@ -202,12 +208,21 @@ ChoiceChips::ChoiceChips(const QList<Choice> &choices, ChoiceLook look, QWidget 
     }
     if (look == ChoiceLook::Chips) {
         row->addStretch(1);
+        // The row is as tall as its chips, whatever the scroll area's viewport: its layout never
+        // centres them in a taller viewport it no longer has.
         const int chipHeight = m_chips.isEmpty() ? 36 : m_chips.first()->sizeHint().height();
-        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-        // Room for the sideways scroll bar only while the chips are wider than the row.
-        setFixedHeight(chipHeight + bar);
-        connect(m_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
-                [this, chipHeight, bar](int, int max) { setFixedHeight(chipHeight + (max > 0 ? bar : 0)); });
+        holder->setFixedHeight(chipHeight);
+        setFixedHeight(chipHeight);
+        // Room for the sideways scroll bar while the chips are wider than the row. The range
+        // changes in the middle of the scroll area's own layout: the height follows once that is
+        // done.
+        QScrollBar *bar = m_scroll->horizontalScrollBar();
+        connect(
+            bar, &QScrollBar::rangeChanged, this,
+            [this, chipHeight, bar](int, int max) {
+                setFixedHeight(chipHeight + (max > 0 ? bar->sizeHint().height() : 0));
+            },
+            Qt::QueuedConnection);
     }
     connect(m_group, &QButtonGroup::buttonClicked, this, [this](QAbstractButton *button) {
         refreshMarks();
@@ -244,6 +259,18 @@ void ChoiceChips::setBusy(bool busy)
 {
     m_busy = busy;
     refreshMarks();
+}
+
+int ChoiceChips::fullWidth() const
+{
+    int plain = 0;
+    int widest = 0; // the most a chosen chip adds
+    for (const ChoiceChip *c : m_chips) {
+        plain += c->widthWith(false, false);
+        widest = std::max(widest, c->widthWith(m_tick, true) - c->widthWith(false, false));
+    }
+    const int gaps = m_chips.isEmpty() ? 0 : int(m_chips.size() - 1) * kRowSpacing;
+    return plain + widest + gaps;
 }
 
 ChoiceChip *ChoiceChips::chip(const QString &value) const

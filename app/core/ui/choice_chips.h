@@ -58,6 +58,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The width with the label whole and the given marks.
+    int widthWith(bool tick, bool busy) const;
 
 signals:
     void focused();
@@ -89,6 +91,11 @@ public:
     QString current() const;
     void setTickOnCurrent(bool tick);
     void setBusy(bool busy);
+
+    // The row's width with every choice shown whole, whichever is chosen, with its tick (when
+    // asked for) and a spinner: a screen deciding whether the row fits beside other controls
+    // asks this rather than sizeHint(), which changes while a load runs.
+    int fullWidth() const;
 
     ChoiceChip *chip(const QString &value) const;
     QList<ChoiceChip *> chips() const { return m_chips; }

@@ -90,8 +90,13 @@ bool isInput(const QWidget *control)
 
 void setStartControl(QWidget *page, QWidget *control)
 {
-    if (page)
-        page->setProperty(kStartProperty, QVariant::fromValue(QPointer<QWidget>(control)));
+    if (!page)
+        return;
+    if (page->property(kStartProperty).value<QPointer<QWidget>>() == control)
+        return;
+    page->setProperty(kStartProperty, QVariant::fromValue(QPointer<QWidget>(control)));
+    // A page still waiting for its start may take the one it names now.
+    retryStartFocus(page);
 }
 
 QWidget *startControl(QWidget *page, QWidget *chosen)
@@ -157,11 +162,9 @@ void tryStartFocus(QWidget *page)
         dropStartWait(page);
         return;
     }
-    QWidget *start = nullptr;
-    if (it->named)
-        start = canTakeFocus(it->target, page) ? it->target.data() : nullptr;
-    else
-        start = startControl(page, nullptr);
+    // The page's start as it stands now: a page may have named another one meanwhile (its
+    // content decided which), or shown its first input.
+    QWidget *start = startControl(page, it->named ? it->target.data() : nullptr);
     if (!start || !canTakeFocus(start, page))
         return;
     dropStartWait(page);

@@ -12,13 +12,18 @@
 // proxy names (setFocusProxy(firstField), as the posting screens do), else the control the page
 // focused itself before it was shown (firstField->setFocus() in its constructor), else its first
 // input (a line edit, spin box, combo box or text box), else its first control that does not
-// leave it. A named control that is disabled while the page loads gets the focus once it is
-// enabled. A page it returns to gets back the control that had the focus when it was covered.
+// leave it. A start control that is disabled or hidden while the page loads gets the focus once
+// it can take it, unless the user has moved the focus meanwhile; a page whose start depends on
+// what it loads names it when it knows (ui::setStartControl again: the list, or the refresh
+// action while the list is empty), and the control named last is the one waited for. A page it
+// returns to gets back the control that had the focus when it was covered.
 //
 // Moving on: when the focused control disables or hides itself (a busy button, Next on the last
 // page), the application's rules (core/ui/app_rules.h) move the focus to ui::nextFormControl:
 // the next control after it in its own group (its parent widget, then the parent's parent, up to
-// the page or dialog), or, when nothing follows in that group, the nearest one before it.
+// the page or dialog), or, when nothing follows in that group, the nearest one before it. When
+// nothing on the page may take it (a reload disabled the whole form), the page holds the focus
+// and its start control takes it back once it can, as when the page opened.
 
 class QWidget;
 

@@ -359,7 +359,7 @@ QCoro::Task<std::optional<QString>> ScreenReconciliationDialogs::pdfPassword()
     auto *dialog = new ui::FormDialog(m_parent, QStringLiteral("PDF password"));
     dialog->setObjectName(QStringLiteral("pdfPasswordDialog"));
     ui::FieldBox *field =
-        ui::FieldBox::withLineEdit(QStringLiteral("pdfPassword"), QStringLiteral("Password"), {}, dialog);
+        ui::FieldBox::withLineEdit(QStringLiteral("pdfPassword"), QStringLiteral("Statement password"), {}, dialog);
     field->edit()->setEchoMode(QLineEdit::Password);
     dialog->body()->addWidget(field);
     QPushButton *cancel = dialog->addButton(QStringLiteral("Cancel"), ui::FramedDialog::Right);

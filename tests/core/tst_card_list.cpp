@@ -2,6 +2,7 @@
 // rows without a frame, and the keyboard over cards and buttons.
 
 #include "core/ui/card_list.h"
+#include "core/ui/theme.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -59,6 +60,7 @@ class CardListTest : public QObject {
 private slots:
     void cardListButtonsAndHeadings();
     void cardListKeyboard();
+    void cardFrames();
 };
 
 void CardListTest::cardListButtonsAndHeadings()
@@ -142,6 +144,47 @@ void CardListTest::cardListKeyboard()
     QCOMPARE(pressed.last().at(0).toInt(), 2);
     QCOMPARE(pressed.last().at(1).toInt(), 2);
     QCOMPARE(pressed.count(), 2);
+}
+
+namespace {
+
+// Three plain cards; row 1 is filled and outlined in colours of its own, 3 px wide.
+class FramedCards : public ui::CardPainter {
+public:
+    int height(int, int) const override { return 60; }
+    void paint(QPainter *, const QRect &, int) const override {}
+    Frame frame(int row) const override
+    {
+        if (row != 1)
+            return {};
+        return {.outline = QColor(0x79, 0x55, 0x48), .fill = QColor(0xFF, 0xF3, 0xD5), .outlineWidth = 3};
+    }
+};
+
+} // namespace
+
+void CardListTest::cardFrames()
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *model = new ui::CardModel(&window);
+    model->setCount(3);
+    auto *list = new ui::CardList(model, new FramedCards, &window);
+    list->setCardMargins(8, 4);
+    list->resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage image = list->viewport()->grab().toImage();
+    const auto colourAt = [&](const QPoint &point) { return QColor(image.pixel(point)).name(); };
+
+    // The painter's frame: the fill inside, the outline along the left edge (3 px wide).
+    const QRect own = list->cardRect(1);
+    QCOMPARE(colourAt(own.center()), QStringLiteral("#fff3d5"));
+    QCOMPARE(colourAt(QPoint(own.left() + 1, own.center().y())), QStringLiteral("#795548"));
+    // No frame of its own: the list's surface and border.
+    const QRect plain = list->cardRect(2);
+    QCOMPARE(colourAt(plain.center()), theme::surface().name());
+    QCOMPARE(colourAt(QPoint(plain.left(), plain.center().y())), theme::border().name());
 }
 
 QTEST_MAIN(CardListTest)

@@ -4,8 +4,6 @@
 #include "core/ui/navigator.h"
 #include "core/ui/placeholder_page.h"
 
-#include "reconciliation/business_bank_reconciliation_screen.h"
-
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -16,6 +14,19 @@ using Factory = std::function<UserScreenPlaceholder *()>;
 Q_DECLARE_METATYPE(Factory)
 
 namespace {
+
+// Every screen of the application is built now; the placeholder page stays in the kit for a
+// screen registered before it is written, as this one.
+class SampleScreen : public UserScreenPlaceholder {
+    Q_OBJECT
+public:
+    SampleScreen(QString userId, QString lawFirm, QWidget *parent = nullptr)
+        : UserScreenPlaceholder(QStringLiteral("SampleScreen"), QStringLiteral("Sample Screen"), std::move(userId),
+                                std::move(lawFirm), {}, parent)
+    {
+    }
+};
+
 template <typename T> Factory make()
 {
     return [] { return new T(QStringLiteral("7"), QStringLiteral(" Firm A ")); };
@@ -42,7 +53,7 @@ void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith_data()
     const auto row = [](const char *cls, Factory f, const char *title, QStringList extra = {}) {
         QTest::newRow(cls) << f << QString::fromLatin1(cls) << QString::fromLatin1(title) << extra;
     };
-    row("BusinessBankReconciliationScreen", make<BusinessBankReconciliationScreen>(), "Bank Reconciliation");
+    row("SampleScreen", make<SampleScreen>(), "Sample Screen");
 }
 
 void PlaceholderPagesTest::everyScreenShowsWhatItWasOpenedWith()
@@ -69,8 +80,8 @@ void PlaceholderPagesTest::lawFirmPrefersTheRememberedFirm()
 {
     TestEnv env;
     UserSession::rememberApiUser(7, QStringLiteral("Remembered Firm"));
-    BusinessBankReconciliationScreen mine(QStringLiteral("7"), QStringLiteral("Firm A"));
-    BusinessBankReconciliationScreen other(QStringLiteral("8"), QStringLiteral("Firm B"));
+    SampleScreen mine(QStringLiteral("7"), QStringLiteral("Firm A"));
+    SampleScreen other(QStringLiteral("8"), QStringLiteral("Firm B"));
     QCOMPARE(mine.lawFirm(), QStringLiteral("Remembered Firm"));
     QCOMPARE(other.lawFirm(), QStringLiteral("Firm B"));
 }
@@ -87,7 +98,7 @@ void PlaceholderPagesTest::backArrowOnlyAboveTheHomeRoute()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(!home->findChild<QToolButton *>(QStringLiteral("backButton"))->isVisible());
 
-    auto *pushed = new BusinessBankReconciliationScreen(QStringLiteral("7"), QStringLiteral("Firm A"));
+    auto *pushed = new SampleScreen(QStringLiteral("7"), QStringLiteral("Firm A"));
     nav->push(pushed);
     auto *back = pushed->findChild<QToolButton *>(QStringLiteral("backButton"));
     QTRY_VERIFY(back->isVisible());

@@ -2,11 +2,8 @@
 // cashbook served by the fixture server, the review changes and what each one discards, the row
 // editor's and the settings dialog's rules, and the export through the save dialog.
 
-#include "../cashbooks/cashbook_fixtures.h"
-#include "await.h"
-#include "fake_file_selection.h"
+#include "screen_harness.h"
 #include "statement_pdfs.h"
-#include "test_env.h"
 
 #include "core/pdf/pdf_fonts.h"
 #include "core/platform/platform.h"
@@ -33,140 +30,6 @@ using Selection = ReconciliationCashbookSelection;
 namespace forms = reconciliation_forms;
 
 namespace {
-
-// Rent and fees pair with the cashbook; the third row's amount may be thousands or decimals, so it
-// needs review.
-const QByteArray kStatementCsv = "Date,Description,Debit,Credit\n"
-                                 "2026-03-02,Rent office,100,\n"
-                                 "2026-03-05,Fees received,,200\n"
-                                 "2026-03-12,Thousand or so,,\"1,500\"\n";
-
-ordered_json cashbookRows()
-{
-    using cashbook_fixtures::row;
-    return ordered_json::array({row(1, "20260302", "Rent office", 100, 0, 0),
-                                row(2, "20260305", "Fees received", 0, 200, 0),
-                                row(3, "20260315", "Stationery", 1, 0, 0), row(4, "20260316", "Postage", 2, 0, 0),
-                                row(5, "20260317", "Courier", 3, 0, 0), row(6, "20260225", "Before", 4, 0, 0),
-                                row(7, "20260318", "Zero", 0, 0, 0), row(8, "20260319", "Zero", 0, 0, 0),
-                                row(9, "20260320", "Zero", 0, 0, 0), row(10, "20260321", "Zero", 0, 0, 0)});
-}
-
-// The dialogs answer what the test put in; each question is counted.
-class FakeDialogs final : public ReconciliationDialogs {
-public:
-    std::optional<ReconciliationEntry> row;
-    std::optional<ReconciliationReportSettings> settings;
-    std::optional<QDate> date;
-    bool approve = true;
-    std::optional<ReportSettingsRequest> lastSettingsRequest;
-    QList<std::pair<QDate, QDate>> pickerRanges;
-    QList<int> approvals;
-    // While set, the settings dialog waits for it (the screen may close meanwhile).
-    std::shared_ptr<ui::Completion<bool>> holdSettings;
-
-    QCoro::Task<std::optional<ReconciliationEntry>> editRow(std::optional<ReconciliationEntry>, QDate) override
-    {
-        co_return std::optional<ReconciliationEntry>(row);
-    }
-    QCoro::Task<std::optional<ReconciliationReportSettings>> reportSettings(ReportSettingsRequest request) override
-    {
-        lastSettingsRequest.emplace(std::move(request));
-        if (auto hold = holdSettings)
-            co_await hold->wait();
-        co_return std::optional<ReconciliationReportSettings>(settings);
-    }
-    QCoro::Task<std::optional<QDate>> pickDate(QDate, QDate first, QDate last) override
-    {
-        pickerRanges.append({first, last});
-        co_return std::optional<QDate>(date);
-    }
-    QCoro::Task<bool> approveRows(int count) override
-    {
-        approvals.append(count);
-        co_return bool(approve);
-    }
-    // The PDF password prompt answers these in turn, then none; while holdPassword is set, it
-    // stays open until the test completes it.
-    QStringList passwords;
-    int passwordPrompts = 0;
-    std::shared_ptr<ui::Completion<bool>> holdPassword;
-    QCoro::Task<std::optional<QString>> pdfPassword() override
-    {
-        ++passwordPrompts;
-        if (auto hold = holdPassword)
-            co_await hold->wait();
-        if (passwords.isEmpty())
-            co_return std::nullopt;
-        co_return std::optional<QString>(passwords.takeFirst());
-    }
-};
-
-ReconciliationReportSettings someSettings()
-{
-    ReconciliationReportSettings s;
-    s.firmName = QStringLiteral("Kestova Attorneys");
-    s.bankAccount = QStringLiteral("Drevanti 123");
-    s.bankClosingCents = 50000;
-    s.cashbookClosingCents = 50000;
-    return s;
-}
-
-// One screen's state with its platform: a folder for files, the open and save dialog, the
-// launcher, and the fixture server's cashbook.
-struct Harness {
-    TestEnv env;
-    QTemporaryDir dir;
-    FakeFileSelection files;
-    FakeDialogs dialogs;
-    platform::ServiceRegistry registry;
-    std::unique_ptr<State> state;
-    QStringList messages;
-
-    // The screen opens at `now` (the test clock's day by default).
-    explicit Harness(const QDateTime &now = {})
-    {
-        if (now.isValid())
-            app_clock::setNowFunction([now] { return now; });
-        registry.add(&env.secureStore());
-        registry.add(static_cast<platform::FileSelection *>(&files));
-        registry.add(static_cast<platform::UrlLaunching *>(&env.urlLaunching()));
-        platform::setServices(&registry);
-        env.prefs()->setInt(QStringLiteral("userId"), 7);
-        env.server().route(QStringLiteral("/api/tcas_drevanti.php"),
-                           Reply::json(cashbook_fixtures::report(cashbookRows(), 1, 1)));
-        state = std::make_unique<State>(QStringLiteral("7"), QStringLiteral("Kestova Attorneys"), &dialogs);
-        QObject::connect(state.get(), &State::message, [this](const QString &text, bool) { messages << text; });
-    }
-
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(dir.filePath(name));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(bytes);
-        return f.fileName();
-    }
-    void import(const QByteArray &csv = kStatementCsv)
-    {
-        files.answer = file(QStringLiteral("march.csv"), csv);
-        testing::await(state->_importFile());
-    }
-    // Imported, trust chosen, loaded and compared.
-    void compared()
-    {
-        import();
-        state->_selectCashbook(Selection::trust);
-        testing::await(state->_compare());
-    }
-    const ReconciliationEntry &statementRow(const QString &description) const
-    {
-        for (const ReconciliationEntry &e : state->statementEntries())
-            if (e.description == description)
-                return e;
-        qFatal("no such row");
-    }
-    ReconciliationPair matchedPair(int i) const { return state->result()->matched.at(std::size_t(i)); }
-};
 
 const QString kCounts = QStringLiteral("2 matched; 1 statement row(s) unmatched; 3 cashbook-only in this period. 1 "
                                        "statement row(s) need review. 4 invalid/zero cashbook row(s) skipped.");

@@ -90,9 +90,13 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const bool current = m_list->hasFocus() && m_list->currentIndex() == index;
-        painter->setPen(QPen(current && m_list->m_currentAction < 0 ? theme::primary() : theme::border(), 1));
-        painter->setBrush(theme::surface());
-        painter->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        const CardPainter::Frame frame = m_list->m_painter->frame(row);
+        const QColor outline = frame.outline.isValid() ? frame.outline : theme::border();
+        const qreal width = qMax<qreal>(1, frame.outlineWidth);
+        painter->setPen(QPen(current && m_list->m_currentAction < 0 ? theme::primary() : outline, width));
+        painter->setBrush(frame.fill.isValid() ? frame.fill : theme::surface());
+        const qreal inset = width / 2;
+        painter->drawRoundedRect(QRectF(card).adjusted(inset, inset, -inset, -inset), 10, 10);
         painter->restore();
 
         painter->save();

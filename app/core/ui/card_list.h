@@ -13,7 +13,8 @@
 //   m_lines.append(line); m_model->setCount(m_lines.size());
 //
 // A painter with one action implements action() and actionRect(); one with several, actions()
-// and actionRects() (one rectangle per action, in the same order). A card whose painter says it
+// and actionRects() (one rectangle per action, in the same order). frame(row) may give a card its
+// own outline and fill (a selected card, a card coloured by its status). A card whose painter says it
 // activates (activates(row)) is a tap target of its own: a click outside its buttons emits
 // cardActivated. A heading row (isHeading(row)) has no frame, no buttons and no keyboard stop.
 //
@@ -26,6 +27,7 @@
 // into a ui::StatePanel (core/ui/state_panel.h).
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QList>
 #include <QListView>
 #include <functional>
@@ -68,6 +70,13 @@ public:
         bool usable() const { return !isNone() && enabled && !busy; }
     };
 
+    // A card's own frame: an invalid colour keeps the list's (the border, the surface).
+    struct Frame {
+        QColor outline;
+        QColor fill;
+        qreal outlineWidth = 1;
+    };
+
     virtual ~CardPainter() = default;
     // The height of the card at that width (the card's own width, margins excluded).
     virtual int height(int row, int width) const = 0;
@@ -85,6 +94,8 @@ public:
     virtual bool activates(int) const { return false; }
     // Whether the row is a heading between cards: drawn without a frame, never current.
     virtual bool isHeading(int) const { return false; }
+    // The card's outline and fill; the focus outline of the current card stays the list's.
+    virtual Frame frame(int) const { return {}; }
 };
 
 class CardList : public QListView {

@@ -25,6 +25,15 @@ void ElidedLabel::setElideMode(Qt::TextElideMode mode)
     refresh();
 }
 
+void ElidedLabel::setMaxLines(int maxLines)
+{
+    if (maxLines == m_maxLines)
+        return;
+    m_maxLines = maxLines;
+    refresh();
+    updateGeometry();
+}
+
 QStringList wrapLines(const QString &text, const QFont &font, int width, int maxLines, Qt::TextElideMode oneLineElide)
 {
     const QFontMetrics fm(font);

@@ -28,6 +28,8 @@ public:
     // Where a one-line label is cut (the end by default).
     void setElideMode(Qt::TextElideMode mode);
     int maxLines() const { return m_maxLines; }
+    // A new limit (a status line that may take more lines in a taller window).
+    void setMaxLines(int maxLines);
     // The lines shown at that width (the last one elided when cut).
     QStringList linesFor(int width) const;
     bool isCut() const { return m_cut; }

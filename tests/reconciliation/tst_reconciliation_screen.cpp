@@ -1,0 +1,441 @@
+// The bank reconciliation screen driven like a user: the layout by the window's size, the
+// divider, the narrow tabs keeping each list's place, the title and toolbar texts, the posting's
+// detail dialog, and a whole reconciliation (import, load, compare, confirm, view beside the
+// statement, export) in the wide and the narrow layout against the fixture server.
+
+#include "../cashbooks/cashbook_fixtures.h"
+#include "await.h"
+#include "fake_file_selection.h"
+#include "screen_harness.h"
+#include "test_env.h"
+
+#include "core/platform/platform.h"
+#include "core/prefs/preferences.h"
+#include "core/ui/app_bar.h"
+#include "core/ui/elided_label.h"
+#include "core/ui/form_inputs.h"
+#include "core/ui/message_bar.h"
+#include "core/ui/overlay_dialog.h"
+#include "core/ui/state_panel.h"
+#include "core/util/clock.h"
+#include "reconciliation/business_bank_reconciliation_screen.h"
+#include "reconciliation/reconciliation_cards.h"
+#include "reconciliation/reconciliation_layout.h"
+#include "reconciliation/reconciliation_panes.h"
+#include "reconciliation/reconciliation_screen_state.h"
+#include "reconciliation/reconciliation_toolbar.h"
+#include "reconciliation/statement_pane.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using Reply = FixtureServer::Reply;
+using State = BusinessBankReconciliationScreenState;
+using Control = reconciliation_layout::Control;
+using Kind = ReconciliationCard::Kind;
+
+namespace {
+
+// Rent and fees match the cashbook; the transfer's posting is six days later (a suggestion).
+const QByteArray kTransferCsv = "Date,Description,Debit,Credit\n"
+                                "2026-03-02,Rent office,100,\n"
+                                "2026-03-05,Fees received,,200\n"
+                                "2026-03-10,Transfer in,,50\n";
+
+ordered_json postings(int extra = 0)
+{
+    using cashbook_fixtures::row;
+    ordered_json rows = ordered_json::array(
+        {row(1, "20260302", "Rent office", 100, 0, 0), row(2, "20260305", "Fees received", 0, 200, 0),
+         row(3, "20260316", "Transfer in", 0, 50, 0), row(4, "20260315", "Stationery", 1, 0, 0)});
+    for (int i = 0; i < extra; ++i)
+        rows.push_back(row(10 + i, "20260320", "Postage", 2 + i, 0, 0));
+    return rows;
+}
+
+// One screen in a window, opened on 20 March 2026, with its platform and the cashbook server.
+struct Screen {
+    TestEnv env;
+    QTemporaryDir dir;
+    FakeFileSelection files;
+    platform::ServiceRegistry registry;
+    FakeDialogs *dialogs = nullptr;
+    QWidget window;
+    BusinessBankReconciliationScreen *screen = nullptr;
+
+    explicit Screen(int extraPostings = 0)
+    {
+        app_clock::setNowFunction([] { return QDateTime(QDate(2026, 3, 20), QTime(9, 0)); });
+        registry.add(&env.secureStore());
+        registry.add(static_cast<platform::FileSelection *>(&files));
+        registry.add(static_cast<platform::UrlLaunching *>(&env.urlLaunching()));
+        platform::setServices(&registry);
+        env.prefs()->setInt(QStringLiteral("userId"), 7);
+        env.server().route(QStringLiteral("/api/tcas_drevanti.php"),
+                           Reply::json(cashbook_fixtures::report(postings(extraPostings), 1, 1)));
+        auto fakes = std::make_unique<FakeDialogs>();
+        dialogs = fakes.get();
+        screen = new BusinessBankReconciliationScreen(QStringLiteral("7"), QStringLiteral("Kestova Attorneys"),
+                                                      std::move(fakes), &window);
+    }
+    State *state() const { return screen->state(); }
+
+    // The window sized so that the body below the title bar is `body`.
+    void showBody(QSize body)
+    {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int i = 0; i < 3; ++i) {
+            const int bar = screen->titleBar()->height();
+            window.resize(body.width(), body.height() + bar);
+            screen->resize(window.size());
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(screen->body()->size(), body);
+    }
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+        return f.fileName();
+    }
+    void importCsv()
+    {
+        files.answer = file(QStringLiteral("march.csv"), kTransferCsv);
+        clickControl(Control::import);
+        QTRY_COMPARE(state()->statementEntries().size(), std::size_t(3));
+        QTRY_VERIFY(!state()->busy());
+    }
+    void chooseTrust()
+    {
+        auto *box = qobject_cast<QComboBox *>(screen->toolbar()->control(Control::cashbook));
+        emit box->activated(1); // "Trust Cashbook"
+        QCOMPARE(state()->cashbookSelection(), ReconciliationCashbookSelection::trust);
+    }
+    void clickControl(Control control)
+    {
+        auto *button = qobject_cast<QAbstractButton *>(screen->toolbar()->control(control));
+        QVERIFY(button && button->isEnabled());
+        button->click();
+    }
+    void compare()
+    {
+        clickControl(Control::compare);
+        QTRY_VERIFY(state()->result().has_value());
+        QTRY_VERIFY(!state()->busy());
+    }
+    // Presses a card's button of that kind.
+    static void press(ReconciliationCardList *list, int row, ReconciliationCardAction kind)
+    {
+        const int action = int(list->cardActionKinds(row).indexOf(kind));
+        QVERIFY(action >= 0);
+        list->scrollTo(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->actionRect(row, action).center());
+    }
+    static int rowOfKind(ReconciliationCardList *list, Kind kind)
+    {
+        for (int row = 0; row < list->count(); ++row)
+            if (list->card(row).kind == kind)
+                return row;
+        return -1;
+    }
+};
+
+} // namespace
+
+class ReconciliationScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void layoutBySize_data();
+    void layoutBySize();
+    void openedScreen();
+    void dividerDrag();
+    void tabsKeepTheirPlace();
+    void postingDetail();
+    void wholeReconciliation_data();
+    void wholeReconciliation();
+};
+
+void ReconciliationScreenTest::layoutBySize_data()
+{
+    QTest::addColumn<QSize>("body");
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<int>("statusLines");
+    QTest::newRow("899 x 800") << QSize(899, 800) << false << 3;
+    QTest::newRow("900 x 439") << QSize(900, 439) << false << 1;
+    QTest::newRow("900 x 440") << QSize(900, 440) << true << 1;
+    QTest::newRow("1280 x 640") << QSize(1280, 640) << true << 2;
+}
+
+void ReconciliationScreenTest::layoutBySize()
+{
+    QFETCH(QSize, body);
+    QFETCH(bool, wide);
+    QFETCH(int, statusLines);
+    Screen s;
+    s.showBody(body);
+    QCOMPARE(s.screen->isWide(), wide);
+    QCOMPARE(s.screen->statusLine()->maxLines(), statusLines);
+    QCOMPARE(s.screen->panes()->divider()->isVisible(), wide);
+    QCOMPARE(s.screen->panes()->tab(0)->isVisible(), !wide);
+    QCOMPARE(s.screen->toolbarSection()->header()->isVisible(), !wide);
+    if (!wide) // a quarter of the window at most, never over 190
+        QVERIFY(s.screen->toolbarSection()->scrollArea()->height() <=
+                std::min(s.window.height() / 4, 190) + (s.screen->toolbarSection()->isOpen() ? 0 : 1000));
+    // The statement pane is in place in both layouts.
+    QVERIFY(s.screen->statementPane()->isVisible());
+}
+
+void ReconciliationScreenTest::openedScreen()
+{
+    Screen s;
+    s.showBody(QSize(1280, 640));
+    ReconciliationToolbar *toolbar = s.screen->toolbar();
+    QCOMPARE(s.screen->titleBar()->title(), QStringLiteral("Bank Reconciliation"));
+    auto *cashbook = qobject_cast<QComboBox *>(toolbar->control(Control::cashbook));
+    QCOMPARE(cashbook->itemText(0), QStringLiteral("Auto detect from header"));
+    QCOMPARE(cashbook->itemText(1), QStringLiteral("Trust Cashbook"));
+    QCOMPARE(cashbook->itemText(2), QStringLiteral("Business Cashbook"));
+    QCOMPARE(s.screen->statusLine()->fullText(),
+             QStringLiteral("Choose Trust or Business, or import a statement to detect the account and period."));
+    QVERIFY(!toolbar->control(Control::load)->isEnabled());
+    QVERIFY(!toolbar->control(Control::compare)->isEnabled());
+    QVERIFY(!toolbar->control(Control::exportReport)->isEnabled());
+    QVERIFY(toolbar->control(Control::openLastReport)->isHidden());
+    QVERIFY(toolbar->control(Control::month)->parentWidget()->isHidden());
+    QCOMPARE(qobject_cast<QPushButton *>(toolbar->control(Control::from))->text(), QStringLiteral("From 01 Mar 2026"));
+    QCOMPARE(qobject_cast<QPushButton *>(toolbar->control(Control::to))->text(), QStringLiteral("To 31 Mar 2026"));
+    QCOMPARE(toolbar->control(Control::exportReport)->toolTip(), QStringLiteral("Create a reconciliation statement"));
+    QStringList items;
+    for (QAction *a : toolbar->exportItems())
+        items << a->text();
+    QCOMPARE(items, (QStringList{QStringLiteral("PDF statement"), QStringLiteral("Word statement (.docx)"),
+                                 QStringLiteral("Excel statement (.xlsx)")}));
+    const QList<QAction *> options = toolbar->optionItems();
+    QCOMPARE(options[0]->text(), QStringLiteral("Signed amount: positive means deposit"));
+    QVERIFY(options[0]->isChecked());
+    QCOMPARE(options[1]->text(), QStringLiteral("Matching date tolerance: 3 days (tap to change)"));
+    QCOMPARE(options[2]->text(), QStringLiteral("Remove statement"));
+    options[1]->trigger();
+    QCOMPARE(options[1]->text(), QStringLiteral("Matching date tolerance: 7 days (tap to change)"));
+    options[0]->trigger();
+    QVERIFY(!options[0]->isChecked());
+    QCOMPARE(ui::currentMessage(s.screen), QStringLiteral("The sign setting applies to the next PDF/CSV/XLSX import."));
+
+    // The empty panes' texts.
+    QCOMPARE(s.screen->cashbookPane()->body()->stateText(),
+             QStringLiteral("Load the cashbook to see its transactions beside the statement."));
+    QCOMPARE(s.screen->comparisonPane()->body()->stateText(),
+             QStringLiteral("Press Compare after importing/reviewing the statement."));
+
+    // A chosen cashbook names the screen and enables loading.
+    s.chooseTrust();
+    QCOMPARE(s.screen->titleBar()->title(), QStringLiteral("Trust Bank Reconciliation"));
+    QVERIFY(toolbar->control(Control::load)->isEnabled());
+    QVERIFY(!toolbar->control(Control::compare)->isEnabled()); // no statement rows yet
+    s.clickControl(Control::load);
+    QTRY_VERIFY(s.state()->cashbookLoaded());
+    QCOMPARE(s.screen->cashbookPane()->findChild<QLabel *>(QStringLiteral("cashbookTitle"))->text(),
+             QStringLiteral("Trust Cashbook"));
+    QCOMPARE(s.screen->cashbookPane()->findChild<QLabel *>(QStringLiteral("cashbookCount"))->text(),
+             QStringLiteral("4 postings"));
+    QCOMPARE(s.screen->cashbookPane()->findChild<QLabel *>(QStringLiteral("cashbookTotals"))->text(),
+             QStringLiteral("Payments R101,00  |  Deposits R250,00"));
+}
+
+void ReconciliationScreenTest::dividerDrag()
+{
+    Screen s;
+    s.showBody(QSize(1214, 700));
+    PaneDivider *divider = s.screen->panes()->divider();
+    const int panes = s.screen->panes()->width();
+    const auto drag = [&](int dx) {
+        const QPoint start = divider->rect().center();
+        QTest::mousePress(divider, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx, 0)),
+                         divider->mapToGlobal(QPointF(start + QPoint(dx, 0))), Qt::LeftButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(divider, &move);
+        QTest::mouseRelease(divider, Qt::LeftButton, {}, start + QPoint(dx, 0));
+    };
+    drag(-3000);
+    QCOMPARE(s.state()->splitRatio(), 0.35);
+    QCOMPARE(s.screen->statementPane()->width(), reconciliation_layout::statementWidth(0.35, panes));
+    drag(3000);
+    QCOMPARE(s.state()->splitRatio(), 0.65);
+    QCOMPARE(s.screen->statementPane()->width(), reconciliation_layout::statementWidth(0.65, panes));
+    QCOMPARE(divider->geometry().left(), s.screen->statementPane()->geometry().right() + 1);
+
+    // The narrow layout keeps the split for the next wide one.
+    s.showBody(QSize(800, 700));
+    s.showBody(QSize(1214, 700));
+    QCOMPARE(s.state()->splitRatio(), 0.65);
+}
+
+void ReconciliationScreenTest::tabsKeepTheirPlace()
+{
+    Screen s(60);
+    s.showBody(QSize(700, 800));
+    s.chooseTrust();
+    s.clickControl(Control::load);
+    QTRY_VERIFY(s.state()->cashbookLoaded());
+    ReconciliationPanes *panes = s.screen->panes();
+    panes->tab(1)->click();
+    QCOMPARE(s.state()->narrowTab(), 1);
+    QVERIFY(s.screen->cashbookPane()->isVisible());
+    QVERIFY(!s.screen->statementPane()->isVisible());
+    QScrollBar *bar = s.screen->cashbookPane()->list()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 300);
+    bar->setValue(300);
+    panes->tab(2)->click();
+    QVERIFY(s.screen->comparisonPane()->isVisible());
+    QVERIFY(!s.screen->cashbookPane()->isVisible());
+    panes->tab(0)->click();
+    panes->tab(1)->click();
+    QCOMPARE(bar->value(), 300);
+    // A wide window and back keep it too.
+    s.showBody(QSize(1200, 800));
+    s.showBody(QSize(700, 800));
+    QCOMPARE(s.state()->narrowTab(), 1);
+    QCOMPARE(bar->value(), 300);
+}
+
+void ReconciliationScreenTest::postingDetail()
+{
+    Screen s(8);
+    s.showBody(QSize(1280, 640));
+    s.importCsv();
+    s.chooseTrust();
+    s.compare();
+    ReconciliationCardList *cashbook = s.screen->cashbookPane()->list();
+    QVERIFY(cashbook->isVisible());
+
+    // An unmatched posting: no statement line, no selection.
+    const int stationery = cashbook->rowOf(QStringLiteral("cashbook-trust-1-3"));
+    QVERIFY(stationery >= 0);
+    QVERIFY(cashbook->cardText(stationery).contains(QStringLiteral("Stationery")));
+    QTest::mouseClick(cashbook->viewport(), Qt::LeftButton, {},
+                      cashbook->cardRect(stationery).topLeft() + QPoint(20, 12));
+    QTRY_VERIFY(ui::OverlayDialog::current(s.screen));
+    ui::OverlayDialog *dialog = ui::OverlayDialog::current(s.screen);
+    QCOMPARE(dialog->title(), QStringLiteral("Cashbook posting"));
+    QString text = dialog->findChild<QLabel *>(QStringLiteral("cashbookDetailText"))->text();
+    QVERIFY(
+        text.startsWith(QStringLiteral("15 Mar 2026\n\nStationery\n\nReference: REF4\n\nAccount: ZT0001\n\nPayment: "
+                                       "R1,00")));
+    QVERIFY(!text.contains(QStringLiteral("Matched statement: ")));
+    QVERIFY(!s.state()->selectedCashbookId());
+    dialog->button(QStringLiteral("Close"))->click();
+    QTRY_VERIFY(!ui::OverlayDialog::current(s.screen));
+
+    // A matched posting: its pair is selected first.
+    const int rent = cashbook->rowOf(QStringLiteral("cashbook-trust-1-0"));
+    QTest::mouseClick(cashbook->viewport(), Qt::LeftButton, {}, cashbook->cardRect(rent).topLeft() + QPoint(20, 12));
+    QTRY_VERIFY(ui::OverlayDialog::current(s.screen));
+    text = ui::OverlayDialog::current(s.screen)->findChild<QLabel *>(QStringLiteral("cashbookDetailText"))->text();
+    QVERIFY(text.endsWith(QStringLiteral("Matched statement: 02 Mar 2026 — Rent office")));
+    QCOMPARE(s.state()->selectedCashbookId(), QStringLiteral("cashbook-trust-1-0"));
+    auto *selected = s.screen->cashbookPane()->findChild<ui::ElidedLabel *>(QStringLiteral("cashbookSelected"));
+    QVERIFY(selected->isVisible());
+    QCOMPARE(selected->fullText(), QStringLiteral("Selected: 02 Mar 2026 — Payment R100,00\nRent office"));
+    ui::OverlayDialog::current(s.screen)->button(QStringLiteral("Close"))->click();
+    QTRY_VERIFY(!ui::OverlayDialog::current(s.screen));
+
+    // Another selection redraws the cards where they stand.
+    QScrollBar *bar = cashbook->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 100);
+    bar->setValue(100);
+    s.state()->_selectPair(s.state()->result()->matched.at(1));
+    QCOMPARE(bar->value(), 100);
+    QVERIFY(cashbook->card(cashbook->rowOf(QStringLiteral("cashbook-trust-1-1"))).selected);
+    QVERIFY(!cashbook->card(cashbook->rowOf(QStringLiteral("cashbook-trust-1-0"))).selected);
+}
+
+void ReconciliationScreenTest::wholeReconciliation_data()
+{
+    QTest::addColumn<QSize>("body");
+    QTest::newRow("wide") << QSize(1280, 640);
+    QTest::newRow("narrow") << QSize(700, 800);
+}
+
+void ReconciliationScreenTest::wholeReconciliation()
+{
+    QFETCH(QSize, body);
+    Screen s(12); // enough postings after the transfer's for its card to reach the top
+    s.showBody(body);
+    const bool wide = s.screen->isWide();
+    s.importCsv();
+    s.chooseTrust();
+    s.compare();
+    QCOMPARE(s.screen->summary()->text(),
+             QStringLiteral("Matched: 2  Statement unmatched: 1  Cashbook only: 14  Suggestions: 1"));
+    QCOMPARE(s.screen->summary()->isVisible(), true);
+    QVERIFY(s.screen->toolbar()->control(Control::exportReport)->isEnabled());
+
+    // The results: in the wide layout behind "Comparison results", in the narrow one on their tab.
+    if (wide)
+        s.screen->cashbookPane()->findChild<QPushButton *>(QStringLiteral("comparisonResults"))->click();
+    else
+        s.screen->panes()->tab(2)->click();
+    ReconciliationCardList *results = s.screen->comparisonPane()->list();
+    QTRY_VERIFY(results->isVisible());
+    QCOMPARE(results->count(), 2 + 1 + 14 + 1);
+    const int suggestion = Screen::rowOfKind(results, Kind::suggestion);
+    QVERIFY(results->cardText(suggestion).startsWith(QStringLiteral("Possible match — review")));
+    Screen::press(results, suggestion, ReconciliationCardAction::confirm);
+    QCOMPARE(s.state()->confirmedPairs().size(), std::size_t(1));
+    QCOMPARE(s.state()->result()->matched.size(), std::size_t(3));
+    QCOMPARE(s.state()->selectedCashbookId(), QStringLiteral("cashbook-trust-1-2"));
+
+    // The filter shows one category; the empty one says so.
+    auto *filter = s.screen->comparisonPane()->filter();
+    if (!wide || results->isVisible()) {
+        emit filter->activated(4); // "Suggestions"
+        QCOMPARE(s.state()->resultFilter(), QStringLiteral("Suggestions"));
+        QCOMPARE(s.screen->comparisonPane()->body()->stateText(), QStringLiteral("No transactions in this category."));
+        emit filter->activated(0);
+    }
+
+    // "View beside PDF" on the confirmed pair: the statement side shows, the posting selected.
+    if (wide)
+        s.screen->cashbookPane()->findChild<QPushButton *>(QStringLiteral("comparisonResults"))->click();
+    else
+        s.screen->panes()->tab(2)->click();
+    QTRY_VERIFY(results->isVisible());
+    const int confirmed = Screen::rowOfKind(results, Kind::matchedPair);
+    QVERIFY(results->cardText(confirmed).startsWith(QStringLiteral("Confirmed match")));
+    Screen::press(results, confirmed, ReconciliationCardAction::viewBeside);
+    QCOMPARE(s.state()->narrowTab(), 0);
+    QVERIFY(!s.state()->showComparison());
+    QVERIFY(s.screen->statementPane()->isVisible());
+    QCOMPARE(s.screen->cashbookPane()->isVisible(), wide);
+    ReconciliationCardList *cashbook = s.screen->cashbookPane()->list();
+    const int row = cashbook->rowOf(QStringLiteral("cashbook-trust-1-2"));
+    QVERIFY(row >= 0);
+    QVERIFY(cashbook->card(row).selected);
+    QTRY_COMPARE(cashbook->visualRect(cashbook->model()->index(row, 0)).top(), 0);
+
+    // Export: the settings, the save dialog, the message with "Open".
+    s.dialogs->settings = ReconciliationReportSettings{.firmName = QStringLiteral("Kestova Attorneys"),
+                                                       .bankAccount = QStringLiteral("Drevanti 123"),
+                                                       .bankClosingCents = 50000,
+                                                       .cashbookClosingCents = 50000};
+    s.files.answer = s.dir.filePath(QStringLiteral("march.xlsx"));
+    s.screen->toolbar()->exportItems().at(2)->trigger();
+    QTRY_VERIFY(QFile::exists(s.files.answer));
+    QTRY_COMPARE(ui::currentMessage(s.screen), QStringLiteral("Excel reconciliation statement saved."));
+    QVERIFY(ui::currentMessageBar(s.screen)->actionButton()->isVisible());
+    QCOMPARE(ui::currentMessageBar(s.screen)->actionButton()->text(), QStringLiteral("Open"));
+    QTRY_VERIFY(!s.screen->toolbar()->control(Control::openLastReport)->isHidden());
+}
+
+QTEST_MAIN(ReconciliationScreenTest)
+#include "tst_reconciliation_screen.moc"

@@ -98,16 +98,18 @@ public:
 
     int height(int, int) const override { return 2 * kPad + kLabel + kCaption + kValue; }
 
+    Frame frame(int row) const override
+    {
+        if (row == m_lines->size() - 1)
+            return {.outline = theme::ink(), .fill = theme::fill(), .outlineWidth = 1.5};
+        return {};
+    }
+
     void paint(QPainter *painter, const QRect &rect, int row) const override
     {
         const TrialBalanceLine &line = m_lines->at(row);
         const bool last = row == m_lines->size() - 1;
         painter->save();
-        if (last) {
-            painter->setPen(QPen(theme::ink(), 1.5));
-            painter->setBrush(theme::fill());
-            painter->drawRoundedRect(QRectF(rect).adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
-        }
         const QRect inner = rect.adjusted(kPad, kPad, -kPad, -kPad);
         QFont font = painter->font();
         font.setBold(true);

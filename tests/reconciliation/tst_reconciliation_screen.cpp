@@ -1,16 +1,19 @@
 // The bank reconciliation screen driven like a user: the layout by the window's size, the
 // divider, the narrow tabs keeping each list's place, the title and toolbar texts, the posting's
-// detail dialog, and a whole reconciliation (import, load, compare, confirm, view beside the
-// statement, export) in the wide and the narrow layout against the fixture server.
+// detail dialog, a whole reconciliation (import, load, compare, confirm, view beside the
+// statement, export) in the wide and the narrow layout against the fixture server, and a PDF
+// statement whose matched row turns the viewer to its page.
 
 #include "../cashbooks/cashbook_fixtures.h"
 #include "await.h"
 #include "fake_file_selection.h"
 #include "screen_harness.h"
+#include "statement_pdfs.h"
 #include "test_env.h"
 
 #include "core/platform/platform.h"
 #include "core/prefs/preferences.h"
+#include "core/ui/action_button.h"
 #include "core/ui/app_bar.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/form_inputs.h"
@@ -25,6 +28,7 @@
 #include "reconciliation/reconciliation_screen_state.h"
 #include "reconciliation/reconciliation_toolbar.h"
 #include "reconciliation/statement_pane.h"
+#include "reconciliation/statement_pdf_reader.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -163,6 +167,7 @@ private slots:
     void postingDetail();
     void wholeReconciliation_data();
     void wholeReconciliation();
+    void pdfStatementBesideTheCashbook();
 };
 
 void ReconciliationScreenTest::layoutBySize_data()
@@ -435,6 +440,56 @@ void ReconciliationScreenTest::wholeReconciliation()
     QVERIFY(ui::currentMessageBar(s.screen)->actionButton()->isVisible());
     QCOMPARE(ui::currentMessageBar(s.screen)->actionButton()->text(), QStringLiteral("Open"));
     QTRY_VERIFY(!s.screen->toolbar()->control(Control::openLastReport)->isHidden());
+}
+
+// A statement imported as a PDF: its rows carry their pages, the viewer opens the document, and
+// "View beside PDF" on a matched pair turns the viewer to that row's page.
+void ReconciliationScreenTest::pdfStatementBesideTheCashbook()
+{
+    Screen s;
+    s.showBody(QSize(1280, 640));
+    statement_pdfs::Page first;
+    first.rows = {{QStringLiteral("02/03/2026"), QStringLiteral("Rent office"), QStringLiteral("100.00"), QString(),
+                   QStringLiteral("900.00")}};
+    statement_pdfs::Page second;
+    second.rows = {{QStringLiteral("05/03/2026"), QStringLiteral("Fees received"), QString(), QStringLiteral("200.00"),
+                    QStringLiteral("1,100.00")}};
+    s.files.answer = s.file(QStringLiteral("march.pdf"), statement_pdfs::make({first, second}));
+    s.clickControl(Control::import);
+    QTRY_COMPARE(s.state()->statementEntries().size(), std::size_t(2));
+    QTRY_VERIFY(!s.state()->busy());
+    QCOMPARE(s.state()->statementEntries().at(1).pdfPage.value_or(0), 2);
+    StatementPdfReader *reader = s.screen->statementPane()->reader();
+    QVERIFY(reader);
+    QTRY_VERIFY(reader->isReady());
+    QCOMPARE(reader->pageCount(), 2);
+    QCOMPARE(s.state()->pdfPageCount(), 2);
+
+    // Rows read from a PDF take part once approved: the rows' banner, then back to the PDF.
+    StatementPane *pane = s.screen->statementPane();
+    emit pane->paneHeader()->rowsRequested();
+    QTRY_VERIFY(pane->banner()->isVisible());
+    pane->banner()->approveButton()->click();
+    QTRY_COMPARE(s.state()->rowsNeedingReview(), 0);
+    emit pane->paneHeader()->pdfRequested();
+    QTRY_VERIFY(pane->reader() && pane->reader()->isReady());
+
+    s.chooseTrust();
+    s.compare();
+    QCOMPARE(s.state()->result()->matched.size(), std::size_t(2));
+    s.screen->cashbookPane()->findChild<QPushButton *>(QStringLiteral("comparisonResults"))->click();
+    ReconciliationCardList *results = s.screen->comparisonPane()->list();
+    QTRY_VERIFY(results->isVisible());
+    int fees = -1;
+    for (int row = 0; row < results->count(); ++row)
+        if (results->card(row).kind == Kind::matchedPair && results->cardText(row).contains(QStringLiteral("Fees")))
+            fees = row;
+    QVERIFY(fees >= 0);
+    QCOMPARE(pane->reader()->shownPage(), 1);
+    Screen::press(results, fees, ReconciliationCardAction::viewBeside);
+    QVERIFY(pane->isVisible());
+    QTRY_COMPARE(s.state()->pdfCurrentPage(), 2);
+    QTRY_COMPARE(pane->reader()->shownPage(), 2);
 }
 
 QTEST_MAIN(ReconciliationScreenTest)

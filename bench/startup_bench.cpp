@@ -4,8 +4,8 @@
 // turn, so both see the same machine. Prints every run, both medians and their ratio; the
 // budgets are 300 ms and a ratio of 1.5.
 //
-//   cmake --build build/host-release --target startup_bench
-//   build/host-release/startup_bench [path/to/quillmark] [runs]   (built beside quillmark)
+//   cmake --build build/release --target startup_bench      (the Release build scripts/run makes)
+//   QT_QPA_PLATFORM=offscreen build/release/startup_bench [path/to/quillmark] [runs]
 
 #include <QCoreApplication>
 #include <QDir>

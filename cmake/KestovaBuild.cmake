@@ -92,3 +92,42 @@ endif()
 if(KESTOVA_LINKER)
   add_link_options(-fuse-ld=${KESTOVA_LINKER})
 endif()
+
+# Modules: libraries of the application's own that hold what only a few screens need (the PDF
+# engine, the PDF viewer) together with the large libraries they link, loaded on first use
+# (app/core/platform/lazy_library.h and modules.h) so that start-up does not load them.
+#
+#   kestova_module(kestova_pdf_engine poppler_engine.cpp LIBS Qt6::Gui PkgConfig::POPPLER_QT6)
+#
+# A module is built into data/ beside the application library and with it. It links only what
+# it names (never the application library) and exports only what its sources mark Q_DECL_EXPORT:
+# one extern "C" entry that hands out the interface the application declares.
+function(kestova_module name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_library(${name} MODULE ${ARG_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/app)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(WIN32)
+    set_target_properties(${name} PROPERTIES PREFIX "")
+  else()
+    set_target_properties(${name} PROPERTIES PREFIX "lib" SUFFIX ".so")
+  endif()
+  add_dependencies(app ${name})
+endfunction()
+
+# kestova_runtime_library(var library): the absolute path a library found by pkg-config (given
+# as its development link, such as /usr/lib/x86_64-linux-gnu/libzip.so) is loaded from at run
+# time: its folder and its SONAME. For a C library the application loads on first use.
+function(kestova_runtime_library var library)
+  get_filename_component(folder "${library}" DIRECTORY)
+  get_filename_component(file "${library}" NAME)
+  if(CMAKE_READELF)
+    execute_process(COMMAND "${CMAKE_READELF}" -d "${library}" OUTPUT_VARIABLE dynamic
+      RESULT_VARIABLE failed ERROR_QUIET)
+    if(NOT failed AND dynamic MATCHES "Library soname: \\[([^]]+)\\]")
+      set(file "${CMAKE_MATCH_1}")
+    endif()
+  endif()
+  set(${var} "${folder}/${file}" PARENT_SCOPE)
+endfunction()

@@ -1,8 +1,8 @@
 #include "app_engine.h"
 
 #include "core/startup/app_entry.h"
+#include "data_folder.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -13,7 +13,7 @@ QString applicationLibraryPath()
 #else
     const QString name = QStringLiteral("libapp.so");
 #endif
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("data/") + name);
+    return QDir(dataFolder()).absoluteFilePath(name);
 }
 
 std::unique_ptr<AppEngine> AppEngine::load(const QString &libraryPath, QString *error)

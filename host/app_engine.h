@@ -45,6 +45,6 @@ private:
     bool m_started = false;
 };
 
-// The absolute path of the application library in the "data" folder beside the program. Never
-// the working directory or the library search path: a library planted there must not load.
+// The absolute path of the application library in the "data" folder beside the program
+// (data_folder.h).
 QString applicationLibraryPath();

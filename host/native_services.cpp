@@ -1,6 +1,12 @@
 #include "native_services.h"
 
-NativeServices::NativeServices(QWidget *window) : fileSelection(window), printing(window) {}
+#include "data_folder.h"
+
+NativeServices::NativeServices(QWidget *window)
+    : pdfEngine(std::make_shared<pdf::PdfEngineModule>(dataModuleFile(QString::fromLatin1(pdf::kPdfEngineModule)))),
+      fileSelection(window), pdfRendering(pdfEngine), printing(window, pdfEngine)
+{
+}
 
 void RegisterNativePlugins(platform::ServiceRegistry &registry, NativeServices &services)
 {

@@ -7,22 +7,26 @@
 #include "services/biometric_unavailable.h"
 #include "services/desktop_url_launching.h"
 #include "services/dialog_file_selection.h"
+#include "services/engine_pdf_rendering.h"
 #include "services/folder_sharing.h"
 #include "services/keychain_store.h"
 #include "services/pdf_printing.h"
-#include "services/poppler_pdf_rendering.h"
 #include "services/system_motion_preference.h"
+
+#include <memory>
 
 class QWidget;
 
 struct NativeServices {
-    // Dialogs open over `window`.
+    // Dialogs open over `window`; PDF pages are read by the PDF engine's module in the program's
+    // data folder (loaded by the first page counted, rendered or printed).
     explicit NativeServices(QWidget *window);
 
+    std::shared_ptr<pdf::PdfEngineModule> pdfEngine;
     DialogFileSelection fileSelection;
     KeychainStore secureStorage;
     BiometricUnavailable biometric;
-    PopplerPdfRendering pdfRendering;
+    EnginePdfRendering pdfRendering;
     PdfPrinting printing;
     FolderSharing sharing;
     DesktopUrlLaunching urlLaunching;

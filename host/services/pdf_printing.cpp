@@ -1,7 +1,7 @@
 #include "services/pdf_printing.h"
 
 #include "core/ui/dialog_await.h"
-#include "services/poppler_pdf_rendering.h"
+#include "services/engine_pdf_rendering.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPainter>
@@ -10,7 +10,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <memory>
-#include <poppler-qt6.h>
 
 namespace {
 // Pages are rendered at the printer's resolution, but never finer than this.
@@ -24,17 +23,15 @@ QRectF fitted(const QSizeF &image, const QRectF &area)
 }
 } // namespace
 
-bool PdfPrinting::paintPdf(QPrinter &printer, const QString &path)
+bool PdfPrinting::paintPdf(pdf::PdfEngineModule &engine, QPrinter &printer, const QString &path)
 {
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-    if (!document || document->isLocked() || document->numPages() <= 0)
+    const std::unique_ptr<pdf::PdfDocument> document = EnginePdfRendering::open(engine, path);
+    if (!document || document->pageCount() <= 0)
         return false;
-    document->setRenderHint(Poppler::Document::Antialiasing, true);
-    document->setRenderHint(Poppler::Document::TextAntialiasing, true);
 
     const QPageRanges ranges = printer.pageRanges();
     std::vector<int> pages;
-    for (int number = 1; number <= document->numPages(); ++number)
+    for (int number = 1; number <= document->pageCount(); ++number)
         if (ranges.isEmpty() || ranges.contains(number))
             pages.push_back(number);
     if (pages.empty())
@@ -49,8 +46,7 @@ bool PdfPrinting::paintPdf(QPrinter &printer, const QString &path)
     bool first = true;
     for (int copy = 0; copy < copies; ++copy) {
         for (int number : pages) {
-            const std::unique_ptr<Poppler::Page> page = document->page(number - 1);
-            const QImage image = page ? page->renderToImage(dpi, dpi) : QImage();
+            const QImage image = document->renderPage(number - 1, dpi);
             if (image.isNull() || (!first && !printer.newPage())) {
                 painter.end();
                 return false;
@@ -66,7 +62,8 @@ QCoro::Task<bool> PdfPrinting::printPdf(QString path, QString jobName)
 {
     // A file that cannot be read fails before any dialog opens.
     // The futures are named locals: they must outlive their co_await.
-    QFuture<int> counting = QtConcurrent::run([path] { return PopplerPdfRendering::pageCountNow(path); });
+    QFuture<int> counting =
+        QtConcurrent::run([engine = m_engine, path] { return EnginePdfRendering::pageCountNow(*engine, path); });
     const int pages = co_await counting;
     if (pages <= 0)
         co_return false;
@@ -84,6 +81,7 @@ QCoro::Task<bool> PdfPrinting::printPdf(QString path, QString jobName)
         dialog->deleteLater();
     if (result != QDialog::Accepted)
         co_return false;
-    QFuture<bool> painting = QtConcurrent::run([printer, path] { return paintPdf(*printer, path); });
+    QFuture<bool> painting =
+        QtConcurrent::run([engine = m_engine, printer, path] { return paintPdf(*engine, *printer, path); });
     co_return co_await painting;
 }

@@ -1,13 +1,15 @@
 #include "await.h"
 
+#include "data_folder.h"
 #include "services/desktop_url_launching.h"
 #include "services/dialog_file_selection.h"
+#include "services/engine_pdf_rendering.h"
 #include "services/folder_sharing.h"
 #include "services/pdf_printing.h"
-#include "services/poppler_pdf_rendering.h"
 #include "services/system_motion_preference.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QPainter>
@@ -36,6 +38,13 @@ QString writePdf(const QString &path, int pages)
     return path;
 }
 
+// The PDF engine's module as the host finds it: in the data folder beside the program (the test
+// build's data folder, where the build puts the modules).
+std::shared_ptr<pdf::PdfEngineModule> hostEngine()
+{
+    return std::make_shared<pdf::PdfEngineModule>(dataModuleFile(QString::fromLatin1(pdf::kPdfEngineModule)));
+}
+
 template <typename T> T *openDialog()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -53,7 +62,7 @@ private slots:
     void rendersPdfPages()
     {
         const QString pdf = writePdf(m_dir.filePath(QStringLiteral("two.pdf")), 2);
-        PopplerPdfRendering rendering;
+        EnginePdfRendering rendering(hostEngine());
         QCOMPARE(testing::await(rendering.pageCount(pdf)), 2);
         const QImage page = testing::await(rendering.renderPage(pdf, 1, 72));
         // A4 at 72 dpi.
@@ -92,7 +101,7 @@ private slots:
         QVERIFY(empty.open(QIODevice::WriteOnly));
         empty.close();
 
-        PopplerPdfRendering rendering;
+        EnginePdfRendering rendering(hostEngine());
         const QString path = m_dir.filePath(file);
         QCOMPARE(testing::await(rendering.pageCount(path)), pages);
         QVERIFY(testing::await(rendering.renderPage(path, page, dpi)).isNull());
@@ -102,7 +111,7 @@ private slots:
     {
         const QString pdf = writePdf(m_dir.filePath(QStringLiteral("three.pdf")), 3);
         const QString out = m_dir.filePath(QStringLiteral("printed.pdf"));
-        PdfPrinting printing(nullptr);
+        PdfPrinting printing(nullptr, hostEngine());
         QCoro::Task<bool> job = printing.printPdf(pdf, QStringLiteral("Balances"));
         QPrintDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = openDialog<QPrintDialog>()));
@@ -124,7 +133,7 @@ private slots:
     void printingEndsFalseWhenCancelledOrUnreadable()
     {
         const QString pdf = writePdf(m_dir.filePath(QStringLiteral("one.pdf")), 1);
-        PdfPrinting printing(nullptr);
+        PdfPrinting printing(nullptr, hostEngine());
         QCoro::Task<bool> job = printing.printPdf(pdf, QStringLiteral("Job"));
         QPrintDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = openDialog<QPrintDialog>()));
@@ -134,6 +143,39 @@ private slots:
         // An unreadable file fails before any dialog opens.
         QVERIFY(
             !testing::await(printing.printPdf(m_dir.filePath(QStringLiteral("missing.pdf")), QStringLiteral("Job"))));
+        QVERIFY(!openDialog<QPrintDialog>());
+    }
+
+    // Without the PDF engine's module (not installed, or not loadable) the services keep their
+    // contracts: no pages, no image, no printing and no print dialog; the reason is logged.
+    void pdfServicesWithoutTheEngine_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QStringLiteral("/nonexistent/kestova/libkestova_pdf_engine.so")
+                                 << QStringLiteral("no library at /nonexistent/kestova/libkestova_pdf_engine.so");
+        QTest::newRow("relative path") << QStringLiteral("data/libkestova_pdf_engine.so")
+                                       << QStringLiteral("no library at data/libkestova_pdf_engine.so");
+        QTest::newRow("another library") << QDir(dataFolder()).absoluteFilePath(QStringLiteral("libapp.so"))
+                                         << QStringLiteral("libapp.so lacks kestova_pdf_engine");
+    }
+    void pdfServicesWithoutTheEngine()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, reason);
+        const QString pdf = writePdf(m_dir.filePath(QStringLiteral("two.pdf")), 2);
+        const auto engine = std::make_shared<pdf::PdfEngineModule>(module);
+        const QString warning = QStringLiteral("The PDF engine could not be loaded: ") + reason;
+
+        EnginePdfRendering rendering(engine);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        QCOMPARE(testing::await(rendering.pageCount(pdf)), -1);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        QVERIFY(testing::await(rendering.renderPage(pdf, 0, 72)).isNull());
+
+        PdfPrinting printing(nullptr, engine);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        QVERIFY(!testing::await(printing.printPdf(pdf, QStringLiteral("Job"))));
         QVERIFY(!openDialog<QPrintDialog>());
     }
 

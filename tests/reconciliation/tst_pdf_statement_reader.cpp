@@ -1,4 +1,6 @@
 #include "await.h"
+#include "core/pdf/pdf_engine_loader.h"
+#include "core/pdf/pdf_engine_module.h"
 #include "core/util/failures.h"
 #include "reconciliation/services/pdf_statement_reader.h"
 #include "statement_pdfs.h"
@@ -70,6 +72,7 @@ private slots:
     void password();
     void notAPdf_data();
     void notAPdf();
+    void withoutTheEngine();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -338,6 +341,23 @@ void PdfStatementReaderTest::notAPdf()
     QCOMPARE(r.prompts, 0);
     if (!r.import)
         QVERIFY2(r.failure.startsWith(QStringLiteral("PdfException: ")), qPrintable(r.failure));
+    QVERIFY(nothingLeftBehind());
+}
+
+// A PDF engine that cannot be loaded fails the read with a plain text (the screen shows it as
+// the import's failure), before any password is asked or any page is counted.
+void PdfStatementReaderTest::withoutTheEngine()
+{
+    PdfReadOptions o = options();
+    auto module =
+        std::make_shared<pdf::PdfEngineModule>(QStringLiteral("/nonexistent/kestova/libkestova_pdf_engine.so"));
+    o.engine = [module]() -> const pdf::PdfEngine & { return pdf_engine::require(*module); };
+    const Reading r = readPdf(statement_pdfs::textStatement(2, 3), o);
+    QVERIFY(!r.import);
+    QCOMPARE(r.failure, QStringLiteral("Bad state: The PDF engine could not be loaded: no library at "
+                                       "/nonexistent/kestova/libkestova_pdf_engine.so"));
+    QCOMPARE(r.prompts, 0);
+    QCOMPARE(r.pageCount, -1);
     QVERIFY(nothingLeftBehind());
 }
 

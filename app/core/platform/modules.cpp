@@ -41,14 +41,7 @@ QString moduleFile(const QString &name)
     static const QString folder = ownFolder();
     if (folder.isEmpty())
         return {};
-#if defined(Q_OS_WIN)
-    const QString file = name + QStringLiteral(".dll");
-#elif defined(Q_OS_MACOS)
-    const QString file = QStringLiteral("lib") + name + QStringLiteral(".dylib");
-#else
-    const QString file = QStringLiteral("lib") + name + QStringLiteral(".so");
-#endif
-    return QDir(folder).absoluteFilePath(file);
+    return QDir(folder).absoluteFilePath(moduleFileName(name));
 }
 
 } // namespace platform

@@ -10,4 +10,17 @@ namespace platform {
 // module's name without prefix or suffix ("kestova_pdf_engine").
 QString moduleFile(const QString &name);
 
+// The file name of module `name` on this system ("libkestova_pdf_engine.so",
+// "kestova_pdf_engine.dll"), for code that finds the modules' folder itself (the host program).
+inline QString moduleFileName(const QString &name)
+{
+#if defined(Q_OS_WIN)
+    return name + QStringLiteral(".dll");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("lib") + name + QStringLiteral(".dylib");
+#else
+    return QStringLiteral("lib") + name + QStringLiteral(".so");
+#endif
+}
+
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "reconciliation/services/pdf_statement_reader.h"
 
+#include "core/pdf/pdf_engine_loader.h"
 #include "core/util/failures.h"
 #include "core/util/off_thread.h"
 #include "reconciliation/services/reconciliation_parser.h"
@@ -12,7 +13,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <poppler-qt6.h>
 
 void PdfReadControl::cancel()
 {
@@ -29,23 +29,32 @@ void PdfReadControl::setRunning(QProcess *process)
 namespace pdf_statement_reader {
 namespace {
 
-using Document = std::shared_ptr<Poppler::Document>;
+using Document = std::shared_ptr<pdf::PdfDocument>;
+using EngineSource = std::function<const pdf::PdfEngine &()>;
 
 // The fewest characters of a page's text for its text layer to be used.
 constexpr int kMinTextLayerChars = 20;
 
-Document open(const QByteArray &bytes, const std::optional<QString> &password)
+struct Opened {
+    pdf::PdfOpenState state = pdf::PdfOpenState::damaged;
+    Document doc;
+};
+
+// The document, tried with the password as UTF-8 and then as Latin-1 (older tools wrote it so).
+// Loads the engine on the first read, on the worker thread this runs on.
+Opened open(const EngineSource &engineSource, const QByteArray &bytes, const std::optional<QString> &password)
 {
-    auto load = [&](const QByteArray &pw) -> Document {
-        std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(bytes, pw, pw);
-        return Document(doc.release());
+    const pdf::PdfEngine &engine = engineSource ? engineSource() : pdf_engine::engine();
+    auto load = [&](const QByteArray &pw) {
+        pdf::PdfOpened opened = engine.open(bytes, pw);
+        return Opened{opened.state, Document(std::move(opened.document))};
     };
     if (!password)
         return load({});
-    Document doc = load(password->toUtf8());
-    if (doc && doc->isLocked() && password->toLatin1() != password->toUtf8())
-        doc = load(password->toLatin1());
-    return doc;
+    Opened result = load(password->toUtf8());
+    if (result.state == pdf::PdfOpenState::needsPassword && password->toLatin1() != password->toUtf8())
+        result = load(password->toLatin1());
+    return result;
 }
 
 // Typographic ligatures (ﬁ, ﬃ ...) as the letters they stand for, so "Oﬃce" reads as "Office".
@@ -66,23 +75,22 @@ struct PageText {
 // Every non-blank character of the page with its box, in points from the top left.
 PageText pageText(const Document &doc, int index)
 {
-    const std::unique_ptr<Poppler::Page> page = doc->page(index);
-    if (!page)
+    std::vector<pdf::PdfTextBox> boxes;
+    if (!doc->textBoxes(index, &boxes))
         throw failures::PdfFailure(QStringLiteral("Page %1 could not be read.").arg(index + 1));
     PageText result;
-    const QSizeF size = page->pageSizeF();
+    const QSizeF size = doc->pageSize(index);
     result.width = size.width();
     result.height = size.height();
-    const auto boxes = page->textList();
-    for (const auto &box : boxes) {
-        const QString text = box->text();
+    for (const pdf::PdfTextBox &box : boxes) {
+        const QString &text = box.text;
         if (result.textLength > 0)
             result.textLength += 1;
         result.textLength += text.size();
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (text[i].isSpace())
                 continue;
-            const QRectF r = box->charBoundingBox(int(i));
+            const QRectF r = i < box.characterBoxes.size() ? box.characterBoxes[i] : QRectF();
             result.characters.push_back({expandLigature(text[i]), r.left(), r.top(), r.right(), r.bottom()});
         }
     }
@@ -97,13 +105,8 @@ struct Rendered {
 // The whole page as PNG, the longer side at most 2200 pixels and at most 2.5 pixels a point.
 Rendered renderPng(const Document &doc, int index, double width, double height)
 {
-    const std::unique_ptr<Poppler::Page> page = doc->page(index);
-    if (!page)
-        throw failures::PdfFailure(QStringLiteral("Page %1 could not be read.").arg(index + 1));
     const double scale = std::min(2200.0 / std::max(width, height), 2.5);
-    doc->setRenderHint(Poppler::Document::Antialiasing, true);
-    doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
-    QImage image = page->renderToImage(72.0 * scale, 72.0 * scale);
+    QImage image = doc->renderPage(index, 72.0 * scale);
     Rendered result;
     if (image.isNull())
         return result;
@@ -192,11 +195,12 @@ QCoro::Task<ReconciliationImport> read(QByteArray bytes, PdfReadOptions options,
 
     // Every awaited task is a named local: g++ 12 can destroy temporaries of a co_await
     // expression twice.
-    QCoro::Task<Document> opening = off_thread::run([bytes] { return open(bytes, std::nullopt); });
-    Document doc = co_await std::move(opening);
-    if (!doc)
+    const EngineSource engine = options.engine;
+    QCoro::Task<Opened> opening = off_thread::run([engine, bytes] { return open(engine, bytes, std::nullopt); });
+    Opened opened = co_await std::move(opening);
+    if (opened.state == pdf::PdfOpenState::damaged)
         throw failures::PdfFailure(QStringLiteral("The document could not be opened. It may be damaged."));
-    while (doc->isLocked()) {
+    while (opened.state == pdf::PdfOpenState::needsPassword) {
         std::optional<QString> password;
         if (hooks.askPassword && !control->cancelled()) {
             QCoro::Task<std::optional<QString>> prompt = hooks.askPassword();
@@ -204,13 +208,15 @@ QCoro::Task<ReconciliationImport> read(QByteArray bytes, PdfReadOptions options,
         }
         if (!password || control->cancelled())
             throw failures::PdfFailure(QStringLiteral("No password supplied by PasswordProvider."));
-        QCoro::Task<Document> reopening = off_thread::run([bytes, password] { return open(bytes, password); });
-        doc = co_await std::move(reopening);
-        if (!doc)
+        QCoro::Task<Opened> reopening =
+            off_thread::run([engine, bytes, password] { return open(engine, bytes, password); });
+        opened = co_await std::move(reopening);
+        if (opened.state == pdf::PdfOpenState::damaged)
             throw failures::PdfFailure(QStringLiteral("The document could not be opened. It may be damaged."));
     }
+    Document doc = std::move(opened.doc);
 
-    const int pages = doc->numPages();
+    const int pages = doc->pageCount();
     if (pages > options.maxPages)
         throw failures::Exception(
             QStringLiteral("This statement has more than %1 pages. Split it into smaller PDFs before importing.")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pdf/pdf_engine.h"
 #include "reconciliation/services/reconciliation_records.h"
 
 #include <QByteArray>
@@ -13,7 +14,7 @@
 class QProcess;
 
 // Reads a PDF bank statement into statement entries: pages with a text layer give their
-// characters with boxes (poppler), scanned pages are rendered and read by the OCR program
+// characters with boxes (the PDF engine), scanned pages are rendered and read by the OCR program
 // tesseract. The PDF engine, image encoding and file writes run on worker threads and the OCR
 // program as a separate process; the caller's thread only awaits them, page after page.
 
@@ -40,6 +41,9 @@ struct PdfReadOptions {
     int maxPages = 100;
     // Where the temporary folder of page images is made; the system's temporary folder when empty.
     QString temporaryRoot;
+    // The PDF engine, asked for on a worker thread; the application's module when not given. It
+    // throws when the engine cannot be loaded, and the read fails with that failure.
+    std::function<const pdf::PdfEngine &()> engine;
 };
 
 struct PdfReadHooks {

@@ -173,7 +173,7 @@ void tables()
     ok = ok && import.entries.size() == 5000;
 }
 
-void pdf()
+void pdfStatement()
 {
     const QByteArray bytes = statement_pdfs::textStatement(100, 30);
     PdfReadOptions options;
@@ -196,7 +196,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv); // QPdfWriter needs fonts for the generated statement
     matching();
     tables();
-    pdf();
+    pdfStatement();
     std::printf("%s\n", ok ? "all within budget" : "BUDGET MISSED");
     return ok ? 0 : 1;
 }

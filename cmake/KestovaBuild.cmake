@@ -118,8 +118,10 @@ endfunction()
 
 # kestova_runtime_library(var library): the absolute path a library found by pkg-config (given
 # as its development link, such as /usr/lib/x86_64-linux-gnu/libzip.so) is loaded from at run
-# time: its folder and its SONAME. For a C library the application loads on first use.
-function(kestova_runtime_library var library)
+# time: its folder and its SONAME. For a C library the application loads on first use. Given a
+# pkg-config target's list of link libraries, the first is taken (the library itself).
+function(kestova_runtime_library var libraries)
+  list(GET libraries 0 library)
   get_filename_component(folder "${library}" DIRECTORY)
   get_filename_component(file "${library}" NAME)
   if(CMAKE_READELF)

@@ -9,8 +9,7 @@ namespace office {
 namespace {
 
 // Every function of the table, or the first reason one could not be had.
-template <typename Table, typename Fill>
-std::pair<Table, QString> loadTable(platform::LazyLibrary &library, Fill fill)
+template <typename Table, typename Fill> std::pair<Table, QString> loadTable(platform::LazyLibrary &library, Fill fill)
 {
     Table table;
     QString error;

@@ -16,53 +16,53 @@
 #include <zip.h>
 
 // The libzip functions the application calls.
-#define KESTOVA_ZIP_FUNCTIONS(F)                                                                          \
-    F(zip_close)                                                                                          \
-    F(zip_discard)                                                                                        \
-    F(zip_error_fini)                                                                                     \
-    F(zip_error_init)                                                                                     \
-    F(zip_error_strerror)                                                                                 \
-    F(zip_fclose)                                                                                         \
-    F(zip_file_add)                                                                                       \
-    F(zip_fopen_index)                                                                                    \
-    F(zip_fread)                                                                                          \
-    F(zip_get_name)                                                                                       \
-    F(zip_get_num_entries)                                                                                \
-    F(zip_name_locate)                                                                                    \
-    F(zip_open_from_source)                                                                               \
-    F(zip_set_file_compression)                                                                           \
-    F(zip_source_buffer)                                                                                  \
-    F(zip_source_buffer_create)                                                                           \
-    F(zip_source_close)                                                                                   \
-    F(zip_source_free)                                                                                    \
-    F(zip_source_keep)                                                                                    \
-    F(zip_source_open)                                                                                    \
-    F(zip_source_read)                                                                                    \
+#define KESTOVA_ZIP_FUNCTIONS(F)                                                                                       \
+    F(zip_close)                                                                                                       \
+    F(zip_discard)                                                                                                     \
+    F(zip_error_fini)                                                                                                  \
+    F(zip_error_init)                                                                                                  \
+    F(zip_error_strerror)                                                                                              \
+    F(zip_fclose)                                                                                                      \
+    F(zip_file_add)                                                                                                    \
+    F(zip_fopen_index)                                                                                                 \
+    F(zip_fread)                                                                                                       \
+    F(zip_get_name)                                                                                                    \
+    F(zip_get_num_entries)                                                                                             \
+    F(zip_name_locate)                                                                                                 \
+    F(zip_open_from_source)                                                                                            \
+    F(zip_set_file_compression)                                                                                        \
+    F(zip_source_buffer)                                                                                               \
+    F(zip_source_buffer_create)                                                                                        \
+    F(zip_source_close)                                                                                                \
+    F(zip_source_free)                                                                                                 \
+    F(zip_source_keep)                                                                                                 \
+    F(zip_source_open)                                                                                                 \
+    F(zip_source_read)                                                                                                 \
     F(zip_strerror)
 
 // The libxlsxwriter functions the application calls.
-#define KESTOVA_XLSX_FUNCTIONS(F)                                                                         \
-    F(format_set_align)                                                                                   \
-    F(format_set_bg_color)                                                                                \
-    F(format_set_bold)                                                                                    \
-    F(format_set_font_color)                                                                              \
-    F(format_set_font_name)                                                                               \
-    F(format_set_font_size)                                                                               \
-    F(format_set_num_format_index)                                                                        \
-    F(format_set_pattern)                                                                                 \
-    F(format_set_text_wrap)                                                                               \
-    F(lxw_strerror)                                                                                       \
-    F(lxw_workbook_free)                                                                                  \
-    F(workbook_add_format)                                                                                \
-    F(workbook_add_worksheet)                                                                             \
-    F(workbook_close)                                                                                     \
-    F(workbook_new_opt)                                                                                   \
-    F(worksheet_activate)                                                                                 \
-    F(worksheet_merge_range)                                                                              \
-    F(worksheet_set_column)                                                                               \
-    F(worksheet_set_row)                                                                                  \
-    F(worksheet_write_formula)                                                                            \
-    F(worksheet_write_number)                                                                             \
+#define KESTOVA_XLSX_FUNCTIONS(F)                                                                                      \
+    F(format_set_align)                                                                                                \
+    F(format_set_bg_color)                                                                                             \
+    F(format_set_bold)                                                                                                 \
+    F(format_set_font_color)                                                                                           \
+    F(format_set_font_name)                                                                                            \
+    F(format_set_font_size)                                                                                            \
+    F(format_set_num_format_index)                                                                                     \
+    F(format_set_pattern)                                                                                              \
+    F(format_set_text_wrap)                                                                                            \
+    F(lxw_strerror)                                                                                                    \
+    F(lxw_workbook_free)                                                                                               \
+    F(workbook_add_format)                                                                                             \
+    F(workbook_add_worksheet)                                                                                          \
+    F(workbook_close)                                                                                                  \
+    F(workbook_new_opt)                                                                                                \
+    F(worksheet_activate)                                                                                              \
+    F(worksheet_merge_range)                                                                                           \
+    F(worksheet_set_column)                                                                                            \
+    F(worksheet_set_row)                                                                                               \
+    F(worksheet_write_formula)                                                                                         \
+    F(worksheet_write_number)                                                                                          \
     F(worksheet_write_string)
 
 #define KESTOVA_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;

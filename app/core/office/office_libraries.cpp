@@ -4,6 +4,10 @@
 #include "core/util/failures.h"
 
 #include <QString>
+#if defined(Q_OS_WIN)
+#include <QCoreApplication>
+#include <QDir>
+#endif
 
 namespace office {
 namespace {
@@ -18,13 +22,25 @@ template <typename Table, typename Fill> std::pair<Table, QString> loadTable(pla
     return {table, error};
 }
 
+// Where a library is loaded from: the absolute path the build found it at, or on Windows its
+// DLL in the program's folder.
+QString libraryFile(const char *built)
+{
+    const QString file = QString::fromUtf8(built);
+#if defined(Q_OS_WIN)
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(file);
+#else
+    return file;
+#endif
+}
+
 #define KESTOVA_RESOLVE(name) &&library.resolveInto(table.name, #name, &error)
 
 } // namespace
 
 const ZipFunctions &zipLibrary()
 {
-    static platform::LazyLibrary library(QStringLiteral(KESTOVA_LIBZIP_FILE));
+    static platform::LazyLibrary library(libraryFile(KESTOVA_LIBZIP_FILE));
     static const std::pair<ZipFunctions, QString> loaded =
         loadTable<ZipFunctions>(library, [](ZipFunctions &table, platform::LazyLibrary &library, QString &error) {
             return true KESTOVA_ZIP_FUNCTIONS(KESTOVA_RESOLVE);
@@ -36,7 +52,7 @@ const ZipFunctions &zipLibrary()
 
 const XlsxFunctions &xlsxLibrary()
 {
-    static platform::LazyLibrary library(QStringLiteral(KESTOVA_XLSXWRITER_FILE));
+    static platform::LazyLibrary library(libraryFile(KESTOVA_XLSXWRITER_FILE));
     static const std::pair<XlsxFunctions, QString> loaded =
         loadTable<XlsxFunctions>(library, [](XlsxFunctions &table, platform::LazyLibrary &library, QString &error) {
             return true KESTOVA_XLSX_FUNCTIONS(KESTOVA_RESOLVE);

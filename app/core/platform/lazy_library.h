@@ -60,8 +60,7 @@ public:
     }
 
     // The symbol as a function of the given type: `function<int(const char *)>("name", &error)`.
-    template <typename Signature>
-    Signature *function(const char *symbol, QString *error)
+    template <typename Signature> Signature *function(const char *symbol, QString *error)
     {
         return reinterpret_cast<Signature *>(resolve(symbol, error));
     }
@@ -69,8 +68,7 @@ public:
     // Fills a function pointer of a table of a C library's functions, typed from its header:
     // `decltype(&::zip_close) close; library.resolveInto(close, "zip_close", &error);`. False
     // (and the pointer null) when it cannot be resolved.
-    template <typename Pointer>
-    bool resolveInto(Pointer &slot, const char *symbol, QString *error)
+    template <typename Pointer> bool resolveInto(Pointer &slot, const char *symbol, QString *error)
     {
         slot = reinterpret_cast<Pointer>(resolve(symbol, error));
         return slot != nullptr;

@@ -33,18 +33,9 @@
 #include <QWidget>
 #include <functional>
 
-// The interface's classes are visible from both sides even where the module hides its own
-// symbols, so that the application and the module agree on one type for each (the sanitizers'
-// type checks compare them by address).
-#if defined(__GNUC__) && !defined(_WIN32)
-#define KESTOVA_PDF_PAGES_VIEW_TYPE __attribute__((visibility("default")))
-#else
-#define KESTOVA_PDF_PAGES_VIEW_TYPE
-#endif
-
 namespace ui {
 
-class KESTOVA_PDF_PAGES_VIEW_TYPE PdfPagesView {
+class PdfPagesView {
 public:
     enum class Status {
         Empty,   // nothing loaded yet
@@ -91,7 +82,7 @@ public:
 };
 
 // What the module's entry returns: the maker of views.
-class KESTOVA_PDF_PAGES_VIEW_TYPE PdfPagesViewModule {
+class PdfPagesViewModule {
 public:
     // A new view, a child of parent (null when it cannot be made).
     virtual PdfPagesView *create(QWidget *parent) const = 0;

@@ -27,7 +27,7 @@
 //   document; the reason goes to the debug log.
 // - The document is loaded on the UI thread (Qt PDF reads only the cross-reference table then);
 //   the viewer draws its pages in the background.
-// - Pages are counted from 1 here; the viewer's own navigator counts from 0.
+// - Pages are counted from 1, here and in the viewer.
 
 #include "core/ui/pdf_pages_views.h"
 

@@ -118,8 +118,17 @@ endfunction()
 
 # kestova_runtime_library(var library): the absolute path a library found by pkg-config (given
 # as its development link, such as /usr/lib/x86_64-linux-gnu/libzip.so) is loaded from at run
-# time: its folder and its SONAME. For a C library the application loads on first use.
-function(kestova_runtime_library var library)
+# time: its folder and its SONAME. For a C library the application loads on first use. Given a
+# pkg-config target's list of link libraries, the first is taken (the library itself).
+# On Windows the import library (zip.lib) names the DLL, which is kept beside the program: the
+# DLL's file name alone is given, and the loader looks for it in the program's folder.
+function(kestova_runtime_library var libraries)
+  list(GET libraries 0 library)
+  if(WIN32)
+    get_filename_component(stem "${library}" NAME_WE)
+    set(${var} "${stem}.dll" PARENT_SCOPE)
+    return()
+  endif()
   get_filename_component(folder "${library}" DIRECTORY)
   get_filename_component(file "${library}" NAME)
   if(CMAKE_READELF)

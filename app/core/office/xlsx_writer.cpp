@@ -1,12 +1,12 @@
 #include "core/office/xlsx_writer.h"
 
+#include "core/office/office_libraries.h"
 #include "core/office/xml_text.h"
 #include "core/util/failures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <xlsxwriter.h>
 
 namespace office {
 namespace {
@@ -20,6 +20,7 @@ namespace {
 
 QByteArray writeWorkbook(const std::function<void(lxw_workbook *)> &build)
 {
+    const XlsxFunctions &lib = xlsxLibrary();
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kestova-xlsx-XXXXXX"));
     if (!folder.isValid())
         workbookFailure(folder.errorString());
@@ -28,18 +29,18 @@ QByteArray writeWorkbook(const std::function<void(lxw_workbook *)> &build)
     QByteArray scratch = QFile::encodeName(folder.path());
     lxw_workbook_options options{};
     options.tmpdir = scratch.data();
-    lxw_workbook *book = workbook_new_opt(file.constData(), &options);
+    lxw_workbook *book = lib.workbook_new_opt(file.constData(), &options);
     if (!book)
         workbookFailure(QStringLiteral("libxlsxwriter could not create it."));
     try {
         build(book);
     } catch (...) {
-        lxw_workbook_free(book);
+        lib.lxw_workbook_free(book);
         throw;
     }
-    const lxw_error error = workbook_close(book); // frees the workbook
+    const lxw_error error = lib.workbook_close(book); // frees the workbook
     if (error != LXW_NO_ERROR)
-        workbookFailure(QString::fromUtf8(lxw_strerror(error)));
+        workbookFailure(QString::fromUtf8(lib.lxw_strerror(error)));
     QFile written(path);
     if (!written.open(QIODevice::ReadOnly))
         workbookFailure(written.errorString());

@@ -4,10 +4,11 @@
 // only to a file, so the workbook is written into a private temporary folder (its own temporary
 // files go there too), read back and removed with the folder.
 //
-//   #include <xlsxwriter.h>
+//   #include "core/office/office_libraries.h"      // libxlsxwriter's functions, loaded on first use
 //   const QByteArray xlsx = office::writeWorkbook([&](lxw_workbook *book) {
-//       lxw_worksheet *sheet = workbook_add_worksheet(book, "Summary");
-//       worksheet_write_string(sheet, 0, 0, office::xlsxText(title).constData(), nullptr);
+//       const office::XlsxFunctions &lib = office::xlsxLibrary();
+//       lxw_worksheet *sheet = lib.workbook_add_worksheet(book, "Summary");
+//       lib.worksheet_write_string(sheet, 0, 0, office::xlsxText(title).constData(), nullptr);
 //   });
 //
 // Safe on any thread (each call has its own workbook and folder). The bytes can be edited
@@ -23,7 +24,8 @@ namespace office {
 
 // Creates a workbook, lets `build` fill it (it must not close or free it) and gives the .xlsx
 // bytes. Throws failures::StateError ("The workbook could not be written: " and libxlsxwriter's
-// reason) when the workbook cannot be created or written; a failure thrown by `build` passes
+// reason) when the workbook cannot be created or written, and failures::StateError ("The workbook
+// library could not be loaded: ...") when libxlsxwriter cannot be loaded; a failure thrown by `build` passes
 // through, and nothing is left on disk either way.
 QByteArray writeWorkbook(const std::function<void(lxw_workbook *)> &build);
 

@@ -1,9 +1,10 @@
 #include "core/office/zip_archive.h"
 
+#include "core/office/office_libraries.h"
+
 #include <QtEndian>
 #include <algorithm>
 #include <limits>
-#include <zip.h>
 
 namespace office {
 namespace {
@@ -61,13 +62,15 @@ qint64 zipDeclaredEntries(const QByteArray &bytes)
 
 QString zipReason(zip_error_t *error)
 {
-    return QString::fromUtf8(zip_error_strerror(error));
+    const ZipFunctions &lib = zipLibrary();
+    return QString::fromUtf8(lib.zip_error_strerror(error));
 }
 
 } // namespace
 
 ZipReader::ZipReader(QByteArray bytes, ZipLimits limits) : m_bytes(std::move(bytes)), m_limits(limits)
 {
+    const ZipFunctions &lib = zipLibrary();
     // Without an end record (an empty or cut-off file) there is no archive; libzip would take an
     // empty file for an empty archive.
     const qint64 declared = zipDeclaredEntries(m_bytes);
@@ -76,43 +79,47 @@ ZipReader::ZipReader(QByteArray bytes, ZipLimits limits) : m_bytes(std::move(byt
     if (declared > m_limits.maxEntries)
         zipTooLarge();
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, &error);
+    lib.zip_error_init(&error);
+    zip_source_t *source = lib.zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, &error);
     if (source)
-        m_zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+        m_zip = lib.zip_open_from_source(source, ZIP_RDONLY, &error);
     if (source && !m_zip)
-        zip_source_free(source);
-    zip_error_fini(&error);
+        lib.zip_source_free(source);
+    lib.zip_error_fini(&error);
     if (!m_zip)
         zipUnreadable();
-    if (zip_get_num_entries(m_zip, 0) > m_limits.maxEntries) {
-        zip_discard(m_zip);
+    if (lib.zip_get_num_entries(m_zip, 0) > m_limits.maxEntries) {
+        lib.zip_discard(m_zip);
         zipTooLarge();
     }
 }
 
 ZipReader::~ZipReader()
 {
-    zip_discard(m_zip);
+    const ZipFunctions &lib = zipLibrary();
+    lib.zip_discard(m_zip);
 }
 
 QStringList ZipReader::names() const
 {
+    const ZipFunctions &lib = zipLibrary();
     QStringList names;
-    const zip_int64_t count = zip_get_num_entries(m_zip, 0);
+    const zip_int64_t count = lib.zip_get_num_entries(m_zip, 0);
     for (zip_int64_t i = 0; i < count; ++i)
-        names.append(QString::fromUtf8(zip_get_name(m_zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS)));
+        names.append(QString::fromUtf8(lib.zip_get_name(m_zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS)));
     return names;
 }
 
 bool ZipReader::contains(const QString &name) const
 {
-    return zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0;
+    const ZipFunctions &lib = zipLibrary();
+    return lib.zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0;
 }
 
 QByteArray ZipReader::read(const QString &name)
 {
-    const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), 0);
+    const ZipFunctions &lib = zipLibrary();
+    const zip_int64_t index = lib.zip_name_locate(m_zip, name.toUtf8().constData(), 0);
     if (index < 0)
         throw ZipFailure(ZipFailure::Kind::MissingEntry, QStringLiteral("The archive has no entry %1.").arg(name));
     return readIndex(index, name);
@@ -130,90 +137,92 @@ QList<ZipEntry> ZipReader::readAll()
 
 QByteArray ZipReader::readIndex(qint64 index, const QString &name)
 {
+    const ZipFunctions &lib = zipLibrary();
     const auto damaged = [&name] {
         return ZipFailure(ZipFailure::Kind::Unreadable, QStringLiteral("The archive entry %1 is damaged.").arg(name));
     };
-    zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    zip_file_t *file = lib.zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!file)
         throw damaged();
     QByteArray data;
     char buffer[64 * 1024];
     while (true) {
-        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+        const zip_int64_t n = lib.zip_fread(file, buffer, sizeof buffer);
         if (n < 0) {
-            zip_fclose(file);
+            lib.zip_fclose(file);
             throw damaged();
         }
         if (n == 0)
             break;
         m_total += n;
         if (data.size() + n > m_limits.maxEntryBytes || m_total > m_limits.maxTotalBytes) {
-            zip_fclose(file);
+            lib.zip_fclose(file);
             zipTooLarge();
         }
         data.append(buffer, qsizetype(n));
     }
     // A checksum that does not match shows at the close.
-    if (zip_fclose(file) != 0)
+    if (lib.zip_fclose(file) != 0)
         throw damaged();
     return data;
 }
 
 QByteArray writeZip(const QList<ZipEntry> &entries)
 {
+    const ZipFunctions &lib = zipLibrary();
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *out = zip_source_buffer_create(nullptr, 0, 0, &error);
+    lib.zip_error_init(&error);
+    zip_source_t *out = lib.zip_source_buffer_create(nullptr, 0, 0, &error);
     if (!out) {
         const QString reason = zipReason(&error);
-        zip_error_fini(&error);
+        lib.zip_error_fini(&error);
         zipNotWritten(reason);
     }
-    zip_source_keep(out); // it outlives the archive, which is closed into it
-    zip_t *zip = zip_open_from_source(out, ZIP_TRUNCATE, &error);
+    lib.zip_source_keep(out); // it outlives the archive, which is closed into it
+    zip_t *zip = lib.zip_open_from_source(out, ZIP_TRUNCATE, &error);
     if (!zip) {
         const QString reason = zipReason(&error);
-        zip_error_fini(&error);
-        zip_source_free(out);
+        lib.zip_error_fini(&error);
+        lib.zip_source_free(out);
         zipNotWritten(reason);
     }
-    zip_error_fini(&error);
+    lib.zip_error_fini(&error);
     const auto fail = [&](const QString &reason) {
-        zip_discard(zip);
-        zip_source_free(out);
+        lib.zip_discard(zip);
+        lib.zip_source_free(out);
         zipNotWritten(reason);
     };
     for (const ZipEntry &entry : entries) {
         if (entry.name.isEmpty())
             fail(QStringLiteral("an entry has no name"));
         // The data is read at zip_close; `entries` outlives it.
-        zip_source_t *source = zip_source_buffer(zip, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
+        zip_source_t *source = lib.zip_source_buffer(zip, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
         const zip_int64_t index =
-            source ? zip_file_add(zip, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+            source ? lib.zip_file_add(zip, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
             if (source)
-                zip_source_free(source);
-            fail(entry.name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(zip)));
+                lib.zip_source_free(source);
+            fail(entry.name + QStringLiteral(": ") + QString::fromUtf8(lib.zip_strerror(zip)));
         }
-        if (zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel) != 0)
-            fail(QString::fromUtf8(zip_strerror(zip)));
+        if (lib.zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel) != 0)
+            fail(QString::fromUtf8(lib.zip_strerror(zip)));
     }
-    if (zip_close(zip) != 0)
-        fail(QString::fromUtf8(zip_strerror(zip)));
+    if (lib.zip_close(zip) != 0)
+        fail(QString::fromUtf8(lib.zip_strerror(zip)));
 
     QByteArray bytes;
-    if (zip_source_open(out) == 0) {
+    if (lib.zip_source_open(out) == 0) {
         char buffer[64 * 1024];
         zip_int64_t n = 0;
-        while ((n = zip_source_read(out, buffer, sizeof buffer)) > 0)
+        while ((n = lib.zip_source_read(out, buffer, sizeof buffer)) > 0)
             bytes.append(buffer, qsizetype(n));
-        zip_source_close(out);
+        lib.zip_source_close(out);
         if (n < 0) {
-            zip_source_free(out);
+            lib.zip_source_free(out);
             zipNotWritten(QStringLiteral("the archive could not be read back"));
         }
     }
-    zip_source_free(out);
+    lib.zip_source_free(out);
     return bytes;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 // ZIP archives in memory, for the Office files the application reads and writes (.xlsx
-// statements and workbooks, .docx documents and templates). libzip underneath.
+// statements and workbooks, .docx documents and templates). libzip underneath, loaded on first
+// use (office_libraries.h): when it cannot be loaded, reading and writing throw
+// failures::StateError ("The ZIP library could not be loaded: " and the reason).
 //
 // Reading: every entry is read up to a cap, whatever its header claims, so a small archive that
 // inflates to gigabytes (a "bomb") is refused once the cap is passed, never read whole; an

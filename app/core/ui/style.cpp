@@ -5,10 +5,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFrame>
-#include <QRegularExpression>
+#include <QHash>
 #include <QStyle>
 #include <QWidget>
-#include <algorithm>
 
 namespace ui {
 
@@ -18,17 +17,37 @@ QString applicationStyleSheet()
         QFile file(QStringLiteral(":/assets/style/kestova.qss"));
         if (!file.open(QIODevice::ReadOnly))
             return QString();
-        QString text = QString::fromUtf8(file.readAll());
-        // Longest names first, so that @primaryContainer is not read as @primary + "Container".
-        QList<QPair<QString, QColor>> colours = theme::named();
-        std::sort(colours.begin(), colours.end(),
-                  [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
-        for (const auto &[name, colour] : colours)
-            text.replace(QLatin1Char('@') + name, theme::sheetValue(colour));
-        static const QRegularExpression unknown(QStringLiteral("@[A-Za-z]+"));
-        if (const auto match = unknown.match(text); match.hasMatch())
-            qWarning("style sheet: no palette colour %s", qPrintable(match.captured()));
-        return text;
+        const QString text = QString::fromUtf8(file.readAll());
+        QHash<QString, QString> values;
+        for (const auto &[name, colour] : theme::named())
+            values.insert(name, theme::sheetValue(colour));
+        // One pass over the sheet: each @name (its letters, all of them) becomes its colour.
+        QString out;
+        out.reserve(text.size());
+        qsizetype from = 0;
+        bool warned = false;
+        while (true) {
+            const qsizetype at = text.indexOf(QLatin1Char('@'), from);
+            if (at < 0) {
+                out += QStringView(text).mid(from);
+                break;
+            }
+            out += QStringView(text).mid(from, at - from);
+            qsizetype end = at + 1;
+            while (end < text.size() && text[end].isLetter() && text[end].unicode() < 128)
+                ++end;
+            const QString name = text.mid(at + 1, end - at - 1);
+            if (const auto value = values.constFind(name); value != values.constEnd()) {
+                out += *value;
+            } else {
+                if (!warned && !name.isEmpty())
+                    qWarning("style sheet: no palette colour @%s", qPrintable(name));
+                warned = warned || !name.isEmpty();
+                out += QStringView(text).mid(at, end - at);
+            }
+            from = end;
+        }
+        return out;
     }();
     return sheet;
 }

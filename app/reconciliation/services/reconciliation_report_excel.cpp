@@ -2,6 +2,7 @@
 // statement-only and cashbook-only schedules, the four entry lists, the matched schedule and the
 // review notes, written by libxlsxwriter and then finished by _finishWorkbook.
 
+#include "core/office/office_libraries.h"
 #include "core/office/xlsx_writer.h"
 #include "core/util/date_text.h"
 #include "core/util/failures.h"
@@ -9,7 +10,6 @@
 
 #include <QHash>
 #include <algorithm>
-#include <xlsxwriter.h>
 
 namespace {
 
@@ -28,61 +28,64 @@ struct WorkbookStyles {
 
 lxw_format *workbookFormat(lxw_workbook *book, double size)
 {
-    lxw_format *format = workbook_add_format(book);
-    format_set_font_name(format, "Arial");
-    format_set_font_size(format, size);
+    const office::XlsxFunctions &xlsx = office::xlsxLibrary();
+    lxw_format *format = xlsx.workbook_add_format(book);
+    xlsx.format_set_font_name(format, "Arial");
+    xlsx.format_set_font_size(format, size);
     return format;
 }
 
 WorkbookStyles workbookStyles(lxw_workbook *book)
 {
+    const office::XlsxFunctions &xlsx = office::xlsxLibrary();
     constexpr lxw_color_t kBrown = 0x795548;
     constexpr lxw_color_t kBeige = 0xF4F1ED;
     constexpr lxw_color_t kInput = 0x1565C0;
     WorkbookStyles s;
     s.base = workbookFormat(book, 10);
-    format_set_align(s.base, LXW_ALIGN_VERTICAL_TOP);
-    format_set_text_wrap(s.base);
+    xlsx.format_set_align(s.base, LXW_ALIGN_VERTICAL_TOP);
+    xlsx.format_set_text_wrap(s.base);
 
     s.title = workbookFormat(book, 16);
-    format_set_bold(s.title);
-    format_set_font_color(s.title, kBrown);
-    format_set_align(s.title, LXW_ALIGN_VERTICAL_CENTER);
+    xlsx.format_set_bold(s.title);
+    xlsx.format_set_font_color(s.title, kBrown);
+    xlsx.format_set_align(s.title, LXW_ALIGN_VERTICAL_CENTER);
 
     s.header = workbookFormat(book, 10);
-    format_set_bold(s.header);
-    format_set_pattern(s.header, LXW_PATTERN_SOLID);
-    format_set_bg_color(s.header, kBeige);
-    format_set_align(s.header, LXW_ALIGN_VERTICAL_CENTER);
-    format_set_text_wrap(s.header);
+    xlsx.format_set_bold(s.header);
+    xlsx.format_set_pattern(s.header, LXW_PATTERN_SOLID);
+    xlsx.format_set_bg_color(s.header, kBeige);
+    xlsx.format_set_align(s.header, LXW_ALIGN_VERTICAL_CENTER);
+    xlsx.format_set_text_wrap(s.header);
 
     const auto amount = [&](lxw_format *format) {
-        format_set_align(format, LXW_ALIGN_RIGHT);
-        format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
-        format_set_num_format_index(format, 4); // #,##0.00
+        xlsx.format_set_align(format, LXW_ALIGN_RIGHT);
+        xlsx.format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
+        xlsx.format_set_num_format_index(format, 4); // #,##0.00
         return format;
     };
     s.amount = amount(workbookFormat(book, 10));
     s.inputAmount = amount(workbookFormat(book, 10));
-    format_set_font_color(s.inputAmount, kInput);
+    xlsx.format_set_font_color(s.inputAmount, kInput);
 
     s.inputText = workbookFormat(book, 10);
-    format_set_align(s.inputText, LXW_ALIGN_VERTICAL_TOP);
-    format_set_text_wrap(s.inputText);
-    format_set_font_color(s.inputText, kInput);
+    xlsx.format_set_align(s.inputText, LXW_ALIGN_VERTICAL_TOP);
+    xlsx.format_set_text_wrap(s.inputText);
+    xlsx.format_set_font_color(s.inputText, kInput);
 
     s.centred = workbookFormat(book, 10);
-    format_set_align(s.centred, LXW_ALIGN_VERTICAL_TOP);
-    format_set_text_wrap(s.centred);
-    format_set_align(s.centred, LXW_ALIGN_CENTER);
+    xlsx.format_set_align(s.centred, LXW_ALIGN_VERTICAL_TOP);
+    xlsx.format_set_text_wrap(s.centred);
+    xlsx.format_set_align(s.centred, LXW_ALIGN_CENTER);
     return s;
 }
 
 void workbookCheck(lxw_error error)
 {
+    const office::XlsxFunctions &xlsx = office::xlsxLibrary();
     if (error != LXW_NO_ERROR)
         throw failures::StateError(QStringLiteral("The workbook could not be written: ") +
-                                   QString::fromUtf8(lxw_strerror(error)));
+                                   QString::fromUtf8(xlsx.lxw_strerror(error)));
 }
 
 qsizetype linesOf(qsizetype length, qsizetype perLine)
@@ -94,7 +97,7 @@ qsizetype linesOf(qsizetype length, qsizetype perLine)
 class ReportSheet {
 public:
     ReportSheet(lxw_workbook *book, const char *name, const WorkbookStyles &styles)
-        : m_sheet(workbook_add_worksheet(book, name)), m_styles(styles)
+        : m_sheet(office::xlsxLibrary().workbook_add_worksheet(book, name)), m_styles(styles)
     {
         if (!m_sheet)
             workbookCheck(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
@@ -104,31 +107,35 @@ public:
 
     void text(int row, int column, const QString &value, lxw_format *style = nullptr)
     {
-        workbookCheck(worksheet_write_string(m_sheet, lxw_row_t(row - 1), lxw_col_t(column),
-                                             office::xlsxText(value).constData(), style ? style : m_styles.base));
+        workbookCheck(office::xlsxLibrary().worksheet_write_string(m_sheet, lxw_row_t(row - 1), lxw_col_t(column),
+                                                                   office::xlsxText(value).constData(),
+                                                                   style ? style : m_styles.base));
     }
     void put(int row, int column, double value, lxw_format *style = nullptr)
     {
-        workbookCheck(worksheet_write_number(m_sheet, lxw_row_t(row - 1), lxw_col_t(column), value,
-                                             style ? style : m_styles.base));
+        workbookCheck(office::xlsxLibrary().worksheet_write_number(m_sheet, lxw_row_t(row - 1), lxw_col_t(column),
+                                                                   value, style ? style : m_styles.base));
     }
     void formula(int row, int column, const QString &formula, lxw_format *style)
     {
-        workbookCheck(worksheet_write_formula(m_sheet, lxw_row_t(row - 1), lxw_col_t(column),
-                                              formula.toUtf8().constData(), style));
+        workbookCheck(office::xlsxLibrary().worksheet_write_formula(m_sheet, lxw_row_t(row - 1), lxw_col_t(column),
+                                                                    formula.toUtf8().constData(), style));
     }
     void merge(int row, int lastColumn, const QString &value, lxw_format *style)
     {
-        workbookCheck(worksheet_merge_range(m_sheet, lxw_row_t(row - 1), 0, lxw_row_t(row - 1), lxw_col_t(lastColumn),
-                                            office::xlsxText(value).constData(), style));
+        workbookCheck(office::xlsxLibrary().worksheet_merge_range(m_sheet, lxw_row_t(row - 1), 0, lxw_row_t(row - 1),
+                                                                  lxw_col_t(lastColumn),
+                                                                  office::xlsxText(value).constData(), style));
     }
     void height(int row, double points)
     {
-        workbookCheck(worksheet_set_row(m_sheet, lxw_row_t(row - 1), std::min(points, kExcelMaxRowHeight), nullptr));
+        workbookCheck(office::xlsxLibrary().worksheet_set_row(m_sheet, lxw_row_t(row - 1),
+                                                              std::min(points, kExcelMaxRowHeight), nullptr));
     }
     void width(int column, double characters)
     {
-        workbookCheck(worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), characters, nullptr));
+        workbookCheck(office::xlsxLibrary().worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column),
+                                                                 characters, nullptr));
     }
 
     // Row 1 the title across to the last column, row 2 the second line (`heading`).
@@ -380,11 +387,12 @@ std::vector<ReconciliationReportWriter::CachedCell> summarySheet(ReportSheet &sh
 
 QByteArray ReconciliationReportWriter::excel(const ReconciliationReportData &data, const Encoders &encoders)
 {
+    const office::XlsxFunctions &xlsx = office::xlsxLibrary();
     std::vector<CachedCell> cached;
     const QByteArray encoded = encoders.workbook([&](lxw_workbook *book) {
         const WorkbookStyles styles = workbookStyles(book);
         ReportSheet summary(book, "Summary", styles);
-        worksheet_activate(summary.sheet());
+        xlsx.worksheet_activate(summary.sheet());
         entriesSheet(book, styles, data, "Statement", QStringLiteral("Bank statement entries"), data.statement());
         entriesSheet(book, styles, data, "Cashbook", QStringLiteral("Cashbook entries in the selected period"),
                      data.cashbook());

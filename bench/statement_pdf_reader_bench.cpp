@@ -4,8 +4,8 @@
 //   - while it then steps through every page, four zoom steps and the page's width (the median
 //     of the runs' worst: the viewer draws pages in its own thread, but Qt PDF holds one lock
 //     over the document while it draws, which the viewer's layout also takes).
-// Prints each run's worst lateness by phase and the time to ready; exits 1 when a budget is
-// missed. Run it on a Release build:
+// Prints the time the first reader takes to be made (it loads the viewer's module), each run's
+// worst lateness by phase and the time to ready; exits 1 when a budget is missed. Run it on a Release build:
 //
 //   cmake --build build/release --target statement_pdf_reader_bench && build/release/statement_pdf_reader_bench
 
@@ -110,6 +110,12 @@ int main(int argc, char **argv)
     const QByteArray bytes = kit_statement::make(kPages);
     std::printf("a %d-page statement from the PDF kit: %lld KB in %lld ms\n", kPages, bytes.size() / 1024,
                 made.elapsed());
+
+    // The first reader made loads the viewer's module (Qt PDF and PDFium), on the UI thread.
+    QElapsedTimer first;
+    first.start();
+    delete new StatementPdfReader;
+    std::printf("the first reader made, loading the viewer's module: %.1f ms\n", double(first.nsecsElapsed()) / 1e6);
 
     std::vector<double> loading;
     std::vector<double> paging;

@@ -3,19 +3,15 @@
 #include "core/ui/icons.h"
 #include "core/ui/state_panel.h"
 #include "core/ui/style.h"
+#include "core/util/debug_log.h"
 
-#include <QBuffer>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfPageNavigator>
-#include <QPdfView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 // ---- the control row ----
 
@@ -71,15 +67,17 @@ QList<QWidget *> PdfPageBar::tabStops() const
 // ---- the reader ----
 
 const QString StatementPdfReader::kReadingText = QStringLiteral("Reading PDF pages...");
+const QString StatementPdfReader::kNoViewerText =
+    QStringLiteral("The statement PDF could not be shown: the PDF viewer could not be loaded.");
 
 namespace {
 
-QString pdfFailureText(QPdfDocument::Error error)
+QString pdfFailureText(ui::PdfPagesView::Failure failure)
 {
-    switch (error) {
-    case QPdfDocument::Error::IncorrectPassword:
+    switch (failure) {
+    case ui::PdfPagesView::Failure::Password:
         return QStringLiteral("The statement PDF could not be opened: its password was not accepted.");
-    case QPdfDocument::Error::UnsupportedSecurityScheme:
+    case ui::PdfPagesView::Failure::Protection:
         return QStringLiteral("The statement PDF could not be opened: its protection is not supported.");
     default:
         return QStringLiteral("The statement PDF could not be shown: the file is damaged or is not a PDF.");
@@ -88,7 +86,7 @@ QString pdfFailureText(QPdfDocument::Error error)
 
 } // namespace
 
-StatementPdfReader::StatementPdfReader(QWidget *parent) : QWidget(parent)
+StatementPdfReader::StatementPdfReader(QWidget *parent, const ui::PdfPagesViewMaker &makeView) : QWidget(parent)
 {
     setObjectName(QStringLiteral("pdfReader"));
     m_bar = new PdfPageBar;
@@ -103,12 +101,15 @@ StatementPdfReader::StatementPdfReader(QWidget *parent) : QWidget(parent)
     scroller->setFixedHeight(PdfPageBar::kHeight);
     m_barRow = scroller;
 
-    m_document = new QPdfDocument(this);
-    m_buffer = new QBuffer(this);
-    m_view = new QPdfView;
-    m_view->setObjectName(QStringLiteral("pdfView"));
-    m_view->setDocument(m_document);
-    m_panel = new ui::StatePanel(m_view, this);
+    QString reason;
+    m_view = makeView ? makeView(nullptr, &reason) : nullptr;
+    if (!m_view && !makeView)
+        reason = QStringLiteral("no maker of viewers");
+    if (!m_view)
+        debug_log::line(QStringLiteral("The statement PDF viewer could not be made: ") + reason);
+    QWidget *content = m_view ? m_view->widget() : new QWidget;
+    content->setObjectName(m_view ? QStringLiteral("pdfView") : QStringLiteral("pdfViewMissing"));
+    m_panel = new ui::StatePanel(content, this);
     m_panel->setLoadingMessage({.text = kReadingText});
     m_panel->setFailureMessage({.icon = QStringLiteral("warning"),
                                 .heading = QStringLiteral("PDF not shown"),
@@ -127,20 +128,20 @@ StatementPdfReader::StatementPdfReader(QWidget *parent) : QWidget(parent)
     connect(m_bar, &PdfPageBar::zoomInRequested, this, &StatementPdfReader::zoomIn);
     connect(m_bar, &PdfPageBar::fitWidthRequested, this, &StatementPdfReader::fitWidth);
     connect(m_panel, &ui::StatePanel::retryRequested, this, &StatementPdfReader::rowsRequested);
-    connect(m_document, &QPdfDocument::statusChanged, this, &StatementPdfReader::onStatus);
-    connect(m_view->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this, [this](int page) {
-        if (isReady())
-            emit pageShown(page + 1);
-    });
+    if (m_view) {
+        m_view->statusChanged = [this] { onStatus(); };
+        m_view->pageChanged = [this](int page) {
+            if (isReady())
+                emit pageShown(page);
+        };
+    }
     setPhase(Phase::Idle);
 }
 
 StatementPdfReader::~StatementPdfReader()
 {
-    // The viewer lets go of the document before the document (and its buffer) go.
-    m_view->setDocument(nullptr);
+    // The viewer (and its document) go first, while the reader is still whole.
     delete m_panel;
-    m_document->close();
 }
 
 void StatementPdfReader::resizeEvent(QResizeEvent *event)
@@ -173,15 +174,13 @@ void StatementPdfReader::open(const QByteArray &bytes, const std::optional<QStri
         return;
     m_opened = true;
     m_viewKey = viewKey;
-    m_buffer->setData(bytes);
-    m_buffer->open(QIODevice::ReadOnly);
-    m_document->setPassword(password.value_or(QString()));
     setPhase(Phase::Loading);
     // On the next turn of the event loop, so that the loading text is drawn first and the caller
-    // has finished its own drawing before ready() is reported.
-    QTimer::singleShot(0, this, [this] {
-        m_document->load(m_buffer);
-        onStatus(); // a document read at once has reported before the connection could
+    // has finished its own drawing before ready() or failed() is reported.
+    QTimer::singleShot(0, this, [this, bytes, password = password.value_or(QString())] {
+        if (m_view)
+            m_view->load(bytes, password);
+        onStatus(); // a document read at once has reported before load() returned
     });
 }
 
@@ -189,13 +188,19 @@ void StatementPdfReader::onStatus()
 {
     if (!m_opened || m_phase == Phase::Ready || m_phase == Phase::Failed)
         return;
-    switch (m_document->status()) {
-    case QPdfDocument::Status::Ready:
+    if (!m_view) {
+        m_failure = kNoViewerText;
+        setPhase(Phase::Failed);
+        emit failed();
+        return;
+    }
+    switch (m_view->status()) {
+    case ui::PdfPagesView::Status::Ready:
         setPhase(Phase::Ready);
-        emit ready(m_document->pageCount());
+        emit ready(m_view->pageCount());
         break;
-    case QPdfDocument::Status::Error:
-        m_failure = pdfFailureText(m_document->error());
+    case ui::PdfPagesView::Status::Failed:
+        m_failure = pdfFailureText(m_view->failure());
         setPhase(Phase::Failed);
         emit failed();
         break;
@@ -214,37 +219,36 @@ void StatementPdfReader::setPhase(Phase phase)
 
 int StatementPdfReader::pageCount() const
 {
-    return isReady() ? m_document->pageCount() : 0;
+    return isReady() ? m_view->pageCount() : 0;
 }
 
 int StatementPdfReader::shownPage() const
 {
-    return isReady() ? m_view->pageNavigator()->currentPage() + 1 : 0;
+    return isReady() ? m_view->currentPage() : 0;
 }
 
 qreal StatementPdfReader::zoomFactor() const
 {
-    return m_view->zoomFactor();
+    return m_view ? m_view->zoomFactor() : 1.0;
 }
 
 bool StatementPdfReader::fitsWidth() const
 {
-    return m_view->zoomMode() == QPdfView::ZoomMode::FitToWidth;
+    return m_view && m_view->fitsWidth();
 }
 
 QList<QWidget *> StatementPdfReader::tabStops() const
 {
     QList<QWidget *> stops = m_bar->tabStops();
-    stops << m_view;
+    if (m_view)
+        stops << m_view->widget();
     return stops;
 }
 
 void StatementPdfReader::showPage(int page)
 {
-    if (!isReady())
-        return;
-    const int index = std::clamp(page, 1, std::max(1, m_document->pageCount())) - 1;
-    m_view->pageNavigator()->jump(index, {}, m_view->zoomFactor());
+    if (isReady())
+        m_view->showPage(page);
 }
 
 const QList<qreal> &StatementPdfReader::zoomSteps()
@@ -269,18 +273,9 @@ qreal StatementPdfReader::nextZoom(qreal factor, bool up)
     return steps.front();
 }
 
-// The factor the viewer draws at: in the fit-to-width mode the one that fits the shown page.
 qreal StatementPdfReader::shownZoom() const
 {
-    if (!fitsWidth())
-        return m_view->zoomFactor();
-    const QSizeF points = m_document->pagePointSize(std::max(0, m_view->pageNavigator()->currentPage()));
-    const qreal perPoint = m_view->logicalDpiX() / 72.0;
-    const QMargins margins = m_view->documentMargins();
-    const int width = m_view->viewport()->width() - margins.left() - margins.right();
-    if (points.width() <= 0 || width <= 0)
-        return m_view->zoomFactor();
-    return width / (points.width() * perPoint);
+    return m_view ? m_view->shownZoom() : zoomFactor();
 }
 
 void StatementPdfReader::zoomOut()
@@ -297,15 +292,13 @@ void StatementPdfReader::zoomStep(bool up)
 {
     if (!isReady())
         return;
-    const qreal factor = nextZoom(shownZoom(), up);
-    m_view->setZoomMode(QPdfView::ZoomMode::Custom);
-    m_view->setZoomFactor(factor);
+    m_view->setZoomFactor(nextZoom(shownZoom(), up));
 }
 
 void StatementPdfReader::fitWidth()
 {
     if (!isReady())
         return;
-    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    m_view->fitWidth();
     showPage(m_page);
 }

@@ -2,10 +2,10 @@
 
 // StatementPdfReader: the statement's PDF beside the cashbook, with its page and zoom controls.
 // A row 48 high (scrolling sideways when narrow) holds "Previous page", the counter "1 / 4",
-// "Next page", "Zoom out", "Zoom in" and "Fit page width"; below it the viewer (Qt PDF) shows the
-// document, loaded from bytes the reader keeps in a buffer of its own, with the password set
-// before loading. The reader holds no rules: the statement pane connects it to the screen's
-// state.
+// "Next page", "Zoom out", "Zoom in" and "Fit page width"; below it the viewer (ui::PdfPagesView,
+// Qt PDF in a module loaded when the first reader is made) shows the document, loaded from a copy
+// of its bytes, with the password set before loading. The reader holds no rules: the statement
+// pane connects it to the screen's state.
 //
 //   auto *reader = new StatementPdfReader(this);
 //   reader->setPosition(state->pdfCurrentPage(), state->pdfPageCount());
@@ -21,21 +21,22 @@
 // - Zoom out, zoom in and "Fit page width" do nothing until the document is ready; the page
 //   buttons always ask (the state keeps a page asked before ready for later).
 // - A damaged document or a password it does not take shows a failure in the viewer's place
-//   (failed(), failureText()) with the button "Show rows" (rowsRequested); nothing is thrown.
+//   (failed(), failureText()) with the button "Show rows" (rowsRequested); nothing is thrown. So
+//   does a viewer that cannot be made (its module missing or of another version): the reader
+//   then shows the loading text until open(), and the failure from there, as for a damaged
+//   document; the reason goes to the debug log.
 // - The document is loaded on the UI thread (Qt PDF reads only the cross-reference table then);
 //   the viewer draws its pages in the background.
-// - Pages are counted from 1 here; the viewer's own navigator counts from 0.
+// - Pages are counted from 1, here and in the viewer.
+
+#include "core/ui/pdf_pages_views.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
-#include <memory>
 #include <optional>
 
-class QBuffer;
 class QLabel;
-class QPdfDocument;
-class QPdfView;
 class QToolButton;
 namespace ui {
 class StatePanel;
@@ -81,10 +82,13 @@ public:
         Failed,
     };
 
-    explicit StatementPdfReader(QWidget *parent = nullptr);
+    // The viewer is made by makeView (the application's viewer module by default).
+    explicit StatementPdfReader(QWidget *parent = nullptr, const ui::PdfPagesViewMaker &makeView = ui::pdfPagesViews());
     ~StatementPdfReader() override;
 
     static const QString kReadingText; // "Reading PDF pages..."
+    // The failure shown when the viewer could not be made.
+    static const QString kNoViewerText;
 
     // The import still reads the pages (true), or has ended (false).
     void setReadingPages(bool reading);
@@ -150,7 +154,5 @@ private:
     PdfPageBar *m_bar;
     QWidget *m_barRow;
     ui::StatePanel *m_panel;
-    QPdfView *m_view;
-    QPdfDocument *m_document;
-    QBuffer *m_buffer;
+    ui::PdfPagesView *m_view; // null when none could be made
 };

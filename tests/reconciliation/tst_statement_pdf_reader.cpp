@@ -1,10 +1,13 @@
 // The statement's PDF reader over generated documents: the page count it reports, the counter,
 // the page and zoom controls before and after the document is ready, a password passed on to the
-// document, and damaged or locked documents shown as a failure.
+// document, damaged or locked documents shown as a failure, and a viewer module that cannot be
+// loaded shown the same way.
 
 #include "statement_pdfs.h"
 #include "test_env.h"
 
+#include "core/platform/lazy_library.h"
+#include "core/platform/modules.h"
 #include "core/ui/state_panel.h"
 #include "reconciliation/statement_pdf_reader.h"
 
@@ -79,6 +82,9 @@ private slots:
     void passwords();
     void damagedDocuments_data();
     void damagedDocuments();
+    void viewerThatCannotBeMade_data();
+    void viewerThatCannotBeMade();
+    void moduleRefusesAnotherVersion();
 
 private:
     TestEnv m_env;
@@ -268,6 +274,98 @@ void StatementPdfReaderTest::damagedDocuments()
              QStringLiteral("The statement PDF could not be shown: the file is damaged or is not a PDF."));
     QCOMPARE(reader.findChild<ui::StatePanel *>()->stateText(), reader.failureText());
     QCOMPARE(reader.pageCount(), 0);
+}
+
+void StatementPdfReaderTest::viewerThatCannotBeMade_data()
+{
+    QTest::addColumn<QString>("library"); // a file for the module's loader, or a maker of its own
+    QTest::addColumn<QString>("reason");  // in the debug log line
+    QTest::newRow("no module file") << QStringLiteral("missing") << QStringLiteral("no library at");
+    QTest::newRow("not a library") << QStringLiteral("garbage") << QStringLiteral("libkestova_pdf_view.so");
+    QTest::newRow("a library without the entry") << QStringLiteral("app") << QStringLiteral("lacks kestova_pdf_view");
+    QTest::newRow("a failing maker") << QStringLiteral("refusing") << QStringLiteral("refused");
+    QTest::newRow("no maker") << QString() << QStringLiteral("no maker");
+}
+
+// The viewer's module missing, damaged, or not the module: the loading text until the document is
+// opened, then the failure with "Show rows", as for a damaged document; the reason goes to the log
+// and the password nowhere.
+void StatementPdfReaderTest::viewerThatCannotBeMade()
+{
+    QFETCH(QString, library);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("libkestova_pdf_view.so"));
+    ui::PdfPagesViewMaker maker;
+    if (library == QStringLiteral("missing")) {
+        maker = ui::pdfPagesViewsFrom(std::make_shared<platform::LazyLibrary>(missing));
+    } else if (library == QStringLiteral("garbage")) {
+        QFile file(missing);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(8192, '\x7f')) == 8192);
+        file.close();
+        maker = ui::pdfPagesViewsFrom(std::make_shared<platform::LazyLibrary>(missing));
+    } else if (library == QStringLiteral("app")) {
+        maker = ui::pdfPagesViewsFrom(std::make_shared<platform::LazyLibrary>(platform::moduleFile(library)));
+    } else if (library == QStringLiteral("refusing")) {
+        maker = [](QWidget *, QString *why) -> ui::PdfPagesView * {
+            *why = QStringLiteral("refused");
+            return nullptr;
+        };
+    }
+    m_env.log.clear();
+    StatementPdfReader reader(nullptr, maker);
+    QSignalSpy failed(&reader, &StatementPdfReader::failed);
+    QSignalSpy ready(&reader, &StatementPdfReader::ready);
+    QSignalSpy rows(&reader, &StatementPdfReader::rowsRequested);
+    QSignalSpy previous(&reader, &StatementPdfReader::previousRequested);
+    reader.resize(600, 700);
+    reader.show();
+    QCOMPARE(m_env.log.size(), 1);
+    QVERIFY2(m_env.log.first().contains(reason), qPrintable(m_env.log.first()));
+    auto *panel = reader.findChild<ui::StatePanel *>();
+
+    reader.setReadingPages(true);
+    QCOMPARE(panel->stateText(), StatementPdfReader::kReadingText);
+    reader.setReadingPages(false);
+    reader.setPosition(1, 2);
+    control(reader, "zoomIn")->click();
+    control(reader, "previousPage")->click();
+    QCOMPARE(previous.size(), 1); // the page buttons still ask
+    QCOMPARE(reader.zoomFactor(), 1.0);
+
+    reader.open(pagesPdf(2), QStringLiteral("s3cret-pw"), QStringLiteral("key"));
+    QCOMPARE(reader.phase(), Phase::Loading);
+    QTRY_COMPARE(failed.size(), 1);
+    QCOMPARE(ready.size(), 0);
+    QCOMPARE(reader.phase(), Phase::Failed);
+    QCOMPARE(reader.failureText(),
+             QStringLiteral("The statement PDF could not be shown: the PDF viewer could not be loaded."));
+    QCOMPARE(panel->stateText(), reader.failureText());
+    QCOMPARE(panel->failureButton()->text(), QStringLiteral("Show rows"));
+    panel->failureButton()->click();
+    QCOMPARE(rows.size(), 1);
+    // Nothing moves a reader without a viewer.
+    control(reader, "zoomIn")->click();
+    control(reader, "fitPageWidth")->click();
+    reader.showPage(2);
+    QCOMPARE(reader.shownPage(), 0);
+    QCOMPARE(reader.pageCount(), 0);
+    QVERIFY(!reader.fitsWidth());
+    QCOMPARE(reader.tabStops(), reader.pageBar()->tabStops());
+    for (const QString &line : std::as_const(m_env.log))
+        QVERIFY(!line.contains(QStringLiteral("s3cret-pw")));
+}
+
+// The module's entry hands out its views for its own version only.
+void StatementPdfReaderTest::moduleRefusesAnotherVersion()
+{
+    platform::LazyLibrary module(platform::moduleFile(QString::fromLatin1(ui::kPdfPagesViewModuleName)));
+    QString error;
+    auto *entry = module.function<ui::PdfPagesViewEntry>(ui::kPdfPagesViewModuleName, &error);
+    QVERIFY2(entry, qPrintable(error));
+    QVERIFY(entry(ui::kPdfPagesViewVersion));
+    QVERIFY(!entry(ui::kPdfPagesViewVersion + 1));
+    QVERIFY(!entry(0));
 }
 
 QTEST_MAIN(StatementPdfReaderTest)

@@ -178,6 +178,40 @@ private slots:
         QCOMPARE(run.stdErr, kNoView);
         QVERIFY(run.report.isEmpty());
     }
+
+    // The real program and application library, up to the first frame: the libraries that only
+    // documents, Office files and the statement's PDF viewer need are not loaded yet.
+    void firstFrameLoadsNoDocumentLibraries()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("runtime")));
+        QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KESTOVA_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+        process.setProcessEnvironment(env);
+        process.setProgram(built(QStringLiteral(KESTOVA_QUILLMARK)));
+        process.start();
+        QVERIFY(process.waitForStarted(30000));
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += process.readAllStandardError()).contains("quillmark: first frame"), 120000);
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(process.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        process.kill();
+        process.waitForFinished();
+        QVERIFY2(mapped.contains("/libapp.so"), "the application library is not loaded");
+        for (const QByteArray name : {"/libpoppler", "/libQt6Pdf", "/libzip.so", "/libxlsxwriter.so", "/libcrypto.so"})
+            QVERIFY2(!mapped.contains(name), name.constData());
+    }
 };
 
 QTEST_GUILESS_MAIN(HostProcessTest)

@@ -8,6 +8,7 @@
 #include "core/startup/splashscreen.h"
 #include "core/startup/system_ui.h"
 #include "core/ui/navigator.h"
+#include "core/ui/style.h"
 #include "signin/my_login_page.h"
 #include "signin/pin_screen.h"
 
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <memory>
 
 namespace {
@@ -84,6 +86,8 @@ private slots:
     void splashRepaintsOnlyWhatMoves();
     void entryProbesPreferences();
     void entryRefusesAnotherAbiVersion();
+    void sheetIsAppliedOnceTheStartScreenShows();
+    void startScreenLooksTheSameWithoutTheSheet();
 };
 
 void StartupTest::decision_data()
@@ -287,6 +291,49 @@ void StartupTest::entryRefusesAnotherAbiVersion()
     registry.abiVersion = platform::kAbiVersion + 1;
     QVERIFY(!kestova_app_start(0, nullptr, &registry));
     QVERIFY(!kestova_app_start(0, nullptr, nullptr));
+}
+
+void StartupTest::sheetIsAppliedOnceTheStartScreenShows()
+{
+    // The style sheet is read and applied after the start screen's first frame, which it does
+    // not change (startScreenLooksTheSameWithoutTheSheet); every later page has it.
+    TestEnv env;
+    qApp->setStyleSheet(QString());
+    platform::ServiceRegistry registry;
+    registry.add(&env.secureStore());
+    std::unique_ptr<QWidget> root(kestova_app_start(0, nullptr, &registry));
+    QVERIFY(root);
+    QVERIFY(qApp->styleSheet().isEmpty());
+    root->resize(1280, 720);
+    root->show();
+    QTRY_COMPARE(qApp->styleSheet(), ui::applicationStyleSheet());
+}
+
+void StartupTest::startScreenLooksTheSameWithoutTheSheet()
+{
+    // The start screen with its animations held at their ends, drawn without and with the
+    // application's sheet: a rule of the sheet that reached it would show as a jump on screen.
+    TestEnv env;
+    const auto drawn = [](bool withSheet) {
+        qApp->setStyleSheet(withSheet ? ui::applicationStyleSheet() : QString());
+        Navigator nav(nullptr);
+        auto *splash = new Splashscreen(QStringLiteral("21"), QStringLiteral("Firm X"));
+        nav.push(splash);
+        nav.resize(1280, 720);
+        static_cast<QWidget &>(nav).show();
+        if (!QTest::qWaitForWindowExposed(&nav))
+            return QImage();
+        for (QVariantAnimation *animation : splash->findChildren<QVariantAnimation *>()) {
+            animation->pause();
+            animation->setCurrentTime(animation->duration());
+        }
+        return nav.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage without = drawn(false);
+    const QImage with = drawn(true);
+    QVERIFY(!without.isNull());
+    QCOMPARE(without.size(), with.size());
+    QVERIFY(without == with);
 }
 
 QTEST_MAIN(StartupTest)

@@ -4,7 +4,9 @@
 #include "core/prefs/preferences.h"
 #include "core/prefs/user_session.h"
 #include "core/startup/my_app.h"
+#include "core/startup/splashscreen.h"
 #include "core/ui/app_rules.h"
+#include "core/ui/first_frame.h"
 #include "core/ui/page_registry.h"
 #include "core/ui/style.h"
 #include "core/util/debug_log.h"
@@ -43,10 +45,15 @@ QWidget *main(const QStringList &arguments)
     debug_log::line(QStringLiteral("APP STARTING"));
     registerApplicationPages();
     probePreferences();
-    ui::applyApplicationStyle();
     ui::installApplicationRules();
     auto *root = new MyApp;
     g_root = root;
+    // The style sheet does not change the start screen (it paints itself), and reading it would
+    // hold back that screen's first frame: it is applied once the start screen is on screen.
+    if (auto *start = root->findChild<Splashscreen *>())
+        ui::afterFirstFrame(start, [] { ui::applyApplicationStyle(); });
+    else
+        ui::applyApplicationStyle();
     return root;
 }
 

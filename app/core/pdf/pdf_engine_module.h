@@ -15,8 +15,6 @@
 #include "core/pdf/pdf_engine.h"
 #include "core/platform/lazy_library.h"
 
-#include <QFileInfo>
-
 namespace pdf {
 
 class PdfEngineModule {
@@ -29,13 +27,7 @@ public:
     // built for another version of the interface, with the reason in `error`.
     const PdfEngine *engine(QString *error)
     {
-        auto *entry = m_library.function<PdfEngineEntry>(kPdfEngineEntry, error);
-        if (!entry)
-            return nullptr;
-        const PdfEngine *engine = entry(kPdfEngineVersion);
-        if (!engine)
-            *error = QStringLiteral("%1 is not of this version of the program").arg(QFileInfo(path()).fileName());
-        return engine;
+        return m_library.entry<PdfEngine>(kPdfEngineEntry, kPdfEngineVersion, error);
     }
 
 private:

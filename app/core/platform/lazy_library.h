@@ -65,6 +65,20 @@ public:
         return reinterpret_cast<Signature *>(resolve(symbol, error));
     }
 
+    // A module's interface: its entry `symbol`, a `const Interface *(int version)`, asked for
+    // `version`; null when the entry cannot be had or the module was built for another version
+    // (it answers null), with the reason in `error`.
+    template <typename Interface> const Interface *entry(const char *symbol, int version, QString *error)
+    {
+        auto *make = function<const Interface *(int)>(symbol, error);
+        if (!make)
+            return nullptr;
+        const Interface *found = make(version);
+        if (!found)
+            *error = QStringLiteral("%1 is not of this version of the program").arg(QFileInfo(m_path).fileName());
+        return found;
+    }
+
     // Fills a function pointer of a table of a C library's functions, typed from its header:
     // `decltype(&::zip_close) close; library.resolveInto(close, "zip_close", &error);`. False
     // (and the pointer null) when it cannot be resolved.

@@ -10,14 +10,11 @@ PdfPagesViewMaker pdfPagesViewsFrom(std::shared_ptr<platform::LazyLibrary> libra
     return [library = std::move(library)](QWidget *parent, QString *reason) -> PdfPagesView * {
         QString why;
         PdfPagesView *view = nullptr;
-        if (auto *entry = library->function<PdfPagesViewEntry>(kPdfPagesViewModuleName, &why)) {
-            if (const PdfPagesViewModule *module = entry(kPdfPagesViewVersion)) {
-                view = module->create(parent);
-                if (!view)
-                    why = QStringLiteral("%1 made no view").arg(library->path());
-            } else {
-                why = QStringLiteral("%1 is not of version %2").arg(library->path()).arg(kPdfPagesViewVersion);
-            }
+        if (const auto *module =
+                library->entry<PdfPagesViewModule>(kPdfPagesViewModuleName, kPdfPagesViewVersion, &why)) {
+            view = module->create(parent);
+            if (!view)
+                why = QStringLiteral("%1 made no view").arg(library->path());
         }
         if (!view && reason)
             *reason = why;

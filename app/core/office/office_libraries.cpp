@@ -12,16 +12,6 @@
 namespace office {
 namespace {
 
-// Every function of the table, or the first reason one could not be had.
-template <typename Table, typename Fill> std::pair<Table, QString> loadTable(platform::LazyLibrary &library, Fill fill)
-{
-    Table table;
-    QString error;
-    if (!fill(table, library, error) && error.isEmpty())
-        error = QStringLiteral("a function is missing");
-    return {table, error};
-}
-
 // Where a library is loaded from: the absolute path the build found it at, or on Windows its
 // DLL in the program's folder.
 QString libraryFile(const char *built)
@@ -34,32 +24,41 @@ QString libraryFile(const char *built)
 #endif
 }
 
+// The table of one library, loaded on the first call for it (a static per table): every
+// function, or a failure with `failure` and the first reason one could not be had.
+template <typename Table, typename Fill> const Table &loadedTable(const char *file, const char *failure, Fill fill)
+{
+    static const std::pair<Table, QString> loaded = [&] {
+        static platform::LazyLibrary library(libraryFile(file));
+        Table table;
+        QString error;
+        if (!fill(table, library, error) && error.isEmpty())
+            error = QStringLiteral("a function is missing");
+        return std::pair<Table, QString>(table, error);
+    }();
+    if (!loaded.second.isEmpty())
+        throw failures::StateError(QString::fromUtf8(failure) + loaded.second);
+    return loaded.first;
+}
+
 #define KESTOVA_RESOLVE(name) &&library.resolveInto(table.name, #name, &error)
 
 } // namespace
 
 const ZipFunctions &zipLibrary()
 {
-    static platform::LazyLibrary library(libraryFile(KESTOVA_LIBZIP_FILE));
-    static const std::pair<ZipFunctions, QString> loaded =
-        loadTable<ZipFunctions>(library, [](ZipFunctions &table, platform::LazyLibrary &library, QString &error) {
-            return true KESTOVA_ZIP_FUNCTIONS(KESTOVA_RESOLVE);
-        });
-    if (!loaded.second.isEmpty())
-        throw failures::StateError(QStringLiteral("The ZIP library could not be loaded: ") + loaded.second);
-    return loaded.first;
+    return loadedTable<ZipFunctions>(KESTOVA_LIBZIP_FILE, "The ZIP library could not be loaded: ",
+                                     [](ZipFunctions &table, platform::LazyLibrary &library, QString &error) {
+                                         return true KESTOVA_ZIP_FUNCTIONS(KESTOVA_RESOLVE);
+                                     });
 }
 
 const XlsxFunctions &xlsxLibrary()
 {
-    static platform::LazyLibrary library(libraryFile(KESTOVA_XLSXWRITER_FILE));
-    static const std::pair<XlsxFunctions, QString> loaded =
-        loadTable<XlsxFunctions>(library, [](XlsxFunctions &table, platform::LazyLibrary &library, QString &error) {
-            return true KESTOVA_XLSX_FUNCTIONS(KESTOVA_RESOLVE);
-        });
-    if (!loaded.second.isEmpty())
-        throw failures::StateError(QStringLiteral("The workbook library could not be loaded: ") + loaded.second);
-    return loaded.first;
+    return loadedTable<XlsxFunctions>(KESTOVA_XLSXWRITER_FILE, "The workbook library could not be loaded: ",
+                                      [](XlsxFunctions &table, platform::LazyLibrary &library, QString &error) {
+                                          return true KESTOVA_XLSX_FUNCTIONS(KESTOVA_RESOLVE);
+                                      });
 }
 
 #undef KESTOVA_RESOLVE

@@ -41,11 +41,10 @@ http::HttpReply replyOf(QNetworkReply &reply)
 
 class QtExchange;
 
-// The clients and exchanges of the program, so that they end with the application object, while
-// it still exists, instead of outliving it with their network threads: a request whose waiter is
-// never resumed (the program ended under it) is never ended by anyone else, and a client whose
-// deletion was still pending when the event loop stopped is never deleted. Such a thread that
-// outlives the application can fire a timer into it while the program exits.
+// The exchanges of the program, so that their clients end with the application object, while it
+// still exists, instead of outliving it with their network threads: a request whose waiter is
+// never resumed (the program ended under it) is never ended by anyone else, and its client's
+// thread could fire a timer into the application object that is gone while the program exits.
 //
 // Never destroyed: the exchanges listed, and their waiters, stay reachable to the end, as they
 // were while their clients were alive, so a leak check at exit reports only real leaks.
@@ -57,15 +56,10 @@ public:
         return *clients;
     }
 
-    void add(QtExchange *exchange, QNetworkAccessManager *manager)
+    void add(QtExchange *exchange)
     {
-        QObject::connect(manager, &QObject::destroyed, [this, manager] {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_managers.erase(manager);
-        });
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_exchanges[exchange] = QThread::currentThread();
-        m_managers[manager] = QThread::currentThread();
         if (!m_closeRegistered && QCoreApplication::instance()) {
             // Called as the application object goes, once: added again for the next one.
             qAddPostRoutine(&Clients::closeAll);
@@ -85,7 +79,6 @@ private:
     std::mutex m_mutex;
     // Each with the thread it lives on.
     std::unordered_map<QtExchange *, QThread *> m_exchanges;
-    std::unordered_map<QNetworkAccessManager *, QThread *> m_managers;
     bool m_closeRegistered = false;
 };
 
@@ -95,7 +88,7 @@ public:
         : m_finished(std::move(events.finished)), m_manager(new QNetworkAccessManager)
     {
         // A client of its own per request.
-        Clients::get().add(this, m_manager);
+        Clients::get().add(this);
 
         QNetworkRequest request(attempt.url);
         for (const auto &[name, value] : attempt.headers)
@@ -124,20 +117,21 @@ public:
 
     ~QtExchange() override
     {
-        silence();
-        // Later, not now: this may run inside the reply's own signal. The reply goes with it.
-        if (m_manager)
-            m_manager->deleteLater();
+        close();
         Clients::get().remove(this);
     }
 
-    // No callback from now on, and the request aborted if it is still running.
-    void silence()
+    // No callback from now on, the request aborted if it is still running, and the client
+    // deleted with its reply, which stops and waits for its network thread. Now, not later: also
+    // when this runs inside the reply's `finished`, the reply's last act. (Deleted later, the
+    // clients now and then left TLS state unfreed at exit under load.)
+    void close()
     {
         QObject::disconnect(m_headers);
         QObject::disconnect(m_done);
         if (m_reply && !m_reply->isFinished())
             m_reply->abort();
+        delete m_manager.data();
     }
 
 private:
@@ -154,21 +148,15 @@ void Clients::closeAll()
     // The application's thread's only: a client is used and ended on the thread that made it.
     QThread *const here = QThread::currentThread();
     std::vector<QtExchange *> exchanges;
-    std::vector<QNetworkAccessManager *> managers;
     {
         const std::lock_guard<std::mutex> lock(clients.m_mutex);
         for (const auto &[exchange, thread] : clients.m_exchanges)
             if (thread == here)
                 exchanges.push_back(exchange);
-        for (const auto &[manager, thread] : clients.m_managers)
-            if (thread == here)
-                managers.push_back(manager);
         clients.m_closeRegistered = false;
     }
     for (QtExchange *exchange : exchanges)
-        exchange->silence();
-    for (QNetworkAccessManager *manager : managers)
-        delete manager; // stops and waits for its network thread
+        exchange->close();
 }
 
 class QtHttpEngine final : public http::HttpEngine {

@@ -122,7 +122,10 @@ private slots:
         QCoro::Task<bool> job = printing.printPdf(pdf, QStringLiteral("Balances"));
         QPrintDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = openDialog<QPrintDialog>()));
+        QCOMPARE(dialog->objectName(), QStringLiteral("printDialog"));
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
         QCOMPARE(dialog->printer()->docName(), QStringLiteral("Balances"));
+        QCOMPARE(dialog->printer()->creator(), QStringLiteral("Kestova"));
         QCOMPARE(dialog->minPage(), 1);
         QCOMPARE(dialog->maxPage(), 3);
         // As if the user chose to print pages 2 to 3 to a PDF file.

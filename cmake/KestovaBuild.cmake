@@ -8,14 +8,13 @@
 
 option(KESTOVA_PCH "Precompile the common Qt, QCoro and JSON headers" ON)
 
-# The headers nearly every source includes: the standard library pieces, Qt Core/Gui/Network,
+# The headers nearly every source includes: the standard library pieces, Qt Core/Gui,
 # QCoro and the JSON library.
 set(KESTOVA_PCH_CORE
   <algorithm> <chrono> <functional> <memory> <optional> <string> <utility> <vector>
   <QByteArray> <QDate> <QDateTime> <QList> <QObject> <QPointer> <QString> <QStringList>
   <QTimer> <QUrl> <QVariant>
-  <QNetworkAccessManager> <QNetworkReply> <QNetworkRequest>
-  <QCoro/QCoroTask> <QCoro/QCoroNetworkReply> <QCoro/QCoroTimer> <QCoro/QCoroSignal>
+  <QCoro/QCoroTask> <QCoro/QCoroTimer> <QCoro/QCoroSignal>
   <nlohmann/json.hpp>)
 # ... and the widgets the screens are built from.
 set(KESTOVA_PCH_WIDGETS

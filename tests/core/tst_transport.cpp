@@ -3,7 +3,10 @@
 
 #include "core/auth/server_session.h"
 #include "core/net/app_http.h"
+#include "core/net/http_engine_loader.h"
 #include "core/net/session_transport.h"
+#include "core/platform/lazy_library.h"
+#include "core/platform/modules.h"
 #include "core/util/failures.h"
 #include "core/util/settings.h"
 
@@ -47,6 +50,8 @@ private slots:
     void timeLimitCoversAllAttempts();
     void networkFailuresPassThrough();
     void nonHttpsBaseOnlyCountsApiPaths();
+    void clientModuleFailsPlainly_data();
+    void clientModuleFailsPlainly();
 };
 
 void TransportTest::secureAndOwnedApi_data()
@@ -373,6 +378,40 @@ void TransportTest::nonHttpsBaseOnlyCountsApiPaths()
     Settings::set(s);
     QVERIFY(!session_transport::_ownedApi(QUrl(QStringLiteral("https://app.kestova.test/backend/x.php"))));
     QVERIFY(session_transport::_ownedApi(QUrl(QStringLiteral("https://app.kestova.test/api/x.php"))));
+}
+
+void TransportTest::clientModuleFailsPlainly_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QStringLiteral("/nonexistent/kestova/libkestova_http.so")
+                             << QStringLiteral("no library at /nonexistent/kestova/libkestova_http.so");
+    // The test runs beside the data folder: a relative path would find the real module.
+    QTest::newRow("relative path") << QStringLiteral("data/libkestova_http.so")
+                                   << QStringLiteral("no library at data/libkestova_http.so");
+    QTest::newRow("another library") << platform::moduleFile(QStringLiteral("app"))
+                                     << QStringLiteral("libapp.so lacks kestova_http_engine");
+}
+
+void TransportTest::clientModuleFailsPlainly()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    platform::LazyLibrary module(file);
+    try {
+        http_engine::require(module);
+        QFAIL("a module that cannot be loaded gave a client");
+    } catch (const failures::StateError &e) {
+        QCOMPARE(e.message(), QStringLiteral("The HTTP client could not be loaded: ") + reason);
+    }
+
+    // The real module answers its own version only.
+    platform::LazyLibrary real(platform::moduleFile(QString::fromLatin1(http::kHttpEngineModule)));
+    QString error;
+    auto *entry = real.function<const http::HttpEngine *(int)>(http::kHttpEngineEntry, &error);
+    QVERIFY2(entry, qPrintable(error));
+    QVERIFY(entry(http::kHttpEngineVersion));
+    QVERIFY(!entry(http::kHttpEngineVersion + 1));
 }
 
 QTEST_GUILESS_MAIN(TransportTest)

@@ -1,16 +1,14 @@
 #include "core/net/session_transport.h"
 
 #include "core/auth/server_session.h"
+#include "core/net/http_engine_loader.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/settings.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
+#include <QTimer>
+#include <coroutine>
 #include <memory>
 #include <vector>
 
@@ -39,15 +37,72 @@ int effectivePort(const QUrl &url)
     return url.port(defaultPort);
 }
 
-// The request's client: one per request, closed (in-flight reply aborted) when it goes.
-struct Client {
-    std::unique_ptr<QNetworkAccessManager> manager = std::make_unique<QNetworkAccessManager>();
-    QPointer<QNetworkReply> reply;
-    ~Client()
+// One exchange with the HTTP client, awaited: `co_await exchange.finished()` gives its reply, or
+// none when the time given is up first. Destroying it aborts the exchange. The callbacks reach it
+// only through a weak reference to its state, so they are harmless once it is gone.
+class AwaitedExchange {
+public:
+    AwaitedExchange(http::HttpAttempt attempt, std::function<void(int)> headersArrived,
+                    std::optional<std::chrono::milliseconds> timeLeft)
     {
-        if (reply)
-            reply->abort();
+        std::weak_ptr<State> state = m_state;
+        http::HttpEvents events;
+        events.headersArrived = std::move(headersArrived);
+        events.finished = [state](http::HttpReply reply) {
+            if (const std::shared_ptr<State> waiting = state.lock()) {
+                waiting->reply = std::move(reply);
+                waiting->resume();
+            }
+        };
+        m_exchange = http_engine::engine().start(std::move(attempt), std::move(events));
+        if (timeLeft) {
+            if (timeLeft->count() <= 0) {
+                m_state->timedOut = true;
+            } else {
+                QTimer::singleShot(*timeLeft, [state] {
+                    const std::shared_ptr<State> waiting = state.lock();
+                    if (waiting && !waiting->reply) {
+                        waiting->timedOut = true;
+                        waiting->resume();
+                    }
+                });
+            }
+        }
     }
+
+    AwaitedExchange(const AwaitedExchange &) = delete;
+    AwaitedExchange &operator=(const AwaitedExchange &) = delete;
+
+    auto finished()
+    {
+        struct Awaiter {
+            AwaitedExchange &exchange;
+            bool await_ready() const { return exchange.m_state->reply || exchange.m_state->timedOut; }
+            void await_suspend(std::coroutine_handle<> waiting) { exchange.m_state->waiting = waiting; }
+            std::optional<http::HttpReply> await_resume()
+            {
+                if (exchange.m_state->reply)
+                    return std::move(exchange.m_state->reply);
+                exchange.m_exchange.reset(); // the time is up: aborted
+                return std::nullopt;
+            }
+        };
+        return Awaiter{*this};
+    }
+
+private:
+    struct State {
+        std::optional<http::HttpReply> reply;
+        bool timedOut = false;
+        std::coroutine_handle<> waiting;
+        void resume()
+        {
+            if (const std::coroutine_handle<> next = std::exchange(waiting, {}))
+                next.resume();
+        }
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+    std::unique_ptr<http::HttpExchange> m_exchange;
 };
 
 Headers prepareHeaders(const Headers &given, const std::optional<QString> &token)
@@ -225,7 +280,6 @@ QCoro::Task<HttpResponse> run(QString method, QUrl address, Headers headers, Opt
 {
     QElapsedTimer stopwatch;
     stopwatch.start();
-    Client client;
 
     Headers sent = prepareHeaders(headers, token);
     QByteArray payload = encodeBody(options.body, sent);
@@ -233,59 +287,41 @@ QCoro::Task<HttpResponse> run(QString method, QUrl address, Headers headers, Opt
     const std::vector<debug_log::SecretScope> secrets = heldSecrets(options.body, payload, sent);
 
     for (int attempt = 0;; ++attempt) {
-        QNetworkRequest request(address);
+        http::HttpAttempt request;
+        request.method = method.toUtf8();
+        request.url = address;
         for (const auto &[name, value] : sent)
-            request.setRawHeader(name.toUtf8(), value.toUtf8());
-        // Redirects are judged below, never by the HTTP client: it would carry the body and the
-        // headers (a PIN, a password, a token) to whatever host the server names.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+            request.headers.append({name.toUtf8(), value.toUtf8()});
+        if (hasBody)
+            request.body = payload;
 
         if (options.diagnostics)
             debug_log::line(
                 QStringLiteral("%1 phase=connecting host=%2 file=%3").arg(kTag, address.host(), lastSegment(address)));
-
-        if (!hasBody)
-            client.reply = client.manager->sendCustomRequest(request, method.toUtf8());
-        else
-            client.reply = client.manager->sendCustomRequest(request, method.toUtf8(), payload);
-        QNetworkReply *reply = client.reply;
+        std::function<void(int)> headersArrived;
         if (options.diagnostics) {
-            QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, &stopwatch] {
-                debug_log::line(QStringLiteral("%1 phase=headers http=%2 ms=%3")
-                                    .arg(kTag)
-                                    .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())
-                                    .arg(stopwatch.elapsed()));
-            });
+            headersArrived = [&stopwatch](int status) {
+                debug_log::line(
+                    QStringLiteral("%1 phase=headers http=%2 ms=%3").arg(kTag).arg(status).arg(stopwatch.elapsed()));
+            };
         }
+        std::optional<std::chrono::milliseconds> timeLeft;
+        if (options.timeout)
+            timeLeft = std::chrono::milliseconds(options.timeout->count() - stopwatch.elapsed());
 
-        if (options.timeout) {
-            const qint64 remaining = options.timeout->count() - stopwatch.elapsed();
-            const bool finished =
-                remaining > 0 && co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(remaining));
-            if (!finished) {
-                reply->abort();
-                throw failures::TimeoutFailure(
-                    QStringLiteral("The request did not finish within %1 ms.").arg(options.timeout->count()));
-            }
-        } else if (!reply->isFinished()) {
-            co_await reply;
-        }
-
-        const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        // Errors below 200 (network, TLS, proxy) and 300-399 (protocol) are the client's own;
-        // the others only mirror the HTTP status, which the caller judges. Qt reports a plain
-        // HTTP 400 as a protocol error (ProtocolInvalidOperationError): with a status it is a reply.
-        const int error = reply->error();
-        const bool protocolError = error >= 300 && error < 400 && error != QNetworkReply::ProtocolInvalidOperationError;
-        const bool clientError = (error > 0 && error < 200) || protocolError;
-        if (!statusAttr.isValid() || clientError)
-            throw failures::NetworkFailure(reply->errorString());
+        AwaitedExchange exchange(std::move(request), std::move(headersArrived), timeLeft);
+        std::optional<http::HttpReply> reply = co_await exchange.finished();
+        if (!reply)
+            throw failures::TimeoutFailure(
+                QStringLiteral("The request did not finish within %1 ms.").arg(options.timeout->count()));
+        if (!reply->status || reply->clientFailure)
+            throw failures::NetworkFailure(reply->errorText);
         HttpResponse response;
-        response.status = statusAttr.toInt();
-        response.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        response.headers = reply->rawHeaderPairs();
-        response.body = reply->readAll();
-        response.url = reply->url();
+        response.status = *reply->status;
+        response.reason = std::move(reply->reason);
+        response.headers = std::move(reply->headers);
+        response.body = std::move(reply->body);
+        response.url = std::move(reply->url);
         if (options.diagnostics)
             debug_log::line(QStringLiteral("%1 phase=body bytes=%2 ms=%3")
                                 .arg(kTag)
@@ -316,8 +352,6 @@ QCoro::Task<HttpResponse> run(QString method, QUrl address, Headers headers, Opt
                 removeHeader(sent, QStringLiteral("content-type"));
             }
         }
-        reply->deleteLater();
-        client.reply = nullptr;
         address = next;
     }
 }

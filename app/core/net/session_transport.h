@@ -22,7 +22,8 @@ struct Options {
 
 // Fails with failures::NetworkFailure (the HTTP client's own failure), failures::TimeoutFailure,
 // failures::ArgumentError ("Unsupported HTTP request body.") or failures::StateError (form
-// fields with a content type of another kind).
+// fields with a content type of another kind; the HTTP client's module cannot be loaded). The
+// HTTP client is loaded by the first request (http_engine.h).
 QCoro::Task<HttpResponse> sessionRequest(QString method, QUrl uri, Headers headers, Options options = {});
 
 // A request of its own: no session headers, no address rewriting; the same body rules, time

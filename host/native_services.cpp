@@ -4,7 +4,9 @@
 
 NativeServices::NativeServices(QWidget *window)
     : pdfEngine(std::make_shared<pdf::PdfEngineModule>(dataModuleFile(QString::fromLatin1(pdf::kPdfEngineModule)))),
-      fileSelection(window), pdfRendering(pdfEngine), printing(window, pdfEngine)
+      printSupport(std::make_shared<printing::PrintSupportModule>(
+          dataModuleFile(QString::fromLatin1(printing::kPrintSupportModule)))),
+      fileSelection(window), pdfRendering(pdfEngine), printing(window, pdfEngine, printSupport)
 {
 }
 

@@ -19,10 +19,12 @@ class QWidget;
 
 struct NativeServices {
     // Dialogs open over `window`; PDF pages are read by the PDF engine's module in the program's
-    // data folder (loaded by the first page counted, rendered or printed).
+    // data folder (loaded by the first page counted, rendered or printed) and printed through the
+    // printing module there (loaded by the first print).
     explicit NativeServices(QWidget *window);
 
     std::shared_ptr<pdf::PdfEngineModule> pdfEngine;
+    std::shared_ptr<printing::PrintSupportModule> printSupport;
     DialogFileSelection fileSelection;
     KeychainStore secureStorage;
     BiometricUnavailable biometric;

@@ -2,32 +2,30 @@
 
 #include "core/pdf/pdf_engine_module.h"
 #include "core/platform/services.h"
+#include "services/print_support_module.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <memory>
 
-class QPrinter;
-
 // Prints a PDF file: the platform's print dialog (opened without blocking) chooses the printer
 // and the pages, then the pages are rendered by the PDF engine's module and painted onto the
-// printer on a worker thread. When the module cannot be loaded, printing ends false before any
-// dialog opens.
+// printer on a worker thread. The dialog and the painting are the printing module's
+// (services/print_support.h), loaded by the first print. A file that cannot be read, or a PDF
+// engine or printing module that cannot be loaded, ends printing false before any dialog opens;
+// a module's failure is logged as a warning with its reason.
 class PdfPrinting final : public platform::Printing {
 public:
-    PdfPrinting(QWidget *window, std::shared_ptr<pdf::PdfEngineModule> engine)
-        : m_window(window), m_engine(std::move(engine))
+    PdfPrinting(QWidget *window, std::shared_ptr<pdf::PdfEngineModule> engine,
+                std::shared_ptr<printing::PrintSupportModule> printSupport)
+        : m_window(window), m_engine(std::move(engine)), m_printSupport(std::move(printSupport))
     {
     }
 
     QCoro::Task<bool> printPdf(QString path, QString jobName) override;
 
-    // Paints the chosen pages (all when none are chosen) and copies of the PDF onto the printer,
-    // each page scaled to fit the printable area. False when the file cannot be read or the
-    // printer refuses. Safe off the UI thread.
-    static bool paintPdf(pdf::PdfEngineModule &engine, QPrinter &printer, const QString &path);
-
 private:
     QPointer<QWidget> m_window;
     std::shared_ptr<pdf::PdfEngineModule> m_engine;
+    std::shared_ptr<printing::PrintSupportModule> m_printSupport;
 };

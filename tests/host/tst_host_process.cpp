@@ -180,7 +180,8 @@ private slots:
     }
 
     // The real program and application library, up to the first frame: the libraries that only
-    // documents, Office files, the statement's PDF viewer and requests need are not loaded yet.
+    // documents, Office files, printing, the statement's PDF viewer and requests need are not
+    // loaded yet.
     void firstFrameLoadsNoDocumentLibraries()
     {
         QTemporaryDir home;
@@ -209,8 +210,8 @@ private slots:
         process.kill();
         process.waitForFinished();
         QVERIFY2(mapped.contains("/libapp.so"), "the application library is not loaded");
-        for (const QByteArray name :
-             {"/libpoppler", "/libQt6Pdf", "/libzip.so", "/libxlsxwriter.so", "/libcrypto.so", "/libQt6Network"})
+        for (const QByteArray name : {"/libpoppler", "/libQt6Pdf", "/libQt6PrintSupport", "/libzip.so",
+                                      "/libxlsxwriter.so", "/libcrypto.so", "/libQt6Network"})
             QVERIFY2(!mapped.contains(name), name.constData());
     }
 };

@@ -45,6 +45,13 @@ std::shared_ptr<pdf::PdfEngineModule> hostEngine()
     return std::make_shared<pdf::PdfEngineModule>(dataModuleFile(QString::fromLatin1(pdf::kPdfEngineModule)));
 }
 
+// The printing module, also where the host finds it.
+std::shared_ptr<printing::PrintSupportModule> hostPrintSupport()
+{
+    return std::make_shared<printing::PrintSupportModule>(
+        dataModuleFile(QString::fromLatin1(printing::kPrintSupportModule)));
+}
+
 template <typename T> T *openDialog()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -111,11 +118,14 @@ private slots:
     {
         const QString pdf = writePdf(m_dir.filePath(QStringLiteral("three.pdf")), 3);
         const QString out = m_dir.filePath(QStringLiteral("printed.pdf"));
-        PdfPrinting printing(nullptr, hostEngine());
+        PdfPrinting printing(nullptr, hostEngine(), hostPrintSupport());
         QCoro::Task<bool> job = printing.printPdf(pdf, QStringLiteral("Balances"));
         QPrintDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = openDialog<QPrintDialog>()));
+        QCOMPARE(dialog->objectName(), QStringLiteral("printDialog"));
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
         QCOMPARE(dialog->printer()->docName(), QStringLiteral("Balances"));
+        QCOMPARE(dialog->printer()->creator(), QStringLiteral("Kestova"));
         QCOMPARE(dialog->minPage(), 1);
         QCOMPARE(dialog->maxPage(), 3);
         // As if the user chose to print pages 2 to 3 to a PDF file.
@@ -133,7 +143,7 @@ private slots:
     void printingEndsFalseWhenCancelledOrUnreadable()
     {
         const QString pdf = writePdf(m_dir.filePath(QStringLiteral("one.pdf")), 1);
-        PdfPrinting printing(nullptr, hostEngine());
+        PdfPrinting printing(nullptr, hostEngine(), hostPrintSupport());
         QCoro::Task<bool> job = printing.printPdf(pdf, QStringLiteral("Job"));
         QPrintDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = openDialog<QPrintDialog>()));
@@ -173,8 +183,31 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
         QVERIFY(testing::await(rendering.renderPage(pdf, 0, 72)).isNull());
 
-        PdfPrinting printing(nullptr, engine);
+        PdfPrinting printing(nullptr, engine, hostPrintSupport());
         QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        QVERIFY(!testing::await(printing.printPdf(pdf, QStringLiteral("Job"))));
+        QVERIFY(!openDialog<QPrintDialog>());
+    }
+
+    // Without the printing module a readable file is not printed either: no print dialog, and
+    // the reason is logged.
+    void printingWithoutThePrintingModule_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QStringLiteral("/nonexistent/kestova/libkestova_printing.so")
+                                 << QStringLiteral("no library at /nonexistent/kestova/libkestova_printing.so");
+        QTest::newRow("another library") << QDir(dataFolder()).absoluteFilePath(QStringLiteral("libapp.so"))
+                                         << QStringLiteral("libapp.so lacks kestova_printing");
+    }
+    void printingWithoutThePrintingModule()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, reason);
+        const QString pdf = writePdf(m_dir.filePath(QStringLiteral("two.pdf")), 2);
+        PdfPrinting printing(nullptr, hostEngine(), std::make_shared<printing::PrintSupportModule>(module));
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("The printing module could not be loaded: ") + reason));
         QVERIFY(!testing::await(printing.printPdf(pdf, QStringLiteral("Job"))));
         QVERIFY(!openDialog<QPrintDialog>());
     }

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QThreadPool>
+#include <thread>
 
 namespace quillmark {
 
@@ -21,10 +21,11 @@ int Run(std::vector<std::string> arguments)
     QApplication::setQuitOnLastWindowClosed(false);
     // The font database (fontconfig reading its configuration and font lists) fills on a worker
     // thread while the application library loads; the first text drawn would otherwise wait for
-    // it on this thread. QFontDatabase may be used from any thread. The pool is destroyed (and
-    // waits for its work) before the application object, also when start-up fails at once.
-    QThreadPool fonts;
-    fonts.start([] { QFontDatabase::families(); });
+    // it on this thread. QFontDatabase may be used from any thread. The thread is joined before
+    // the application object goes, also when start-up fails at once: joined, it has ended
+    // completely, its thread data freed (a pool's thread that was only waited for could still be
+    // ending as the program exited, and its data was then reported as leaked).
+    std::jthread fonts([] { QFontDatabase::families(); });
 
     HostWindow window(EngineProject{applicationLibraryPath(), std::move(arguments)});
     if (!window.CreateTopLevelWindow(QStringLiteral("Kestova"), win32::Point{10, 10}, win32::Size{1280, 720}))

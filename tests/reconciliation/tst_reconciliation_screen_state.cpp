@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <sys/stat.h>
 
 using Reply = FixtureServer::Reply;
 using State = BusinessBankReconciliationScreenState;
@@ -782,12 +783,20 @@ void ReconciliationScreenStateTest::closingMidImportChangesNothing()
         closeAndFinish(h, std::move(importing), [&] { h.files.hold->complete(true); });
     }
     {
-        // The chosen file is being read (off the UI thread).
+        // The chosen file is being read (off the UI thread): a pipe, so the read waits until the
+        // test writes the statement into it, after closing. A plain file could be read whole
+        // before the import is asked how far it got.
         Harness h;
-        h.files.answer = h.file(QStringLiteral("march.csv"), kStatementCsv);
+        const QString pipe = h.dir.filePath(QStringLiteral("march.csv"));
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        h.files.answer = pipe;
         auto importing = h.state->_importFile();
         QCOMPARE(h.state->status(), QStringLiteral("Selecting statement..."));
-        closeAndFinish(h, std::move(importing), [] {});
+        closeAndFinish(h, std::move(importing), [&] {
+            QFile writer(pipe);
+            QVERIFY(writer.open(QIODevice::WriteOnly));
+            writer.write(kStatementCsv);
+        });
     }
     {
         // A locked PDF asks for its password; the answer comes after the screen has gone.

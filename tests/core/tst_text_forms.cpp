@@ -202,7 +202,12 @@ void TextFormsTest::eightDigits_data()
     QTest::newRow("plain") << "20240305" << QDate(2024, 3, 5);
     QTest::newRow("30 February carries") << "20240230" << QDate(2024, 3, 1);
     QTest::newRow("month 13 carries") << "20241301" << QDate(2025, 1, 1);
-    QTest::newRow("all zeros") << "00000000" << QDate(-2, 11, 30);
+    // A database's zero date, or a zero year, month or day, is no date: it never carries.
+    QTest::newRow("all zeros") << "00000000" << QDate();
+    QTest::newRow("zero year") << "00000315" << QDate();
+    QTest::newRow("zero month") << "20240015" << QDate();
+    QTest::newRow("zero day") << "20240300" << QDate();
+    QTest::newRow("year 1 is a date") << "00010101" << QDate(1, 1, 1);
     QTest::newRow("seven digits") << "2024030" << QDate();
     QTest::newRow("nine digits") << "202403050" << QDate();
     QTest::newRow("dashes") << "2024-3-5" << QDate();
@@ -247,6 +252,12 @@ void TextFormsTest::databaseDates_data()
     QTest::newRow("offset beyond a day") << "2024-01-31T10:15+99:00" << QDateTime();
     QTest::newRow("time and junk") << "2024-01-31 10:15 pm" << QDateTime();
     QTest::newRow("hostile year") << "9999999-01-01" << QDateTime();
+    QTest::newRow("zero date") << "0000-00-00" << QDateTime();
+    QTest::newRow("zero date and time") << "0000-00-00 00:00:00" << QDateTime();
+    QTest::newRow("eight zeros") << "00000000" << QDateTime();
+    QTest::newRow("iso zero day") << "2024-03-00" << QDateTime();
+    QTest::newRow("iso zero month") << "2024/00/10" << QDateTime();
+    QTest::newRow("iso zero year") << "0000-03-10" << QDateTime();
     QTest::newRow("empty") << "   " << QDateTime();
 }
 

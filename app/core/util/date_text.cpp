@@ -103,6 +103,17 @@ QDate carried(qint64 year, qint64 month, qint64 day)
     return QDate(y, 1, 1).addMonths(int(month - 1)).addDays(day - 1);
 }
 
+namespace {
+// A date as a server or database writes it: a zero year, month or day is a database's "no date"
+// ("00000000", "0000-00-00"), never a day in 1 BC; other parts out of range carry.
+QDate readParts(qint64 year, qint64 month, qint64 day)
+{
+    if (year == 0 || month == 0 || day == 0)
+        return QDate();
+    return carried(year, month, day);
+}
+} // namespace
+
 QDate fromDigits(QStringView text)
 {
     if (text.size() != 8)
@@ -111,7 +122,7 @@ QDate fromDigits(QStringView text)
         if (c < u'0' || c > u'9')
             return QDate();
     }
-    return carried(text.left(4).toInt(), text.mid(4, 2).toInt(), text.mid(6, 2).toInt());
+    return readParts(text.left(4).toInt(), text.mid(4, 2).toInt(), text.mid(6, 2).toInt());
 }
 
 namespace {
@@ -129,6 +140,8 @@ QDateTime isoDateTime(const QString &text)
     // Hours, minutes and seconds beyond their range carry into the next day, as the date's parts do.
     const QString fraction = m.captured(7).left(3).leftJustified(3, u'0');
     const qint64 ms = ((part(4) * 60 + part(5)) * 60 + part(6)) * 1000 + fraction.toLongLong();
+    if (part(1) == 0 || part(2) == 0 || part(3) == 0)
+        return {};
     const QDate date = carried(part(1), part(2), part(3) + ms / 86'400'000);
     if (!date.isValid())
         return {};

@@ -23,6 +23,7 @@
 //   date_text::carried(2024, 13, 1)    == QDate(2025, 1, 1)
 //   date_text::carried(2024, 3, 0)     == QDate(2024, 2, 29)
 //   date_text::fromDigits(u"20240230") == QDate(2024, 3, 1)    // exactly eight ASCII digits
+//   date_text::fromDigits(u"00000000") is invalid                // a zero part is no date
 //
 // An invalid QDate is "no date": each caller keeps its own fallback (today, the text as it
 // came, "-").
@@ -34,6 +35,7 @@
 //   date_text::parseDatabaseDate(u" 2024/01/31 ")        == QDateTime(QDate(2024, 1, 31), QTime(0, 0))
 //   date_text::parseDatabaseDate(u"2024-01-31 10:15:00") == QDateTime(QDate(2024, 1, 31), QTime(10, 15))
 //   date_text::parseDatabaseDate(u"31-01-2024")          is invalid
+//   date_text::parseDatabaseDate(u"0000-00-00")          is invalid  // a database's zero date
 //   date_text::formatDatabaseDate(QDate(2024, 3, 5))     == "20240305"  // the same as compact
 
 #include <QDate>
@@ -74,13 +76,15 @@ QString dayMonthAbbreviatedTime(const QDateTime &when);
 // month or day out of range carries (year 0 is the year before year 1). Invalid when the
 // result lies beyond what a QDate holds or a part is beyond +-1,000,000.
 QDate carried(qint64 year, qint64 month, qint64 day);
-// Exactly eight ASCII digits read as yyyyMMdd through carried(); invalid for anything else.
+// Exactly eight ASCII digits read as yyyyMMdd through carried(); invalid for anything else and
+// when the year, month or day is zero (a database's zero date, never a day in 1 BC).
 QDate fromDigits(QStringView text);
 
 // Trimmed text of exactly eight ASCII digits through fromDigits (local midnight); otherwise an
 // ISO 8601 date (yyyy-MM-dd, every "/" read as "-") with an optional time ("T" or a blank, then
 // HH, HH:mm, HH:mm:ss or with a fraction) and zone ("Z", +HH, +HH:mm), converted to local time.
-// Parts out of range carry as in carried(). Invalid for anything else.
+// Parts out of range carry as in carried(); a zero year, month or day is no date. Invalid for
+// anything else.
 QDateTime parseDatabaseDate(QStringView text);
 // yyyyMMdd from the date's own fields: the form the server's date parameters and rows use.
 inline QString formatDatabaseDate(QDate date)

@@ -1,13 +1,18 @@
 #include "core/platform/file_save.h"
 #include "core/platform/platform.h"
+#include "core/platform/shared_files.h"
+#include "core/util/clock.h"
 #include "core/util/failures.h"
+#include "core/util/file_names.h"
 #include "core/util/file_write.h"
 
 #include "await.h"
 #include "fake_file_selection.h"
+#include "fake_platform_services.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +24,10 @@ private slots:
     void saveFile_data();
     void saveFile();
     void writeFailureGivesTheBareReason();
+    void fileNamesAreNeverPaths_data();
+    void fileNamesAreNeverPaths();
+    void suggestedNameIsOfferedClean();
+    void sharedFilesStayForTheUser();
 };
 
 namespace {
@@ -172,6 +181,101 @@ void FileSaveTest::writeFailureGivesTheBareReason()
     const failures::StateError state(QStringLiteral("The report file was not generated correctly."));
     QCOMPARE(file_write::failureReason(state),
              QStringLiteral("Bad state: The report file was not generated correctly."));
+}
+
+void FileSaveTest::fileNamesAreNeverPaths_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("safe");
+    QTest::newRow("plain name kept") << "Statement_A100 2.pdf"
+                                     << "Statement_A100 2.pdf";
+    QTest::newRow("letters of other scripts kept")
+        << QString::fromUtf16(u"Zoë Ndlovu_Clients.pdf") << QString::fromUtf16(u"Zoë Ndlovu_Clients.pdf");
+    QTest::newRow("climbs out of the folder") << "Statement_x/../../../../Users/Public/Desktop/owned.pdf"
+                                              << "Statement_x_________Users_Public_Desktop_owned.pdf";
+    QTest::newRow("windows separators and drive") << "C:\\Windows\\win.ini"
+                                                  << "C__Windows_win.ini";
+    QTest::newRow("characters windows refuses") << "a*b?c\"d<e>f|g.pdf"
+                                                << "a_b_c_d_e_f_g.pdf";
+    QTest::newRow("control characters") << QStringLiteral("a\nb\tc\x7f.pdf") << "a_b_c_.pdf";
+    QTest::newRow("right-to-left override") << QString::fromUtf16(u"invoice\u202Efdp.exe") << "invoice_fdp.exe";
+    QTest::newRow("dots only") << ".."
+                               << "document";
+    QTest::newRow("blank") << "   "
+                           << "document";
+    QTest::newRow("hidden file") << ".profile"
+                                 << "profile";
+    QTest::newRow("trailing dots and blanks") << "report. . "
+                                              << "report";
+    QTest::newRow("device name") << "con.pdf"
+                                 << "_con.pdf";
+    QTest::newRow("device name with digit") << "LPT1"
+                                            << "_LPT1";
+    QTest::newRow("not a device") << "console.pdf"
+                                  << "console.pdf";
+    QTest::newRow("long name keeps its extension")
+        << QString(400, u'a') + QStringLiteral(".docx") << QString(145, u'a') + QStringLiteral(".docx");
+}
+
+void FileSaveTest::fileNamesAreNeverPaths()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, safe);
+    QCOMPARE(file_names::safe(name), safe);
+}
+
+void FileSaveTest::suggestedNameIsOfferedClean()
+{
+    FakeFileSelection dialog;
+    platform::ServiceRegistry registry;
+    registry.add(static_cast<platform::FileSelection *>(&dialog));
+    platform::setServices(&registry);
+    platform::SaveRequest request(QStringLiteral("Save PDF"),
+                                  QStringLiteral("Statement_x/../../Users/Public/owned.pdf"), QStringLiteral(".pdf"),
+                                  QStringLiteral("PDF files"));
+    QCOMPARE(testing::await(platform::saveFile("%PDF", request)), QString());
+    QCOMPARE(dialog.questions.size(), 1);
+    QCOMPARE(dialog.questions[0].suggestedName, QStringLiteral("Statement_x_____Users_Public_owned.pdf"));
+}
+
+// A shared file is still there when the share has ended (the folder opened in place of a share
+// sheet shows it); the next start removes what is older than a day.
+void FileSaveTest::sharedFilesStayForTheUser()
+{
+    QDir(shared_files::root()).removeRecursively();
+    FakeSharing sharing;
+    platform::ServiceRegistry registry;
+    registry.add(static_cast<platform::Sharing *>(&sharing));
+    platform::setServices(&registry);
+
+    QVERIFY(testing::await(platform::shareFileData("%PDF first", QStringLiteral("Firm_Clients.pdf"),
+                                                   QStringLiteral("application/pdf"), QStringLiteral("Clients"))));
+    QVERIFY(testing::await(platform::shareFileData("%PDF second", QStringLiteral("Firm_Clients.pdf"),
+                                                   QStringLiteral("application/pdf"), QStringLiteral("Clients"))));
+    QVERIFY(testing::await(platform::shareFileData("x", QStringLiteral("../x/../../escape.docx"),
+                                                   QStringLiteral("application/msword"), QStringLiteral("x"))));
+    QCOMPARE(sharing.shares.size(), 3);
+    QCOMPARE(sharing.shares[0].data, QByteArray("%PDF first"));
+    QCOMPARE(sharing.shares[1].data, QByteArray("%PDF second"));
+    QCOMPARE(QFileInfo(sharing.shares[0].path).fileName(), QStringLiteral("Firm_Clients.pdf"));
+    QVERIFY(sharing.shares[0].path != sharing.shares[1].path);
+    QCOMPARE(QFileInfo(sharing.shares[2].path).fileName(), QStringLiteral("__x_____escape.docx"));
+    for (const auto &share : std::as_const(sharing.shares)) {
+        // Each in a folder of its own, directly under the root.
+        QCOMPARE(QFileInfo(QFileInfo(share.path).path()).path(), shared_files::root());
+        QVERIFY(QFileInfo::exists(share.path));
+    }
+    QVERIFY(!testing::await(platform::shareFileData(QByteArray(), QStringLiteral("empty.pdf"),
+                                                    QStringLiteral("application/pdf"), QString())));
+
+    // Within a day everything stays; a day and more later it goes, folder and all.
+    const QDateTime now = QDateTime::currentDateTime();
+    QCOMPARE(shared_files::removeOld(now.addSecs(3600)), 0);
+    QVERIFY(QFileInfo::exists(sharing.shares[0].path));
+    QCOMPARE(shared_files::removeOld(now.addDays(1).addSecs(60)), 3);
+    QVERIFY(!QFileInfo::exists(sharing.shares[0].path));
+    QVERIFY(!QFileInfo::exists(QFileInfo(sharing.shares[0].path).path()));
+    QVERIFY(QDir(shared_files::root()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(FileSaveTest)

@@ -215,6 +215,17 @@ void UtilTest::typedAmountsReachTheWireExactly()
     for (qint64 c = largest + 1; c <= largest + 100; ++c)
         lost += wireCents(c) != c;
     QVERIFY(lost > 0);
+
+    // The range readers accept, and a total that never wraps.
+    QVERIFY(Money::largestTyped().withinLargest());
+    QVERIFY((-Money::largestTyped()).withinLargest());
+    QVERIFY(!Money::fromCents(largest + 1).withinLargest());
+    QVERIFY(!Money::fromCents(-largest - 1).withinLargest());
+    QCOMPARE(Money::checkedSum(Money::fromCents(150), Money::fromCents(-50))->cents(), qint64(100));
+    const Money top = Money::fromCents(std::numeric_limits<qint64>::max());
+    QVERIFY(!Money::checkedSum(top, Money::fromCents(1)));
+    QVERIFY(!Money::checkedSum(-top, Money::fromCents(-2)));
+    QCOMPARE(Money::checkedSum(top, -top)->cents(), qint64(0));
 }
 
 void UtilTest::jsonToIntAndHostileText_data()

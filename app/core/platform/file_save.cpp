@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/util/failures.h"
+#include "core/util/file_names.h"
 #include "core/util/file_write.h"
 #include "core/util/off_thread.h"
 
@@ -12,7 +13,10 @@ namespace platform {
 QCoro::Task<QString> saveFile(QByteArray bytes, SaveRequest request)
 {
     const QStringList filters{request.filterLabel + QStringLiteral(" (*") + request.extension + u')'};
-    auto asking = fileSelection().saveLocation(request.title, request.suggestedName, filters);
+    // A suggested name is often built from server text (an account number, a firm name): it is
+    // offered as one name in the dialog's folder, never as a path.
+    const QString suggested = request.suggestedName.isEmpty() ? QString() : file_names::safe(request.suggestedName);
+    auto asking = fileSelection().saveLocation(request.title, suggested, filters);
     QString path = co_await std::move(asking);
     if (path.isEmpty())
         co_return QString();

@@ -8,7 +8,9 @@
 //                                 QStringLiteral(".xlsx"), QStringLiteral("Excel workbooks"));
 //   const QString path = co_await platform::saveFile(bytes, request);   // "" when cancelled
 //
-// The dialog offers "Excel workbooks (*.xlsx)". A chosen name that does not end in the
+// The suggested name is offered cleaned by file_names::safe (one name, never a path: an account
+// number "x/../../owned" from the server cannot point the dialog elsewhere). The dialog offers
+// "Excel workbooks (*.xlsx)". A chosen name that does not end in the
 // extension (in any letter case) gets it appended: "march" is written as "march.xlsx", while
 // "March.XLSX" is written as typed. A failed write throws file_write::WriteFailure, whose
 // reason() is the system's text: a screen writes "Report could not be created: " +

@@ -1,10 +1,11 @@
 #include "core/platform/platform.h"
 
+#include "core/platform/shared_files.h"
 #include "core/util/failures.h"
+#include "core/util/off_thread.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 namespace platform {
@@ -160,19 +161,20 @@ QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName)
 
 QCoro::Task<bool> shareFileData(QByteArray data, QString fileName, QString mimeType, QString subject)
 {
-    if (data.isEmpty() || fileName.isEmpty() || fileName.contains(QLatin1Char('/')) ||
-        fileName.contains(QLatin1Char('\\')) || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+    if (data.isEmpty() || fileName.trimmed().isEmpty())
         co_return false;
-    QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("kestova-share-XXXXXX")));
-    if (!dir.isValid())
+    auto work = [data, fileName]() -> QString {
+        try {
+            return shared_files::write(data, fileName);
+        } catch (const std::exception &) {
+            return QString();
+        }
+    };
+    const QString path = co_await off_thread::run(std::move(work));
+    if (path.isEmpty())
         co_return false;
-    const QString path = dir.filePath(fileName);
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush())
-            co_return false;
-    }
-    // The folder is removed when this frame ends, after the share.
+    // The file stays after the share, where the share targets (or the folder opened in their
+    // place) can reach it; the next start removes it once it is a day old.
     co_return co_await sharing().shareFile(path, mimeType, subject);
 }
 

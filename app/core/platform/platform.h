@@ -44,9 +44,10 @@ MotionWatch &motionWatch();
 // until the print job has ended. False when nothing was printed.
 QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName);
 
-// Shares finished bytes as a file named fileName (its name as the share targets see it): the
-// bytes go to a private temporary folder that lives until the share has ended. False when
-// nothing was shared (no sharing service, an empty or unsafe name, a failed write).
+// Shares finished bytes as a file named fileName (its name as the share targets see it, cleaned
+// by file_names::safe): the bytes go to a folder of their own under shared_files::root(), which
+// keeps them until the next start removes them once they are a day old. False when nothing was
+// shared (no sharing service, no bytes or no name, a failed write).
 QCoro::Task<bool> shareFileData(QByteArray data, QString fileName, QString mimeType, QString subject);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "core/startup/app_entry.h"
 
 #include "core/platform/platform.h"
+#include "core/platform/shared_files.h"
 #include "core/prefs/preferences.h"
 #include "core/prefs/user_session.h"
 #include "core/startup/my_app.h"
@@ -50,10 +51,15 @@ QWidget *main(const QStringList &arguments)
     g_root = root;
     // The style sheet does not change the start screen (it paints itself), and reading it would
     // hold back that screen's first frame: it is applied once the start screen is on screen.
-    if (auto *start = root->findChild<Splashscreen *>())
-        ui::afterFirstFrame(start, [] { ui::applyApplicationStyle(); });
-    else
+    // Files shared in an earlier run stay a day for the user; older ones go, off the UI thread.
+    const auto afterStart = [] {
         ui::applyApplicationStyle();
+        shared_files::removeOldInBackground();
+    };
+    if (auto *start = root->findChild<Splashscreen *>())
+        ui::afterFirstFrame(start, afterStart);
+    else
+        afterStart();
     return root;
 }
 

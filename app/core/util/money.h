@@ -39,6 +39,21 @@ public:
     // shortest decimal form reads, by the rule of parse (1.005 -> 101).
     static std::optional<Money> fromJson(const ordered_json &value);
 
+    // Whether the amount lies within +-largestTyped(): the range every reader and field accepts.
+    constexpr bool withinLargest() const
+    {
+        return m_cents <= largestTyped().m_cents && m_cents >= -largestTyped().m_cents;
+    }
+    // a + b, or none when the sum does not fit in 64-bit cents: a total of many amounts is
+    // summed with it, so that it never wraps to a wrong figure.
+    static constexpr std::optional<Money> checkedSum(Money a, Money b)
+    {
+        qint64 sum = 0;
+        if (__builtin_add_overflow(a.m_cents, b.m_cents, &sum))
+            return std::nullopt;
+        return Money(sum);
+    }
+
     constexpr qint64 cents() const { return m_cents; }
     double toDouble() const { return static_cast<double>(m_cents) / 100.0; }
     // The wire form: a JSON number (1500.0 for R 1 500).

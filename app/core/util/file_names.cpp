@@ -1,0 +1,88 @@
+#include "core/util/file_names.h"
+
+#include <QStringList>
+
+namespace file_names {
+namespace {
+
+constexpr qsizetype kLongestName = 150;
+constexpr qsizetype kLongestExtension = 16;
+
+bool refused(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u == 0x7F)
+        return true;
+    if (QStringView(u"/\\:*?\"<>|").contains(c))
+        return true;
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Separator_Line ||
+           category == QChar::Separator_Paragraph;
+}
+
+bool reservedDevice(QStringView base)
+{
+    static const QStringList names{QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                                   QStringLiteral("NUL")};
+    if (names.contains(base.toString(), Qt::CaseInsensitive))
+        return true;
+    if (base.size() == 4 &&
+        (base.startsWith(u"COM", Qt::CaseInsensitive) || base.startsWith(u"LPT", Qt::CaseInsensitive)))
+        return base.at(3) >= u'1' && base.at(3) <= u'9';
+    return false;
+}
+
+bool trimmable(QChar c)
+{
+    return c == u'.' || c.isSpace();
+}
+
+} // namespace
+
+QString safe(QStringView name, const QString &fallback)
+{
+    QString out;
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        // A surrogate pair is one character: kept whole, or replaced once when unpaired.
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            out.append(c);
+            out.append(name.at(++i));
+            continue;
+        }
+        if (c == u'.' && i + 1 < name.size() && name.at(i + 1) == u'.') {
+            // A run of dots ("..") is never part of a name offered: it becomes one "_".
+            while (i + 1 < name.size() && name.at(i + 1) == u'.')
+                ++i;
+            out.append(u'_');
+            continue;
+        }
+        out.append(refused(c) || c.isSurrogate() ? QChar(u'_') : c);
+    }
+    qsizetype start = 0;
+    qsizetype end = out.size();
+    while (start < end && trimmable(out.at(start)))
+        ++start;
+    while (end > start && trimmable(out.at(end - 1)))
+        --end;
+    out = out.mid(start, end - start);
+    if (out.isEmpty())
+        return fallback;
+    if (out.size() > kLongestName) {
+        const qsizetype dot = out.lastIndexOf(u'.');
+        const QString extension = dot > 0 && out.size() - dot <= kLongestExtension ? out.mid(dot) : QString();
+        QString base = out.left(kLongestName - extension.size());
+        if (!base.isEmpty() && base.back().isHighSurrogate())
+            base.chop(1);
+        while (!base.isEmpty() && trimmable(base.back()))
+            base.chop(1);
+        out = base + extension;
+    }
+    const qsizetype dot = out.indexOf(u'.');
+    if (reservedDevice(dot < 0 ? QStringView(out) : QStringView(out).left(dot)))
+        out.prepend(u'_');
+    return out;
+}
+
+} // namespace file_names

@@ -213,7 +213,7 @@ QCoro::Task<void> BusinessBankReconciliationScreen::_showCashbookDetail(Reconcil
 
 bool BusinessBankReconciliationScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_body && event->type() == QEvent::Resize)
+    if (watched == m_body && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         arrange();
     return QWidget::eventFilter(watched, event);
 }
@@ -226,7 +226,9 @@ void BusinessBankReconciliationScreen::arrange()
     const bool wide = reconciliation_layout::isWide(body);
     const bool switched = wide != m_wide;
     m_wide = wide;
-    m_section->arrange(wide, height(), !m_state->statementEntries().empty());
+    // The narrow toolbar's first arrangement waits for the screen to be shown at its real size:
+    // the window's height decides whether it starts open.
+    m_section->arrange(wide, window()->height(), !m_state->statementEntries().empty(), isVisible());
     m_status->setMaxLines(reconciliation_layout::statusLines(body.height(), wide));
     m_summary->setVisible(reconciliation_layout::showsSummary(m_state->result().has_value(), wide, body.height()));
     m_panes->arrange(wide);

@@ -7,6 +7,7 @@
 #include "../cashbooks/cashbook_fixtures.h"
 #include "await.h"
 #include "fake_file_selection.h"
+#include "navigator_window.h"
 #include "screen_harness.h"
 #include "statement_pdfs.h"
 #include "test_env.h"
@@ -66,6 +67,8 @@ ordered_json postings(int extra = 0)
 }
 
 // One screen in a window, opened on 20 March 2026, with its platform and the cashbook server.
+// Given a window size, the screen is a page pushed on a navigator in a window of that size, as
+// the program shows it.
 struct Screen {
     TestEnv env;
     QTemporaryDir dir;
@@ -73,9 +76,10 @@ struct Screen {
     platform::ServiceRegistry registry;
     FakeDialogs *dialogs = nullptr;
     QWidget window;
+    std::unique_ptr<NavigatorWindow> host;
     BusinessBankReconciliationScreen *screen = nullptr;
 
-    explicit Screen(int extraPostings = 0)
+    explicit Screen(int extraPostings = 0, QSize hostWindow = {})
     {
         app_clock::setNowFunction([] { return QDateTime(QDate(2026, 3, 20), QTime(9, 0)); });
         registry.add(&env.secureStore());
@@ -87,8 +91,15 @@ struct Screen {
                            Reply::json(cashbook_fixtures::report(postings(extraPostings), 1, 1)));
         auto fakes = std::make_unique<FakeDialogs>();
         dialogs = fakes.get();
+        if (!hostWindow.isValid()) {
+            screen = new BusinessBankReconciliationScreen(QStringLiteral("7"), QStringLiteral("Kestova Attorneys"),
+                                                          std::move(fakes), &window);
+            return;
+        }
+        host = std::make_unique<NavigatorWindow>(hostWindow);
         screen = new BusinessBankReconciliationScreen(QStringLiteral("7"), QStringLiteral("Kestova Attorneys"),
-                                                      std::move(fakes), &window);
+                                                      std::move(fakes));
+        host->nav->push(screen);
     }
     State *state() const { return screen->state(); }
 
@@ -161,6 +172,8 @@ class ReconciliationScreenTest : public QObject {
 private slots:
     void layoutBySize_data();
     void layoutBySize();
+    void narrowToolbarStartsOpen_data();
+    void narrowToolbarStartsOpen();
     void openedScreen();
     void dividerDrag();
     void tabsKeepTheirPlace();
@@ -198,6 +211,46 @@ void ReconciliationScreenTest::layoutBySize()
                 std::min(s.window.height() / 4, 190) + (s.screen->toolbarSection()->isOpen() ? 0 : 1000));
     // The statement pane is in place in both layouts.
     QVERIFY(s.screen->statementPane()->isVisible());
+}
+
+// The narrow toolbar's section starts open without statement rows in a window at least 700 high,
+// decided when the screen first shows its narrow layout at its real size.
+void ReconciliationScreenTest::narrowToolbarStartsOpen_data()
+{
+    QTest::addColumn<QSize>("opened");     // the window the screen opens in
+    QTest::addColumn<bool>("importFirst"); // a statement is imported before the window narrows
+    QTest::addColumn<QSize>("narrowed");   // the window it is then given
+    QTest::addColumn<bool>("open");
+    QTest::newRow("opened narrow, 760 high") << QSize(800, 760) << false << QSize(800, 760) << true;
+    QTest::newRow("opened narrow, 700 high") << QSize(800, 700) << false << QSize(800, 700) << true;
+    QTest::newRow("opened narrow, 699 high") << QSize(800, 699) << false << QSize(800, 699) << false;
+    QTest::newRow("narrowed later, no rows") << QSize(1280, 760) << false << QSize(800, 760) << true;
+    QTest::newRow("narrowed later, statement rows") << QSize(1280, 760) << true << QSize(800, 760) << false;
+}
+
+void ReconciliationScreenTest::narrowToolbarStartsOpen()
+{
+    QFETCH(QSize, opened);
+    QFETCH(bool, importFirst);
+    QFETCH(QSize, narrowed);
+    QFETCH(bool, open);
+    Screen s(0, opened);
+    QTRY_VERIFY(s.screen->isVisible());
+    if (importFirst) {
+        QVERIFY(s.screen->isWide());
+        s.importCsv();
+    }
+    s.host->window.resize(narrowed);
+    QTRY_VERIFY(!s.screen->isWide());
+    QCOMPARE(s.screen->toolbarSection()->isOpen(), open);
+    QCOMPARE(s.screen->toolbar()->control(Control::import)->isVisible(), open);
+    QVERIFY(s.screen->toolbarSection()->header()->isVisible());
+    // What the user then chooses stays, whatever the window does.
+    s.screen->toolbarSection()->header()->click();
+    QCOMPARE(s.screen->toolbarSection()->isOpen(), !open);
+    s.host->window.resize(narrowed + QSize(0, open ? 100 : -100));
+    QTRY_COMPARE(s.screen->height(), s.host->window.height());
+    QCOMPARE(s.screen->toolbarSection()->isOpen(), !open);
 }
 
 void ReconciliationScreenTest::openedScreen()

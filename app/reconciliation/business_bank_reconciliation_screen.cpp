@@ -6,6 +6,7 @@
 #include "core/ui/launch.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/overlay_dialog.h"
+#include "core/ui/previous_page_guard.h"
 #include "core/ui/style.h"
 #include "core/ui/tab_order.h"
 #include "reconciliation/reconciliation_cards.h"
@@ -58,13 +59,25 @@ ReconciliationCardList *BusinessBankReconciliationScreen::statementRows() const
 
 void BusinessBankReconciliationScreen::compose()
 {
-    auto *root = new QVBoxLayout(this);
+    // Leaving (Escape, Alt+Left, the back arrow) asks first while the screen holds work that
+    // nothing has saved.
+    auto *content = new QWidget;
+    QPointer<BusinessBankReconciliationScreenState> state(m_state);
+    m_guard = new PreviousPageGuard(
+        content, {}, [state] { return state && state->hasUnsavedWork(); }, this);
+    m_guard->setUnfinishedText(QStringLiteral("The imported statement, the comparison, confirmed matches and report "
+                                              "figures will be discarded. Return to the previous page?"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_guard);
+
+    auto *root = new QVBoxLayout(content);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    m_bar = new ui::AppBar(reconciliation_layout::title(*m_state), this);
+    m_bar = new ui::AppBar(reconciliation_layout::title(*m_state), content);
     root->addWidget(m_bar);
 
-    m_body = new QWidget(this);
+    m_body = new QWidget(content);
     m_body->setObjectName(QStringLiteral("reconciliationBody"));
     m_body->installEventFilter(this);
     auto *column = new QVBoxLayout(m_body);

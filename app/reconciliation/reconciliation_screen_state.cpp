@@ -107,6 +107,13 @@ std::pair<QDate, QDate> BusinessBankReconciliationScreenState::pickerRange() con
     return {QDate(1900, 1, 1), QDate(2199, 12, 31)};
 }
 
+bool BusinessBankReconciliationScreenState::hasUnsavedWork() const
+{
+    const bool work = !_statementEntries.empty() || _pdfBytes.has_value() || !_confirmedPairs.isEmpty() ||
+                      _reportSettings.has_value();
+    return work && m_reportedRevision != m_revision;
+}
+
 bool BusinessBankReconciliationScreenState::busy() const
 {
     return m_busy->isBusy();
@@ -116,6 +123,7 @@ bool BusinessBankReconciliationScreenState::busy() const
 
 void BusinessBankReconciliationScreenState::_invalidate(bool cashbook)
 {
+    ++m_revision;
     _result.reset();
     _confirmedPairs.clear();
     _selectedStatementId.reset();
@@ -158,6 +166,7 @@ void BusinessBankReconciliationScreenState::_calculate()
     _result = std::move(c.result);
     _status = std::move(c.status);
     _showComparison = false;
+    ++m_revision;
 }
 
 void BusinessBankReconciliationScreenState::recalculateIfLoaded()
@@ -670,6 +679,7 @@ QCoro::Task<void> BusinessBankReconciliationScreenState::exportWork(Reconciliati
     QPointer<BusinessBankReconciliationScreenState> self(this);
     const QString word = forms::formatWord(format);
     _reportSettings = settings;
+    const quint64 revision = ++m_revision;
     _status = QStringLiteral("Creating ") + word + QStringLiteral(" reconciliation statement...");
     emit changed();
     try {
@@ -700,6 +710,8 @@ QCoro::Task<void> BusinessBankReconciliationScreenState::exportWork(Reconciliati
         }
         _reportSettings = settings;
         _lastReportPath = path;
+        if (revision == m_revision) // nothing changed while the report was written
+            m_reportedRevision = revision;
         _status = word + QStringLiteral(" report saved. ") + data.status() + QStringLiteral(". ") + path;
         emit changed();
         emit reportSaved(word + QStringLiteral(" reconciliation statement saved."), path);

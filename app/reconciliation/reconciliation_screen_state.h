@@ -97,6 +97,10 @@ public:
     int rowsNeedingReview() const;
     // The range the date pickers offer: the selected month, else 1900 to 2199.
     std::pair<QDate, QDate> pickerRange() const;
+    // Work that leaving the screen would lose: a statement (its rows or its PDF), confirmed
+    // matches or report figures confirmed in the settings dialog; none once a report written
+    // since the last change of the comparison or of those figures records it.
+    bool hasUnsavedWork() const;
 
     // The fields.
     QDate periodStart() const { return _periodStart; }
@@ -221,6 +225,10 @@ private:
     std::shared_ptr<PdfReadControl> m_pdfRead;
     bool m_viewerReady = false;
     ReportWriter m_writer;
+    // Counts the changes a report records (every reset or run of the comparison, every set of
+    // report figures); the count when the last report was written.
+    quint64 m_revision = 0;
+    std::optional<quint64> m_reportedRevision;
 
     QDate _periodStart;
     QDate _periodEnd;

@@ -16,10 +16,12 @@
 #include "core/prefs/preferences.h"
 #include "core/ui/action_button.h"
 #include "core/ui/app_bar.h"
+#include "core/ui/confirm_dialog.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/overlay_dialog.h"
+#include "core/ui/previous_page_guard.h"
 #include "core/ui/state_panel.h"
 #include "core/util/clock.h"
 #include "reconciliation/business_bank_reconciliation_screen.h"
@@ -181,6 +183,8 @@ private slots:
     void wholeReconciliation_data();
     void wholeReconciliation();
     void pdfStatementBesideTheCashbook();
+    void leavingAsksWhileWorkIsUnsaved_data();
+    void leavingAsksWhileWorkIsUnsaved();
 };
 
 void ReconciliationScreenTest::layoutBySize_data()
@@ -543,6 +547,100 @@ void ReconciliationScreenTest::pdfStatementBesideTheCashbook()
     QVERIFY(pane->isVisible());
     QTRY_COMPARE(s.state()->pdfCurrentPage(), 2);
     QTRY_COMPARE(pane->reader()->shownPage(), 2);
+}
+
+// Leaving the screen (Escape, also after closing the month list with it; Alt+Left; the back
+// arrow) asks first while it holds work nothing has saved: a statement, confirmed matches,
+// report figures. A report written since the last change has saved it.
+void ReconciliationScreenTest::leavingAsksWhileWorkIsUnsaved_data()
+{
+    QTest::addColumn<QString>("work");  // none, statement, confirmed, exported, changed after export
+    QTest::addColumn<QString>("leave"); // escape, month list, alt+left, back arrow
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("nothing, Escape") << "none"
+                                     << "escape" << false;
+    QTest::newRow("statement, Escape after the month list") << "statement"
+                                                            << "month list" << true;
+    QTest::newRow("statement, Alt+Left") << "statement"
+                                         << "alt+left" << true;
+    QTest::newRow("statement, back arrow") << "statement"
+                                           << "back arrow" << true;
+    QTest::newRow("confirmed match, Escape") << "confirmed"
+                                             << "escape" << true;
+    QTest::newRow("report written, Escape") << "exported"
+                                            << "escape" << false;
+    QTest::newRow("match undone after the report, back arrow") << "changed after export"
+                                                               << "back arrow" << true;
+}
+
+void ReconciliationScreenTest::leavingAsksWhileWorkIsUnsaved()
+{
+    QFETCH(QString, work);
+    QFETCH(QString, leave);
+    QFETCH(bool, asks);
+    Screen s(0, QSize(1280, 720));
+    Navigator *nav = s.host->nav;
+    QTRY_VERIFY(s.screen->isVisible());
+    if (work != QLatin1String("none")) {
+        s.importCsv();
+        s.chooseTrust();
+        s.compare();
+    }
+    if (work != QLatin1String("none") && work != QLatin1String("statement")) {
+        const ReconciliationPair suggestion = s.state()->result()->suggestions.at(0);
+        s.state()->_confirmPair(suggestion);
+        QCOMPARE(s.state()->confirmedPairs().size(), std::size_t(1));
+    }
+    if (work.contains(QLatin1String("export"))) {
+        s.dialogs->settings = someSettings();
+        s.files.answer = s.dir.filePath(QStringLiteral("march.xlsx"));
+        testing::await(s.state()->_exportReconciliation(ReconciliationReportFormat::excel));
+        QVERIFY(s.state()->lastReportPath());
+    }
+    if (work == QLatin1String("changed after export"))
+        s.state()->undoConfirmation(s.state()->confirmedPairs().pairs().front().first);
+
+    const auto leaveOnce = [&] {
+        if (leave == QLatin1String("month list")) {
+            auto *months = qobject_cast<QComboBox *>(s.screen->toolbar()->control(Control::month));
+            QVERIFY(months && months->isVisible());
+            months->showPopup();
+            QTRY_VERIFY(months->view()->isVisible());
+            QTest::keyClick(months->view(), Qt::Key_Escape);
+            QTRY_VERIFY(!months->view()->isVisible());
+            QCOMPARE(nav->top(), s.screen);
+            QTest::keyClick(months, Qt::Key_Escape);
+        } else if (leave == QLatin1String("alt+left")) {
+            QTest::keyClick(s.screen->statusLine(), Qt::Key_Left, Qt::AltModifier);
+        } else if (leave == QLatin1String("back arrow")) {
+            s.screen->titleBar()->backButton()->click();
+        } else {
+            QTest::keyClick(s.screen->toolbar()->control(Control::import), Qt::Key_Escape);
+        }
+    };
+    leaveOnce();
+    if (!asks) {
+        QVERIFY(!ui::ConfirmDialog::current());
+        QTRY_COMPARE(nav->depth(), 1);
+        return;
+    }
+    ui::ConfirmDialog *dialog = ui::ConfirmDialog::current();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->title(), QStringLiteral("Unfinished work"));
+    QCOMPARE(dialog->text(), QStringLiteral("The imported statement, the comparison, confirmed matches and report "
+                                            "figures will be discarded. Return to the previous page?"));
+    // Staying keeps everything; discarding leaves.
+    const std::size_t rows = s.state()->statementEntries().size();
+    dialog->button(QStringLiteral("Stay on Page"))->click();
+    auto *guard = s.screen->findChild<PreviousPageGuard *>();
+    QVERIFY(guard);
+    QTRY_VERIFY(!guard->leaving());
+    QCOMPARE(nav->top(), s.screen);
+    QCOMPARE(s.state()->statementEntries().size(), rows);
+    leaveOnce();
+    QTRY_VERIFY(ui::ConfirmDialog::current());
+    ui::ConfirmDialog::current()->button(QStringLiteral("Discard and Leave"))->click();
+    QTRY_COMPARE(nav->depth(), 1);
 }
 
 QTEST_MAIN(ReconciliationScreenTest)

@@ -2,6 +2,7 @@
 
 #include "core/ui/theme.h"
 #include "core/util/date_text.h"
+#include "core/util/money.h"
 #include "reconciliation/reconciliation_forms.h"
 #include "reconciliation/reconciliation_screen_state.h"
 #include "reconciliation/services/reconciliation_report_writer.h"
@@ -35,15 +36,20 @@ QString direction(ReconciliationDirection direction)
 
 QString totals(const std::vector<ReconciliationEntry> &entries)
 {
-    qint64 payments = 0;
-    qint64 deposits = 0;
+    // Summed with a check: a total beyond 64-bit cents is said to be so, never wrapped.
+    std::optional<Money> payments = Money();
+    std::optional<Money> deposits = Money();
     for (const ReconciliationEntry &e : entries) {
-        if (e.direction == ReconciliationDirection::payment)
-            payments += e.amountCents;
-        else if (e.direction == ReconciliationDirection::deposit)
-            deposits += e.amountCents;
+        std::optional<Money> *sum = e.direction == ReconciliationDirection::payment   ? &payments
+                                    : e.direction == ReconciliationDirection::deposit ? &deposits
+                                                                                      : nullptr;
+        if (sum && *sum)
+            *sum = Money::checkedSum(**sum, Money::fromCents(e.amountCents));
     }
-    return QStringLiteral("Payments ") + money(payments) + QStringLiteral("  |  Deposits ") + money(deposits);
+    const auto text = [](const std::optional<Money> &sum) {
+        return sum ? money(sum->cents()) : QStringLiteral("too large to add up");
+    };
+    return QStringLiteral("Payments ") + text(payments) + QStringLiteral("  |  Deposits ") + text(deposits);
 }
 
 QString cashbookDetail(const ReconciliationEntry &entry, const ReconciliationPair *matched)

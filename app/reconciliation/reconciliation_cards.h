@@ -44,7 +44,7 @@ QString date(QDate date);
 // "Payment", "Deposit" or "Choose payment/deposit".
 QString direction(ReconciliationDirection direction);
 // "Payments R1 234,56  |  Deposits R0,00": the payments and deposits summed; an entry without a
-// direction counts in neither.
+// direction counts in neither. A sum beyond 64-bit cents shows "too large to add up".
 QString totals(const std::vector<ReconciliationEntry> &entries);
 // The "Cashbook posting" dialog's text: the date, the description, "Reference: ", "Account: ",
 // the direction and amount, the note (when there is one) and, for a matched posting,

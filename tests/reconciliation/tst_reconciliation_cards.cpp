@@ -18,6 +18,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 
 using Control = reconciliation_layout::Control;
 using Facts = reconciliation_layout::ToolbarFacts;
@@ -97,6 +98,13 @@ void ReconciliationCardsTest::textForms()
         entry(QStringLiteral("b"), kMarch, 23456, ReconciliationDirection::payment),
         entry(QStringLiteral("c"), kMarch, 999999, ReconciliationDirection::unknown)};
     QCOMPARE(totals(entries), QStringLiteral("Payments R1\u00A0234,56  |  Deposits R0,00"));
+    // A sum beyond 64-bit cents is said to be so, never wrapped to a wrong figure.
+    const qint64 half = std::numeric_limits<qint64>::max() / 2 + 1;
+    const std::vector<ReconciliationEntry> huge{
+        entry(QStringLiteral("a"), kMarch, half, ReconciliationDirection::deposit),
+        entry(QStringLiteral("b"), kMarch, half, ReconciliationDirection::deposit),
+        entry(QStringLiteral("c"), kMarch, 500, ReconciliationDirection::payment)};
+    QCOMPARE(totals(huge), QStringLiteral("Payments R5,00  |  Deposits too large to add up"));
 
     // The posting's detail: "Matched statement: " only with a pair; the note only when there is one.
     ReconciliationEntry posting = entry(QStringLiteral("c1"), QDate(2026, 3, 2), 10000,

@@ -154,6 +154,12 @@ void ReconciliationFlowTest::wholeReconciliation()
                                                          "Adjusted cashbook: R5\u00A0000,00\nDifference: R0,00"));
     settings->findChild<QCheckBox *>(QStringLiteral("completenessChecked"))->setChecked(true);
     QVERIFY(settings->preview()->text().startsWith(QStringLiteral("BALANCED WORKSHEET\n")));
+    // Over a 1280 x 720 window the whole preview stays in view while the last figures are typed
+    // (none of it below the fold, nothing to scroll to).
+    QVERIFY(settings->height() <= 720);
+    type(settings, "earlierDeposits", QStringLiteral("0.00"));
+    QTRY_COMPARE(settings->preview()->visibleRegion().boundingRect(), settings->preview()->rect());
+    QVERIFY(!settings->preview()->rect().isEmpty());
     settings->button(QStringLiteral("Save report"))->click();
     QTRY_VERIFY(!ReconciliationSettingsDialog::current());
     testing::await(std::move(exporting));

@@ -12,12 +12,9 @@
 //   cmake --build build/release --target reconciliation_panes_bench &&
 //       QT_QPA_PLATFORM=offscreen build/release/bench/reconciliation_panes_bench
 
-#include "../tests/cashbooks/cashbook_fixtures.h"
 #include "bench_timing.h"
-#include "fake_file_selection.h"
-#include "fake_reconciliation_dialogs.h"
+#include "screen_harness.h"
 #include "statement_pdfs.h"
-#include "test_env.h"
 
 #include "core/platform/platform.h"
 #include "core/prefs/preferences.h"
@@ -86,23 +83,9 @@ int main(int argc, char **argv)
     using bench_timing::medianMs;
     using bench_timing::report;
 
-    TestEnv env;
-    QTemporaryDir dir;
-    FakeFileSelection files;
-    platform::ServiceRegistry registry;
-    registry.add(&env.secureStore());
-    registry.add(static_cast<platform::FileSelection *>(&files));
-    registry.add(static_cast<platform::UrlLaunching *>(&env.urlLaunching()));
-    platform::setServices(&registry);
-    env.prefs()->setInt(QStringLiteral("userId"), 7);
-    env.server().route(QStringLiteral("/api/tcas_drevanti.php"),
-                       FixtureServer::Reply::json(cashbook_fixtures::report(postings(), 1, 1)));
-    const auto file = [&](const QString &name, const QByteArray &bytes) {
-        QFile f(dir.filePath(name));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(bytes);
-        return f.fileName();
-    };
+    ReconciliationPlatform platform(postings());
+    FakeFileSelection &files = platform.files;
+    const auto file = [&](const QString &name, const QByteArray &bytes) { return platform.file(name, bytes); };
 
     QWidget window;
     window.resize(1280, 720);

@@ -7,6 +7,7 @@
 #include "await.h"
 #include "fake_file_selection.h"
 #include "report_fixtures.h"
+#include "screen_harness.h"
 #include "test_env.h"
 
 #include "core/platform/platform.h"
@@ -73,17 +74,9 @@ private slots:
 void ReconciliationFlowTest::wholeReconciliation()
 {
     app_clock::setNowFunction([] { return QDateTime(QDate(2026, 4, 5), QTime(14, 30, 12, 45)); });
-    TestEnv env;
-    QTemporaryDir dir;
-    FakeFileSelection files;
-    platform::ServiceRegistry registry;
-    registry.add(&env.secureStore());
-    registry.add(static_cast<platform::FileSelection *>(&files));
-    registry.add(static_cast<platform::UrlLaunching *>(&env.urlLaunching()));
-    platform::setServices(&registry);
-    env.prefs()->setInt(QStringLiteral("userId"), 7);
-    env.server().route(QStringLiteral("/api/tcas_drevanti.php"),
-                       Reply::json(cashbook_fixtures::report(cashbookFor(40), 1, 1)));
+    ReconciliationPlatform platform(cashbookFor(40));
+    QTemporaryDir &dir = platform.dir;
+    FakeFileSelection &files = platform.files;
 
     QWidget window;
     window.resize(1280, 720);

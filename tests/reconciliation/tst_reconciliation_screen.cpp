@@ -71,26 +71,15 @@ ordered_json postings(int extra = 0)
 // One screen in a window, opened on 20 March 2026, with its platform and the cashbook server.
 // Given a window size, the screen is a page pushed on a navigator in a window of that size, as
 // the program shows it.
-struct Screen {
-    TestEnv env;
-    QTemporaryDir dir;
-    FakeFileSelection files;
-    platform::ServiceRegistry registry;
+struct Screen : ReconciliationPlatform {
     FakeDialogs *dialogs = nullptr;
     QWidget window;
     std::unique_ptr<NavigatorWindow> host;
     BusinessBankReconciliationScreen *screen = nullptr;
 
-    explicit Screen(int extraPostings = 0, QSize hostWindow = {})
+    explicit Screen(int extraPostings = 0, QSize hostWindow = {}) : ReconciliationPlatform(postings(extraPostings))
     {
         app_clock::setNowFunction([] { return QDateTime(QDate(2026, 3, 20), QTime(9, 0)); });
-        registry.add(&env.secureStore());
-        registry.add(static_cast<platform::FileSelection *>(&files));
-        registry.add(static_cast<platform::UrlLaunching *>(&env.urlLaunching()));
-        platform::setServices(&registry);
-        env.prefs()->setInt(QStringLiteral("userId"), 7);
-        env.server().route(QStringLiteral("/api/tcas_drevanti.php"),
-                           Reply::json(cashbook_fixtures::report(postings(extraPostings), 1, 1)));
         auto fakes = std::make_unique<FakeDialogs>();
         dialogs = fakes.get();
         if (!hostWindow.isValid()) {
@@ -117,13 +106,6 @@ struct Screen {
             QCoreApplication::processEvents();
         }
         QCOMPARE(screen->body()->size(), body);
-    }
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(dir.filePath(name));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(bytes);
-        return f.fileName();
     }
     void importCsv()
     {

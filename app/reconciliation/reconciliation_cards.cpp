@@ -592,30 +592,34 @@ ReconciliationCardList::ReconciliationCardList(const BusinessBankReconciliationS
 
 ReconciliationCardList::~ReconciliationCardList() = default;
 
-void ReconciliationCardList::showStatementRows(const std::vector<ReconciliationEntry> &entries)
+void ReconciliationCardList::showEntries(Kind kind, std::shared_ptr<const std::vector<ReconciliationEntry>> entries,
+                                         const std::optional<QString> &selectedId)
 {
-    auto shared = std::make_shared<const std::vector<ReconciliationEntry>>(entries);
     std::vector<Item> items;
-    items.reserve(shared->size());
-    for (const ReconciliationEntry &e : *shared)
-        items.push_back({.kind = Kind::statementEntry, .entryPtr = &e});
-    m_entries = std::move(shared);
+    items.reserve(entries->size());
+    for (const ReconciliationEntry &e : *entries)
+        items.push_back({.kind = kind, .entryPtr = &e, .selected = selectedId && *selectedId == e.id});
+    m_entries = std::move(entries);
     showItems(std::move(items));
     m_result.reset();
     m_given.clear();
 }
 
+void ReconciliationCardList::showStatementRows(std::shared_ptr<const std::vector<ReconciliationEntry>> entries,
+                                               const std::optional<QString> &selectedId)
+{
+    showEntries(Kind::statementEntry, std::move(entries), selectedId);
+}
+
+void ReconciliationCardList::showStatementRows(const std::vector<ReconciliationEntry> &entries)
+{
+    showStatementRows(std::make_shared<const std::vector<ReconciliationEntry>>(entries), std::nullopt);
+}
+
 void ReconciliationCardList::showCashbook(std::shared_ptr<const std::vector<ReconciliationEntry>> entries,
                                           const std::optional<QString> &selectedId)
 {
-    std::vector<Item> items;
-    items.reserve(entries->size());
-    for (const ReconciliationEntry &e : *entries)
-        items.push_back({.kind = Kind::cashbookEntry, .entryPtr = &e, .selected = selectedId && *selectedId == e.id});
-    m_entries = std::move(entries);
-    showItems(std::move(items));
-    m_result.reset();
-    m_given.clear();
+    showEntries(Kind::cashbookEntry, std::move(entries), selectedId);
 }
 
 void ReconciliationCardList::showCashbook(const std::vector<ReconciliationEntry> &entries,

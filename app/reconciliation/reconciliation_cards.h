@@ -76,7 +76,10 @@ public:
     ~ReconciliationCardList() override;
 
     // Statement rows: entry cards with "Edit", "View PDF" (an entry with a page while a PDF is
-    // held) and the waste bin "Remove imported row"; a tap edits.
+    // held) and the waste bin "Remove imported row"; a tap edits. The one with selectedId is
+    // shown selected. The list shares the entries (no copy of a long list).
+    void showStatementRows(std::shared_ptr<const std::vector<ReconciliationEntry>> entries,
+                           const std::optional<QString> &selectedId);
     void showStatementRows(const std::vector<ReconciliationEntry> &entries);
     // Cashbook postings, as given; the one with selectedId is shown selected; a tap asks for the
     // detail. The list shares the entries (no copy of a long list).
@@ -138,6 +141,8 @@ private:
         bool isPair() const { return pairPtr != nullptr; }
     };
     const Item &item(int row) const { return m_cards[std::size_t(m_rows[std::size_t(row)])]; }
+    void showEntries(ReconciliationCard::Kind kind, std::shared_ptr<const std::vector<ReconciliationEntry>> entries,
+                     const std::optional<QString> &selectedId);
     void showItems(std::vector<Item> items);
     ReconciliationCardList(const BusinessBankReconciliationScreenState *state, ReconciliationCardPainter *painter,
                            ui::CardModel *model, QWidget *parent);

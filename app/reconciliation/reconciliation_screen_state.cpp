@@ -28,7 +28,7 @@ const QString BusinessBankReconciliationScreenState::kInitialStatus =
 
 namespace {
 
-std::vector<ReconciliationEntry> inPeriod(const std::vector<ReconciliationEntry> &entries, QDate start, QDate end)
+std::vector<ReconciliationEntry> datedWithin(const std::vector<ReconciliationEntry> &entries, QDate start, QDate end)
 {
     std::vector<ReconciliationEntry> found;
     for (const ReconciliationEntry &e : entries) {
@@ -69,14 +69,19 @@ QString BusinessBankReconciliationScreenState::lawFirm() const
                                  ordered_json(m_userId.toStdString()));
 }
 
+bool BusinessBankReconciliationScreenState::inPeriod(QDate date) const
+{
+    return date.isValid() && date >= _periodStart && date <= _periodEnd;
+}
+
 std::vector<ReconciliationEntry> BusinessBankReconciliationScreenState::periodStatement() const
 {
-    return inPeriod(_statementEntries, _periodStart, _periodEnd);
+    return datedWithin(_statementEntries, _periodStart, _periodEnd);
 }
 
 std::vector<ReconciliationEntry> BusinessBankReconciliationScreenState::periodCashbook() const
 {
-    return inPeriod(_cashbookEntries, _periodStart, _periodEnd);
+    return datedWithin(_cashbookEntries, _periodStart, _periodEnd);
 }
 
 std::optional<ReconciliationCashbookType> BusinessBankReconciliationScreenState::cashbookType() const

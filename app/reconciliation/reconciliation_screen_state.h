@@ -86,6 +86,7 @@ public:
     QString lawFirm() const;
 
     // Derived values.
+    bool inPeriod(QDate date) const;                          // a valid date from the period's start to its end
     std::vector<ReconciliationEntry> periodStatement() const; // statement rows dated in the period
     std::vector<ReconciliationEntry> periodCashbook() const;
     std::optional<ReconciliationCashbookType> cashbookType() const;

@@ -310,13 +310,38 @@ void ReconciliationScreenTest::dividerDrag()
         QCoreApplication::sendEvent(divider, &move);
         QTest::mouseRelease(divider, Qt::LeftButton, {}, start + QPoint(dx, 0));
     };
+    // Cards whose text wraps at one width and not at another: each list lays its cards out
+    // again at its new width (every card as tall as it is drawn).
+    const QString longText = QStringLiteral("Transfer in from the client's attorneys in settlement of the account");
+    s.files.answer = s.file(QStringLiteral("long.csv"), "Date,Description,Debit,Credit\n"
+                                                        "2026-03-02,Rent office,100,\n"
+                                                        "2026-03-10," +
+                                                            longText.toUtf8() + ",,50\n");
+    s.clickControl(Control::import);
+    QTRY_COMPARE(s.state()->statementEntries().size(), std::size_t(2));
+    QTRY_VERIFY(!s.state()->busy());
+    s.state()->setShowPdf(false);
+    const auto cardsFitTheirWidth = [](ReconciliationCardList *list) {
+        for (int row = 0; row < list->count(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            if (list->visualRect(index).height() != list->sizeHintForIndex(index).height())
+                return false;
+        }
+        return list->count() > 0;
+    };
+    ReconciliationCardList *rows = s.screen->statementRows();
+    const int wideHeight = rows->visualRect(rows->model()->index(1, 0)).height();
     drag(-3000);
     QCOMPARE(s.state()->splitRatio(), 0.35);
     QCOMPARE(s.screen->statementPane()->width(), reconciliation_layout::statementWidth(0.35, panes));
+    QTRY_VERIFY(cardsFitTheirWidth(rows));
+    QVERIFY(rows->visualRect(rows->model()->index(1, 0)).height() > wideHeight);
     drag(3000);
     QCOMPARE(s.state()->splitRatio(), 0.65);
     QCOMPARE(s.screen->statementPane()->width(), reconciliation_layout::statementWidth(0.65, panes));
     QCOMPARE(divider->geometry().left(), s.screen->statementPane()->geometry().right() + 1);
+    QTRY_VERIFY(cardsFitTheirWidth(rows));
+    QCOMPARE(rows->visualRect(rows->model()->index(1, 0)).height(), wideHeight);
 
     // The narrow layout keeps the split for the next wide one.
     s.showBody(QSize(800, 700));

@@ -619,6 +619,7 @@ QCoro::Task<void> BusinessBankReconciliationScreenState::loadWork(Reconciliation
     _cashbookEntries = std::move(loaded.value->entries);
     _skippedCashbookRows = loaded.value->skippedRows;
     _cashbookLoaded = true;
+    ++m_revision;
     if (compare)
         _calculate();
     emit changed();

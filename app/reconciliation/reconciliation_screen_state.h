@@ -102,6 +102,11 @@ public:
     // matches or report figures confirmed in the settings dialog; none once a report written
     // since the last change of the comparison or of those figures records it.
     bool hasUnsavedWork() const;
+    // Changes with every change of the statement rows, the cashbook, the comparison (and the
+    // confirmations), the period or the report figures: a pane that drew these at one revision
+    // need not look at them again until it changes. Every such change passes _invalidate or
+    // _calculate, or ends a cashbook load.
+    quint64 contentRevision() const { return m_revision; }
 
     // The fields.
     QDate periodStart() const { return _periodStart; }

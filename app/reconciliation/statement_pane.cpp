@@ -265,22 +265,26 @@ void StatementPane::showRows()
     if (!m_rows)
         return;
     const BusinessBankReconciliationScreenState &s = *m_state;
-    m_next.clear();
-    for (const ReconciliationEntry &e : s.statementEntries())
-        if (s.inPeriod(e.date))
-            m_next.push_back(e);
-    std::optional<std::vector<QString>> matched;
-    if (const auto &result = s.result()) {
-        matched.emplace();
-        matched->reserve(result->matched.size());
-        for (const ReconciliationPair &p : result->matched)
-            matched->push_back(p.statement.id);
-    }
     const bool pdfHeld = s.pdfBytes().has_value();
     const std::optional<QString> &selected = s.selectedStatementId();
-    const bool sameShapes = m_shown.rows && *m_shown.rows == m_next && m_shown.matched == matched &&
-                            m_shown.pdfHeld == pdfHeld && m_shown.start == s.periodStart() &&
-                            m_shown.end == s.periodEnd();
+    // The rows are looked at again only when the state's content changed.
+    bool sameShapes = m_shown.rows && m_shown.revision == s.contentRevision() && m_shown.pdfHeld == pdfHeld;
+    std::optional<std::vector<QString>> matched;
+    if (!sameShapes) {
+        m_next.clear();
+        for (const ReconciliationEntry &e : s.statementEntries())
+            if (s.inPeriod(e.date))
+                m_next.push_back(e);
+        if (const auto &result = s.result()) {
+            matched.emplace();
+            matched->reserve(result->matched.size());
+            for (const ReconciliationPair &p : result->matched)
+                matched->push_back(p.statement.id);
+        }
+        m_shown.revision = s.contentRevision();
+        sameShapes = m_shown.rows && *m_shown.rows == m_next && m_shown.matched == matched &&
+                     m_shown.pdfHeld == pdfHeld && m_shown.start == s.periodStart() && m_shown.end == s.periodEnd();
+    }
     if (sameShapes) {
         // A new selection marks its card; anything else (busy) only redraws them where they stand.
         if (selected != m_shown.selectedId) {

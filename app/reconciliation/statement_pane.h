@@ -147,6 +147,7 @@ private:
         QDate start;
         QDate end;
         std::optional<QString> selectedId;
+        quint64 revision = 0; // the state's content revision they were looked at
     };
     ShownRows m_shown;
     std::vector<ReconciliationEntry> m_next;

@@ -162,6 +162,7 @@ private slots:
     void dividerDrag();
     void tabsKeepTheirPlace();
     void postingDetail();
+    void selectedPostingOutsideThePeriod();
     void wholeReconciliation_data();
     void wholeReconciliation();
     void pdfStatementBesideTheCashbook();
@@ -426,6 +427,45 @@ void ReconciliationScreenTest::postingDetail()
     QCOMPARE(bar->value(), 100);
     QVERIFY(cashbook->card(cashbook->rowOf(QStringLiteral("cashbook-trust-1-1"))).selected);
     QVERIFY(!cashbook->card(cashbook->rowOf(QStringLiteral("cashbook-trust-1-0"))).selected);
+}
+
+// A posting outside the period that is neither matched nor selected is not listed; selected (a
+// suggestion's posting of the margin), it is listed and marked until another pair is selected.
+void ReconciliationScreenTest::selectedPostingOutsideThePeriod()
+{
+    Screen s;
+    ordered_json rows = postings();
+    rows.push_back(cashbook_fixtures::row(9, "20260403", "Late transfer", 0, 50, 0));
+    s.env.server().route(QStringLiteral("/api/tcas_drevanti.php"), Reply::json(cashbook_fixtures::report(rows, 1, 1)));
+    s.showBody(QSize(1280, 640));
+    s.importCsv();
+    s.chooseTrust();
+    s.compare();
+    CashbookPane *pane = s.screen->cashbookPane();
+    ReconciliationCardList *list = pane->list();
+    auto *count = pane->findChild<QLabel *>(QStringLiteral("cashbookCount"));
+    const QString late = QStringLiteral("cashbook-trust-1-4");
+    QCOMPARE(count->text(), QStringLiteral("4 postings"));
+    QCOMPARE(list->rowOf(late), -1);
+
+    ReconciliationEntry lateEntry;
+    for (const ReconciliationEntry &e : s.state()->cashbookEntries())
+        if (e.id == late)
+            lateEntry = e;
+    QVERIFY(!lateEntry.id.isEmpty());
+    s.state()->_selectPair({s.state()->statementEntries().at(2), lateEntry, false});
+    QCOMPARE(count->text(), QStringLiteral("5 postings"));
+    QVERIFY(list->rowOf(late) >= 0);
+    QVERIFY(list->card(list->rowOf(late)).selected);
+
+    // Another pair: the late posting goes again; the pair's posting is marked.
+    const ReconciliationPair rent = s.state()->result()->matched.at(0);
+    s.state()->_selectPair(rent);
+    QCOMPARE(count->text(), QStringLiteral("4 postings"));
+    QCOMPARE(list->rowOf(late), -1);
+    QVERIFY(list->card(list->rowOf(rent.cashbook.id)).selected);
+    s.state()->_selectPair(s.state()->result()->matched.at(1));
+    QVERIFY(!list->card(list->rowOf(rent.cashbook.id)).selected);
 }
 
 void ReconciliationScreenTest::wholeReconciliation_data()

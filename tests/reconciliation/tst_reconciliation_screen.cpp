@@ -13,7 +13,10 @@
 #include "test_env.h"
 
 #include "core/platform/platform.h"
+#include "core/prefs/firm_profile.h"
 #include "core/prefs/preferences.h"
+#include "core/shell/lumora_shell.h"
+#include "core/shell/selected_date.h"
 #include "core/ui/action_button.h"
 #include "core/ui/app_bar.h"
 #include "core/ui/confirm_dialog.h"
@@ -43,6 +46,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using Reply = FixtureServer::Reply;
 using State = BusinessBankReconciliationScreenState;
@@ -168,6 +172,7 @@ private slots:
     void pdfStatementBesideTheCashbook();
     void leavingAsksWhileWorkIsUnsaved_data();
     void leavingAsksWhileWorkIsUnsaved();
+    void functionKeysKeepTheWork();
 };
 
 void ReconciliationScreenTest::layoutBySize_data()
@@ -688,6 +693,39 @@ void ReconciliationScreenTest::leavingAsksWhileWorkIsUnsaved()
     QTRY_VERIFY(ui::ConfirmDialog::current());
     ui::ConfirmDialog::current()->button(QStringLiteral("Discard and Leave"))->click();
     QTRY_COMPARE(nav->depth(), 1);
+}
+
+// The function keys act only while the shell itself is on top: over the reconciliation screen they
+// neither leave it nor open anything, so its work stays.
+void ReconciliationScreenTest::functionKeysKeepTheWork()
+{
+    ReconciliationPlatform platform(postings());
+    app_clock::setNowFunction([] { return QDateTime(QDate(2026, 3, 20), QTime(9, 0)); });
+    QWidget window;
+    SelectedDateController date;
+    FirmProfile profile;
+    profile.userId = QStringLiteral("7");
+    auto *shell = new LumoraShell(profile, []() -> QCoro::Task<void> { co_return; });
+    auto *nav = new Navigator(new SelectedDateScope(&date, shell), &window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(nav);
+    window.resize(1280, 720);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *screen = new BusinessBankReconciliationScreen(QStringLiteral("7"), QStringLiteral("Kestova Attorneys"),
+                                                        std::make_unique<FakeDialogs>());
+    nav->push(screen);
+    platform.files.answer = platform.file(QStringLiteral("march.csv"), kTransferCsv);
+    screen->state()->_importFile();
+    QTRY_COMPARE(screen->state()->statementEntries().size(), std::size_t(3));
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F4, Qt::Key_F5, Qt::Key_F12}) {
+        QTest::keyClick(screen->toolbar()->control(Control::import), key);
+        QCOMPARE(nav->top(), screen);
+        QCOMPARE(nav->depth(), 2);
+        QVERIFY(!ui::ConfirmDialog::current());
+    }
+    QCOMPARE(screen->state()->statementEntries().size(), std::size_t(3));
 }
 
 QTEST_MAIN(ReconciliationScreenTest)

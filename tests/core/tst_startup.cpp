@@ -1,8 +1,10 @@
+#include "await.h"
 #include "test_env.h"
 
 #include "core/auth/server_session.h"
 #include "core/platform/platform.h"
 #include "core/startup/app_entry.h"
+#include "core/startup/auth_service.h"
 #include "core/startup/authentication_wrapper.h"
 #include "core/startup/my_app.h"
 #include "core/startup/splashscreen.h"
@@ -82,6 +84,7 @@ private slots:
     void decision();
     void slowCheckEndsOnTheLoginPage();
     void checkWaitsForTheFirstFrame();
+    void checkReadsThePreferencesOfItsEnd();
     void splashAnimatesAndRestoresTheSystemUi();
     void splashRepaintsOnlyWhatMoves();
     void entryProbesPreferences();
@@ -206,6 +209,27 @@ void StartupTest::checkWaitsForTheFirstFrame()
     QVERIFY(store.paintsWhenAsked > 0);
     QTRY_VERIFY(pinScreenOf(app));
     QCOMPARE(store.asked, 1);
+}
+
+void StartupTest::checkReadsThePreferencesOfItsEnd()
+{
+    // The preferences store the check started with may be gone by the time the key store
+    // answers (a test environment ended meanwhile): the check reads the store of its end.
+    TestEnv env;
+    env.writePreferencesFile(R"({"userId":7,"token":1})");
+    QVERIFY(env.prefs());
+    SlowStore slow;
+    slow.delayMs = 1;
+    platform::ServiceRegistry registry;
+    registry.add(&slow);
+    platform::setServices(&registry);
+
+    QCoro::Task<AuthResult> check = AuthService::isUserLoggedIn();
+    QCOMPARE(slow.asked, 1);
+    env.writePreferencesFile(R"({"userId":9,"token":1})"); // the store is opened anew
+    const AuthResult result = testing::await(std::move(check));
+    QVERIFY(result.loggedIn);
+    QCOMPARE(result.userId, std::optional<qint64>(9));
 }
 
 void StartupTest::splashAnimatesAndRestoresTheSystemUi()

@@ -8,9 +8,10 @@ namespace AuthService {
 
 QCoro::Task<AuthResult> isUserLoggedIn()
 {
-    Preferences *store = UserSession::preferences();
     ServerSession &session = ServerSession::instance();
     co_await session.load();
+    // Opened after the wait, not before it: the store may have been replaced meanwhile.
+    Preferences *store = UserSession::preferences();
 
     std::optional<qint64> marker;
     std::optional<QString> userName;

@@ -84,6 +84,12 @@ namespace money_math {
 
 std::optional<Money> fromDouble(double value)
 {
+    // Most figures are whole cents already: the double nearest to n / 100 reads as n / 100.
+    if (std::fabs(value) < 1e13) {
+        const double cents = std::nearbyint(value * 100);
+        if (cents / 100 == value)
+            return Money::fromCents(qint64(cents));
+    }
     const std::optional<Decimal> d = shortestDecimal(value);
     if (!d)
         return std::nullopt;
@@ -92,6 +98,14 @@ std::optional<Money> fromDouble(double value)
 
 std::optional<Money> times(Money amount, double factor)
 {
+    // A whole factor (most quantities are 1) multiplies exactly.
+    if (std::fabs(factor) < 1e15 && factor == std::trunc(factor) && amount.withinLargest()) {
+        qint64 product = 0;
+        if (__builtin_mul_overflow(amount.cents(), qint64(factor), &product))
+            return std::nullopt;
+        const Money total = Money::fromCents(product);
+        return total.withinLargest() ? std::optional<Money>(total) : std::nullopt;
+    }
     const std::optional<Decimal> d = shortestDecimal(factor);
     if (!d || !amount.withinLargest())
         return std::nullopt;

@@ -281,6 +281,8 @@ void InvoiceScreen::_onStatementActionSelected(const QString &key)
             const QModelIndex description = m_model->index(row, InvoiceLinesModel::Description);
             m_table->scrollTo(description);
             m_table->setCurrentIndex(description);
+        } else if (row >= 0 && m_body->currentWidget() == m_cards) {
+            m_cards->ensureLineVisible(row);
         }
     } else if (key == QLatin1StringView("save_items")) {
         ui::launch(m_state->saveAddedItems());

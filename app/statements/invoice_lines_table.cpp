@@ -193,8 +193,10 @@ bool InvoiceLinesTable::edit(const QModelIndex &index, EditTrigger trigger, QEve
         return false;
     // F2 and Enter edit the text as it stands, the cursor at its end; typing replaces it.
     if (trigger == EditKeyPressed) {
-        if (auto *editor = qobject_cast<QLineEdit *>(indexWidget(index) ? indexWidget(index) : focusWidget()))
-            editor->deselect(), editor->end(false);
+        if (auto *editor = qobject_cast<QLineEdit *>(focusWidget())) {
+            editor->deselect();
+            editor->end(false);
+        }
     }
     return true;
 }

@@ -63,6 +63,8 @@ InvoiceScreen::InvoiceScreen(QString userId, QString lawFirm, std::optional<QStr
     auto *content = new QWidget;
     auto *guard = new PreviousPageGuard(
         content, {}, [this] { return m_state->hasUnsavedWork(); }, this);
+    guard->setUnfinishedText(QStringLiteral("Items not saved and changes to the statement's lines will be discarded. "
+                                            "Return to the previous page?"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(guard);

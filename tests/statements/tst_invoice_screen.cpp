@@ -12,7 +12,10 @@
 
 #include "core/office/zip_archive.h"
 #include "core/platform/platform.h"
+#include "core/prefs/firm_profile.h"
 #include "core/prefs/last_account.h"
+#include "core/shell/lumora_shell.h"
+#include "core/shell/selected_date.h"
 #include "core/ui/account_field.h"
 #include "core/ui/action_button.h"
 #include "core/ui/confirm_dialog.h"
@@ -48,6 +51,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <cmath>
 
 using Reply = FixtureServer::Reply;
@@ -179,6 +183,7 @@ private slots:
     void focusStaysOnTheScreen();
     void arrowKeysLeaveCells();
     void narrowFormMakesCardsOnlyInView();
+    void functionKeysKeepTheWork();
 };
 
 void InvoiceScreenTest::opening_data()
@@ -932,6 +937,9 @@ void InvoiceScreenTest::leavingAsksAboutUnsavedWork()
     }
     QTRY_VERIFY(ui::ConfirmDialog::current());
     QCOMPARE(ui::ConfirmDialog::current()->title(), QStringLiteral("Unfinished work"));
+    QCOMPARE(ui::ConfirmDialog::current()->text(),
+             QStringLiteral("Items not saved and changes to the statement's lines will be discarded. Return to the "
+                            "previous page?"));
     ui::ConfirmDialog::current()->button(QStringLiteral("Stay on Page"))->click();
     QTRY_VERIFY(!ui::ConfirmDialog::current());
     QCOMPARE(h.window->nav->depth(), 2);
@@ -1126,6 +1134,41 @@ void InvoiceScreenTest::narrowFormMakesCardsOnlyInView()
     QVERIFY(last);
     QCOMPARE(last->runningBalanceLabel()->text(), QStringLiteral("R 3000.00"));
     QVERIFY(h.screen->findChildren<InvoiceLineCard *>().size() < 20);
+}
+
+// The function keys act only while the shell itself is on top: over the statement they neither
+// leave it nor open anything, so its unsaved items stay.
+void InvoiceScreenTest::functionKeysKeepTheWork()
+{
+    TestEnv env;
+    app_clock::setNowFunction([] { return statement_fixtures::workedExampleNow(); });
+    env.server().route(kInvoicePath, Reply::json(plainStatement()));
+    QWidget window;
+    SelectedDateController date;
+    FirmProfile profile;
+    profile.userId = kUser;
+    auto *shell = new LumoraShell(profile, []() -> QCoro::Task<void> { co_return; });
+    auto *nav = new Navigator(new SelectedDateScope(&date, shell), &window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(nav);
+    window.resize(1280, 720);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *screen = new InvoiceScreen(kUser, QStringLiteral("Firm"), QStringLiteral("A12"));
+    nav->push(screen);
+    QTRY_VERIFY(screen->state()->hasLoadedAccount());
+    screen->_onStatementActionSelected(QStringLiteral("add"));
+    const int lines = screen->linesModel()->lineCount();
+    auto *table = screen->findChild<InvoiceLinesTable *>();
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F4, Qt::Key_F5, Qt::Key_F12}) {
+        QTest::keyClick(table, key);
+        QCOMPARE(nav->top(), screen);
+        QCOMPARE(nav->depth(), 2);
+        QVERIFY(!ui::ConfirmDialog::current());
+    }
+    QCOMPARE(screen->linesModel()->lineCount(), lines);
+    QVERIFY(screen->state()->hasUnsavedWork());
 }
 
 QTEST_MAIN(InvoiceScreenTest)

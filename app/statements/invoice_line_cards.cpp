@@ -6,6 +6,8 @@
 #include "core/ui/style.h"
 #include "statements/invoice_lines_model.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,10 +15,18 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
+
+// The room around the cards, for their shadows.
+constexpr int kCardsLeft = 4;
+constexpr int kCardsTop = 2;
+constexpr int kCardsRight = 4;
+constexpr int kCardsBottom = 6;
 
 QLabel *invoiceCaption(const QString &text, QWidget *parent)
 {
@@ -25,96 +35,231 @@ QLabel *invoiceCaption(const QString &text, QWidget *parent)
     return label;
 }
 
-// The cards' column: a soft shadow under each card shown.
-class LineCardColumn : public QWidget {
-public:
-    explicit LineCardColumn(QWidget *parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        for (const InvoiceLineCard *card : findChildren<InvoiceLineCard *>(Qt::FindDirectChildrenOnly))
-            if (card->isVisible())
-                ui::paintSoftShadow(p, card->geometry(), 10);
-    }
-};
-
 } // namespace
 
-InvoiceLineCards::InvoiceLineCards(InvoiceLinesModel *model, QWidget *parent) : QScrollArea(parent), m_model(model)
+InvoiceLineCards::InvoiceLineCards(InvoiceLinesModel *model, QWidget *parent)
+    : QAbstractScrollArea(parent), m_model(model)
 {
     setObjectName(QStringLiteral("invoiceCards"));
-    setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
-    m_column = new LineCardColumn(this);
-    m_layout = new QVBoxLayout(m_column);
-    m_layout->setContentsMargins(4, 2, 4, 6); // room for the cards' shadows
-    m_layout->setSpacing(10);
-    m_empty = new QLabel(QStringLiteral("Search for an account to load transactions."), m_column);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setSingleStep(24);
+    m_empty = new QLabel(QStringLiteral("Search for an account to load transactions."), viewport());
     m_empty->setObjectName(QStringLiteral("cardsEmpty"));
-    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_empty->setWordWrap(true);
     m_empty->setContentsMargins(30, 30, 30, 30);
     ui::setRole(m_empty, "muted");
-    m_layout->addWidget(m_empty);
-    m_layout->addStretch(1);
-    setWidget(m_column);
-    connect(model, &InvoiceLinesModel::linesReset, this, [this] {
-        m_stale = true;
-        if (isVisible())
-            rebuild();
-    });
+    const auto changed = [this] { linesChanged(); };
+    connect(model, &QAbstractItemModel::modelReset, this, changed);
+    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(model, &QAbstractItemModel::rowsMoved, this, changed);
     connect(model, &InvoiceLinesModel::lineChanged, this, &InvoiceLineCards::follow);
+}
+
+int InvoiceLineCards::cardCount() const
+{
+    return m_model->lineCount();
+}
+
+InvoiceLineCard *InvoiceLineCards::card(int row)
+{
+    if (row < 0 || row >= m_model->lineCount())
+        return nullptr;
+    ensureLineVisible(row);
+    return m_bound.value(row);
 }
 
 void InvoiceLineCards::showEvent(QShowEvent *event)
 {
-    QScrollArea::showEvent(event);
+    QAbstractScrollArea::showEvent(event);
     if (m_stale)
-        rebuild();
+        layoutCards();
 }
 
-void InvoiceLineCards::rebuild()
+void InvoiceLineCards::resizeEvent(QResizeEvent *event)
 {
-    m_stale = false;
-    qDeleteAll(m_cards);
-    m_cards.clear();
-    const int count = m_model->lineCount();
-    m_empty->setVisible(count == 0);
-    for (int row = 0; row < count; ++row) {
-        auto *card = new InvoiceLineCard(m_model, row, m_column);
-        connect(card, &InvoiceLineCard::menuRequested, this, &InvoiceLineCards::menuRequested);
-        m_layout->insertWidget(row + 1, card);
-        m_cards.append(card);
-    }
+    QAbstractScrollArea::resizeEvent(event);
+    m_cardHeight = 0; // measured again at the new width
+    layoutCards();
+}
+
+void InvoiceLineCards::scrollContentsBy(int, int)
+{
+    layoutCards();
+}
+
+void InvoiceLineCards::linesChanged()
+{
+    // Every card shows its line afresh: the lines around an added or removed one moved.
+    for (InvoiceLineCard *card : std::as_const(m_pool))
+        card->bind(-1);
+    m_bound.clear();
+    layoutCards();
 }
 
 void InvoiceLineCards::follow(int row)
 {
-    if (m_stale)
-        return;
-    for (qsizetype i = row; i < m_cards.size(); ++i)
-        m_cards[i]->refresh();
+    // The running balances from that line down changed; only the cards in view show them.
+    for (auto it = m_bound.cbegin(); it != m_bound.cend(); ++it) {
+        if (it.key() >= row)
+            it.value()->refresh();
+    }
 }
 
-InvoiceLineCard::InvoiceLineCard(InvoiceLinesModel *model, int row, QWidget *parent)
-    : QFrame(parent), m_model(model), m_row(row)
+int InvoiceLineCards::cardHeight()
+{
+    if (m_cardHeight <= 0) {
+        InvoiceLineCard *probe = m_pool.isEmpty() ? makeCard() : m_pool.first();
+        m_cardHeight = std::max(1, probe->sizeHint().height());
+    }
+    return m_cardHeight;
+}
+
+int InvoiceLineCards::lineTop(int row) const
+{
+    return kCardsTop + row * (m_cardHeight + kCardGap);
+}
+
+InvoiceLineCard *InvoiceLineCards::makeCard()
+{
+    auto *card = new InvoiceLineCard(m_model, viewport());
+    card->hide();
+    connect(card, &InvoiceLineCard::menuRequested, this, &InvoiceLineCards::menuRequested);
+    for (QLineEdit *field : {card->descriptionField(), card->quantityField(), card->feeField()})
+        field->installEventFilter(this);
+    m_pool.append(card);
+    return card;
+}
+
+void InvoiceLineCards::layoutCards()
+{
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
+    const int count = m_model->lineCount();
+    m_empty->setVisible(count == 0);
+    m_empty->setGeometry(viewport()->rect());
+    const int height = cardHeight();
+    const int step = height + kCardGap;
+    const int content = count == 0 ? 0 : lineTop(count) - kCardGap + kCardsBottom;
+    QScrollBar *bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, content - viewport()->height()));
+    bar->setPageStep(viewport()->height());
+    const int scroll = bar->value();
+
+    // The lines in view, and one beyond each edge (so Tab finds the next card).
+    int first = 0;
+    int last = -1;
+    if (count > 0) {
+        first = std::clamp((scroll - kCardsTop) / step - 1, 0, count - 1);
+        last = std::clamp((scroll + viewport()->height() - kCardsTop) / step + 1, 0, count - 1);
+    }
+    // Cards of lines out of view are free again, but for the one holding the focus.
+    QList<InvoiceLineCard *> free;
+    for (InvoiceLineCard *card : std::as_const(m_pool)) {
+        const int row = card->row();
+        const bool focused = card->isAncestorOf(QApplication::focusWidget());
+        if (row >= 0 && row < count && ((row >= first && row <= last) || focused))
+            continue;
+        if (row >= 0)
+            m_bound.remove(row);
+        card->bind(-1);
+        card->hide();
+        free.append(card);
+    }
+    for (int row = first; row <= last; ++row) {
+        if (m_bound.contains(row))
+            continue;
+        InvoiceLineCard *card = free.isEmpty() ? makeCard() : free.takeLast();
+        card->bind(row);
+        m_bound.insert(row, card);
+    }
+    // Placed by line; Tab runs through them in line order.
+    QList<int> rows = m_bound.keys();
+    std::sort(rows.begin(), rows.end());
+    const int width = viewport()->width() - kCardsLeft - kCardsRight;
+    QWidget *previous = nullptr;
+    for (const int row : rows) {
+        InvoiceLineCard *card = m_bound.value(row);
+        card->setGeometry(kCardsLeft, lineTop(row) - scroll, width, height);
+        card->show();
+        if (previous)
+            QWidget::setTabOrder(previous, card->descriptionField());
+        previous = card->feeField();
+    }
+    viewport()->update();
+}
+
+void InvoiceLineCards::ensureLineVisible(int row)
+{
+    if (row < 0 || row >= m_model->lineCount())
+        return;
+    if (m_stale)
+        layoutCards();
+    cardHeight();
+    QScrollBar *bar = verticalScrollBar();
+    const int top = lineTop(row) - kCardsTop;
+    const int bottom = lineTop(row) + m_cardHeight + kCardsBottom;
+    if (top < bar->value())
+        bar->setValue(top);
+    else if (bottom > bar->value() + viewport()->height())
+        bar->setValue(bottom - viewport()->height());
+    layoutCards();
+}
+
+bool InvoiceLineCards::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Paint) {
+        // A soft shadow under each card shown.
+        QPainter p(viewport());
+        for (InvoiceLineCard *card : std::as_const(m_bound))
+            if (card->isVisible())
+                ui::paintSoftShadow(p, card->geometry(), 10);
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+bool InvoiceLineCards::eventFilter(QObject *watched, QEvent *event)
+{
+    // A field taking the focus brings its card into view (Tab from the card above or below).
+    if (event->type() == QEvent::FocusIn) {
+        for (QWidget *w = qobject_cast<QWidget *>(watched); w; w = w->parentWidget()) {
+            if (auto *card = qobject_cast<InvoiceLineCard *>(w)) {
+                if (card->row() >= 0)
+                    ensureLineVisible(card->row());
+                break;
+            }
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+InvoiceLineCard::InvoiceLineCard(InvoiceLinesModel *model, QWidget *parent) : QFrame(parent), m_model(model)
 {
     setObjectName(QStringLiteral("invoiceLineCard"));
-    setProperty("odd", row % 2 == 1);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 12);
     column->setSpacing(8);
 
     auto *top = new QHBoxLayout;
-    m_tag = new QLabel(QStringLiteral("ITEM %1").arg(row + 1), this);
+    m_tag = new QLabel(this);
     m_tag->setObjectName(QStringLiteral("lineTag"));
     m_date = invoiceCaption(QString(), this);
     m_date->setObjectName(QStringLiteral("lineDate"));
     m_menu = ui::iconButton(this, QStringLiteral("lineMenu"), "more-vert", QStringLiteral("Options"));
-    m_menu->setVisible(model->hasMenu(row));
-    connect(m_menu, &QToolButton::clicked, this, [this] { emit menuRequested(m_row); });
+    // Every card is as high as the others, with its menu button or without.
+    QSizePolicy keep = m_menu->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_menu->setSizePolicy(keep);
+    connect(m_menu, &QToolButton::clicked, this, [this] {
+        if (m_row >= 0)
+            emit menuRequested(m_row);
+    });
     top->addWidget(m_tag);
     top->addWidget(m_date);
     top->addStretch(1);
@@ -171,23 +316,62 @@ InvoiceLineCard::InvoiceLineCard(InvoiceLinesModel *model, int row, QWidget *par
     balanceRow->addWidget(m_balance);
     column->addWidget(m_balanceBox);
 
-    const bool readOnly = model->isReadOnly(row);
-    for (QLineEdit *edit : {m_description, m_quantity, m_fee})
-        edit->setEnabled(!readOnly);
-    connect(m_description, &QLineEdit::textEdited, this,
-            [this](const QString &text) { m_model->editLine(m_row, InvoiceLinesModel::Description, text); });
-    connect(m_quantity, &QLineEdit::textEdited, this,
-            [this](const QString &text) { m_model->editLine(m_row, InvoiceLinesModel::Quantity, text); });
-    connect(m_fee, &QLineEdit::textEdited, this,
-            [this](const QString &text) { m_model->editLine(m_row, InvoiceLinesModel::Fee, text); });
+    const auto edited = [this](QLineEdit *field, InvoiceLinesModel::Column column) {
+        connect(field, &QLineEdit::textEdited, this, [this, column](const QString &text) {
+            if (m_row >= 0)
+                m_model->editLine(m_row, column, text);
+        });
+    };
+    edited(m_description, InvoiceLinesModel::Description);
+    edited(m_quantity, InvoiceLinesModel::Quantity);
+    edited(m_fee, InvoiceLinesModel::Fee);
+}
+
+void InvoiceLineCard::bind(int row)
+{
+    if (row == m_row && row >= 0) {
+        refresh();
+        return;
+    }
+    m_row = row;
+    if (row < 0)
+        return;
+    m_tag->setText(QStringLiteral("ITEM %1").arg(row + 1));
+    ui::setStyleProperty(this, "odd", row % 2 == 1);
+    m_menu->setVisible(m_model->hasMenu(row));
     refresh();
+}
+
+void InvoiceLineCard::setLocked(bool locked, const QString &reason)
+{
+    for (QLineEdit *field : {m_description, m_quantity, m_fee}) {
+        field->setToolTip(reason);
+        if (m_locked == int(locked))
+            continue;
+        // Read-only, not disabled: the text keeps its normal colour on the tinted card, and the
+        // field takes no focus.
+        field->setReadOnly(locked);
+        field->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
+        ui::setStyleProperty(field, "locked", locked);
+    }
+    if (m_locked == int(locked))
+        return;
+    m_locked = int(locked);
+    ui::setStyleProperty(this, "locked", locked);
 }
 
 void InvoiceLineCard::refresh()
 {
+    if (m_row < 0 || m_row >= m_model->lineCount())
+        return;
     const InvoiceLine &line = m_model->line(m_row);
     const QModelIndex at = m_model->index(m_row, InvoiceLinesModel::Date);
     m_date->setText(at.data().toString());
+    const QString review = m_model->dateReview(m_row);
+    m_date->setToolTip(review);
+    ui::setStyleProperty(m_date, "review", !review.isEmpty());
+    setLocked(m_model->isReadOnly(m_row), m_model->readOnlyReason(m_row));
+    m_menu->setVisible(m_model->hasMenu(m_row));
     const auto setIfOther = [](QLineEdit *edit, const QString &text) {
         if (edit->text() != text)
             edit->setText(text);
@@ -195,10 +379,10 @@ void InvoiceLineCard::refresh()
     setIfOther(m_description, line.descriptionText());
     setIfOther(m_quantity, line.quantityText());
     setIfOther(m_fee, line.feeText());
-    m_total->setText(invoice_line::money(line.lineTotal()));
-    const double balance = m_model->runningBalance(m_row);
-    const bool negative = balance < -0.005;
-    m_balance->setText(invoice_line::money(balance));
+    m_total->setText(line.lineTotal().rand());
+    const Money balance = m_model->runningBalance(m_row);
+    const bool negative = balance < Money();
+    m_balance->setText(balance.rand());
     if (m_negative == int(negative))
         return;
     m_negative = int(negative);

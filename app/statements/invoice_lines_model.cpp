@@ -4,16 +4,16 @@
 #include "core/ui/theme.h"
 #include "statements/services/invoice_screen_state.h"
 
-#include <QFont>
 #include <QSet>
+#include <algorithm>
 
 InvoiceLinesModel::InvoiceLinesModel(InvoiceScreenState *state, QObject *parent)
     : QAbstractTableModel(parent), m_state(state)
 {
     connect(state, &InvoiceScreenState::rowsReset, this, &InvoiceLinesModel::rebuild);
-    connect(state, &InvoiceScreenState::rowInserted, this, &InvoiceLinesModel::rebuild);
-    connect(state, &InvoiceScreenState::rowRemoved, this, &InvoiceLinesModel::rebuild);
-    connect(state, &InvoiceScreenState::rowMoved, this, &InvoiceLinesModel::rebuild);
+    connect(state, &InvoiceScreenState::rowInserted, this, &InvoiceLinesModel::onRowInserted);
+    connect(state, &InvoiceScreenState::rowRemoved, this, &InvoiceLinesModel::onRowRemoved);
+    connect(state, &InvoiceScreenState::rowMoved, this, &InvoiceLinesModel::onRowMoved);
     connect(state, &InvoiceScreenState::rowChanged, this, &InvoiceLinesModel::onRowChanged);
     rebuild();
 }
@@ -32,12 +32,30 @@ bool InvoiceLinesModel::isReadOnly(int row) const
     const StatementTransaction &r = m_state->rows()[row];
     // The first place is never rewritten by the controller, whatever its type: its fields
     // would take edits the balances ignore.
-    return row == 0 || statement_rows::isInterest(r) || statement_rows::isCommission(r);
+    return row == 0 || statement_rows::isInterest(r) || statement_rows::isCommission(r) || m_state->isSavedItem(r.id);
 }
 
 bool InvoiceLinesModel::hasMenu(int row) const
 {
-    return m_state->isRowEditable(row);
+    return m_state->hasRowMenu(row);
+}
+
+QString InvoiceLinesModel::readOnlyReason(int row) const
+{
+    if (!isReadOnly(row) || row >= lineCount())
+        return QString();
+    if (m_state->isSavedItem(m_state->rows()[row].id))
+        return QStringLiteral("A saved item cannot be changed here.");
+    return QStringLiteral("Calculated automatically: it cannot be changed here.");
+}
+
+QString InvoiceLinesModel::dateReview(int row) const
+{
+    if (row < 0 || row >= lineCount() || !m_state->needsDateReview(m_state->rows()[row].id))
+        return QString();
+    return QStringLiteral("Please check this date: it lies over %1 years from today or from the date before it, "
+                          "so no interest was charged for that period.")
+        .arg(statement_rows::kPlausibleYears);
 }
 
 void InvoiceLinesModel::rebuild()
@@ -58,6 +76,60 @@ void InvoiceLinesModel::rebuild()
     recompute();
     endResetModel();
     emit linesReset();
+    emit lineCountChanged();
+    emit totalsChanged();
+}
+
+void InvoiceLinesModel::onRowInserted(int row)
+{
+    const QList<StatementTransaction> &rows = m_state->rows();
+    if (row < 0 || row >= rows.size() || rows.size() != m_keys.size() + 1) {
+        rebuild();
+        return;
+    }
+    beginInsertRows(QModelIndex(), row, row);
+    const QString key = m_state->rowKey(rows[row].id);
+    m_keys.insert(row, key);
+    m_lines[key].follow(rows[row], m_state->quantity(rows[row].id));
+    recompute();
+    endInsertRows();
+    if (row + 1 < lineCount())
+        emitFrom(row + 1);
+    emit lineCountChanged();
+    emit totalsChanged();
+}
+
+void InvoiceLinesModel::onRowRemoved(int row)
+{
+    if (row < 0 || row >= lineCount() || m_state->rows().size() != m_keys.size() - 1) {
+        rebuild();
+        return;
+    }
+    beginRemoveRows(QModelIndex(), row, row);
+    const QString key = m_keys.takeAt(row);
+    if (!m_keys.contains(key))
+        m_lines.remove(key);
+    recompute();
+    endRemoveRows();
+    if (row < lineCount())
+        emitFrom(row);
+    emit lineCountChanged();
+    emit totalsChanged();
+}
+
+void InvoiceLinesModel::onRowMoved(int from, int to)
+{
+    if (from < 0 || from >= lineCount() || to < 0 || to >= lineCount() || from == to) {
+        if (from != to)
+            rebuild();
+        return;
+    }
+    beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+    m_keys.move(from, to);
+    recompute();
+    endMoveRows();
+    emitFrom(std::min(from, to));
+    emit totalsChanged();
 }
 
 void InvoiceLinesModel::onRowChanged(int row)
@@ -79,19 +151,21 @@ void InvoiceLinesModel::recompute()
 {
     const QList<StatementTransaction> &rows = m_state->rows();
     m_running.resize(rows.size());
-    double balance = 0;
+    Money balance;
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        balance += statement_rows::rowAmount(rows[i]) * m_state->quantity(rows[i].id);
+        balance = statement_rows::addHeld(balance, statement_rows::lineTotal(rows[i], m_state->quantities()));
         m_running[i] = balance;
     }
-    m_closing = m_state->grandBalance();
+    m_closing = balance;
     m_interest = statement_figures::totalInterest(rows);
 }
 
 void InvoiceLinesModel::emitFrom(int row)
 {
-    emit dataChanged(index(row, 0), index(rowCount() - 1, ColumnCount - 1));
+    if (row < lineCount())
+        emit dataChanged(index(row, 0), index(lineCount() - 1, ColumnCount - 1));
     emit lineChanged(row);
+    emit totalsChanged();
 }
 
 void InvoiceLinesModel::editLine(int row, Column column, const QString &text)
@@ -128,9 +202,7 @@ void InvoiceLinesModel::editLine(int row, Column column, const QString &text)
 
 int InvoiceLinesModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || m_keys.isEmpty())
-        return 0;
-    return lineCount() + 2;
+    return parent.isValid() ? 0 : lineCount();
 }
 
 int InvoiceLinesModel::columnCount(const QModelIndex &parent) const
@@ -175,8 +247,6 @@ Qt::ItemFlags InvoiceLinesModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    if (index.row() >= lineCount())
-        return Qt::ItemIsEnabled;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const int column = index.column();
     if ((column == Description || column == Quantity || column == Fee) && !isReadOnly(index.row()))
@@ -196,10 +266,9 @@ QVariant InvoiceLinesModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
-    const int row = index.row();
-    if (row < lineCount())
-        return lineData(row, index.column(), role);
-    return totalsData(row == lineCount() ? ClosingBalance : TotalInterest, index.column(), role);
+    if (index.row() >= lineCount())
+        return {};
+    return lineData(index.row(), index.column(), role);
 }
 
 QVariant InvoiceLinesModel::lineData(int row, int column, int role) const
@@ -207,10 +276,8 @@ QVariant InvoiceLinesModel::lineData(int row, int column, int role) const
     const StatementTransaction &r = m_state->rows()[row];
     const InvoiceLine &l = line(row);
     switch (role) {
-    case KindRole:
-        return int(Line);
     case NegativeRole:
-        return m_running.value(row) < -0.005;
+        return m_running.value(row) < Money();
     case ReadOnlyRole:
         return isReadOnly(row);
     case HasMenuRole:
@@ -229,18 +296,36 @@ QVariant InvoiceLinesModel::lineData(int row, int column, int role) const
         case Fee:
             return role == Qt::EditRole ? l.feeText() : QStringLiteral("R ") + l.feeText();
         case LineTotal:
-            return invoice_line::money(l.lineTotal());
+            return l.lineTotal().rand();
         case Balance:
-            return invoice_line::money(m_running.value(row));
+            return m_running.value(row).rand();
         default:
             return {};
         }
+    case DateReviewRole:
+        return dateReview(row);
     case Qt::ToolTipRole:
-        return column == Menu && hasMenu(row) ? QStringLiteral("Options") : QVariant();
+        if (column == Menu && hasMenu(row))
+            return QStringLiteral("Options");
+        if (column == Date)
+            return dateReview(row).isEmpty() ? QVariant() : QVariant(dateReview(row));
+        if (column == Description || column == Quantity || column == Fee) {
+            const QString reason = readOnlyReason(row);
+            if (column == Description) // a description cut short reads in full here
+                return reason.isEmpty() ? l.descriptionText() : l.descriptionText() + u'\n' + reason;
+            return reason.isEmpty() ? QVariant() : QVariant(reason);
+        }
+        return {};
     case Qt::AccessibleTextRole:
         return column == Menu && hasMenu(row) ? QStringLiteral("Options") : QVariant();
     case Qt::DecorationRole:
-        return column == Menu && hasMenu(row) ? ui::icon("more-vert", ui::IconTone::Text) : QVariant();
+        if (column == Menu && hasMenu(row))
+            return ui::icon("more-vert", ui::IconTone::Text);
+        if (column == Date && !dateReview(row).isEmpty())
+            return ui::icon("info", ui::IconTone::Danger);
+        if (column == Item && isReadOnly(row))
+            return ui::icon("lock", ui::IconTone::Muted);
+        return {};
     case Qt::TextAlignmentRole:
         if (column == Description)
             return int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -248,47 +333,13 @@ QVariant InvoiceLinesModel::lineData(int row, int column, int role) const
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return int(Qt::AlignCenter);
     case Qt::BackgroundRole:
+        // A read-only line (generated, or saved) reads in normal text on a tinted row, with a lock
+        // before its number.
+        if (isReadOnly(row))
+            return theme::iconBox();
         return row % 2 == 0 ? theme::surface() : theme::surfaceMuted();
     case Qt::ForegroundRole:
-        if ((column == Description || column == Quantity || column == Fee) && isReadOnly(row))
-            return theme::disabledText();
         return theme::text();
-    default:
-        return {};
-    }
-}
-
-QVariant InvoiceLinesModel::totalsData(Kind kind, int column, int role) const
-{
-    const bool negative = kind == ClosingBalance && m_closing < -0.005;
-    switch (role) {
-    case KindRole:
-        return int(kind);
-    case NegativeRole:
-        return negative;
-    case ReadOnlyRole:
-        return true;
-    case HasMenuRole:
-        return false;
-    case Qt::DisplayRole:
-        if (column == Description)
-            return kind == ClosingBalance ? QStringLiteral("CLOSING BALANCE") : QStringLiteral("TOTAL INTEREST");
-        if (column == Balance)
-            return invoice_line::plainAmount(kind == ClosingBalance ? m_closing : m_interest);
-        return {};
-    case Qt::TextAlignmentRole:
-        return column == Balance ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
-    case Qt::FontRole: {
-        QFont font;
-        font.setBold(true);
-        return font;
-    }
-    case Qt::BackgroundRole:
-        if (kind == TotalInterest)
-            return theme::selectedFill();
-        return negative ? theme::dangerContainer() : theme::greyPage();
-    case Qt::ForegroundRole:
-        return negative && column == Balance ? theme::danger() : theme::strongText();
     default:
         return {};
     }

@@ -6,6 +6,7 @@
 #include "core/ui/theme.h"
 #include "core/ui/tone_button.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -99,11 +100,25 @@ ui::ActionButton *InvoiceActions::button(const QString &key) const
     return nullptr;
 }
 
-void InvoiceActions::setWide(bool wide)
+void InvoiceActions::setWide(bool wide, QWidget *fallback)
 {
+    if (m_wideBox->isHidden() == !wide && m_compact->isHidden() == wide)
+        return;
     m_wide = wide;
-    m_wideBox->setVisible(wide);
-    m_compact->setVisible(!wide);
+    // The focus on a control about to go goes to its counterpart (the compact button, or the
+    // first wide button), or to the fallback when that may not take it, never on down the chain
+    // (into the account search).
+    QWidget *focused = QApplication::focusWidget();
+    QWidget *leaving = wide ? static_cast<QWidget *>(m_compact) : m_wideBox;
+    const bool moveFocus = focused && (focused == leaving || leaving->isAncestorOf(focused));
+    QWidget *coming = wide ? static_cast<QWidget *>(m_buttons.first().second) : m_compact;
+    (wide ? static_cast<QWidget *>(m_wideBox) : m_compact)->setVisible(true);
+    if (moveFocus) {
+        QWidget *next = coming->isEnabled() ? coming : fallback;
+        if (next && next->isEnabled() && next->isVisible())
+            next->setFocus(Qt::OtherFocusReason);
+    }
+    leaving->setVisible(false);
 }
 
 QString InvoiceActions::compactTip(const Status &status)

@@ -36,7 +36,9 @@ public:
 
     explicit InvoiceActions(QWidget *parent = nullptr);
 
-    void setWide(bool wide);
+    // Wide buttons or the compact button. The focus on a control that goes moves to its
+    // counterpart, or to the fallback while the counterpart is disabled.
+    void setWide(bool wide, QWidget *fallback = nullptr);
     bool isWide() const { return m_wide; }
     void setStatus(const Status &status);
 

@@ -8,6 +8,7 @@
 #include "core/ui/focus_rules.h"
 #include "core/ui/launch.h"
 #include "core/ui/message_bar.h"
+#include "core/ui/previous_page_guard.h"
 #include "core/ui/theme.h"
 #include "statements/invoice_line_cards.h"
 #include "statements/invoice_lines_model.h"
@@ -58,14 +59,23 @@ InvoiceScreen::InvoiceScreen(QString userId, QString lawFirm, std::optional<QStr
       m_search(new AccountSearch(this->userId(), statementSearchOptions(), this))
 {
     setObjectName(QStringLiteral("InvoiceScreen"));
-    auto *root = new QVBoxLayout(this);
+    // Leaving (Escape, the back arrow) asks first while the screen holds work a leave would lose.
+    auto *content = new QWidget;
+    auto *guard = new PreviousPageGuard(
+        content, {}, [this] { return m_state->hasUnsavedWork(); }, this);
+    guard->setUnfinishedText(QStringLiteral("Items not saved and changes to the statement's lines will be discarded. "
+                                            "Return to the previous page?"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(guard);
+    auto *root = new QVBoxLayout(content);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    m_bar = new ui::AppBar(QStringLiteral("Statement of Account"), this);
+    m_bar = new ui::AppBar(QStringLiteral("Statement of Account"), content);
     m_actions = new InvoiceActions(m_bar);
     m_bar->addAction(m_actions);
     root->addWidget(m_bar);
-    buildBody();
+    buildBody(root);
 
     connect(m_state, &InvoiceScreenState::stateChanged, this, &InvoiceScreen::refreshState);
     connect(m_state, &InvoiceScreenState::message, this,
@@ -77,7 +87,7 @@ InvoiceScreen::InvoiceScreen(QString userId, QString lawFirm, std::optional<QStr
     // handling of the search).
     connect(m_search, &AccountSearch::changed, this,
             [this] { m_field->setSearching(m_search->isLoading() || m_state->isLoading()); });
-    connect(m_model, &InvoiceLinesModel::linesReset, this, &InvoiceScreen::refreshState);
+    connect(m_model, &InvoiceLinesModel::lineCountChanged, this, &InvoiceScreen::refreshState);
 
     const QString initial = m_initialAccount.value_or(QString()).trimmed();
     if (!initial.isEmpty()) {
@@ -97,7 +107,7 @@ InvoiceScreen::InvoiceScreen(QString userId, QString lawFirm, std::optional<QStr
 
 InvoiceScreen::~InvoiceScreen() = default;
 
-void InvoiceScreen::buildBody()
+void InvoiceScreen::buildBody(QVBoxLayout *root)
 {
     auto *body = new QWidget(this);
     body->setObjectName(QStringLiteral("statementBody"));
@@ -111,6 +121,9 @@ void InvoiceScreen::buildBody()
     m_field->setPlaceholderText(QStringLiteral("Account number or name"));
     m_field->setResultsMaxHeight(250);
     m_field->bind(m_search);
+    // The focus is never handed to the search on the user's behalf (a button that disables or
+    // hides itself): the next key would replace the account.
+    ui::markAside(m_field);
     column->addWidget(m_field);
 
     m_panel = new InvoiceAccountPanel(body);
@@ -132,6 +145,8 @@ void InvoiceScreen::buildBody()
     tableColumn->setSpacing(0);
     m_table = new InvoiceLinesTable(m_model, m_tablePage);
     tableColumn->addWidget(m_table, 1);
+    m_totals = new InvoiceTotalsBar(m_table, m_tablePage);
+    tableColumn->addWidget(m_totals);
     m_tableEmpty = new QLabel(QStringLiteral("Search for an account to load transactions."), m_tablePage);
     m_tableEmpty->setObjectName(QStringLiteral("tableEmpty"));
     m_tableEmpty->setAlignment(Qt::AlignCenter);
@@ -146,7 +161,7 @@ void InvoiceScreen::buildBody()
 
     connect(m_table, &InvoiceLinesTable::menuRequested, this, [this](int row, const QRect &) { _showRowMenu(row); });
     connect(m_cards, &InvoiceLineCards::menuRequested, this, &InvoiceScreen::_showRowMenu);
-    static_cast<QVBoxLayout *>(layout())->addWidget(body, 1);
+    root->addWidget(body, 1);
 }
 
 bool InvoiceScreen::_hasLoadedAccount() const
@@ -230,6 +245,7 @@ void InvoiceScreen::refreshState()
     }
     const bool empty = m_model->lineCount() == 0;
     m_tableEmpty->setVisible(empty);
+    m_totals->setVisible(!empty);
     m_table->setMaximumHeight(empty ? m_table->horizontalHeader()->height() + 2 * m_table->frameWidth()
                                     : QWIDGETSIZE_MAX);
     refreshLayout();
@@ -237,12 +253,12 @@ void InvoiceScreen::refreshState()
 
 void InvoiceScreen::refreshLayout()
 {
-    m_actions->setWide(width() >= kWideActions);
     QWidget *page = m_state->isLoading()       ? m_body->widget(0)
                     : bodyWidth() >= kWideBody ? m_tablePage
                                                : static_cast<QWidget *>(m_cards);
     if (m_body->currentWidget() != page)
         m_body->setCurrentWidget(page);
+    m_actions->setWide(width() >= kWideActions, page == m_tablePage ? m_table : page);
 }
 
 int InvoiceScreen::bodyWidth() const
@@ -267,6 +283,8 @@ void InvoiceScreen::_onStatementActionSelected(const QString &key)
             const QModelIndex description = m_model->index(row, InvoiceLinesModel::Description);
             m_table->scrollTo(description);
             m_table->setCurrentIndex(description);
+        } else if (row >= 0 && m_body->currentWidget() == m_cards) {
+            m_cards->ensureLineVisible(row);
         }
     } else if (key == QLatin1StringView("save_items")) {
         ui::launch(m_state->saveAddedItems());
@@ -288,7 +306,7 @@ int InvoiceScreen::indexOfRow(qint64 id) const
 
 void InvoiceScreen::_showRowMenu(int index)
 {
-    if (!m_state->isRowEditable(index))
+    if (!m_state->hasRowMenu(index))
         return;
     // The menu acts on the row it was opened for, wherever that row stands by then.
     const qint64 id = m_state->rows()[index].id;
@@ -302,12 +320,18 @@ void InvoiceScreen::_showRowMenu(int index)
                 run(self.data(), at);
         };
     };
+    const ui::SheetEntry remove{QStringLiteral("delete"), QStringLiteral("Delete Item"),
+                                act([](InvoiceScreen *screen, int at) { screen->m_state->deleteItem(at); })};
+    // A saved item is changed nowhere on the screen: its menu only removes it from the statement.
+    if (!m_state->isRowEditable(index)) {
+        ui::showMenuSheet(this, {remove}, QStringLiteral("A saved item cannot be changed here."));
+        return;
+    }
     ui::showMenuSheet(this, {{QStringLiteral("edit"), QStringLiteral("Select Description"),
                               act([](InvoiceScreen *screen, int at) { ui::launch(screen->_selectDescription(at)); })},
                              {QStringLiteral("calendar"), QStringLiteral("Change Date"),
                               act([](InvoiceScreen *screen, int at) { ui::launch(screen->_changeDate(at)); })},
-                             {QStringLiteral("delete"), QStringLiteral("Delete Item"),
-                              act([](InvoiceScreen *screen, int at) { screen->m_state->deleteItem(at); })}});
+                             remove});
 }
 
 QCoro::Task<void> InvoiceScreen::_selectDescription(int index)

@@ -11,7 +11,9 @@
 //   new InvoiceScreen(userId, firmName, QStringLiteral("A12")); // that account, at once
 //
 // Wide at 1100 pixels or more (the action buttons), compact below (one menu button); the lines
-// are a table at a body width of 650 or more, cards below.
+// are a table at a body width of 650 or more (with the closing balance and total interest in a
+// bar below it), cards below. Leaving asks first while the screen holds unsaved work
+// (PreviousPageGuard: added items not saved, changes to the loaded lines).
 
 #include "core/ui/user_page.h"
 
@@ -26,9 +28,11 @@ class InvoiceActions;
 class InvoiceLineCards;
 class InvoiceLinesModel;
 class InvoiceLinesTable;
+class InvoiceTotalsBar;
 class InvoiceScreenState;
 class QLabel;
 class QStackedWidget;
+class QVBoxLayout;
 struct Client;
 
 namespace ui {
@@ -66,7 +70,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void buildBody();
+    void buildBody(QVBoxLayout *root);
     void refreshState();
     void refreshLayout();
     // The width the body has for its lines.
@@ -90,6 +94,7 @@ private:
     AccountLoadingShimmer *m_placeholder = nullptr;
     InvoiceLinesModel *m_model = nullptr;
     InvoiceLinesTable *m_table = nullptr;
+    InvoiceTotalsBar *m_totals = nullptr;
     QWidget *m_tablePage = nullptr;
     QLabel *m_tableEmpty = nullptr;
     InvoiceLineCards *m_cards = nullptr;

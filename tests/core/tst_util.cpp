@@ -4,6 +4,7 @@
 #include "core/util/failures.h"
 #include "core/util/json.h"
 #include "core/util/money.h"
+#include "core/util/money_math.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -23,6 +24,9 @@ private slots:
     void round2_data();
     void round2();
     void typedAmountsReachTheWireExactly();
+    void moneyTimesAQuantity_data();
+    void moneyTimesAQuantity();
+    void moneyFromADouble();
     void jsonToIntAndHostileText_data();
     void jsonToIntAndHostileText();
     void jsonRefusesDeepNesting_data();
@@ -33,6 +37,54 @@ private slots:
     void jsonFirstPresent();
     void displayTexts();
 };
+
+void UtilTest::moneyTimesAQuantity_data()
+{
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<qint64>("expected"); // -999 = none
+    const qint64 largest = Money::largestTyped().cents();
+    // The product as it reads in decimal, half a cent going away from zero; the double's binary
+    // neighbour (333.33 x 1.5 = 499.99499999...) never decides.
+    QTest::newRow("1250.50 x 0.75") << qint64(125050) << 0.75 << qint64(93788);
+    QTest::newRow("333.33 x 1.5") << qint64(33333) << 1.5 << qint64(50000);
+    QTest::newRow("-333.33 x 1.5") << qint64(-33333) << 1.5 << qint64(-50000);
+    QTest::newRow("0.01 x 0.5") << qint64(1) << 0.5 << qint64(1);
+    QTest::newRow("-0.01 x 0.5") << qint64(-1) << 0.5 << qint64(-1);
+    QTest::newRow("0.01 x 0.49") << qint64(1) << 0.49 << qint64(0);
+    QTest::newRow("100 x 1.1") << qint64(10000) << 1.1 << qint64(11000);
+    QTest::newRow("10 x 0.333") << qint64(1000) << 0.333 << qint64(333);
+    QTest::newRow("2.68 x 1") << qint64(268) << 1.0 << qint64(268);
+    QTest::newRow("whole factor 3") << qint64(10000) << 3.0 << qint64(30000);
+    QTest::newRow("large factor") << qint64(1) << 1e12 << qint64(1000000000000);
+    QTest::newRow("tiny factor") << qint64(100000) << 1e-300 << qint64(0);
+    QTest::newRow("zero") << qint64(0) << 12.5 << qint64(0);
+    QTest::newRow("the largest x 1") << largest << 1.0 << largest;
+    QTest::newRow("beyond the largest") << largest << 1.01 << qint64(-999);
+    QTest::newRow("far beyond") << qint64(100) << 1e300 << qint64(-999);
+    QTest::newRow("infinite") << qint64(100) << std::numeric_limits<double>::infinity() << qint64(-999);
+    QTest::newRow("not a number") << qint64(100) << std::numeric_limits<double>::quiet_NaN() << qint64(-999);
+}
+
+void UtilTest::moneyTimesAQuantity()
+{
+    QFETCH(qint64, cents);
+    QFETCH(double, factor);
+    QFETCH(qint64, expected);
+    const std::optional<Money> product = money_math::times(Money::fromCents(cents), factor);
+    QCOMPARE(product ? product->cents() : qint64(-999), expected);
+}
+
+// A double lands on the cents its decimal form reads, by the rule of typed text.
+void UtilTest::moneyFromADouble()
+{
+    QCOMPARE(money_math::fromDouble(1250.5)->cents(), qint64(125050));
+    QCOMPARE(money_math::fromDouble(0.1 + 0.2)->cents(), qint64(30));
+    QCOMPARE(money_math::fromDouble(2.675)->cents(), qint64(268));
+    QCOMPARE(money_math::fromDouble(-1.005)->cents(), qint64(-101));
+    QVERIFY(!money_math::fromDouble(1e300));
+    QVERIFY(!money_math::fromDouble(std::numeric_limits<double>::infinity()));
+}
 
 void UtilTest::moneyParse_data()
 {

@@ -52,11 +52,16 @@ void InvoiceLinesTest::feeShown_data()
 {
     QTest::addColumn<StatementTransaction>("row");
     QTest::addColumn<QString>("fee");
+    // A line shows the row's amount: what its line adds to the running balance.
     QTest::newRow("debits add") << row(100, 0, 20) << QStringLiteral("120.00");
     QTest::newRow("a credit") << row(0, 50) << QStringLiteral("-50.00");
-    QTest::newRow("only a balance") << row(0, 0, 0, 0, 30) << QStringLiteral("30.00");
-    QTest::newRow("debit wins over credit") << row(100, 40) << QStringLiteral("100.00");
+    QTest::newRow("a debit less a credit") << row(100, 40) << QStringLiteral("60.00");
+    QTest::newRow("a negative debit") << row(-100, 0) << QStringLiteral("-100.00");
+    QTest::newRow("only a balance adds nothing") << row(0, 0, 0, 0, 30) << QStringLiteral("0.00");
     QTest::newRow("trust credit") << row(0, 0, 0, 75) << QStringLiteral("-75.00");
+    QTest::newRow("an INTEREST row's debit") << row(20, 5, 0, 0, 0, "INTEREST") << QStringLiteral("20.00");
+    QTest::newRow("a COMMISSION row's debit") << row(11.5, 100, 0, 0, 0, "COMMISSION") << QStringLiteral("11.50");
+    QTest::newRow("a third decimal, half away from zero") << row(2.675, 0) << QStringLiteral("2.68");
 }
 
 void InvoiceLinesTest::feeShown()
@@ -66,7 +71,7 @@ void InvoiceLinesTest::feeShown()
     InvoiceLine line;
     line.setUp(row, 1);
     QCOMPARE(line.feeText(), fee);
-    QCOMPARE(invoice_line::money(line.lineTotal()), QStringLiteral("R ") + fee);
+    QCOMPARE(line.lineTotal().rand(), QStringLiteral("R ") + fee);
 }
 
 void InvoiceLinesTest::quantityShown_data()
@@ -146,7 +151,7 @@ void InvoiceLinesTest::feeEdits()
     QCOMPARE(edit->fee, std::optional<double>(handed));
     QCOMPARE(edit->quantity, 2.0);
     QCOMPARE(edit->description, QStringLiteral("Fee"));
-    QCOMPARE(invoice_line::money(line.lineTotal()), lineTotal);
+    QCOMPARE(line.lineTotal().rand(), lineTotal);
 }
 
 void InvoiceLinesTest::quantityEdits_data()
@@ -172,15 +177,16 @@ void InvoiceLinesTest::quantityEdits()
     QCOMPARE(edit.has_value(), handed.has_value());
     if (edit)
         QCOMPARE(edit->quantity, *handed);
-    QCOMPARE(invoice_line::money(line.lineTotal()), lineTotal);
+    QCOMPARE(line.lineTotal().rand(), lineTotal);
 }
 
 // Until the fee itself is typed, a description or quantity edit hands no fee, so a row of a
-// debit 100 less a credit 40 keeps its amount of 60 (the fee shown is 100).
+// debit 100 less a credit 40 keeps its columns (it shows its amount, 60).
 void InvoiceLinesTest::feeHandedOnlyOnceEdited()
 {
     InvoiceLine line;
     line.setUp(row(100, 40), 1);
+    QCOMPARE(line.feeText(), QStringLiteral("60.00"));
     QCOMPARE(line.editDescription(QStringLiteral(" Drafting "))->fee, std::nullopt);
     QCOMPARE(line.editDescription(QStringLiteral(" Drafting "))->description, QStringLiteral("Drafting"));
     QCOMPARE(line.editQuantity(QStringLiteral("2"))->fee, std::nullopt);
@@ -250,7 +256,7 @@ void InvoiceLinesTest::totalInterest()
 {
     const QList<StatementTransaction> rows{row(12.34, 0, 0, 0, 0, "INTEREST"), row(-1.2, 0, 0, 0, 0, "INTEREST"),
                                            row(500, 0)};
-    QCOMPARE(invoice_line::plainAmount(statement_figures::totalInterest(rows)), QStringLiteral("13.54"));
+    QCOMPARE(statement_figures::totalInterest(rows).plain(), QStringLiteral("13.54"));
     QCOMPARE(invoice_line::money(-50), QStringLiteral("R -50.00"));
     QCOMPARE(invoice_line::plainAmount(-80), QStringLiteral("-80.00"));
     QCOMPARE(invoice_line::plainAmount(1250.5), QStringLiteral("1250.50"));

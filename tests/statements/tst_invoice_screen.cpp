@@ -4,19 +4,29 @@
 // working session.
 
 #include "await.h"
+#include "fake_file_selection.h"
 #include "navigator_window.h"
+#include "pdf_text.h"
 #include "statement_fixtures.h"
 #include "test_env.h"
 
+#include "core/office/zip_archive.h"
+#include "core/platform/platform.h"
+#include "core/prefs/firm_profile.h"
 #include "core/prefs/last_account.h"
+#include "core/shell/lumora_shell.h"
+#include "core/shell/selected_date.h"
 #include "core/ui/account_field.h"
 #include "core/ui/action_button.h"
+#include "core/ui/confirm_dialog.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/launch.h"
 #include "core/ui/message_bar.h"
+#include "core/ui/previous_page_guard.h"
 #include "core/ui/theme.h"
 #include "core/ui/tone_button.h"
 #include "core/util/clock.h"
+#include "core/util/money.h"
 #include "statements/invoice_line_cards.h"
 #include "statements/invoice_lines_model.h"
 #include "statements/invoice_lines_table.h"
@@ -25,6 +35,8 @@
 #include "statements/services/invoice_screen_state.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,9 +45,14 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
 
 using Reply = FixtureServer::Reply;
 using statement_fixtures::plainStatement;
@@ -92,8 +109,45 @@ struct Harness {
     }
 
     QString cell(int row, int column) const { return model()->index(row, column).data().toString(); }
-    QString closing() const { return cell(model()->lineCount(), InvoiceLinesModel::Balance); }
+    // The closing balance and total interest as the bar below the table shows them.
+    QLabel *totalsLabel(const char *name) const { return screen->findChild<QLabel *>(QString::fromLatin1(name)); }
+    QString closing() const
+    {
+        QLabel *value = totalsLabel("closingValue");
+        return value ? value->text() : QString();
+    }
+
+    // An item added at the end, described and priced; its line.
+    int addItem(const QString &fee = QStringLiteral("100"))
+    {
+        screen->_onStatementActionSelected(QStringLiteral("add"));
+        const int item = model()->lineCount() - 1;
+        model()->setData(model()->index(item, InvoiceLinesModel::Description), QStringLiteral("Consultation"));
+        model()->setData(model()->index(item, InvoiceLinesModel::Fee), fee);
+        return item;
+    }
 };
+
+// The contrast ratio of two colours (WCAG 2).
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double x = luminance(a) + 0.05;
+    const double y = luminance(b) + 0.05;
+    return std::max(x, y) / std::min(x, y);
+}
+
+// A reply of `count` fees (ids 1 to count), no capital and no interest.
+ordered_json manyFees(int count)
+{
+    ordered_json rows = ordered_json::array();
+    for (int i = 1; i <= count; ++i)
+        rows.push_back(row(i, "20240201", "FEE", {{"business_debit", 10}}, "Fee"));
+    return reply({{"account_number", "A12"}, {"name", "Jones"}, {"irate", 0}, {"judgementcost", "0"}}, rows);
+}
 
 } // namespace
 
@@ -117,6 +171,19 @@ private slots:
     void placeholder_data();
     void placeholder();
     void workingSession();
+    void linesAddUpInCents_data();
+    void linesAddUpInCents();
+    void savedItemsAreReadOnly();
+    void datesToReviewAreMarked();
+    void amountsBeyondTheLargestAreRefused();
+    void leavingAsksAboutUnsavedWork_data();
+    void leavingAsksAboutUnsavedWork();
+    void moneyShowsAtSevenHundredPixels();
+    void readOnlyLinesAreReadable();
+    void focusStaysOnTheScreen();
+    void arrowKeysLeaveCells();
+    void narrowFormMakesCardsOnlyInView();
+    void functionKeysKeepTheWork();
 };
 
 void InvoiceScreenTest::opening_data()
@@ -348,8 +415,9 @@ void InvoiceScreenTest::panelAndTotals()
     // The last line's running balance is the closing balance; total interest is its own row.
     const int last = h.model()->lineCount() - 1;
     QCOMPARE(h.cell(last, InvoiceLinesModel::Balance), QStringLiteral("R 10471.75"));
-    QCOMPARE(h.cell(last + 1, InvoiceLinesModel::Description), QStringLiteral("CLOSING BALANCE"));
-    QCOMPARE(h.cell(last + 2, InvoiceLinesModel::Description), QStringLiteral("TOTAL INTEREST"));
+    QCOMPARE(h.totalsLabel("closingLabel")->text(), QStringLiteral("CLOSING BALANCE"));
+    QCOMPARE(h.totalsLabel("interestLabel")->text(), QStringLiteral("TOTAL INTEREST"));
+    QCOMPARE(h.totalsLabel("interestValue")->text(), QStringLiteral("241.75"));
 
     // No capital row: "-" and 0.00.
     h.env.server().route(kInvoicePath, Reply::json(plainStatement()));
@@ -409,14 +477,14 @@ void InvoiceScreenTest::lines()
                           {row(1, "20240201", "FEE", {{"business_credit", 0.01}}), row(2, "20240202", "FEE")})));
     ui::launch(h.state()->loadAccount(QStringLiteral("A12")));
     QTRY_COMPARE(h.closing(), QStringLiteral("-0.01"));
-    const QModelIndex closing = model->index(model->lineCount(), InvoiceLinesModel::Balance);
-    QCOMPARE(closing.data(Qt::ForegroundRole).value<QColor>(), theme::danger());
+    QLabel *closing = h.totalsLabel("closingValue");
+    QCOMPARE(closing->palette().color(QPalette::WindowText), theme::danger());
     int zero = 0;
     while (h.state()->rows()[zero].id != 2)
         ++zero;
     model->setData(model->index(zero, InvoiceLinesModel::Fee), QStringLiteral("0.01"));
     QCOMPARE(h.closing(), QStringLiteral("0.00"));
-    QVERIFY(closing.data(Qt::ForegroundRole).value<QColor>() != theme::danger());
+    QVERIFY(closing->palette().color(QPalette::WindowText) != theme::danger());
 }
 
 // Keys typed into a line's fee in the table reach the balances at each keystroke, and the
@@ -429,9 +497,10 @@ void InvoiceScreenTest::typingInTheTable()
     auto *table = h.screen->findChild<InvoiceLinesTable *>();
     table->setFocus();
     table->setCurrentIndex(h.model()->index(1, InvoiceLinesModel::Fee));
+    QTest::keyClick(table, Qt::Key_F2);
     QLineEdit *editor = nullptr;
     QTRY_VERIFY((editor = table->findChild<QLineEdit *>(QStringLiteral("lineFee"))) && editor->hasFocus());
-    QCOMPARE(editor->text(), QStringLiteral("100.00"));
+    QCOMPARE(editor->text(), QStringLiteral("60.00"));
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("2"));
     QCOMPARE(h.closing(), QStringLiteral("468.10")); // 60 became 2
@@ -454,7 +523,10 @@ void InvoiceScreenTest::decisions()
     h.openLoaded();
     InvoiceLinesModel *model = h.model();
     QCOMPARE(h.closing(), QStringLiteral("526.10"));
-    QCOMPARE(h.cell(1, InvoiceLinesModel::Fee), QStringLiteral("R 100.00"));
+    // A fee less a payment shows its own amount, the step its balance takes.
+    QCOMPARE(h.cell(1, InvoiceLinesModel::Fee), QStringLiteral("R 60.00"));
+    QCOMPARE(h.cell(1, InvoiceLinesModel::LineTotal), QStringLiteral("R 60.00"));
+    QCOMPARE(h.cell(1, InvoiceLinesModel::Balance), QStringLiteral("R 310.00"));
     model->setData(model->index(1, InvoiceLinesModel::Description), QStringLiteral("Fee less payment, revised"));
     QCOMPARE(h.closing(), QStringLiteral("526.10"));
     QCOMPARE(h.state()->rows()[1].description, QStringLiteral("Fee less payment, revised"));
@@ -545,9 +617,9 @@ void InvoiceScreenTest::narrowCards()
     };
     QTRY_VERIFY(shadowShows());
     InvoiceLineCard *fee = cards->card(1);
-    QVERIFY(!cards->card(2)->feeField()->isEnabled()); // commission
-    QVERIFY(fee->feeField()->isEnabled());
-    QCOMPARE(fee->feeField()->text(), QStringLiteral("100.00"));
+    QVERIFY(cards->card(2)->feeField()->isReadOnly()); // commission
+    QVERIFY(!fee->feeField()->isReadOnly());
+    QCOMPARE(fee->feeField()->text(), QStringLiteral("60.00"));
     fee->quantityField()->setFocus();
     fee->quantityField()->selectAll();
     QTest::keyClicks(fee->quantityField(), QStringLiteral("2"));
@@ -628,8 +700,8 @@ void InvoiceScreenTest::workingSession()
     QTRY_COMPARE(h.env.server().repliesWritten(kInvoicePath), 2);
     QTRY_VERIFY(h.state()->hasLoadedAccount());
     QCOMPARE(model->lineCount(), 6);
-    QCOMPARE(h.cell(1, InvoiceLinesModel::Fee), QStringLiteral("R 100.00")); // edits dropped
-    QCOMPARE(h.cell(1, InvoiceLinesModel::Quantity), QStringLiteral("2"));   // quantities kept
+    QCOMPARE(h.cell(1, InvoiceLinesModel::Fee), QStringLiteral("R 60.00")); // edits dropped
+    QCOMPARE(h.cell(1, InvoiceLinesModel::Quantity), QStringLiteral("2"));  // quantities kept
     QCOMPARE(h.closing(), QStringLiteral("586.10"));
 
     // The statement shared as a Word document from the screen's action, and opened as one.
@@ -642,6 +714,461 @@ void InvoiceScreenTest::workingSession()
     QTRY_COMPARE(h.env.urlLaunching().urls.size(), 1);
     QVERIFY(h.env.urlLaunching().urls.first().toLocalFile().endsWith(QStringLiteral(".docx")));
     QTRY_VERIFY(h.message().startsWith(QStringLiteral("Statement of account created successfully:")));
+}
+
+void InvoiceScreenTest::linesAddUpInCents_data()
+{
+    QTest::addColumn<QString>("fee");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<qint64>("lineCents"); // the fee times the quantity, half a cent away from zero
+    QTest::newRow("1250.50 x 0.75") << "1250.50"
+                                    << "0.75" << qint64(93788);
+    QTest::newRow("333.33 x 1.5") << "333.33"
+                                  << "1.5" << qint64(50000);
+    QTest::newRow("0.01 x 0.5") << "0.01"
+                                << "0.5" << qint64(1);
+}
+
+// Each line's total is its fee times its quantity rounded to cents, and every figure adds those
+// cents: the lines, the running balances and the closing balance on screen, the amount sent for
+// an added item, and the PDF and the Word document read back.
+void InvoiceScreenTest::linesAddUpInCents()
+{
+    QFETCH(QString, fee);
+    QFETCH(QString, quantity);
+    QFETCH(qint64, lineCents);
+    platform::ServiceRegistry registry; // outlives the screen
+    FakeFileSelection files;
+    QTemporaryDir dir;
+    Harness h;
+    registry.add(&h.env.secureStore());
+    registry.add(static_cast<platform::FileSelection *>(&files));
+    registry.add(static_cast<platform::Sharing *>(&h.env.sharing()));
+    registry.add(static_cast<platform::UrlLaunching *>(&h.env.urlLaunching()));
+    registry.add(static_cast<platform::MotionPreference *>(&h.env.motion()));
+    platform::setServices(&registry);
+    files.answer = dir.filePath(QStringLiteral("statement.pdf"));
+
+    // A capital of 1000 (no interest) and two fees of the case's amount.
+    const double amount = fee.toDouble();
+    h.openLoaded(reply({{"account_number", "A12"},
+                        {"name", "Jones"},
+                        {"amount", 1000},
+                        {"opened_date", "20240101"},
+                        {"irate", 0},
+                        {"judgementcost", "0"}},
+                       {row(1, "20240201", "FEE", {{"business_debit", amount}}, "Drafting"),
+                        row(2, "20240202", "FEE", {{"business_debit", amount}}, "Drafting")}));
+    InvoiceLinesModel *model = h.model();
+    for (int line : {1, 2})
+        model->setData(model->index(line, InvoiceLinesModel::Quantity), quantity);
+    h.actions()->button(QStringLiteral("add"))->click();
+    const int item = model->lineCount() - 1;
+    model->setData(model->index(item, InvoiceLinesModel::Description), QStringLiteral("Consultation"));
+    model->setData(model->index(item, InvoiceLinesModel::Fee), fee);
+    model->setData(model->index(item, InvoiceLinesModel::Quantity), quantity);
+
+    const Money line = Money::fromCents(lineCents);
+    const Money capital = Money::fromCents(100000);
+    const QStringList balances{(capital + line).rand(), (capital + line + line).rand(),
+                               (capital + line + line + line).rand()};
+    for (int i = 1; i <= 3; ++i) {
+        QCOMPARE(h.cell(i, InvoiceLinesModel::LineTotal), line.rand());
+        QCOMPARE(h.cell(i, InvoiceLinesModel::Balance), balances[i - 1]);
+    }
+    QCOMPARE(h.closing(), (capital + line + line + line).plain());
+
+    // The item goes to the server at the amount shown.
+    h.env.server().route(kSavePath, Reply::json({{"success", true}}));
+    h.actions()->button(QStringLiteral("save_items"))->click();
+    QTRY_COMPARE(h.env.server().requestsTo(kSavePath).size(), 1);
+    const ordered_json sent = h.env.server().requestsTo(kSavePath).first().json();
+    QCOMPARE(QString::fromStdString(sent["items"][0]["amount"].dump()), QString::fromStdString(line.toJson().dump()));
+    QTRY_VERIFY(!h.state()->isSaving());
+
+    // The PDF prints the fee, the quantity and the running balances the screen shows.
+    h.screen->_onStatementActionSelected(QStringLiteral("pdf"));
+    QTRY_COMPARE(h.env.urlLaunching().urls.size(), 1);
+    QFile written(files.answer);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const auto pdf = testing::loadPdf(written.readAll());
+    QVERIFY(pdf);
+    QString pdfText;
+    for (int p = 0; p < pdf->numPages(); ++p)
+        pdfText += testing::pageText(*pdf, p) + u'\n';
+    for (const QString &balance : balances)
+        QVERIFY2(pdfText.contains(u' ' + balance), qPrintable(balance + QStringLiteral("\n") + pdfText));
+    QVERIFY2(pdfText.contains(QStringLiteral("TOTAL AMOUNT OWING: ") + balances.last()), qPrintable(pdfText));
+
+    // The Word document prints each line's total and the same balances.
+    h.screen->_onStatementActionSelected(QStringLiteral("share_word"));
+    QTRY_COMPARE(h.env.sharing().shares.size(), 1);
+    const QString word = QString::fromUtf8(
+        office::ZipReader(h.env.sharing().shares.first().data).read(QStringLiteral("word/document.xml")));
+    QCOMPARE(word.count(u'>' + line.rand() + u'<'), 3);
+    for (const QString &balance : balances)
+        QVERIFY2(word.contains(u'>' + balance + u'<'), qPrintable(balance));
+}
+
+// An item saved is read-only from then on: its fee, quantity and description take no edit (the
+// save protocol has no update), and its fields say why.
+void InvoiceScreenTest::savedItemsAreReadOnly()
+{
+    Harness h;
+    h.openLoaded();
+    const int item = h.addItem();
+    h.env.server().route(kSavePath, Reply::json({{"success", true}}));
+    h.actions()->button(QStringLiteral("save_items"))->click();
+    QTRY_COMPARE(h.message(), QStringLiteral("1 item(s) saved successfully."));
+    QTRY_VERIFY(!h.state()->isSaving());
+
+    InvoiceLinesModel *model = h.model();
+    QVERIFY(model->isReadOnly(item));
+    for (int column : {InvoiceLinesModel::Description, InvoiceLinesModel::Quantity, InvoiceLinesModel::Fee}) {
+        QVERIFY(!(model->flags(model->index(item, column)) & Qt::ItemIsEditable));
+        QVERIFY(model->index(item, column)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .contains(QStringLiteral("A saved item cannot be changed here.")));
+    }
+    model->setData(model->index(item, InvoiceLinesModel::Fee), QStringLiteral("250"));
+    model->editLine(item, InvoiceLinesModel::Quantity, QStringLiteral("3"));
+    h.state()->updateRow(item, std::nullopt, QStringLiteral("Changed"));
+    QCOMPARE(h.state()->rows()[item].businessDebit, 100.0);
+    QCOMPARE(h.state()->rows()[item].description, QStringLiteral("Consultation"));
+    QCOMPARE(h.state()->quantity(h.state()->rows()[item].id), 1.0);
+    QCOMPARE(h.cell(item, InvoiceLinesModel::LineTotal), QStringLiteral("R 100.00"));
+
+    // Its menu offers only Delete Item.
+    h.screen->_showRowMenu(item);
+    QList<QPushButton *> entries;
+    QTRY_VERIFY(!(entries = h.screen->window()->findChildren<QPushButton *>(QStringLiteral("sheetEntry"))).isEmpty());
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0]->text(), QStringLiteral("Delete Item"));
+    entries[0]->click();
+    QTRY_COMPARE(h.model()->lineCount(), item);
+
+    // In the narrow form its card's fields are read-only too.
+    const int second = h.addItem();
+    h.actions()->button(QStringLiteral("save_items"))->click();
+    QTRY_COMPARE(h.env.server().requestsTo(kSavePath).size(), 2);
+    QTRY_VERIFY(!h.state()->isSaving());
+    h.setScreenWidth(500);
+    auto *cards = h.screen->findChild<InvoiceLineCards *>();
+    QTRY_VERIFY(cards->isVisible());
+    InvoiceLineCard *card = cards->card(second);
+    QVERIFY(card);
+    QVERIFY(card->feeField()->isReadOnly());
+    QCOMPARE(card->feeField()->toolTip(), QStringLiteral("A saved item cannot be changed here."));
+}
+
+// A date over a hundred years away earns no interest, and its line is marked on screen with the
+// reason, and said once after the load.
+void InvoiceScreenTest::datesToReviewAreMarked()
+{
+    Harness h;
+    h.openLoaded(reply({{"account_number", "A12"},
+                        {"amount", 10000},
+                        {"opened_date", "00010101"},
+                        {"irate", 15.5},
+                        {"judgementcost", "0"}},
+                       {row(1, "99991231", "FEE", {{"business_debit", 100}})}));
+    QTRY_VERIFY(h.message().startsWith(QStringLiteral("Some dates on this statement need a look")));
+    QCOMPARE(h.closing(), QStringLiteral("10100.00"));
+    for (int line : {0, 1}) {
+        const QModelIndex date = h.model()->index(line, InvoiceLinesModel::Date);
+        QVERIFY(!date.data(Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(date.data(Qt::ToolTipRole).toString().startsWith(QStringLiteral("Please check this date")));
+    }
+    QVERIFY(h.model()->index(1, InvoiceLinesModel::Fee).data(Qt::DecorationRole).isNull());
+}
+
+// A reply whose amounts are beyond the largest amount is refused as it is read: the usual failure
+// message, and no figure shown.
+void InvoiceScreenTest::amountsBeyondTheLargestAreRefused()
+{
+    Harness h;
+    h.env.server().route(kInvoicePath, Reply::json(reply({{"account_number", "A12"}, {"irate", 0}},
+                                                         {row(1, "20240201", "FEE", {{"business_debit", 1e308}}),
+                                                          row(2, "20240202", "FEE", {{"business_debit", 1e308}})})));
+    h.open(QStringLiteral("A12"));
+    QTRY_COMPARE(h.message(), QStringLiteral("Unable to load account: Exception: The statement's amounts run beyond "
+                                             "R 70368744177664.00. Please check the account's amounts and interest "
+                                             "rate."));
+    QVERIFY(!h.state()->statement());
+    QCOMPARE(h.model()->lineCount(), 0);
+}
+
+void InvoiceScreenTest::leavingAsksAboutUnsavedWork_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("nothing changed") << "none" << false;
+    QTest::newRow("an item added") << "item" << true;
+    QTest::newRow("a quantity changed") << "quantity" << true;
+    QTest::newRow("an item added and saved") << "saved" << false;
+}
+
+// Escape and the back arrow ask before leaving while the screen holds work a leave would lose.
+void InvoiceScreenTest::leavingAsksAboutUnsavedWork()
+{
+    QFETCH(QString, work);
+    QFETCH(bool, asks);
+    Harness h;
+    h.openLoaded();
+    QVERIFY(h.window->activate());
+    if (work == QLatin1String("item") || work == QLatin1String("saved"))
+        h.addItem();
+    if (work == QLatin1String("quantity"))
+        h.model()->setData(h.model()->index(1, InvoiceLinesModel::Quantity), QStringLiteral("2"));
+    if (work == QLatin1String("saved")) {
+        h.env.server().route(kSavePath, Reply::json({{"success", true}}));
+        h.actions()->button(QStringLiteral("save_items"))->click();
+        QTRY_COMPARE(h.message(), QStringLiteral("1 item(s) saved successfully."));
+        QTRY_VERIFY(!h.state()->isSaving());
+    }
+    auto *table = h.screen->findChild<InvoiceLinesTable *>();
+    table->setFocus();
+    QTRY_VERIFY(table->hasFocus());
+    QTest::keyClick(table, Qt::Key_Escape);
+    if (!asks) {
+        QTRY_COMPARE(h.window->nav->depth(), 1);
+        return;
+    }
+    QTRY_VERIFY(ui::ConfirmDialog::current());
+    QCOMPARE(ui::ConfirmDialog::current()->title(), QStringLiteral("Unfinished work"));
+    QCOMPARE(ui::ConfirmDialog::current()->text(),
+             QStringLiteral("Items not saved and changes to the statement's lines will be discarded. Return to the "
+                            "previous page?"));
+    ui::ConfirmDialog::current()->button(QStringLiteral("Stay on Page"))->click();
+    QTRY_VERIFY(!ui::ConfirmDialog::current());
+    QCOMPARE(h.window->nav->depth(), 2);
+    QVERIFY(h.screen);
+    // The back arrow asks the same; discarding leaves.
+    auto *back = h.screen->findChild<QToolButton *>(QStringLiteral("backButton"));
+    QVERIFY(back);
+    QTRY_VERIFY(!h.screen->findChild<PreviousPageGuard *>()->leaving());
+    back->click();
+    QTRY_VERIFY(ui::ConfirmDialog::current());
+    ui::ConfirmDialog::current()->button(QStringLiteral("Discard and Leave"))->click();
+    QTRY_COMPARE(h.window->nav->depth(), 1);
+}
+
+// At 700 pixels both totals show whole, the table scrolls sideways to its money columns, and a
+// description cut short reads in full in its tooltip.
+void InvoiceScreenTest::moneyShowsAtSevenHundredPixels()
+{
+    Harness h(700);
+    h.openLoaded(statement_fixtures::workedExample());
+    h.setScreenWidth(700);
+    auto *table = h.screen->findChild<InvoiceLinesTable *>();
+    QTRY_VERIFY(table->isVisible());
+    for (const char *pair : {"closing", "interest"}) {
+        QLabel *label = h.totalsLabel((QByteArray(pair) + "Label").constData());
+        QLabel *value = h.totalsLabel((QByteArray(pair) + "Value").constData());
+        QVERIFY2(label && value, pair);
+        QTRY_VERIFY(value->isVisible());
+        const QRect shown = h.screen->rect();
+        const QRect labelAt(label->mapTo(h.screen, QPoint(0, 0)), label->size());
+        const QRect valueAt(value->mapTo(h.screen, QPoint(0, 0)), value->size());
+        QVERIFY2(shown.contains(labelAt) && shown.contains(valueAt), pair);
+        QVERIFY(!labelAt.intersects(valueAt));
+        QVERIFY(value->fontMetrics().horizontalAdvance(value->text()) <= value->contentsRect().width());
+    }
+    QCOMPARE(h.closing(), QStringLiteral("10471.75"));
+    QCOMPARE(h.totalsLabel("interestValue")->text(), QStringLiteral("241.75"));
+    // The table scrolls sideways to its Balance column.
+    QScrollBar *sideways = table->horizontalScrollBar();
+    QTRY_VERIFY(sideways->maximum() > 0);
+    QVERIFY(table->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
+    sideways->setValue(sideways->maximum());
+    const int balanceRight =
+        table->columnViewportPosition(InvoiceLinesModel::Balance) + table->columnWidth(InvoiceLinesModel::Balance);
+    QVERIFY(balanceRight <= table->viewport()->width());
+    // An interest line's description, cut in its column, reads in full in its tooltip.
+    const QModelIndex interest = h.model()->index(1, InvoiceLinesModel::Description);
+    QCOMPARE(interest.data(Qt::ToolTipRole).toString().section(u'\n', 0, 0),
+             QStringLiteral("INTEREST 15.50% p.a. - 30 day(s)"));
+}
+
+// Generated lines read at a contrast of at least 4.5:1, in the table and on the cards.
+void InvoiceScreenTest::readOnlyLinesAreReadable()
+{
+    Harness h;
+    h.openLoaded(statement_fixtures::workedExample());
+    InvoiceLinesModel *model = h.model();
+    int readOnly = 0;
+    for (int line = 0; line < model->lineCount(); ++line) {
+        if (!model->isReadOnly(line))
+            continue;
+        ++readOnly;
+        for (int column : {InvoiceLinesModel::Description, InvoiceLinesModel::Quantity, InvoiceLinesModel::Fee}) {
+            const QModelIndex at = model->index(line, column);
+            const QColor text = at.data(Qt::ForegroundRole).value<QColor>();
+            const QColor fill = at.data(Qt::BackgroundRole).value<QColor>();
+            QVERIFY2(contrast(text, fill) >= 4.5, qPrintable(QString::number(contrast(text, fill))));
+        }
+        // Its look differs from an editable line's.
+        QVERIFY(model->index(line, 0).data(Qt::BackgroundRole) != model->index(6, 0).data(Qt::BackgroundRole) ||
+                !model->index(line, 0).data(Qt::DecorationRole).isNull());
+    }
+    QCOMPARE(readOnly, 6);
+
+    h.setScreenWidth(500);
+    auto *cards = h.screen->findChild<InvoiceLineCards *>();
+    QTRY_VERIFY(cards->isVisible());
+    InvoiceLineCard *interest = cards->card(1);
+    QVERIFY(interest);
+    for (QLineEdit *field : {interest->descriptionField(), interest->quantityField(), interest->feeField()}) {
+        QVERIFY(field->isEnabled()); // not drawn in the pale disabled colour
+        QVERIFY(field->isReadOnly());
+        QCOMPARE(field->focusPolicy(), Qt::NoFocus);
+        const QImage image = field->grab().toImage();
+        const QColor fill = image.pixelColor(3, image.height() / 2);
+        const QColor text = field->palette().color(QPalette::Active, QPalette::Text);
+        QVERIFY2(contrast(text, fill) >= 4.5, qPrintable(QString::number(contrast(text, fill))));
+    }
+}
+
+// Focus never lands in the account search (its text selected) when the focused button disables
+// itself (Save Items) or a narrower window hides it (Export).
+void InvoiceScreenTest::focusStaysOnTheScreen()
+{
+    Harness h;
+    h.openLoaded();
+    QVERIFY(h.window->activate());
+    h.addItem();
+    h.env.server().route(kSavePath, Reply{.body = R"({"success":true})", .held = true});
+    QWidget *save = h.actions()->button(QStringLiteral("save_items"));
+    save->setFocus();
+    QTRY_VERIFY(save->hasFocus());
+    QTest::keyClick(save, Qt::Key_Space);
+    QTRY_VERIFY(h.state()->isSaving());
+    QLineEdit *search = h.field()->edit();
+    QTRY_VERIFY(!save->hasFocus());
+    QVERIFY(!search->hasFocus());
+    QVERIFY(h.screen->isAncestorOf(QApplication::focusWidget()));
+    QTRY_COMPARE(h.env.server().heldReplies(), 1);
+    QCOMPARE(h.env.server().releaseHeld(), 1);
+    QTRY_VERIFY(!h.state()->isSaving());
+
+    QWidget *exportButton = h.actions()->exportButton();
+    exportButton->setFocus();
+    QTRY_VERIFY(exportButton->hasFocus());
+    h.setScreenWidth(1000); // the compact actions take the place of the wide ones
+    QTRY_VERIFY(!exportButton->isVisible());
+    QTRY_VERIFY(!exportButton->hasFocus());
+    QVERIFY(!search->hasFocus());
+    QVERIFY(!search->hasSelectedText());
+    QVERIFY(h.screen->isAncestorOf(QApplication::focusWidget()));
+}
+
+// Moving onto a cell selects it; typing, F2 or Enter edits it; Left and Right at the edge of the
+// text leave it.
+void InvoiceScreenTest::arrowKeysLeaveCells()
+{
+    Harness h;
+    h.openLoaded();
+    QVERIFY(h.window->activate());
+    auto *table = h.screen->findChild<InvoiceLinesTable *>();
+    table->setFocus();
+    table->setCurrentIndex(h.model()->index(1, InvoiceLinesModel::Date));
+    QTRY_VERIFY(table->hasFocus());
+    const auto editor = [&]() -> QLineEdit * {
+        QWidget *focused = QApplication::focusWidget();
+        return table->isAncestorOf(focused) ? qobject_cast<QLineEdit *>(focused) : nullptr;
+    };
+    QTest::keyClick(table, Qt::Key_Right);
+    QCOMPARE(table->currentIndex().column(), int(InvoiceLinesModel::Description));
+    QVERIFY(!editor()); // selected, not editing
+    QTest::keyClick(table, Qt::Key_Right);
+    QCOMPARE(table->currentIndex().column(), int(InvoiceLinesModel::Quantity));
+    QVERIFY(!editor());
+    // F2 edits with the cursor at the end; Right there leaves the cell.
+    QTest::keyClick(table, Qt::Key_F2);
+    QTRY_VERIFY(editor());
+    QCOMPARE(editor()->cursorPosition(), int(editor()->text().size()));
+    QVERIFY(!editor()->hasSelectedText());
+    QTest::keyClick(editor(), Qt::Key_Right);
+    QTRY_VERIFY(!editor());
+    QCOMPARE(table->currentIndex().column(), int(InvoiceLinesModel::Fee));
+    // Typing edits the cell; Left moves in the text, then leaves at its start.
+    QTest::keyClick(table, Qt::Key_7);
+    QTRY_VERIFY(editor());
+    QTest::keyClick(editor(), Qt::Key_5);
+    QCOMPARE(editor()->text(), QStringLiteral("75"));
+    QCOMPARE(h.state()->rows()[1].businessDebit, 75.0);
+    QTest::keyClick(editor(), Qt::Key_Left);
+    QTest::keyClick(editor(), Qt::Key_Left);
+    QVERIFY(editor());
+    QTest::keyClick(editor(), Qt::Key_Left);
+    QTRY_VERIFY(!editor());
+    QCOMPARE(table->currentIndex().column(), int(InvoiceLinesModel::Quantity));
+    // Enter edits, Enter again ends the edit.
+    QTest::keyClick(table, Qt::Key_Return);
+    QTRY_VERIFY(editor());
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QTRY_VERIFY(!editor());
+    QCOMPARE(h.state()->rows()[1].description, QStringLiteral("Fee less payment"));
+}
+
+// The narrow form makes cards for the lines in view only, and adding a line keeps the cards it
+// has (the model announces the new line, not a reset).
+void InvoiceScreenTest::narrowFormMakesCardsOnlyInView()
+{
+    Harness h(500);
+    h.openLoaded(manyFees(300));
+    auto *cards = h.screen->findChild<InvoiceLineCards *>();
+    QTRY_VERIFY(cards->isVisible());
+    QTRY_VERIFY(!h.screen->findChildren<InvoiceLineCard *>().isEmpty());
+    QVERIFY(h.screen->findChildren<InvoiceLineCard *>().size() < 20);
+    const QList<InvoiceLineCard *> before = h.screen->findChildren<InvoiceLineCard *>();
+    QSignalSpy resets(h.model(), &QAbstractItemModel::modelReset);
+    h.screen->_onStatementActionSelected(QStringLiteral("add"));
+    QCOMPARE(h.model()->lineCount(), 301);
+    QCOMPARE(resets.size(), 0);
+    for (InvoiceLineCard *card : before)
+        QVERIFY(h.screen->findChildren<InvoiceLineCard *>().contains(card));
+    // The last line can be reached, and shows its running balance.
+    InvoiceLineCard *last = cards->card(299);
+    QVERIFY(last);
+    QCOMPARE(last->runningBalanceLabel()->text(), QStringLiteral("R 3000.00"));
+    QVERIFY(h.screen->findChildren<InvoiceLineCard *>().size() < 20);
+}
+
+// The function keys act only while the shell itself is on top: over the statement they neither
+// leave it nor open anything, so its unsaved items stay.
+void InvoiceScreenTest::functionKeysKeepTheWork()
+{
+    TestEnv env;
+    app_clock::setNowFunction([] { return statement_fixtures::workedExampleNow(); });
+    env.server().route(kInvoicePath, Reply::json(plainStatement()));
+    QWidget window;
+    SelectedDateController date;
+    FirmProfile profile;
+    profile.userId = kUser;
+    auto *shell = new LumoraShell(profile, []() -> QCoro::Task<void> { co_return; });
+    auto *nav = new Navigator(new SelectedDateScope(&date, shell), &window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(nav);
+    window.resize(1280, 720);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *screen = new InvoiceScreen(kUser, QStringLiteral("Firm"), QStringLiteral("A12"));
+    nav->push(screen);
+    QTRY_VERIFY(screen->state()->hasLoadedAccount());
+    screen->_onStatementActionSelected(QStringLiteral("add"));
+    const int lines = screen->linesModel()->lineCount();
+    auto *table = screen->findChild<InvoiceLinesTable *>();
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F4, Qt::Key_F5, Qt::Key_F12}) {
+        QTest::keyClick(table, key);
+        QCOMPARE(nav->top(), screen);
+        QCOMPARE(nav->depth(), 2);
+        QVERIFY(!ui::ConfirmDialog::current());
+    }
+    QCOMPARE(screen->linesModel()->lineCount(), lines);
+    QVERIFY(screen->state()->hasUnsavedWork());
 }
 
 QTEST_MAIN(InvoiceScreenTest)

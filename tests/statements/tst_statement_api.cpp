@@ -129,6 +129,42 @@ void StatementApiTest::failures_data()
     QTest::newRow("statement, success 1, no text")
         << false << "7"
         << "A12" << Reply::json({{"success", 1}}) << "Exception: Unable to load account transactions." << 1;
+    // Amounts beyond the program's largest (R 70 368 744 177 664.00) are refused as they are read,
+    // never shown, summed or printed.
+    const QString beyond = QStringLiteral("Exception: The statement's amounts run beyond R 70368744177664.00. Please "
+                                          "check the account's amounts and interest rate.");
+    const auto statementWith = [](ordered_json account, ordered_json row, ordered_json extra = ordered_json::object()) {
+        ordered_json reply{{"success", true}, {"account", std::move(account)}, {"data", ordered_json::array()}};
+        if (!row.is_null())
+            reply["data"].push_back(std::move(row));
+        for (const auto &item : extra.items())
+            reply[item.key()] = item.value();
+        return Reply::json(reply);
+    };
+    const ordered_json acno{{"account_number", "A12"}};
+    for (const char *field : {"business_debit", "business_credit", "trust_debit", "trust_credit", "business_balance",
+                              "trust_balance", "balance"}) {
+        QTest::addRow("statement, %s of 1e308", field)
+            << false << "7"
+            << "A12" << statementWith(acno, {{"id", 1}, {"date", "20240201"}, {"type", "FEE"}, {field, 1e308}})
+            << beyond << 1;
+    }
+    QTest::newRow("statement, a debit of 1e308 as text")
+        << false << "7"
+        << "A12" << statementWith(acno, {{"id", 1}, {"type", "FEE"}, {"business_debit", "1e308"}}) << beyond << 1;
+    QTest::newRow("statement, a debit just beyond the largest")
+        << false << "7"
+        << "A12" << statementWith(acno, {{"id", 1}, {"type", "FEE"}, {"business_debit", 70368744177664.01}}) << beyond
+        << 1;
+    QTest::newRow("statement, a capital of 1e20")
+        << false << "7"
+        << "A12" << statementWith({{"account_number", "A12"}, {"amount", "1e20"}}, nullptr) << beyond << 1;
+    QTest::newRow("statement, a judgment cost of -1e308")
+        << false << "7"
+        << "A12" << statementWith({{"account_number", "A12"}, {"judgementcost", -1e308}}, nullptr) << beyond << 1;
+    QTest::newRow("statement, total credits of 1e308")
+        << false << "7"
+        << "A12" << statementWith(acno, nullptr, {{"total_credits", 1e308}}) << beyond << 1;
 
     QTest::newRow("search, no user id") << true << ""
                                         << "Jones" << ok << noUser << 0;

@@ -15,6 +15,8 @@ using statement_fixtures::reply;
 using statement_fixtures::row;
 using statement_fixtures::texts;
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QDateTime kNow = statement_fixtures::workedExampleNow(); // 1 March 2024, 09:00
@@ -65,6 +67,10 @@ private slots:
     void wholeDaysByTheCalendar();
     void daylightSavingDayEarnsInterest();
     void generatedIdsNeverClash();
+    void implausibleDates_data();
+    void implausibleDates();
+    void amountsBeyondTheLargestAreRefused_data();
+    void amountsBeyondTheLargestAreRefused();
 };
 
 void StatementRowsTest::initTestCase()
@@ -175,6 +181,20 @@ void StatementRowsTest::rowsForEdgeCases_data()
         {"CAPITAL @20240228 1000.00", "INTEREST 10.00% p.a. - 2 day(s) @20240301 0.55", "JUDGMENT COST @ 200.00"},
         "1200.55");
     add("a reply without an account", ordered_json{{"success", true}, {"data", none}}, {}, "0.00");
+    // A row without a readable date ends no interest period and starts none: the capital's
+    // interest runs to the first dated row, so each of the 60 days to now is charged once (the
+    // dated row's one-day minimum aside).
+    for (const char *undated : {"", "10/01/2024"}) {
+        const QByteArray name = QByteArray("capital, then a row dated \"") + undated + '"';
+        const QByteArray shown = QByteArray("entry @") + undated + " 100.00";
+        add(name.constData(),
+            reply(header(1000, "20240101"), {row(1, undated, "FEE", {{"business_debit", 100}}),
+                                             row(2, "20240131", "FEE", {{"business_debit", 100}})}),
+            {"CAPITAL @20240101 1000.00", "INTEREST 10.00% p.a. - 30 day(s) @20240131 8.22", shown.constData(),
+             "INTEREST 10.00% p.a. - 1 day(s) @20240131 0.30", "entry @20240131 100.00",
+             "INTEREST 10.00% p.a. - 30 day(s) @20240301 9.93"},
+            "1218.45");
+    }
 }
 
 void StatementRowsTest::rowsForEdgeCases()
@@ -319,6 +339,88 @@ void StatementRowsTest::generatedIdsNeverClash()
     });
     QVERIFY(commission != built.cend());
     QCOMPARE(commission->id, -(now + 4 + 500000));
+}
+
+void StatementRowsTest::implausibleDates_data()
+{
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("rowDate");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("closing");
+    QTest::addColumn<QList<qint64>>("review"); // the ids flagged for a look at their dates
+
+    // A database's zero date is no date: no interest runs from it.
+    const QStringList fromTheRow = texts({"entry @20240201 100.00", "INTEREST 10.00% p.a. - 29 day(s) @20240301 8.74"});
+    const QStringList toNow = texts({"CAPITAL @20240101 1000.00", "INTEREST 10.00% p.a. - 60 day(s) @20240301 16.44"});
+    for (const QString &zero : {u"00000000"_s, u"0000-00-00"_s}) {
+        QTest::addRow("opened %s", qPrintable(zero))
+            << zero << "20240201" << QStringList(u"CAPITAL @"_s + zero + u" 1000.00"_s) + fromTheRow << "1108.74"
+            << QList<qint64>{};
+        QTest::addRow("row dated %s", qPrintable(zero))
+            << "20240101" << zero << toNow + QStringList(u"entry @"_s + zero + u" 100.00"_s) << "1116.44"
+            << QList<qint64>{};
+    }
+    // A date over a hundred years away is no date either, and its row is flagged: no period of
+    // 739,343 days is ever charged.
+    for (const QString &far : {u"00010101"_s, u"99991231"_s}) {
+        QTest::addRow("opened %s", qPrintable(far))
+            << far << "20240201" << QStringList(u"CAPITAL @"_s + far + u" 1000.00"_s) + fromTheRow << "1108.74"
+            << QList<qint64>{-1};
+        QTest::addRow("row dated %s", qPrintable(far))
+            << "20240101" << far << toNow + QStringList(u"entry @"_s + far + u" 100.00"_s) << "1116.44"
+            << QList<qint64>{1};
+    }
+    // Two dates each within a hundred years of now, but further apart: that period is not
+    // charged, and the rows at its ends are flagged.
+    QTest::newRow("190 years between the capital and a row")
+        << "19300101"
+        << "21200101" << texts({"CAPITAL @19300101 1000.00", "entry @21200101 100.00"}) << "1100.00"
+        << QList<qint64>{-1, 1};
+}
+
+void StatementRowsTest::implausibleDates()
+{
+    QFETCH(QString, opened);
+    QFETCH(QString, rowDate);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, closing);
+    QFETCH(QList<qint64>, review);
+    const QByteArray openedText = opened.toLatin1();
+    const QByteArray rowText = rowDate.toLatin1();
+    QSet<qint64> flagged;
+    const QList<StatementTransaction> built = statement_rows::build(
+        AccountTransactionsResponse::fromJson(reply(header(1000, openedText.constData()),
+                                                    {row(1, rowText.constData(), "FEE", {{"business_debit", 100}})})),
+        {kNow, 0, 0}, &flagged);
+    QCOMPARE(summary(built), rows);
+    QCOMPARE(amountText(statement_rows::grandBalance(built, {})), closing);
+    QCOMPARE(flagged, QSet<qint64>(review.begin(), review.end()));
+}
+
+void StatementRowsTest::amountsBeyondTheLargestAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    const auto add = [](const char *name, const ordered_json &json) { QTest::newRow(name) << json::dumpBytes(json); };
+    const ordered_json huge = {{"business_debit", 1e308}};
+    add("a rate of 1e300",
+        reply(header(1000, "20240101", 1e300), {row(1, "20240201", "FEE", {{"business_debit", 100}})}));
+    add("interest beyond the largest amount", reply(header(70000000000000.0, "19400101", 100), ordered_json::array()));
+    add("two debits of 1e308", reply(header(0), {row(1, "20240201", "FEE", huge), row(2, "20240202", "FEE", huge)}));
+}
+
+// Rows whose interest or running balance would not be a finite amount within the program's
+// largest are refused: the load fails with its message, never shows an infinite total as 0.00.
+void StatementRowsTest::amountsBeyondTheLargestAreRefused()
+{
+    QFETCH(QByteArray, reply);
+    QString failure;
+    try {
+        buildFrom(*json::parse(reply));
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(failure, QStringLiteral("The statement's amounts run beyond R 70368744177664.00. Please check the "
+                                     "account's amounts and interest rate."));
 }
 
 QTEST_GUILESS_MAIN(StatementRowsTest)

@@ -2,6 +2,7 @@
 
 #include "core/util/date_text.h"
 #include "core/util/money.h"
+#include "core/util/money_math.h"
 #include "statements/services/statement_rows.h"
 
 #include <cmath>
@@ -10,24 +11,18 @@ namespace invoice_line {
 
 namespace {
 
+// A figure in cents by the decimal rule of the lines (amounts beyond the largest never reach
+// here: the reply is refused where it is read).
 Money centsOf(double value)
 {
-    if (!std::isfinite(value))
-        return Money();
-    return Money::fromCents(std::llround(round2(value) * 100.0));
+    return money_math::fromDouble(value).value_or(Money());
 }
 
 } // namespace
 
-double feeForTransaction(const StatementTransaction &row)
+Money feeForTransaction(const StatementTransaction &row)
 {
-    const double debits = row.businessDebit + row.trustDebit;
-    if (debits != 0)
-        return std::abs(debits);
-    const double credits = row.businessCredit + row.trustCredit;
-    if (credits == 0)
-        return row.balance;
-    return -std::abs(credits);
+    return statement_rows::unitFee(row);
 }
 
 QString formatQuantity(double quantity)
@@ -85,7 +80,7 @@ void InvoiceLine::setUp(const StatementTransaction &row, double quantity)
     m_quantity = quantity;
     m_feeEdited = false;
     m_description = row.description;
-    m_feeText = QString::number(m_fee, 'f', 2);
+    m_feeText = m_fee.plain();
     m_quantityText = invoice_line::formatQuantity(quantity);
     noteHandled(row);
 }
@@ -114,14 +109,26 @@ void InvoiceLine::noteHandled(const StatementTransaction &row)
     m_seenAmount = statement::netAmount(row);
 }
 
-double InvoiceLine::quantity() const
+std::optional<double> InvoiceLine::typedQuantity() const
 {
     const std::optional<double> typed = invoice_line::readNumber(m_quantityText);
-    if (typed && *typed > 0)
+    if (!typed || *typed <= 0 || !money_math::times(m_fee, *typed))
+        return std::nullopt;
+    return typed;
+}
+
+double InvoiceLine::quantity() const
+{
+    if (const std::optional<double> typed = typedQuantity())
         return *typed;
     if (m_quantity > 0)
         return m_quantity;
     return 1;
+}
+
+Money InvoiceLine::lineTotal() const
+{
+    return statement_rows::lineTotal(m_fee, quantity());
 }
 
 InvoiceLine::Edit InvoiceLine::handover() const
@@ -129,7 +136,7 @@ InvoiceLine::Edit InvoiceLine::handover() const
     Edit edit;
     edit.description = m_description.trimmed();
     if (m_feeEdited)
-        edit.fee = invoice_line::readNumber(m_feeText).value_or(0);
+        edit.fee = m_fee.toDouble();
     edit.quantity = quantity();
     return edit;
 }
@@ -143,7 +150,11 @@ std::optional<InvoiceLine::Edit> InvoiceLine::editDescription(const QString &tex
 std::optional<InvoiceLine::Edit> InvoiceLine::editFee(const QString &text)
 {
     m_feeText = text;
-    m_fee = invoice_line::readNumber(text).value_or(0);
+    // A fee is read to cents; one beyond the largest amount (alone, or times the quantity) is no
+    // fee the line can hold and counts as 0, like text that is no number.
+    const std::optional<double> typed = invoice_line::readNumber(text);
+    const std::optional<Money> fee = typed ? money_math::fromDouble(*typed) : std::nullopt;
+    m_fee = fee && money_math::times(*fee, quantity()) ? *fee : Money();
     m_feeEdited = true;
     return handover();
 }
@@ -151,8 +162,7 @@ std::optional<InvoiceLine::Edit> InvoiceLine::editFee(const QString &text)
 std::optional<InvoiceLine::Edit> InvoiceLine::editQuantity(const QString &text)
 {
     m_quantityText = text;
-    const std::optional<double> typed = invoice_line::readNumber(text);
-    if (!typed || *typed <= 0)
+    if (!typedQuantity())
         return std::nullopt;
     return handover();
 }
@@ -196,14 +206,16 @@ QString capitalDate(const QList<StatementTransaction> &rows)
     return rows.first().date;
 }
 
-double totalInterest(const QList<StatementTransaction> &rows)
+Money totalInterest(const QList<StatementTransaction> &rows)
 {
-    double sum = 0;
+    Money sum;
     for (const StatementTransaction &row : rows) {
-        if (statement_rows::isInterest(row))
-            sum += std::abs(row.businessDebit);
+        if (statement_rows::isInterest(row)) {
+            const Money interest = statement_rows::unitFee(row);
+            sum = statement_rows::addHeld(sum, interest < Money() ? -interest : interest);
+        }
     }
-    return round2(sum);
+    return sum;
 }
 
 } // namespace statement_figures

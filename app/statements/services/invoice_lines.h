@@ -20,6 +20,7 @@
 // Money on a line is "R " and two decimals without grouping ("R -50.00"); the figures above and
 // below the lines have no prefix ("1250.50", "-80.00").
 
+#include "core/util/money.h"
 #include "statements/services/statement_records.h"
 
 #include <QList>
@@ -28,9 +29,10 @@
 
 namespace invoice_line {
 
-// |businessDebit + trustDebit| when that is not 0; else the balance when the credits are 0; else
-// -|businessCredit + trustCredit|.
-double feeForTransaction(const StatementTransaction &row);
+// The row's amount, what its line adds to the running balance per unit (statement_rows::unitFee):
+// the business debit of INTEREST and COMMISSION rows, the debits less the credits of the others
+// (a fee of 100 less a payment of 40 shows 60.00).
+Money feeForTransaction(const StatementTransaction &row);
 // 2 for a whole number, 2.50 for any other.
 QString formatQuantity(double quantity);
 // The text with every "," removed, trimmed, as a finite decimal number; none otherwise.
@@ -75,10 +77,13 @@ public:
     const QString &descriptionText() const { return m_description; }
     const QString &feeText() const { return m_feeText; }
     const QString &quantityText() const { return m_quantityText; }
-    double fee() const { return m_fee; }
-    // The quantity typed when it reads as a number above 0, else the screen's, else 1.
+    // The fee in cents: the row's, then as typed (0 for text that is no amount within the largest).
+    Money fee() const { return m_fee; }
+    // The quantity typed when it reads as a number above 0 (and keeps the line total within the
+    // largest amount), else the screen's, else 1.
     double quantity() const;
-    double lineTotal() const { return m_fee * quantity(); }
+    // The fee times the quantity, rounded half away from zero to cents.
+    Money lineTotal() const;
     qint64 rowId() const { return m_id; }
 
 private:
@@ -89,12 +94,15 @@ private:
     QString m_description;
     QString m_feeText;
     QString m_quantityText;
-    double m_fee = 0;
+    Money m_fee;
     double m_quantity = 1; // the screen's
     bool m_feeEdited = false;
     // The row's description and amount as the line last saw them.
     QString m_seenDescription;
     double m_seenAmount = 0;
+
+    // The typed quantity when it is one a line total can take with this fee.
+    std::optional<double> typedQuantity() const;
 };
 
 // The figures of the loaded statement.
@@ -110,7 +118,7 @@ double transactionAmount(const StatementTransaction &row);
 double capitalOwing(const QList<StatementTransaction> &rows);
 // The first row's date when it is the CAPITAL row, else empty.
 QString capitalDate(const QList<StatementTransaction> &rows);
-// The sum of |businessDebit| over the INTEREST rows, to cents.
-double totalInterest(const QList<StatementTransaction> &rows);
+// The sum of |businessDebit| over the INTEREST rows, each in cents.
+Money totalInterest(const QList<StatementTransaction> &rows);
 
 } // namespace statement_figures

@@ -7,6 +7,7 @@
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/launch.h"
+#include "core/util/money_math.h"
 #include "core/util/time_limit.h"
 #include "core/util/wire_keys.h"
 #include "statements/services/invoice_lines.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kMessageMs = 4000;
 constexpr int kSaveFailureMs = 8000;
+constexpr int kReviewMs = 6000;
 
 QString shortest(double value)
 {
@@ -97,6 +99,11 @@ double InvoiceScreenState::grandBalance() const
     return statement_rows::grandBalance(m_rows, m_quantities);
 }
 
+Money InvoiceScreenState::closingBalance() const
+{
+    return statement_rows::closingBalance(m_rows, m_quantities);
+}
+
 bool InvoiceScreenState::hasLoadedAccount() const
 {
     return m_statement && !m_accountNumber.trimmed().isEmpty() && !m_loading;
@@ -107,12 +114,32 @@ bool InvoiceScreenState::canUseStatementActions() const
     return hasLoadedAccount() && !m_saving;
 }
 
-bool InvoiceScreenState::isRowEditable(int index) const
+bool InvoiceScreenState::hasRowMenu(int index) const
 {
     if (index <= 0 || index >= m_rows.size())
         return false;
     const StatementTransaction &row = m_rows[index];
     return !statement_rows::isCapital(row) && !statement_rows::isInterest(row);
+}
+
+bool InvoiceScreenState::isRowEditable(int index) const
+{
+    return hasRowMenu(index) && !m_savedItemIds.contains(m_rows[index].id);
+}
+
+bool InvoiceScreenState::hasUnsavedWork() const
+{
+    if (m_rowsChanged)
+        return true;
+    return std::any_of(m_rows.cbegin(), m_rows.cend(), [this](const StatementTransaction &row) {
+        return isItem(row) && !m_savedItemIds.contains(row.id);
+    });
+}
+
+void InvoiceScreenState::noteChanged(int index)
+{
+    if (index >= 0 && index < m_rows.size() && !isItem(m_rows[index]))
+        m_rowsChanged = true;
 }
 
 QCoro::Task<void> InvoiceScreenState::loadAccount(QString accountNumber)
@@ -136,7 +163,10 @@ QCoro::Task<void> InvoiceScreenState::loadAccount(QString accountNumber)
         tasks::launch(LastAccount::remember(userId, account));
 
         const statement_rows::BuildContext context{app_clock::now(), m_rowKeys.size(), m_rows.size()};
-        QList<StatementTransaction> rows = statement_rows::build(reply, context);
+        QSet<qint64> review;
+        QList<StatementTransaction> rows = statement_rows::build(reply, context, &review);
+        m_datesToReview = std::move(review);
+        m_rowsChanged = false;
         m_totalCredits = reply.totalCredits;
         m_accountNumber = reply.account.acno;
         m_statement = std::move(reply);
@@ -145,12 +175,17 @@ QCoro::Task<void> InvoiceScreenState::loadAccount(QString accountNumber)
         cleanRowKeys();
         emit rowsReset();
         emit stateChanged();
+        if (!m_datesToReview.isEmpty())
+            emit message(QStringLiteral("Some dates on this statement need a look (marked on their lines): no "
+                                        "interest was charged over more than %1 years.")
+                             .arg(statement_rows::kPlausibleYears),
+                         kReviewMs);
 
         debug_log::line(QStringLiteral("Account loaded: ") + m_accountNumber);
         debug_log::line(QStringLiteral("Total credits: ") + shortest(m_totalCredits));
         debug_log::line(QStringLiteral("Judgment cost: ") + m_statement->account.judgementcost);
         debug_log::line(QStringLiteral("Invoice rows: %1").arg(m_rows.size()));
-        debug_log::line(QStringLiteral("Grand balance: ") + shortest(grandBalance()));
+        debug_log::line(QStringLiteral("Grand balance: ") + closingBalance().plain());
     } catch (const std::exception &e) {
         const QString text = failures::displayText(e);
         debug_log::line(QStringLiteral("Error loading account: ") + text);
@@ -188,23 +223,31 @@ bool InvoiceScreenState::editRow(int index, const std::optional<QString> &date,
 void InvoiceScreenState::updateRow(int index, std::optional<QString> date, std::optional<QString> description,
                                    std::optional<double> fee)
 {
-    if (editRow(index, date, description, fee))
+    if (editRow(index, date, description, fee)) {
+        noteChanged(index);
         emit rowChanged(index);
+    }
 }
 
 void InvoiceScreenState::changeLine(int index, QString description, std::optional<double> fee, double quantity)
 {
     if (index < 0 || index >= m_rows.size())
         return;
+    if (m_savedItemIds.contains(m_rows[index].id))
+        return;
     bool changed = false;
-    if (quantity > 0 && std::isfinite(quantity)) {
+    // A quantity is kept when the line total it gives stays within the largest amount.
+    const Money unit = fee ? money_math::fromDouble(*fee).value_or(Money()) : statement_rows::unitFee(m_rows[index]);
+    if (quantity > 0 && std::isfinite(quantity) && money_math::times(unit, quantity)) {
         m_quantities.insert(m_rows[index].id, quantity);
         changed = true;
     }
     if (editRow(index, std::nullopt, description, fee))
         changed = true;
-    if (changed)
+    if (changed) {
+        noteChanged(index);
         emit rowChanged(index);
+    }
 }
 
 void InvoiceScreenState::changeDate(int index, QString text)
@@ -239,6 +282,10 @@ void InvoiceScreenState::deleteItem(int index)
         emit message(QStringLiteral("Commission is calculated automatically and cannot be deleted."), kMessageMs);
         return;
     }
+    // A loaded row or a saved item deleted is a change a leave would lose; an item not saved yet
+    // is simply gone.
+    if (!isItem(row) || m_savedItemIds.contains(row.id))
+        m_rowsChanged = true;
     m_rowKeys.remove(row.id);
     m_rows.removeAt(index);
     emit rowRemoved(index);
@@ -304,7 +351,7 @@ QCoro::Task<void> InvoiceScreenState::saveAddedItems()
         item["id"] = 0;
         item["itemDate"] = json::fromQString(invoice_line::slicedDate(row.date));
         item["description"] = json::fromQString(row.description.trimmed());
-        item["amount"] = statement::netAmount(row) * quantity(row.id);
+        item["amount"] = statement_rows::lineTotal(row, m_quantities).toJson(); // the amount shown
         item["quantity"] = 1;
         item["itemType"] = "MANUAL";
         item["sortOrder"] = place;
@@ -348,6 +395,11 @@ QCoro::Task<void> InvoiceScreenState::saveAddedItems()
             co_return;
         for (const qint64 id : sending)
             m_savedItemIds.insert(id);
+        // The items saved are read-only from now on: their lines redraw so.
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            if (sending.contains(m_rows[i].id))
+                emit rowChanged(int(i));
+        }
         emit message(api::firstText(reply, {wire::message})
                          .value_or(QStringLiteral("%1 item(s) saved successfully.").arg(sending.size())),
                      kMessageMs);
@@ -381,6 +433,7 @@ void InvoiceScreenState::reorderRows(int oldIndex, int newIndex)
     int target = oldIndex < newIndex ? newIndex - 1 : newIndex;
     target = std::clamp(target, 1, count - 1);
     m_rows.move(oldIndex, target);
+    m_rowsChanged = true;
     emit rowMoved(oldIndex, target);
 }
 

@@ -22,18 +22,20 @@
 // failure's text, the refusals of deleting the capital, interest and commission rows and of
 // moving an interest row, "Invalid date. Use YYYY-MM-DD.", "Please load an account first.",
 // "There are no added items to save.", "Please enter a description for every added item.", the
-// server's save message or "<n> item(s) saved successfully.", and "Could not save items: " +
-// the failure's text for 8 seconds (4 seconds for the others).
+// note on dates that need a look after a load, the server's save message or "<n> item(s) saved successfully.", and
+// "Could not save items: " + the failure's text for 8 seconds (4 seconds for the others).
 //
 // Rows are StatementTransaction records (statement_rows.h builds them on every load; a load
 // rebuilds every row, dropping edits and added items, while quantities stay for the ids that
-// come back). A row's unit amount is statement_rows::rowAmount, its line total that times
-// quantity(id); grandBalance() is the closing balance. Interest and commission are not worked
+// come back). A row's unit amount is statement_rows::unitFee, its line total that times
+// quantity(id) rounded to cents (statement_rows::lineTotal); grandBalance() is the closing
+// balance, and an added item is sent at its line total. Interest and commission are not worked
 // out again after an edit. Only the latest load counts: a reply to a load that was overtaken,
 // or that arrives after the state is gone, changes nothing.
 //
 // Protected rows: the first row and CAPITAL rows, and INTEREST rows, are never edited (no row
-// menu, no edit, no delete); COMMISSION rows can be edited but not deleted.
+// menu, no edit, no delete); COMMISSION rows can be edited but not deleted; an item once saved
+// is never edited (it may be deleted from the screen).
 
 #include "statements/services/statement_records.h"
 #include "statements/services/statement_rows.h"
@@ -77,14 +79,27 @@ public:
     // The account the screen is about to load when it opens.
     void setAccountNumber(QString accountNumber);
     double totalCredits() const { return m_totalCredits; }
-    // The closing balance: every row's amount times its quantity, rounded to cents.
+    // The closing balance: the sum of the line totals (each row's amount times its quantity,
+    // rounded half away from zero to cents).
     double grandBalance() const;
+    Money closingBalance() const;
     // A statement with an account number is shown and no load runs.
     bool hasLoadedAccount() const;
     // hasLoadedAccount and no save runs: the statement's actions (add, save, documents) may run.
     bool canUseStatementActions() const;
-    // The row has a menu and takes edits: not the first row, not CAPITAL, not INTEREST.
+    // The row has a menu: not the first row, not CAPITAL, not INTEREST.
+    bool hasRowMenu(int index) const;
+    // The row takes edits (updateRow, changeLine, changeDate): it has a menu and is no item
+    // already saved (the save protocol adds items, it changes none).
     bool isRowEditable(int index) const;
+    // An ITEM row that a save has sent: shown read-only from then on.
+    bool isSavedItem(qint64 rowId) const { return m_savedItemIds.contains(rowId); }
+    // The screen holds work a leave would lose: an added item not saved yet, or a change to the
+    // loaded rows (an edit, a quantity, a date, a deletion or a move) since the last load.
+    bool hasUnsavedWork() const;
+    // Rows whose dates need a person's look: a date over a hundred years from now, or a period
+    // between two rows that long (no interest was charged for it). Set by each load.
+    bool needsDateReview(qint64 rowId) const { return m_datesToReview.contains(rowId); }
 
     // ---- Operations ----
     // Loads the account's statement (at most loadTimeLimit) and builds its rows; remembers the
@@ -126,6 +141,8 @@ private:
     bool editRow(int index, const std::optional<QString> &date, const std::optional<QString> &description,
                  std::optional<double> fee);
     bool idInUse(qint64 id) const;
+    // A change to the row at index: a loaded row's counts as unsaved work.
+    void noteChanged(int index);
 
     QString m_userId;
     std::optional<AccountTransactionsResponse> m_statement;
@@ -134,6 +151,9 @@ private:
     QHash<qint64, QString> m_rowKeys;
     // ITEM rows a save has already sent: a second save sends only the others.
     QSet<qint64> m_savedItemIds;
+    QSet<qint64> m_datesToReview;
+    // A loaded row (not an added item) was changed, deleted or moved since the last load.
+    bool m_rowsChanged = false;
     bool m_saving = false;
     bool m_loading = false;
     qint64 m_loadSerial = 0;

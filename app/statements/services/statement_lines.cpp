@@ -11,7 +11,7 @@ QList<Line> build(const QList<StatementTransaction> &rows, const statement_rows:
 {
     QList<Line> lines;
     lines.reserve(rows.size());
-    double balance = 0;
+    Money balance;
     for (const StatementTransaction &row : rows) {
         Line line;
         line.id = row.id;
@@ -20,10 +20,12 @@ QList<Line> build(const QList<StatementTransaction> &rows, const statement_rows:
         line.date = displayDate(row.date);
         line.description = row.description;
         line.quantity = statement_rows::quantityOf(quantities, row.id);
-        line.unitFee = statement_rows::rowAmount(row);
-        line.lineTotal = line.unitFee * line.quantity;
-        balance += line.lineTotal;
-        line.balance = balance;
+        const Money fee = statement_rows::unitFee(row);
+        const Money total = statement_rows::lineTotal(fee, line.quantity);
+        balance = statement_rows::addHeld(balance, total);
+        line.unitFee = fee.toDouble();
+        line.lineTotal = total.toDouble();
+        line.balance = balance.toDouble();
         lines.append(std::move(line));
     }
     return lines;
@@ -31,7 +33,7 @@ QList<Line> build(const QList<StatementTransaction> &rows, const statement_rows:
 
 double closingBalance(const QList<Line> &lines)
 {
-    return lines.isEmpty() ? 0.0 : round2(lines.last().balance);
+    return lines.isEmpty() ? 0.0 : lines.last().balance;
 }
 
 QString money(double value)

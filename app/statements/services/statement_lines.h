@@ -8,10 +8,11 @@
 //   const QList<InvoiceTemplateRow> word = statement_lines::templateRows(lines, statement_lines::Fee::LineTotal);
 //   const StatementHeader header = statement_lines::header(statement->account, lines, today, signatory);
 //
-// A line's unit fee is statement_rows::rowAmount (the business debit of INTEREST and COMMISSION
-// rows, the net amount of the others), its line total that times its quantity (1 when none was
-// given), and its balance the running sum of the line totals. The last balance is the closing
-// balance the screen shows (statement_rows::grandBalance).
+// A line's unit fee is statement_rows::unitFee (the business debit of INTEREST and COMMISSION
+// rows, the net amount of the others, in cents), its line total that times its quantity (1 when
+// none was given) rounded half away from zero to cents, and its balance the running sum of the
+// line totals. The last balance is the closing balance the screen shows
+// (statement_rows::grandBalance). Each figure is a double holding exactly its cents.
 
 #include "statements/services/statement_records.h"
 #include "statements/services/statement_rows.h"
@@ -52,14 +53,14 @@ struct Line {
     QString date;        // displayDate of the row's date, not trimmed
     QString description; // as stored, not trimmed
     double quantity = 1;
-    double unitFee = 0;
-    double lineTotal = 0;
-    double balance = 0; // running sum of the line totals up to this line
+    double unitFee = 0;   // in whole cents
+    double lineTotal = 0; // unitFee x quantity, rounded to cents
+    double balance = 0;   // running sum of the line totals up to this line
 };
 
 // The rows as lines, in order.
 QList<Line> build(const QList<StatementTransaction> &rows, const statement_rows::Quantities &quantities);
-// The balance after the last line (0 without lines), rounded to cents.
+// The balance after the last line (0 without lines).
 double closingBalance(const QList<Line> &lines);
 
 // "R " + the value rounded to cents with two decimals, no grouping, "-" before the digits:

@@ -1,5 +1,8 @@
 #include "statements/services/statement_records.h"
 
+#include "core/util/failures.h"
+#include "core/util/money.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -123,6 +126,33 @@ void sortRows(QList<StatementTransaction> &rows)
     for (const auto &entry : order)
         sorted.append(std::move(rows[entry.second]));
     rows = std::move(sorted);
+}
+
+QString amountsBeyondLargestText()
+{
+    return QStringLiteral("The statement's amounts run beyond ") + Money::largestTyped().rand() +
+           QStringLiteral(". Please check the account's amounts and interest rate.");
+}
+
+bool withinLargest(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= Money::largestTyped().toDouble();
+}
+
+void refuseAmountsBeyondLargest(const AccountTransactionsResponse &reply)
+{
+    const StatementAccountInfo &a = reply.account;
+    bool within = withinLargest(_toDouble(a.amount)) && withinLargest(_toDouble(json::fromQString(a.judgementcost))) &&
+                  withinLargest(reply.totalCredits) && std::isfinite(a.interestRate);
+    for (const StatementTransaction &row : reply.transactions) {
+        if (!within)
+            break;
+        for (const double amount : {row.businessDebit, row.businessCredit, row.trustDebit, row.trustCredit,
+                                    row.businessBalance, row.trustBalance, row.balance})
+            within = within && withinLargest(amount);
+    }
+    if (!within)
+        throw failures::Exception(amountsBeyondLargestText());
 }
 
 } // namespace statement

@@ -98,6 +98,16 @@ bool upperIs(QStringView text, QLatin1StringView word);
 // The rows in statement order (see AccountTransactionsResponse::transactions).
 void sortRows(QList<StatementTransaction> &rows);
 
+// The failure text of a statement whose amounts (as read, or as its interest makes them) are not
+// finite or lie beyond Money::largestTyped().
+QString amountsBeyondLargestText();
+// Whether the value is finite and within +-Money::largestTyped().
+bool withinLargest(double value);
+// Throws failures::Exception(amountsBeyondLargestText()) when any amount of the reply (a row's
+// seven amounts, the capital, the judgment cost, the total credits) or the interest rate is not
+// finite, or an amount lies beyond the largest. Called where the reply is read.
+void refuseAmountsBeyondLargest(const AccountTransactionsResponse &reply);
+
 // businessDebit + trustDebit - (businessCredit + trustCredit): positive when the client owes more.
 inline double netAmount(const StatementTransaction &row)
 {

@@ -1,9 +1,13 @@
 #include "statements/services/statement_rows.h"
 
 #include "core/util/date_text.h"
+#include "core/util/failures.h"
 #include "core/util/money.h"
+#include "core/util/money_math.h"
 
+#include <QSet>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -173,26 +177,73 @@ double annualRate(double interestRate)
 
 namespace {
 
+// The dates of the interest walk: a row's date when it reads as one and lies within a hundred
+// years of now, else none (and the row is named for review when its date read but lay further).
+class WalkDates {
+public:
+    WalkDates(const RowMoment &today, QSet<qint64> *review)
+        : m_earliest(today.date.addYears(-statement_rows::kPlausibleYears)),
+          m_latest(today.date.addYears(statement_rows::kPlausibleYears)), m_review(review)
+    {
+    }
+    RowMoment of(const StatementTransaction &row) const
+    {
+        const RowMoment date = RowMoment::of(row.date);
+        if (!date.isValid() || (date.date >= m_earliest && date.date <= m_latest))
+            return date;
+        flag(row.id);
+        return {};
+    }
+    void flag(qint64 id) const
+    {
+        if (m_review)
+            m_review->insert(id);
+    }
+
+private:
+    QDate m_earliest;
+    QDate m_latest;
+    QSet<qint64> *m_review;
+};
+
+// A period from a to z that a statement can plausibly run: at most a hundred years either way.
+bool plausiblePeriod(const RowMoment &a, const RowMoment &z)
+{
+    const QDate low = std::min(a.date, z.date);
+    const QDate high = std::max(a.date, z.date);
+    return high <= low.addYears(statement_rows::kPlausibleYears);
+}
+
+void requireWithinLargest(double amount)
+{
+    if (!statement::withinLargest(amount))
+        throw failures::Exception(statement::amountsBeyondLargestText());
+}
+
 // The rows with INTEREST rows put in: the running balance from the capital, interest at every
-// trigger since the previous date, and up to now after the last row.
+// trigger since the previous date, and up to now after the last row. Rows without a (plausible)
+// date end no period and start none.
 QList<StatementTransaction> statementInterestWalk(const QList<StatementWalkEntry> &input, double rate,
-                                                  const QDateTime &now, GeneratedIds &ids)
+                                                  const QDateTime &now, GeneratedIds &ids, QSet<qint64> *review)
 {
     QList<StatementTransaction> out;
     if (input.isEmpty())
         return out;
     out.reserve(input.size() * 2 + 2);
     const RowMoment today = RowMoment::of(now);
+    const WalkDates dates(today, review);
     double balance = 0;
     RowMoment previous; // no date yet
 
     InterestTexts texts(rate);
     const auto addInterest = [&](const QString &account, qint64 days, const RowMoment &end) {
         const double interest = calculateInterest(days, balance, rate);
+        requireWithinLargest(interest);
         if (interest <= kHalfCent)
             return false;
         out.append(interestRow(account, texts.description(days), texts.date(end.date), interest, ids.interest(days)));
         balance += interest;
+        requireWithinLargest(balance);
         return true;
     };
     const auto copy = [&out](const StatementWalkEntry &entry) {
@@ -203,26 +254,37 @@ QList<StatementTransaction> statementInterestWalk(const QList<StatementWalkEntry
 
     for (qsizetype i = 0; i < input.size(); ++i) {
         const StatementTransaction &row = *input[i].row;
-        const RowMoment date = RowMoment::of(row.date);
+        const RowMoment date = dates.of(row);
         if (i == 0 && isCapital(row)) {
             copy(input[i]);
             balance = std::fabs(statement::netAmount(row));
-            RowMoment end = input.size() > 1 ? RowMoment::of(input[1].row->date) : RowMoment();
+            requireWithinLargest(balance);
+            // The capital's interest runs to the first later row with a date, else to now.
+            RowMoment end;
+            for (qsizetype j = 1; j < input.size() && !end.isValid(); ++j)
+                end = dates.of(*input[j].row);
             if (!end.isValid())
                 end = today;
-            if (date.isValid() && balance > kHalfCent &&
-                addInterest(row.account, std::max<qint64>(1, statementDays(date, end)), end)) {
-                previous = end;
-            } else {
-                previous = date;
+            bool charged = false;
+            if (date.isValid() && balance > kHalfCent) {
+                if (plausiblePeriod(date, end))
+                    charged = addInterest(row.account, std::max<qint64>(1, statementDays(date, end)), end);
+                else
+                    dates.flag(row.id);
             }
+            previous = charged ? end : date;
             continue;
         }
         const bool triggers = std::fabs(row.trustCredit) > kHalfCent || (!isCommission(row) && isInterestTrigger(row));
-        if (triggers && date.isValid() && previous.isValid() && balance > kHalfCent)
-            addInterest(row.account, std::max<qint64>(1, statementDays(previous, date)), date);
+        if (triggers && date.isValid() && previous.isValid() && balance > kHalfCent) {
+            if (plausiblePeriod(previous, date))
+                addInterest(row.account, std::max<qint64>(1, statementDays(previous, date)), date);
+            else
+                dates.flag(row.id);
+        }
         copy(input[i]);
         balance += statement::netAmount(row);
+        requireWithinLargest(balance);
         if (date.isValid())
             previous = date;
     }
@@ -235,7 +297,8 @@ QList<StatementTransaction> statementInterestWalk(const QList<StatementWalkEntry
 
 } // namespace
 
-QList<StatementTransaction> build(const AccountTransactionsResponse &reply, const BuildContext &context)
+QList<StatementTransaction> build(const AccountTransactionsResponse &reply, const BuildContext &context,
+                                  QSet<qint64> *datesToReview)
 {
     const StatementAccountInfo &header = reply.account;
     GeneratedIds ids(context, reply.transactions);
@@ -266,22 +329,24 @@ QList<StatementTransaction> build(const AccountTransactionsResponse &reply, cons
         }
     }
 
-    QList<StatementTransaction> rows = statementInterestWalk(input, annualRate(header.interestRate), context.now, ids);
+    QList<StatementTransaction> rows =
+        statementInterestWalk(input, annualRate(header.interestRate), context.now, ids, datesToReview);
 
     const double cost = std::fabs(statement::_toDouble(json::fromQString(header.judgementcost)));
+    requireWithinLargest(cost);
     if (cost > kHalfCent)
         rows.append(judgmentCostRow(header, cost));
     return rows;
 }
 
 QList<StatementTransaction> buildRowsWithInterest(const QList<StatementTransaction> &rows, double rate,
-                                                  const QDateTime &now, GeneratedIds &ids)
+                                                  const QDateTime &now, GeneratedIds &ids, QSet<qint64> *datesToReview)
 {
     QList<StatementWalkEntry> input;
     input.reserve(rows.size());
     for (const StatementTransaction &row : rows)
         input.append({&row, false});
-    return statementInterestWalk(input, rate, now, ids);
+    return statementInterestWalk(input, rate, now, ids, datesToReview);
 }
 
 double calculateInterest(qint64 days, double balance, double rate)
@@ -352,17 +417,49 @@ double rowAmount(const StatementTransaction &row)
     return isInterest(row) || isCommission(row) ? row.businessDebit : statement::netAmount(row);
 }
 
+Money unitFee(const StatementTransaction &row)
+{
+    const double amount = rowAmount(row);
+    if (const std::optional<Money> cents = money_math::fromDouble(amount))
+        return *cents;
+    return amount < 0 ? -Money::largestTyped() : Money::largestTyped(); // refused where read
+}
+
 double quantityOf(const Quantities &quantities, qint64 id)
 {
     return quantities.value(id, 1.0);
 }
 
+Money lineTotal(Money unitFee, double quantity)
+{
+    if (const std::optional<Money> total = money_math::times(unitFee, quantity))
+        return *total;
+    return (unitFee < Money()) != (quantity < 0) ? -Money::largestTyped() : Money::largestTyped();
+}
+
+Money lineTotal(const StatementTransaction &row, const Quantities &quantities)
+{
+    return lineTotal(unitFee(row), quantityOf(quantities, row.id));
+}
+
+Money addHeld(Money a, Money b)
+{
+    if (const std::optional<Money> sum = Money::checkedSum(a, b))
+        return *sum;
+    return Money::fromCents(b.cents() < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max());
+}
+
+Money closingBalance(const QList<StatementTransaction> &rows, const Quantities &quantities)
+{
+    Money total;
+    for (const StatementTransaction &row : rows)
+        total = addHeld(total, lineTotal(row, quantities));
+    return total;
+}
+
 double grandBalance(const QList<StatementTransaction> &rows, const Quantities &quantities)
 {
-    double total = 0;
-    for (const StatementTransaction &row : rows)
-        total += rowAmount(row) * quantityOf(quantities, row.id);
-    return round2(total);
+    return closingBalance(rows, quantities).toDouble();
 }
 
 } // namespace statement_rows

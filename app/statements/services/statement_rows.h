@@ -17,7 +17,19 @@
 //
 // Generated COMMISSION and INTEREST ids are negative, distinct within a build and never -1 or
 // -999: a fresh set at every build, so quantities given to them do not survive a reload.
+//
+// Interest runs only between dated rows: a row without a readable date ends no interest period
+// and starts none, so each calendar day is charged once per balance. A date more than 100 years
+// from now is taken as no date (a database's sentinel, "00010101" or "99991231"), and a period
+// that still runs over 100 years is not charged; both rows are named in datesToReview, for a
+// person's look. Interest or a running balance beyond the largest amount (or not finite) fails
+// the build with statement::amountsBeyondLargestText().
+//
+// Money on the lines: a line's total is its unit fee (the row's amount in cents) times its
+// quantity, rounded half away from zero to cents; the running and closing balances add those
+// cents, so the lines, the balances and every document agree to the cent.
 
+#include "core/util/money.h"
 #include "statements/services/statement_records.h"
 
 #include <QDateTime>
@@ -57,8 +69,10 @@ private:
     QSet<qint64> m_used;
 };
 
-// The statement's rows for the reply.
-QList<StatementTransaction> build(const AccountTransactionsResponse &reply, const BuildContext &context);
+// The statement's rows for the reply; the ids of rows whose dates need a look are added to
+// datesToReview when given. Throws failures::Exception when its amounts run beyond the largest.
+QList<StatementTransaction> build(const AccountTransactionsResponse &reply, const BuildContext &context,
+                                  QSet<qint64> *datesToReview = nullptr);
 
 // The header's interest rate as a yearly fraction: 0 or below gives 0, above 1 is a percentage
 // (15.5 gives 0.155), anything else is already a fraction (0.155, and 1 = 100 % a year).
@@ -66,7 +80,8 @@ double annualRate(double interestRate);
 
 // The rows with the INTEREST rows put in, walking the running balance from the capital.
 QList<StatementTransaction> buildRowsWithInterest(const QList<StatementTransaction> &rows, double rate,
-                                                  const QDateTime &now, GeneratedIds &ids);
+                                                  const QDateTime &now, GeneratedIds &ids,
+                                                  QSet<qint64> *datesToReview = nullptr);
 
 // (balance x rate) x days / 365 rounded to cents when the balance is above 0.005 and days and
 // rate above 0; otherwise 0.
@@ -76,6 +91,9 @@ double calculateInterest(qint64 days, double balance, double rate);
 // of day is before a's (a 23-hour day under daylight saving still counts); negative when z is
 // earlier, truncated toward zero.
 qint64 wholeDays(const QDateTime &a, const QDateTime &z);
+
+// The longest span a statement can plausibly run (and the furthest a row's date lies from now).
+inline constexpr int kPlausibleYears = 100;
 
 // A TKK row, or one with any debit or credit beyond half a cent.
 bool isInterestTrigger(const StatementTransaction &row);
@@ -95,8 +113,19 @@ StatementTransaction createInterestRow(const QString &account, qint64 days, QDat
 // What a row adds to the balance per unit: businessDebit for INTEREST and COMMISSION rows, the
 // net amount for every other row.
 double rowAmount(const StatementTransaction &row);
+// rowAmount in cents, read as its decimal form with half a cent going away from zero (2.675 is
+// R 2.68): the fee a line shows and multiplies.
+Money unitFee(const StatementTransaction &row);
 double quantityOf(const Quantities &quantities, qint64 id);
-// The closing balance: every row's amount times its quantity, summed and rounded to cents.
+// The unit fee times the quantity, rounded half away from zero to cents (R 1250.50 x 0.75 is
+// R 937.88). Held within +-Money::largestTyped(): the screen refuses a quantity or fee beyond it.
+Money lineTotal(Money unitFee, double quantity);
+Money lineTotal(const StatementTransaction &row, const Quantities &quantities);
+// a + b, held within the range of 64-bit cents (a running balance never wraps).
+Money addHeld(Money a, Money b);
+// The closing balance: the sum of the line totals.
+Money closingBalance(const QList<StatementTransaction> &rows, const Quantities &quantities);
+// closingBalance as a double (exactly its cents).
 double grandBalance(const QList<StatementTransaction> &rows, const Quantities &quantities);
 
 } // namespace statement_rows

@@ -94,6 +94,12 @@ QCoro::Task<AccountTransactionsResponse> StatementTransactionsApi::getAccountTra
     const ordered_json reply = co_await std::move(calling);
 
     AccountTransactionsResponse statement = AccountTransactionsResponse::fromJson(reply);
+    try {
+        statement::refuseAmountsBeyondLargest(statement);
+    } catch (const std::exception &e) {
+        statementDebug(QStringLiteral("ACCOUNT TRANSACTIONS ERROR: ") + failures::displayText(e));
+        throw;
+    }
     statementDebug(QStringLiteral("Account: ") + statement.account.acno);
     statementDebug(QStringLiteral("Name: ") + statement.account.name);
     statementDebug(QStringLiteral("Rows: %1").arg(statement.transactions.size()));

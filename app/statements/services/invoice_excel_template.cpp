@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "core/ui/launch.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/overlay_dialog.h"
+#include "core/ui/previous_page_guard.h"
 #include "core/ui/style.h"
 #include "core/ui/tab_order.h"
 #include "reconciliation/reconciliation_cards.h"
@@ -58,13 +59,25 @@ ReconciliationCardList *BusinessBankReconciliationScreen::statementRows() const
 
 void BusinessBankReconciliationScreen::compose()
 {
-    auto *root = new QVBoxLayout(this);
+    // Leaving (Escape, Alt+Left, the back arrow) asks first while the screen holds work that
+    // nothing has saved.
+    auto *content = new QWidget;
+    QPointer<BusinessBankReconciliationScreenState> state(m_state);
+    m_guard = new PreviousPageGuard(
+        content, {}, [state] { return state && state->hasUnsavedWork(); }, this);
+    m_guard->setUnfinishedText(QStringLiteral("The imported statement, the comparison, confirmed matches and report "
+                                              "figures will be discarded. Return to the previous page?"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_guard);
+
+    auto *root = new QVBoxLayout(content);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    m_bar = new ui::AppBar(reconciliation_layout::title(*m_state), this);
+    m_bar = new ui::AppBar(reconciliation_layout::title(*m_state), content);
     root->addWidget(m_bar);
 
-    m_body = new QWidget(this);
+    m_body = new QWidget(content);
     m_body->setObjectName(QStringLiteral("reconciliationBody"));
     m_body->installEventFilter(this);
     auto *column = new QVBoxLayout(m_body);
@@ -213,7 +226,7 @@ QCoro::Task<void> BusinessBankReconciliationScreen::_showCashbookDetail(Reconcil
 
 bool BusinessBankReconciliationScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_body && event->type() == QEvent::Resize)
+    if (watched == m_body && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         arrange();
     return QWidget::eventFilter(watched, event);
 }
@@ -226,7 +239,9 @@ void BusinessBankReconciliationScreen::arrange()
     const bool wide = reconciliation_layout::isWide(body);
     const bool switched = wide != m_wide;
     m_wide = wide;
-    m_section->arrange(wide, height(), !m_state->statementEntries().empty());
+    // The narrow toolbar's first arrangement waits for the screen to be shown at its real size:
+    // the window's height decides whether it starts open.
+    m_section->arrange(wide, window()->height(), !m_state->statementEntries().empty(), isVisible());
     m_status->setMaxLines(reconciliation_layout::statusLines(body.height(), wide));
     m_summary->setVisible(reconciliation_layout::showsSummary(m_state->result().has_value(), wide, body.height()));
     m_panes->arrange(wide);

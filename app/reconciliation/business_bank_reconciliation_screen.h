@@ -8,7 +8,9 @@
 //
 // Everything it shows and changes is BusinessBankReconciliationScreenState; the parts draw from
 // it after each changed() and the screen connects their signals to its operations. Messages go
-// to the message bar at the foot of the page; a saved report's message offers "Open".
+// to the message bar at the foot of the page; a saved report's message offers "Open". Leaving
+// the screen (Escape, Alt+Left, the back arrow) asks first while it holds unsaved work
+// (BusinessBankReconciliationScreenState::hasUnsavedWork), through the leave guard.
 //
 // The menus open it by its page name, "BusinessBankReconciliationScreen"; tests hand it their
 // own dialogs:
@@ -25,6 +27,7 @@
 class BusinessBankReconciliationScreenState;
 class CashbookPane;
 class ComparisonPane;
+class PreviousPageGuard;
 class QLabel;
 class QProgressBar;
 class ReconciliationCardList;
@@ -81,6 +84,7 @@ private:
 
     std::unique_ptr<ReconciliationDialogs> m_dialogs;
     BusinessBankReconciliationScreenState *m_state;
+    PreviousPageGuard *m_guard = nullptr;
     ui::AppBar *m_bar = nullptr;
     QWidget *m_body = nullptr;
     ReconciliationToolbar *m_toolbar = nullptr;

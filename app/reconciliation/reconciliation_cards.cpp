@@ -2,6 +2,7 @@
 
 #include "core/ui/theme.h"
 #include "core/util/date_text.h"
+#include "core/util/money.h"
 #include "reconciliation/reconciliation_forms.h"
 #include "reconciliation/reconciliation_screen_state.h"
 #include "reconciliation/services/reconciliation_report_writer.h"
@@ -12,6 +13,8 @@
 #include <QScrollBar>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace reconciliation_text {
 
@@ -35,15 +38,20 @@ QString direction(ReconciliationDirection direction)
 
 QString totals(const std::vector<ReconciliationEntry> &entries)
 {
-    qint64 payments = 0;
-    qint64 deposits = 0;
+    // Summed with a check: a total beyond 64-bit cents is said to be so, never wrapped.
+    std::optional<Money> payments = Money();
+    std::optional<Money> deposits = Money();
     for (const ReconciliationEntry &e : entries) {
-        if (e.direction == ReconciliationDirection::payment)
-            payments += e.amountCents;
-        else if (e.direction == ReconciliationDirection::deposit)
-            deposits += e.amountCents;
+        std::optional<Money> *sum = e.direction == ReconciliationDirection::payment   ? &payments
+                                    : e.direction == ReconciliationDirection::deposit ? &deposits
+                                                                                      : nullptr;
+        if (sum && *sum)
+            *sum = Money::checkedSum(**sum, Money::fromCents(e.amountCents));
     }
-    return QStringLiteral("Payments ") + money(payments) + QStringLiteral("  |  Deposits ") + money(deposits);
+    const auto text = [](const std::optional<Money> &sum) {
+        return sum ? money(sum->cents()) : QStringLiteral("too large to add up");
+    };
+    return QStringLiteral("Payments ") + text(payments) + QStringLiteral("  |  Deposits ") + text(deposits);
 }
 
 QString cashbookDetail(const ReconciliationEntry &entry, const ReconciliationPair *matched)
@@ -120,8 +128,13 @@ public:
         m_fonts[4] = scaled(base, 0.85);
         for (int i = 0; i < 5; ++i)
             m_lineHeight[i] = QFontMetrics(m_fonts[i]).height();
+        const QFontMetricsF description(m_fonts[2]);
+        for (int c = 0; c < 256; ++c)
+            m_latinAdvance[c] = int(std::ceil(description.horizontalAdvance(QChar(c))));
         m_widths.clear();
+        m_shaped.clear();
         m_advances.clear();
+        m_bounds.clear();
         const auto button = [this](const QString &text, bool icon) {
             return textWidth(1, text) + 28 + (icon ? 22 : 0);
         };
@@ -146,6 +159,7 @@ public:
         m_matchedCashbook = std::move(matchedCashbook);
         m_heights.clear();
         m_advances.clear();
+        m_bounds.clear();
     }
 
     int height(int row, int width) const override
@@ -261,10 +275,10 @@ private:
             const ReconciliationEntry &e = card.entry();
             const bool isStatement = card.kind == Kind::statementEntry;
             y += std::max(m_lineHeight[3], m_lineHeight[1]) + 4;
-            const auto description = [&] {
-                return e.description.trimmed().isEmpty() ? QStringLiteral("Bank transaction") : e.description;
-            };
-            line(2, descriptionAdvance(row, description) > width ? 2 : 1);
+            line(2, descriptionFits(
+                        row, [&] { return descriptionText(e); }, width)
+                        ? 1
+                        : 2);
             if (!e.reference.isEmpty() || (!isStatement && !e.account.isEmpty()))
                 line(3);
             const bool attention = e.needsReview || e.direction == ReconciliationDirection::unknown;
@@ -359,10 +373,8 @@ private:
         }
         y += h1 + 4;
         // Line 2: the description, up to two lines.
-        const auto description = [&] {
-            return e.description.trimmed().isEmpty() ? QStringLiteral("Bank transaction") : e.description;
-        };
-        add(description, 2, theme::text(), descriptionAdvance(row, description) > width ? 2 : 1);
+        const auto description = [&] { return descriptionText(e); };
+        add(description, 2, theme::text(), descriptionFits(row, description, width) ? 1 : 2);
         // Line 3: the reference and (cashbook cards) the account.
         const bool account = !isStatement && !e.account.isEmpty();
         if (!e.reference.isEmpty() || account) {
@@ -514,16 +526,62 @@ private:
         return w;
     }
 
-    // The width of a card's description on one line, measured once per card.
-    template <typename Text> int descriptionAdvance(int row, Text text) const
+    // The description drawn: "Bank transaction" for an empty or blank one.
+    static QString descriptionText(const ReconciliationEntry &e)
+    {
+        const bool blank =
+            std::all_of(e.description.cbegin(), e.description.cend(), [](QChar c) { return c.isSpace(); });
+        return blank ? QStringLiteral("Bank transaction") : e.description;
+    }
+
+    // Whether a card's description fits on one line `width` wide. A text of Latin-1 characters
+    // whose characters' own advances (each rounded up) add up, with a tenth to spare, to no more
+    // than the width fits without being shaped: shaping (kerning) only narrows it. Any other is
+    // shaped, once per card and text. Long lists are mostly short descriptions.
+    template <typename Text> bool descriptionFits(int row, Text text, int width) const
     {
         const std::size_t index = std::size_t(m_list->m_rows[std::size_t(row)]);
-        if (m_advances.size() != m_list->m_cards.size())
+        if (m_advances.size() != m_list->m_cards.size()) {
             m_advances.assign(m_list->m_cards.size(), -1);
+            m_bounds.assign(m_list->m_cards.size(), -1);
+        }
+        int &bound = m_bounds[index];
+        if (bound < 0)
+            bound = latinBound(text());
+        if (bound <= width)
+            return true;
         int &advance = m_advances[index];
         if (advance < 0)
-            advance = QFontMetrics(m_fonts[2]).horizontalAdvance(text());
+            advance = shapedAdvance(text());
+        return advance <= width;
+    }
+
+    // The description's advance as shaping gives it, kept by text while the font stays: the
+    // lists are made again after every comparison with the descriptions they showed before.
+    int shapedAdvance(const QString &text) const
+    {
+        if (const auto found = m_shaped.constFind(text); found != m_shaped.constEnd())
+            return *found;
+        if (m_shaped.size() >= 50000) // a bound on what is kept, far above a month's entries
+            m_shaped.clear();
+        const int advance = QFontMetrics(m_fonts[2]).horizontalAdvance(text);
+        m_shaped.insert(text, advance);
         return advance;
+    }
+
+    // The sum of the characters' advances and a tenth more; the largest int for a text with a
+    // character beyond Latin-1 (another font may draw it).
+    int latinBound(const QString &text) const
+    {
+        constexpr int none = std::numeric_limits<int>::max();
+        qint64 sum = 2;
+        for (QChar c : text) {
+            if (c.unicode() > 0xff)
+                return none;
+            sum += m_latinAdvance[c.unicode()];
+        }
+        sum += sum / 10;
+        return sum < none ? int(sum) : none;
     }
 
     void drawWrapped(QPainter *painter, const Piece &piece) const
@@ -559,7 +617,10 @@ private:
     QSet<QString> m_matchedStatement;
     QSet<QString> m_matchedCashbook;
     mutable std::vector<int> m_heights;
-    mutable std::vector<int> m_advances; // by card, not by row: kept across filters
+    mutable std::vector<int> m_advances;  // by card, not by row: kept across filters
+    mutable std::vector<int> m_bounds;    // likewise: latinBound of the description
+    mutable QHash<QString, int> m_shaped; // shapedAdvance by description
+    int m_latinAdvance[256] = {};         // the description font's advance of each Latin-1 character, rounded up
     mutable QHash<QString, int> m_widths;
     FixedWidths m_fixed{};
     mutable int m_heightWidth = -1;
@@ -586,30 +647,34 @@ ReconciliationCardList::ReconciliationCardList(const BusinessBankReconciliationS
 
 ReconciliationCardList::~ReconciliationCardList() = default;
 
-void ReconciliationCardList::showStatementRows(const std::vector<ReconciliationEntry> &entries)
+void ReconciliationCardList::showEntries(Kind kind, std::shared_ptr<const std::vector<ReconciliationEntry>> entries,
+                                         const std::optional<QString> &selectedId)
 {
-    auto shared = std::make_shared<const std::vector<ReconciliationEntry>>(entries);
     std::vector<Item> items;
-    items.reserve(shared->size());
-    for (const ReconciliationEntry &e : *shared)
-        items.push_back({.kind = Kind::statementEntry, .entryPtr = &e});
-    m_entries = std::move(shared);
+    items.reserve(entries->size());
+    for (const ReconciliationEntry &e : *entries)
+        items.push_back({.kind = kind, .entryPtr = &e, .selected = selectedId && *selectedId == e.id});
+    m_entries = std::move(entries);
     showItems(std::move(items));
     m_result.reset();
     m_given.clear();
 }
 
+void ReconciliationCardList::showStatementRows(std::shared_ptr<const std::vector<ReconciliationEntry>> entries,
+                                               const std::optional<QString> &selectedId)
+{
+    showEntries(Kind::statementEntry, std::move(entries), selectedId);
+}
+
+void ReconciliationCardList::showStatementRows(const std::vector<ReconciliationEntry> &entries)
+{
+    showStatementRows(std::make_shared<const std::vector<ReconciliationEntry>>(entries), std::nullopt);
+}
+
 void ReconciliationCardList::showCashbook(std::shared_ptr<const std::vector<ReconciliationEntry>> entries,
                                           const std::optional<QString> &selectedId)
 {
-    std::vector<Item> items;
-    items.reserve(entries->size());
-    for (const ReconciliationEntry &e : *entries)
-        items.push_back({.kind = Kind::cashbookEntry, .entryPtr = &e, .selected = selectedId && *selectedId == e.id});
-    m_entries = std::move(entries);
-    showItems(std::move(items));
-    m_result.reset();
-    m_given.clear();
+    showEntries(Kind::cashbookEntry, std::move(entries), selectedId);
 }
 
 void ReconciliationCardList::showCashbook(const std::vector<ReconciliationEntry> &entries,
@@ -699,6 +764,7 @@ void ReconciliationCardList::rebuildRows()
     m_rows.clear();
     m_rows.reserve(m_cards.size());
     m_entryRows.clear();
+    m_entryRows.reserve(qsizetype(m_cards.size()));
     for (int i = 0; i < int(m_cards.size()); ++i) {
         const Item &c = m_cards[std::size_t(i)];
         if (only && c.kind != *only)

@@ -44,7 +44,7 @@ QString date(QDate date);
 // "Payment", "Deposit" or "Choose payment/deposit".
 QString direction(ReconciliationDirection direction);
 // "Payments R1 234,56  |  Deposits R0,00": the payments and deposits summed; an entry without a
-// direction counts in neither.
+// direction counts in neither. A sum beyond 64-bit cents shows "too large to add up".
 QString totals(const std::vector<ReconciliationEntry> &entries);
 // The "Cashbook posting" dialog's text: the date, the description, "Reference: ", "Account: ",
 // the direction and amount, the note (when there is one) and, for a matched posting,
@@ -76,7 +76,10 @@ public:
     ~ReconciliationCardList() override;
 
     // Statement rows: entry cards with "Edit", "View PDF" (an entry with a page while a PDF is
-    // held) and the waste bin "Remove imported row"; a tap edits.
+    // held) and the waste bin "Remove imported row"; a tap edits. The one with selectedId is
+    // shown selected. The list shares the entries (no copy of a long list).
+    void showStatementRows(std::shared_ptr<const std::vector<ReconciliationEntry>> entries,
+                           const std::optional<QString> &selectedId);
     void showStatementRows(const std::vector<ReconciliationEntry> &entries);
     // Cashbook postings, as given; the one with selectedId is shown selected; a tap asks for the
     // detail. The list shares the entries (no copy of a long list).
@@ -138,6 +141,8 @@ private:
         bool isPair() const { return pairPtr != nullptr; }
     };
     const Item &item(int row) const { return m_cards[std::size_t(m_rows[std::size_t(row)])]; }
+    void showEntries(ReconciliationCard::Kind kind, std::shared_ptr<const std::vector<ReconciliationEntry>> entries,
+                     const std::optional<QString> &selectedId);
     void showItems(std::vector<Item> items);
     ReconciliationCardList(const BusinessBankReconciliationScreenState *state, ReconciliationCardPainter *painter,
                            ui::CardModel *model, QWidget *parent);

@@ -169,7 +169,18 @@ ReconciliationSettingsDialog::ReconciliationSettingsDialog(QWidget *parent, Repo
     setMinimumHeight(std::min(640, parent ? parent->window()->height() - 40 : 640));
     const forms::SettingsForm start = forms::SettingsForm::startValues(m_request.last, m_request.lawFirm);
 
+    // The cashbook and period, then the preview, stay in view above the fields, which scroll:
+    // what is about to be exported is never below the fold while the figures are typed.
+    const QString dates = date_text::dayMonthAbbreviated(m_request.periodStart) + QStringLiteral(" to ") +
+                          date_text::dayMonthAbbreviated(m_request.periodEnd);
+    QLabel *period = wrappedLabel(m_request.cashbookTitle + u'\n' + dates, this);
+    period->setObjectName(QStringLiteral("settingsPeriod"));
+    body()->addWidget(period);
+    m_preview = new ReconciliationPreviewCard(this);
+    body()->addWidget(m_preview);
+
     auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("settingsFields"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *page = new QWidget(scroll);
@@ -178,9 +189,6 @@ ReconciliationSettingsDialog::ReconciliationSettingsDialog(QWidget *parent, Repo
     scroll->setWidget(page);
     body()->addWidget(scroll, 1);
 
-    const QString dates = date_text::dayMonthAbbreviated(m_request.periodStart) + QStringLiteral(" to ") +
-                          date_text::dayMonthAbbreviated(m_request.periodEnd);
-    column->addWidget(wrappedLabel(m_request.cashbookTitle + u'\n' + dates, page));
     m_firm = addText(column, QStringLiteral("firmName"), QStringLiteral("Firm name"), start.firmName);
     m_account =
         addText(column, QStringLiteral("bankAccount"), QStringLiteral("Bank and account number"), start.bankAccount);
@@ -221,8 +229,6 @@ ReconciliationSettingsDialog::ReconciliationSettingsDialog(QWidget *parent, Repo
     column->addWidget(wrappedLabel(QStringLiteral("Check statement-only items for earlier cashbook postings or bank "
                                                   "errors. Leave unticked to export a draft."),
                                    page));
-    m_preview = new ReconciliationPreviewCard(page);
-    column->addWidget(m_preview);
     QLabel *small = wrappedLabel(QStringLiteral("The report records the current comparison. Enter cashbook corrections "
                                                 "separately, then reload and compare again."),
                                  page);
@@ -280,7 +286,7 @@ forms::SettingsForm ReconciliationSettingsDialog::form() const
 
 ReconciliationPreviewCard *ReconciliationSettingsDialog::preview() const
 {
-    return m_preview->isVisibleTo(m_preview->parentWidget()) ? m_preview : nullptr;
+    return m_preview->isVisibleTo(this) ? m_preview : nullptr;
 }
 
 void ReconciliationSettingsDialog::updatePreview()

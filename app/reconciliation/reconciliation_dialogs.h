@@ -67,7 +67,9 @@ private:
 
 // "Create <format> reconciliation statement": the firm and account, the closing balances, the
 // earlier outstanding items, the completeness tick and the preview, which follows every change
-// of a money field or of the tick. "Save report" closes with the settings when every field passes.
+// of a money field or of the tick. The cashbook, the period and the preview stand above the
+// fields, which scroll beneath them, so the preview stays in view. "Save report" closes with the
+// settings when every field passes.
 class ReconciliationSettingsDialog : public ui::FormDialog {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "reconciliation/reconciliation_forms.h"
 
+#include "core/util/failures.h"
+#include "core/util/money.h"
 #include "core/util/money_text.h"
 #include "reconciliation/services/reconciliation_parser.h"
 
@@ -17,10 +19,21 @@ QString plainAmount(qint64 cents)
         money_text::Style{.group = QChar(), .decimal = u'.', .sign = money_text::Sign::BeforeDigits});
 }
 
+// A typed amount: every form the statement reader takes, within the program's largest amount
+// (Money::largestTyped). The statement reader alone reads up to 64-bit cents, and sums of such
+// amounts would not fit.
+std::optional<qint64> typedAmount(const QString &text)
+{
+    const std::optional<qint64> cents = ReconciliationParser::money(text);
+    if (!cents || !Money::fromCents(*cents).withinLargest())
+        return std::nullopt;
+    return cents;
+}
+
 // The message of a money field: not an amount; or, for an earlier total, below 0.
 QString moneyError(const QString &text, bool mustNotBeNegative)
 {
-    const std::optional<qint64> cents = ReconciliationParser::money(text);
+    const std::optional<qint64> cents = typedAmount(text);
     if (!cents)
         return kAmountMessage;
     if (mustNotBeNegative && *cents < 0)
@@ -34,7 +47,7 @@ std::optional<qint64> positiveAmount(const QString &text)
 {
     if (ReconciliationParser::explicitDirection(text) == ReconciliationDirection::payment)
         return std::nullopt;
-    const std::optional<qint64> cents = ReconciliationParser::money(text);
+    const std::optional<qint64> cents = typedAmount(text);
     if (!cents || *cents <= 0)
         return std::nullopt;
     return cents;
@@ -125,10 +138,10 @@ QString SettingsForm::title(ReconciliationReportFormat format)
 
 std::optional<ReconciliationReportSettings> SettingsForm::values() const
 {
-    const auto bank = ReconciliationParser::money(bankClosing);
-    const auto cashbook = ReconciliationParser::money(cashbookClosing);
-    const auto payments = ReconciliationParser::money(earlierPayments);
-    const auto deposits = ReconciliationParser::money(earlierDeposits);
+    const auto bank = typedAmount(bankClosing);
+    const auto cashbook = typedAmount(cashbookClosing);
+    const auto payments = typedAmount(earlierPayments);
+    const auto deposits = typedAmount(earlierDeposits);
     if (!bank || !cashbook || !payments || !deposits || *payments < 0 || *deposits < 0)
         return std::nullopt;
     ReconciliationReportSettings s;
@@ -155,8 +168,8 @@ SettingsErrors SettingsForm::errors() const
     e.cashbookClosing = moneyError(cashbookClosing, false);
     e.earlierPayments = moneyError(earlierPayments, true);
     e.earlierDeposits = moneyError(earlierDeposits, true);
-    const bool earlierItems = ReconciliationParser::money(earlierPayments).value_or(0) != 0 ||
-                              ReconciliationParser::money(earlierDeposits).value_or(0) != 0;
+    const bool earlierItems =
+        typedAmount(earlierPayments).value_or(0) != 0 || typedAmount(earlierDeposits).value_or(0) != 0;
     if (earlierItems && notes.trimmed().isEmpty())
         e.notes = QStringLiteral("List the earlier outstanding items or their references.");
     return e;
@@ -167,7 +180,13 @@ std::optional<SettingsPreview> SettingsForm::preview(const ReconciliationReportD
     const std::optional<ReconciliationReportSettings> settings = values();
     if (!settings)
         return std::nullopt;
-    const ReconciliationReportData data = base.withSettings(*settings);
+    std::optional<ReconciliationReportData> withSettings;
+    try {
+        withSettings = base.withSettings(*settings);
+    } catch (const failures::AppError &) {
+        return std::nullopt; // figures too large to add up: the export reports it
+    }
+    const ReconciliationReportData &data = *withSettings;
     SettingsPreview p;
     p.status = data.status();
     p.adjustedBank = QStringLiteral("Adjusted bank: ") + moneyText(data.adjustedBankCents());

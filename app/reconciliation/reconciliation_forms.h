@@ -24,7 +24,8 @@ namespace reconciliation_forms {
 
 // An amount that must be above 0: every form the statement reader takes ("R 1 234,50",
 // "1,234.50"), but never one marked as negative (a minus sign, parentheses or DR). None when it
-// is not such an amount.
+// is not such an amount. Typed amounts, here and in the settings' money fields, go no higher
+// than the program's largest amount (Money::largestTyped(), R 70 368 744 177 664.00).
 std::optional<qint64> positiveAmount(const QString &text);
 
 // The row editor's messages, one per field; empty where the field passes.
@@ -82,7 +83,8 @@ struct SettingsForm {
     QString firmName;
     QString bankAccount;
     QString preparedBy;
-    QString bankClosing; // read as the statement reader reads amounts: "-5", "(5)" and "5 DR" are negative
+    QString bankClosing; // read as the statement reader reads amounts: "-5", "(5)" and "5 DR" are negative;
+                         // within +-Money::largestTyped()
     QString cashbookClosing;
     QString earlierPayments;
     QString earlierDeposits;
@@ -98,7 +100,7 @@ struct SettingsForm {
     std::optional<ReconciliationReportSettings> values() const;
     SettingsErrors errors() const;
     // The preview of these settings on the model built once for the dialog; none when values()
-    // gives none.
+    // gives none or the figures are too large to add up.
     std::optional<SettingsPreview> preview(const ReconciliationReportData &base) const;
 };
 

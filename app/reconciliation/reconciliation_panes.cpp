@@ -133,14 +133,76 @@ void CashbookPane::refresh()
 {
     const BusinessBankReconciliationScreenState &s = *m_state;
     m_title->setText(s.cashbookTitle());
-    cashbookPaneRows(s, m_next);
-    m_count->setText(QString::number(m_next.size()) + QStringLiteral(" postings"));
     m_comparison->setVisible(!m_forced);
     m_reload->setEnabled(!s.busy() && s.typeDecided());
     m_totals->setVisible(s.cashbookLoaded());
+    m_body->setEmptyMessage(
+        {.text =
+             s.cashbookLoaded()
+                 ? QStringLiteral(
+                       "No cashbook postings were returned for this period. Check the dates and cashbook API report.")
+                 : QStringLiteral("Load the cashbook to see its transactions beside the statement.")});
+
+    // What the pane shows changes with the state's content and the selection; any other change
+    // (busy, a divider step, a tab) only redraws the cards where they stand.
+    const std::optional<QString> &selectedId = s.selectedCashbookId();
+    const bool sameContent = m_rows && m_revision == s.contentRevision();
+    if (sameContent && selectedId == m_selectedId) {
+        m_list->redraw();
+        return;
+    }
+    showSelected();
+    // A selection of a card already shown (and none shown only for the last selection's sake)
+    // only marks it.
+    if (sameContent && !m_selectionOnlyRow && (!selectedId || m_list->rowOf(*selectedId) >= 0)) {
+        m_selectedId = selectedId;
+        m_list->setSelectedEntry(m_selectedId);
+        return;
+    }
+    m_revision = s.contentRevision();
+    cashbookPaneRows(s, m_next);
+    m_count->setText(QString::number(m_next.size()) + QStringLiteral(" postings"));
     if (s.cashbookLoaded())
         m_totals->setText(reconciliation_text::totals(s.periodCashbook()));
 
+    // The cards are rebuilt only when what they show changed; a new selection only marks them,
+    // so the list keeps its place.
+    std::optional<std::vector<std::pair<QString, QString>>> matched;
+    if (s.result()) {
+        matched.emplace();
+        matched->reserve(s.result()->matched.size());
+        for (const ReconciliationPair &p : s.result()->matched)
+            matched->emplace_back(p.statement.id, p.cashbook.id);
+    }
+    m_selectionOnlyRow = false;
+    if (selectedId)
+        for (const ReconciliationEntry &e : m_next)
+            if (e.id == *selectedId) {
+                const bool isMatched = matched && std::any_of(matched->begin(), matched->end(),
+                                                              [&](const auto &p) { return p.second == e.id; });
+                m_selectionOnlyRow = !s.inPeriod(e.date) && !isMatched;
+                break;
+            }
+    if (!m_rows || m_next != *m_rows || matched != m_matched) {
+        if (!m_rows)
+            m_rows = std::make_shared<std::vector<ReconciliationEntry>>();
+        std::swap(*m_rows, m_next); // the list is shown them at once, below
+        m_selectedId = selectedId;
+        m_matched = std::move(matched);
+        m_list->showCashbook(m_rows, m_selectedId);
+    } else if (selectedId != m_selectedId) {
+        m_selectedId = selectedId;
+        m_list->setSelectedEntry(m_selectedId);
+    } else {
+        m_list->redraw();
+    }
+    m_body->setHasContent(!m_rows->empty());
+}
+
+// "Selected: ", the date, " — ", the direction and the amount, and the description.
+void CashbookPane::showSelected()
+{
+    const BusinessBankReconciliationScreenState &s = *m_state;
     const ReconciliationEntry *selected = nullptr;
     if (const auto &id = s.selectedCashbookId())
         for (const ReconciliationEntry &e : s.cashbookEntries())
@@ -154,36 +216,6 @@ void CashbookPane::refresh()
                                 QStringLiteral(" — ") + reconciliation_text::direction(selected->direction) +
                                 QLatin1Char(' ') + reconciliation_text::money(selected->amountCents) +
                                 QLatin1Char('\n') + selected->description);
-
-    // The cards are rebuilt only when what they show changed; a new selection or a busy screen
-    // only redraws them, so the list keeps its place.
-    std::optional<std::vector<std::pair<QString, QString>>> matched;
-    if (s.result()) {
-        matched.emplace();
-        matched->reserve(s.result()->matched.size());
-        for (const ReconciliationPair &p : s.result()->matched)
-            matched->emplace_back(p.statement.id, p.cashbook.id);
-    }
-    if (!m_rows || m_next != *m_rows || matched != m_matched) {
-        if (!m_rows)
-            m_rows = std::make_shared<std::vector<ReconciliationEntry>>();
-        std::swap(*m_rows, m_next); // the list is shown them at once, below
-        m_selectedId = s.selectedCashbookId();
-        m_matched = std::move(matched);
-        m_list->showCashbook(m_rows, m_selectedId);
-    } else if (s.selectedCashbookId() != m_selectedId) {
-        m_selectedId = s.selectedCashbookId();
-        m_list->setSelectedEntry(m_selectedId);
-    } else {
-        m_list->redraw();
-    }
-    m_body->setEmptyMessage(
-        {.text =
-             s.cashbookLoaded()
-                 ? QStringLiteral(
-                       "No cashbook postings were returned for this period. Check the dates and cashbook API report.")
-                 : QStringLiteral("Load the cashbook to see its transactions beside the statement.")});
-    m_body->setHasContent(!m_rows->empty());
 }
 
 ComparisonPane::ComparisonPane(const BusinessBankReconciliationScreenState *state, QWidget *parent)
@@ -227,7 +259,12 @@ void ComparisonPane::refresh()
 {
     const BusinessBankReconciliationScreenState &s = *m_state;
     m_filter->setValue(s.resultFilter());
-    const bool same = s.result() ? m_hasResult && *m_result == *s.result() : !m_hasResult;
+    // The comparison is looked at again only when the state's content changed.
+    bool same = m_revision == s.contentRevision();
+    if (!same) {
+        m_revision = s.contentRevision();
+        same = s.result() ? m_hasResult && *m_result == *s.result() : !m_hasResult;
+    }
     if (!same || s.periodStart() != m_start || s.periodEnd() != m_end) {
         if (!m_result)
             m_result = std::make_shared<ReconciliationResult>();

@@ -64,6 +64,8 @@ signals:
     void reloadRequested();
 
 private:
+    void showSelected();
+
     const BusinessBankReconciliationScreenState *m_state;
     QLabel *m_title;
     QLabel *m_count;
@@ -80,6 +82,8 @@ private:
     std::optional<QString> m_selectedId;
     // The comparison's matched pairs by their ids (what marks a card "Matched"); none without one.
     std::optional<std::vector<std::pair<QString, QString>>> m_matched;
+    quint64 m_revision = 0;          // the state's content revision the rows were made at
+    bool m_selectionOnlyRow = false; // the selected posting is shown only because it is selected
     bool m_forced = false;
 };
 
@@ -108,6 +112,7 @@ private:
     bool m_hasResult = false;
     QDate m_start;
     QDate m_end;
+    std::optional<quint64> m_revision; // the state's content revision the cards were made at
 };
 
 // "Matched: 2", "Statement unmatched: 1", "Cashbook only: 3", "Suggestions: 0", wrapping.

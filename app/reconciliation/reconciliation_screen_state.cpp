@@ -28,7 +28,7 @@ const QString BusinessBankReconciliationScreenState::kInitialStatus =
 
 namespace {
 
-std::vector<ReconciliationEntry> inPeriod(const std::vector<ReconciliationEntry> &entries, QDate start, QDate end)
+std::vector<ReconciliationEntry> datedWithin(const std::vector<ReconciliationEntry> &entries, QDate start, QDate end)
 {
     std::vector<ReconciliationEntry> found;
     for (const ReconciliationEntry &e : entries) {
@@ -69,14 +69,19 @@ QString BusinessBankReconciliationScreenState::lawFirm() const
                                  ordered_json(m_userId.toStdString()));
 }
 
+bool BusinessBankReconciliationScreenState::inPeriod(QDate date) const
+{
+    return date.isValid() && date >= _periodStart && date <= _periodEnd;
+}
+
 std::vector<ReconciliationEntry> BusinessBankReconciliationScreenState::periodStatement() const
 {
-    return inPeriod(_statementEntries, _periodStart, _periodEnd);
+    return datedWithin(_statementEntries, _periodStart, _periodEnd);
 }
 
 std::vector<ReconciliationEntry> BusinessBankReconciliationScreenState::periodCashbook() const
 {
-    return inPeriod(_cashbookEntries, _periodStart, _periodEnd);
+    return datedWithin(_cashbookEntries, _periodStart, _periodEnd);
 }
 
 std::optional<ReconciliationCashbookType> BusinessBankReconciliationScreenState::cashbookType() const
@@ -107,6 +112,13 @@ std::pair<QDate, QDate> BusinessBankReconciliationScreenState::pickerRange() con
     return {QDate(1900, 1, 1), QDate(2199, 12, 31)};
 }
 
+bool BusinessBankReconciliationScreenState::hasUnsavedWork() const
+{
+    const bool work = !_statementEntries.empty() || _pdfBytes.has_value() || !_confirmedPairs.isEmpty() ||
+                      _reportSettings.has_value();
+    return work && m_reportedRevision != m_revision;
+}
+
 bool BusinessBankReconciliationScreenState::busy() const
 {
     return m_busy->isBusy();
@@ -116,6 +128,7 @@ bool BusinessBankReconciliationScreenState::busy() const
 
 void BusinessBankReconciliationScreenState::_invalidate(bool cashbook)
 {
+    ++m_revision;
     _result.reset();
     _confirmedPairs.clear();
     _selectedStatementId.reset();
@@ -158,6 +171,7 @@ void BusinessBankReconciliationScreenState::_calculate()
     _result = std::move(c.result);
     _status = std::move(c.status);
     _showComparison = false;
+    ++m_revision;
 }
 
 void BusinessBankReconciliationScreenState::recalculateIfLoaded()
@@ -605,6 +619,7 @@ QCoro::Task<void> BusinessBankReconciliationScreenState::loadWork(Reconciliation
     _cashbookEntries = std::move(loaded.value->entries);
     _skippedCashbookRows = loaded.value->skippedRows;
     _cashbookLoaded = true;
+    ++m_revision;
     if (compare)
         _calculate();
     emit changed();
@@ -670,6 +685,7 @@ QCoro::Task<void> BusinessBankReconciliationScreenState::exportWork(Reconciliati
     QPointer<BusinessBankReconciliationScreenState> self(this);
     const QString word = forms::formatWord(format);
     _reportSettings = settings;
+    const quint64 revision = ++m_revision;
     _status = QStringLiteral("Creating ") + word + QStringLiteral(" reconciliation statement...");
     emit changed();
     try {
@@ -700,6 +716,8 @@ QCoro::Task<void> BusinessBankReconciliationScreenState::exportWork(Reconciliati
         }
         _reportSettings = settings;
         _lastReportPath = path;
+        if (revision == m_revision) // nothing changed while the report was written
+            m_reportedRevision = revision;
         _status = word + QStringLiteral(" report saved. ") + data.status() + QStringLiteral(". ") + path;
         emit changed();
         emit reportSaved(word + QStringLiteral(" reconciliation statement saved."), path);

@@ -86,6 +86,7 @@ public:
     QString lawFirm() const;
 
     // Derived values.
+    bool inPeriod(QDate date) const;                          // a valid date from the period's start to its end
     std::vector<ReconciliationEntry> periodStatement() const; // statement rows dated in the period
     std::vector<ReconciliationEntry> periodCashbook() const;
     std::optional<ReconciliationCashbookType> cashbookType() const;
@@ -97,6 +98,15 @@ public:
     int rowsNeedingReview() const;
     // The range the date pickers offer: the selected month, else 1900 to 2199.
     std::pair<QDate, QDate> pickerRange() const;
+    // Work that leaving the screen would lose: a statement (its rows or its PDF), confirmed
+    // matches or report figures confirmed in the settings dialog; none once a report written
+    // since the last change of the comparison or of those figures records it.
+    bool hasUnsavedWork() const;
+    // Changes with every change of the statement rows, the cashbook, the comparison (and the
+    // confirmations), the period or the report figures: a pane that drew these at one revision
+    // need not look at them again until it changes. Every such change passes _invalidate or
+    // _calculate, or ends a cashbook load.
+    quint64 contentRevision() const { return m_revision; }
 
     // The fields.
     QDate periodStart() const { return _periodStart; }
@@ -221,6 +231,10 @@ private:
     std::shared_ptr<PdfReadControl> m_pdfRead;
     bool m_viewerReady = false;
     ReportWriter m_writer;
+    // Counts the changes a report records (every reset or run of the comparison, every set of
+    // report figures); the count when the last report was written.
+    quint64 m_revision = 0;
+    std::optional<quint64> m_reportedRevision;
 
     QDate _periodStart;
     QDate _periodEnd;

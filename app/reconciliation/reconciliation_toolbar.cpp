@@ -282,11 +282,11 @@ void ReconciliationToolbarSection::setOpen(bool open)
     applyHeight();
 }
 
-void ReconciliationToolbarSection::arrange(bool wide, int windowHeight, bool hasStatementRows)
+void ReconciliationToolbarSection::arrange(bool wide, int windowHeight, bool hasStatementRows, bool shown)
 {
     m_wide = wide;
     m_windowHeight = windowHeight;
-    if (!wide && !m_decided) {
+    if (!wide && !m_decided && shown) {
         m_decided = true;
         m_open = reconciliation_layout::narrowToolbarStartsOpen(hasStatementRows, windowHeight);
     }

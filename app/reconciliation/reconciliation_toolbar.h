@@ -9,7 +9,7 @@
 //   connect(toolbar, &ReconciliationToolbar::compareRequested, ...);
 //   toolbar->refresh(*state);              // after each change of the state
 //   auto *section = new ReconciliationToolbarSection(toolbar, this);
-//   section->arrange(wide, windowHeight);  // after each resize
+//   section->arrange(wide, windowHeight, hasRows, shown);  // after each resize
 //
 // The toolbar only shows the state and reports the user's choices; the showing and enabling of
 // each control is reconciliation_layout::controlState.
@@ -92,9 +92,10 @@ class ReconciliationToolbarSection : public QWidget {
 public:
     ReconciliationToolbarSection(ReconciliationToolbar *toolbar, QWidget *parent = nullptr);
 
-    // The first narrow arrangement decides whether the section starts open (no statement rows
-    // and a window at least 700 high); after that it keeps what the user chose.
-    void arrange(bool wide, int windowHeight, bool hasStatementRows);
+    // The first narrow arrangement of a shown screen (`shown`: it has its real size) decides
+    // whether the section starts open (no statement rows and a window at least 700 high); after
+    // that it keeps what the user chose.
+    void arrange(bool wide, int windowHeight, bool hasStatementRows, bool shown);
     bool isOpen() const { return m_open; }
     void setOpen(bool open);
     QToolButton *header() const { return m_header; }

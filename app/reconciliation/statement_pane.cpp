@@ -33,14 +33,20 @@ StatementPaneView StatementPaneView::of(const BusinessBankReconciliationScreenSt
     view.title = view.pdfHeld ? QStringLiteral("Bank statement PDF") : QStringLiteral("Bank statement");
     if (!state.statementFileName().isEmpty())
         view.subtitle = state.pdfFileName().isEmpty() ? state.statementFileName() : state.pdfFileName();
-    const std::vector<ReconciliationEntry> rows = state.periodStatement();
-    view.rowsToggle = QStringLiteral("Rows (") + QString::number(rows.size()) + QStringLiteral(")");
+    int rows = 0;
+    for (const ReconciliationEntry &e : state.statementEntries()) {
+        if (!state.inPeriod(e.date))
+            continue;
+        ++rows;
+        if (e.needsReview)
+            ++view.rowsToCheck;
+    }
+    view.rowsToggle = QStringLiteral("Rows (") + QString::number(rows) + QStringLiteral(")");
     view.idle = !state.busy();
     view.notesShown = !state.importNotes().isEmpty();
-    view.rowsToCheck = int(std::count_if(rows.begin(), rows.end(), [](const auto &e) { return e.needsReview; }));
     if (view.rowsToCheck > 0)
         view.bannerText = QString::number(view.rowsToCheck) + QStringLiteral(" PDF/import row(s) need checking");
-    view.noRows = rows.empty();
+    view.noRows = rows == 0;
     return view;
 }
 
@@ -244,7 +250,8 @@ void StatementPane::redraw()
     m_header->showView(view);
     m_banner->showView(view);
     m_rowsPanel->setState(false, std::nullopt, !view.noRows);
-    showRows();
+    if (!view.pdfShown)
+        showRows();
     if (view.pdfShown) {
         showReader(view);
     } else {
@@ -257,17 +264,49 @@ void StatementPane::showRows()
 {
     if (!m_rows)
         return;
-    const std::optional<QString> &selected = m_state->selectedStatementId();
-    std::vector<ReconciliationCard> cards;
-    for (ReconciliationEntry &e : m_state->periodStatement()) {
-        const bool isSelected = selected && *selected == e.id;
-        cards.push_back(
-            {.kind = ReconciliationCard::Kind::statementEntry, .entry = std::move(e), .selected = isSelected});
+    const BusinessBankReconciliationScreenState &s = *m_state;
+    const bool pdfHeld = s.pdfBytes().has_value();
+    const std::optional<QString> &selected = s.selectedStatementId();
+    // The rows are looked at again only when the state's content changed.
+    bool sameShapes = m_shown.rows && m_shown.revision == s.contentRevision() && m_shown.pdfHeld == pdfHeld;
+    std::optional<std::vector<QString>> matched;
+    if (!sameShapes) {
+        m_next.clear();
+        for (const ReconciliationEntry &e : s.statementEntries())
+            if (s.inPeriod(e.date))
+                m_next.push_back(e);
+        if (const auto &result = s.result()) {
+            matched.emplace();
+            matched->reserve(result->matched.size());
+            for (const ReconciliationPair &p : result->matched)
+                matched->push_back(p.statement.id);
+        }
+        m_shown.revision = s.contentRevision();
+        sameShapes = m_shown.rows && *m_shown.rows == m_next && m_shown.matched == matched &&
+                     m_shown.pdfHeld == pdfHeld && m_shown.start == s.periodStart() && m_shown.end == s.periodEnd();
     }
-    // The list keeps its place while its cards are drawn again.
+    if (sameShapes) {
+        // A new selection marks its card; anything else (busy) only redraws them where they stand.
+        if (selected != m_shown.selectedId) {
+            m_shown.selectedId = selected;
+            m_rows->setSelectedEntry(selected);
+        } else {
+            m_rows->redraw();
+        }
+        return;
+    }
+    if (!m_shown.rows)
+        m_shown.rows = std::make_shared<std::vector<ReconciliationEntry>>();
+    std::swap(*m_shown.rows, m_next); // the list is shown them at once, below
+    m_shown.matched = std::move(matched);
+    m_shown.pdfHeld = pdfHeld;
+    m_shown.start = s.periodStart();
+    m_shown.end = s.periodEnd();
+    m_shown.selectedId = selected;
+    // The list keeps its place while its cards are made again.
     QScrollBar *bar = m_rows->verticalScrollBar();
     const int place = bar->value();
-    m_rows->showCards(std::move(cards));
+    m_rows->showStatementRows(m_shown.rows, selected);
     bar->setValue(place);
 }
 

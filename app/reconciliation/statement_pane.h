@@ -11,9 +11,13 @@
 //   auto *pane = new StatementPane(state, rows, this);
 //
 // - The pane takes `rows` into its "Rows" page (it becomes the list's parent) and shows the
-//   period's statement rows in it after each change, the selected one marked, keeping the list's
-//   scroll place; the screen connects the cards' actions. Without a list (nullptr) the page holds
-//   the banner and the empty text.
+//   period's statement rows in it, the selected one marked, keeping the list's scroll place; the
+//   screen connects the cards' actions. Without a list (nullptr) the page holds the banner and
+//   the empty text.
+// - The rows' cards are made again only when the rows or what their shapes depend on changed (the
+//   comparison's matches, a PDF held, the period); a new selection marks a card, any other
+//   change only redraws them. While the PDF is shown the rows behind it are left as they are and
+//   brought up to date when the rows show again.
 // - The PDF reader is made afresh for each new PDF (a new view key) and each time the pane
 //   switches from the rows back to the PDF, so a page asked for meanwhile is shown once the new
 //   viewer is ready; a reader that goes tells the state its viewer is gone.
@@ -26,6 +30,9 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
 
 class BusinessBankReconciliationScreenState;
 class QLabel;
@@ -131,6 +138,19 @@ private:
     // The screen may end its state before its widgets.
     QPointer<BusinessBankReconciliationScreenState> m_state;
     ReconciliationCardList *m_rows;
+    // What the rows list was last given: the period's rows (shared with the list) and what their
+    // cards' shapes depend on. The next rows are made where the last ones before them stood.
+    struct ShownRows {
+        std::shared_ptr<std::vector<ReconciliationEntry>> rows;
+        std::optional<std::vector<QString>> matched; // the matched statement ids; none without a result
+        bool pdfHeld = false;
+        QDate start;
+        QDate end;
+        std::optional<QString> selectedId;
+        quint64 revision = 0; // the state's content revision they were looked at
+    };
+    ShownRows m_shown;
+    std::vector<ReconciliationEntry> m_next;
     StatementPaneHeader *m_header;
     QStackedWidget *m_body;
     QWidget *m_rowsPage;

@@ -259,7 +259,7 @@ void FileSaveTest::sharedFilesStayForTheUser()
     QCOMPARE(sharing.shares[1].data, QByteArray("%PDF second"));
     QCOMPARE(QFileInfo(sharing.shares[0].path).fileName(), QStringLiteral("Firm_Clients.pdf"));
     QVERIFY(sharing.shares[0].path != sharing.shares[1].path);
-    QCOMPARE(QFileInfo(sharing.shares[2].path).fileName(), QStringLiteral("__x_____escape.docx"));
+    QCOMPARE(QFileInfo(sharing.shares[2].path).fileName(), QStringLiteral("_x_____escape.docx"));
     for (const auto &share : std::as_const(sharing.shares)) {
         // Each in a folder of its own, directly under the root.
         QCOMPARE(QFileInfo(QFileInfo(share.path).path()).path(), shared_files::root());

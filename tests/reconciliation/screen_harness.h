@@ -1,8 +1,9 @@
 #pragma once
 
 // The reconciliation screen's state with its platform, for tests of the state and of the panes
-// drawn from it: a statement CSV, the cashbook the fixture server answers, the dialogs answered
-// by a fake that counts each question, and a harness holding one state.
+// drawn from it (and the screen's benchmarks): a statement CSV, the cashbook the fixture server
+// answers, the dialogs answered by a fake that counts each question, the platform of a screen,
+// and a harness holding one state.
 
 #include "../cashbooks/cashbook_fixtures.h"
 #include "await.h"
@@ -50,41 +51,51 @@ inline ReconciliationReportSettings someSettings()
     return s;
 }
 
-// One screen's state with its platform: a folder for files, the open and save dialog, the
-// launcher, and the fixture server's cashbook.
-struct Harness {
+// The platform of a reconciliation screen: the test environment with user 7 signed in, a
+// folder for files, the open and save dialog, the launcher, and the fixture server answering the
+// trust cashbook with `postings` (one page).
+struct ReconciliationPlatform {
     TestEnv env;
     QTemporaryDir dir;
     FakeFileSelection files;
-    FakeDialogs dialogs;
     platform::ServiceRegistry registry;
-    std::unique_ptr<BusinessBankReconciliationScreenState> state;
-    QStringList messages;
 
-    // The screen opens at `now` (the test clock's day by default).
-    explicit Harness(const QDateTime &now = {})
+    explicit ReconciliationPlatform(const ordered_json &postings)
     {
-        if (now.isValid())
-            app_clock::setNowFunction([now] { return now; });
         registry.add(&env.secureStore());
         registry.add(static_cast<platform::FileSelection *>(&files));
         registry.add(static_cast<platform::UrlLaunching *>(&env.urlLaunching()));
         platform::setServices(&registry);
         env.prefs()->setInt(QStringLiteral("userId"), 7);
         env.server().route(QStringLiteral("/api/tcas_drevanti.php"),
-                           FixtureServer::Reply::json(cashbook_fixtures::report(cashbookRows(), 1, 1)));
-        state = std::make_unique<BusinessBankReconciliationScreenState>(QStringLiteral("7"),
-                                                                        QStringLiteral("Kestova Attorneys"), &dialogs);
-        QObject::connect(state.get(), &BusinessBankReconciliationScreenState::message,
-                         [this](const QString &text, bool) { messages << text; });
+                           FixtureServer::Reply::json(cashbook_fixtures::report(postings, 1, 1)));
     }
 
+    // A file of these bytes in the folder; its path.
     QString file(const QString &name, const QByteArray &bytes)
     {
         QFile f(dir.filePath(name));
         if (f.open(QIODevice::WriteOnly))
             f.write(bytes);
         return f.fileName();
+    }
+};
+
+// One screen's state with its platform.
+struct Harness : ReconciliationPlatform {
+    FakeDialogs dialogs;
+    std::unique_ptr<BusinessBankReconciliationScreenState> state;
+    QStringList messages;
+
+    // The screen opens at `now` (the test clock's day by default).
+    explicit Harness(const QDateTime &now = {}) : ReconciliationPlatform(cashbookRows())
+    {
+        if (now.isValid())
+            app_clock::setNowFunction([now] { return now; });
+        state = std::make_unique<BusinessBankReconciliationScreenState>(QStringLiteral("7"),
+                                                                        QStringLiteral("Kestova Attorneys"), &dialogs);
+        QObject::connect(state.get(), &BusinessBankReconciliationScreenState::message,
+                         [this](const QString &text, bool) { messages << text; });
     }
     void import(const QByteArray &csv = kStatementCsv)
     {

@@ -18,6 +18,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 
 using Control = reconciliation_layout::Control;
 using Facts = reconciliation_layout::ToolbarFacts;
@@ -82,6 +83,8 @@ private slots:
     void pairCards();
     void coloursAndTaps();
     void filterAndScroll();
+    void descriptionLines_data();
+    void descriptionLines();
 };
 
 void ReconciliationCardsTest::textForms()
@@ -97,6 +100,13 @@ void ReconciliationCardsTest::textForms()
         entry(QStringLiteral("b"), kMarch, 23456, ReconciliationDirection::payment),
         entry(QStringLiteral("c"), kMarch, 999999, ReconciliationDirection::unknown)};
     QCOMPARE(totals(entries), QStringLiteral("Payments R1\u00A0234,56  |  Deposits R0,00"));
+    // A sum beyond 64-bit cents is said to be so, never wrapped to a wrong figure.
+    const qint64 half = std::numeric_limits<qint64>::max() / 2 + 1;
+    const std::vector<ReconciliationEntry> huge{
+        entry(QStringLiteral("a"), kMarch, half, ReconciliationDirection::deposit),
+        entry(QStringLiteral("b"), kMarch, half, ReconciliationDirection::deposit),
+        entry(QStringLiteral("c"), kMarch, 500, ReconciliationDirection::payment)};
+    QCOMPARE(totals(huge), QStringLiteral("Payments R5,00  |  Deposits too large to add up"));
 
     // The posting's detail: "Matched statement: " only with a pair; the note only when there is one.
     ReconciliationEntry posting = entry(QStringLiteral("c1"), QDate(2026, 3, 2), 10000,
@@ -430,6 +440,49 @@ void ReconciliationCardsTest::filterAndScroll()
     const int row = c.list->rowOf(QStringLiteral("cashbook-trust-1-12"));
     QCOMPARE(row, 12);
     QTRY_COMPARE(c.list->visualRect(c.list->model()->index(row, 0)).top(), 0);
+}
+
+// A description takes one line when its shaped width fits the room, else two, whatever the
+// characters (the quick sum of the characters' own widths decides only where it surely fits).
+void ReconciliationCardsTest::descriptionLines_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<int>("slack"); // the room less the shaped width: one line from 0 on
+    const QString kerned = QStringLiteral("AVAWAY To Ty Te Yo LT AVAWAY To Ty Te Yo LT");
+    const QString greek = QStringLiteral("Πληρωμή ενοικίου γραφείου Μαρτίου");
+    QTest::newRow("short") << QStringLiteral("Rent office") << 200;
+    QTest::newRow("long, Latin-1") << QStringLiteral("Zahlung an Müller & Söhne für Büromöbel") << -100;
+    QTest::newRow("kerned, fits") << kerned << 0;
+    QTest::newRow("kerned, a pixel short") << kerned << -1;
+    QTest::newRow("Greek, fits") << greek << 0;
+    QTest::newRow("Greek, a pixel short") << greek << -1;
+}
+
+void ReconciliationCardsTest::descriptionLines()
+{
+    QFETCH(QString, description);
+    QFETCH(int, slack);
+    Cards c;
+    c.show();
+    QFont font = c.list->font();
+    font.setWeight(QFont::DemiBold);
+    const int room = QFontMetrics(font).horizontalAdvance(description) + slack;
+    QVERIFY(room >= 120);
+    // The description takes the card's width less 12 px of padding on each side; the card the
+    // list's width less 8 px of margin on each side.
+    c.list->resize(room + 2 * 12 + 2 * 8, 700);
+    QTRY_COMPARE(c.list->viewport()->width(), room + 2 * 12 + 2 * 8);
+    ReconciliationEntry posting =
+        entry(QStringLiteral("cashbook-trust-1-0"), QDate(2026, 3, 5), 1000, ReconciliationDirection::payment);
+    posting.description = description;
+    ReconciliationEntry reference = posting;
+    reference.id = QStringLiteral("cashbook-trust-1-1");
+    reference.description = QStringLiteral("Rent");
+    c.list->showCards(
+        {{.kind = Kind::cashbookEntry, .entry = posting}, {.kind = Kind::cashbookEntry, .entry = reference}});
+    const int height = c.list->sizeHintForIndex(c.list->model()->index(0, 0)).height();
+    const int oneLine = c.list->sizeHintForIndex(c.list->model()->index(1, 0)).height();
+    QCOMPARE(height > oneLine, slack < 0);
 }
 
 QTEST_MAIN(ReconciliationCardsTest)

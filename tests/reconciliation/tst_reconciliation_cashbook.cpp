@@ -246,6 +246,14 @@ void ReconciliationCashbookTest::rowsBecomeEntries_data()
                                       << "" << false << true << qint64(0) << D::unknown << QDate();
     QTest::newRow("a fraction of a cent") << 0.004 << 0.0 << "20260305"
                                           << "" << false << true << qint64(0) << D::unknown << QDate();
+    // Up to the program's largest amount; beyond it a row is invalid (and deposit less payment
+    // never passes 64-bit cents).
+    QTest::newRow("the largest amount") << 70368744177664.0 << 0.0 << "20260305"
+                                        << "" << true << false << qint64(7036874417766400) << D::payment << d;
+    QTest::newRow("beyond the largest amount") << 0.0 << 1e15 << "20260305"
+                                               << "" << false << true << qint64(0) << D::unknown << QDate();
+    QTest::newRow("opposite amounts beyond 64-bit cents") << -9e16 << 9e16 << "20260305"
+                                                          << "" << false << true << qint64(0) << D::unknown << QDate();
 }
 
 void ReconciliationCashbookTest::rowsBecomeEntries()

@@ -7,6 +7,7 @@
 #include "await.h"
 #include "fake_file_selection.h"
 #include "report_fixtures.h"
+#include "screen_harness.h"
 #include "test_env.h"
 
 #include "core/platform/platform.h"
@@ -73,17 +74,9 @@ private slots:
 void ReconciliationFlowTest::wholeReconciliation()
 {
     app_clock::setNowFunction([] { return QDateTime(QDate(2026, 4, 5), QTime(14, 30, 12, 45)); });
-    TestEnv env;
-    QTemporaryDir dir;
-    FakeFileSelection files;
-    platform::ServiceRegistry registry;
-    registry.add(&env.secureStore());
-    registry.add(static_cast<platform::FileSelection *>(&files));
-    registry.add(static_cast<platform::UrlLaunching *>(&env.urlLaunching()));
-    platform::setServices(&registry);
-    env.prefs()->setInt(QStringLiteral("userId"), 7);
-    env.server().route(QStringLiteral("/api/tcas_drevanti.php"),
-                       Reply::json(cashbook_fixtures::report(cashbookFor(40), 1, 1)));
+    ReconciliationPlatform platform(cashbookFor(40));
+    QTemporaryDir &dir = platform.dir;
+    FakeFileSelection &files = platform.files;
 
     QWidget window;
     window.resize(1280, 720);
@@ -154,6 +147,12 @@ void ReconciliationFlowTest::wholeReconciliation()
                                                          "Adjusted cashbook: R5\u00A0000,00\nDifference: R0,00"));
     settings->findChild<QCheckBox *>(QStringLiteral("completenessChecked"))->setChecked(true);
     QVERIFY(settings->preview()->text().startsWith(QStringLiteral("BALANCED WORKSHEET\n")));
+    // Over a 1280 x 720 window the whole preview stays in view while the last figures are typed
+    // (none of it below the fold, nothing to scroll to).
+    QVERIFY(settings->height() <= 720);
+    type(settings, "earlierDeposits", QStringLiteral("0.00"));
+    QTRY_COMPARE(settings->preview()->visibleRegion().boundingRect(), settings->preview()->rect());
+    QVERIFY(!settings->preview()->rect().isEmpty());
     settings->button(QStringLiteral("Save report"))->click();
     QTRY_VERIFY(!ReconciliationSettingsDialog::current());
     testing::await(std::move(exporting));

@@ -4,6 +4,7 @@
 #include "report_fixtures.h"
 
 #include "core/util/failures.h"
+#include "core/util/money.h"
 #include "failure_text.h"
 #include "reconciliation/services/reconciliation_report_writer.h"
 
@@ -13,6 +14,8 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <array>
+#include <limits>
+#include <optional>
 
 using namespace report_fixtures;
 using Writer = ReconciliationReportWriter;
@@ -54,6 +57,8 @@ private slots:
     void reviewNotesInOrder();
     void argumentErrors_data();
     void argumentErrors();
+    void figuresBeyond64BitCentsAreRefused_data();
+    void figuresBeyond64BitCentsAreRefused();
     void moneyText_data();
     void moneyText();
     void datesInEnglishWhateverTheLocale();
@@ -267,6 +272,71 @@ void ReconciliationReportTest::argumentErrors()
     in.settings.earlierPaymentsCents = earlierPayments;
     in.settings.earlierDepositsCents = earlierDeposits;
     QCOMPARE(testing::failureText([&] { ReconciliationReportData::fromComparison(in); }), failure);
+}
+
+// A total, an adjusted balance or the difference that does not fit in 64-bit cents is refused
+// with a message, never wrapped to a wrong (negative) figure; the program's largest typed amounts
+// still add up exactly.
+void ReconciliationReportTest::figuresBeyond64BitCentsAreRefused_data()
+{
+    QTest::addColumn<qint64>("statementDeposit"); // two more statement-only deposits of this amount
+    QTest::addColumn<qint64>("bankClosing");
+    QTest::addColumn<qint64>("cashbookClosing");
+    QTest::addColumn<qint64>("earlier");     // both earlier totals
+    QTest::addColumn<bool>("laterSettings"); // the figures come with withSettings, not fromComparison
+    QTest::addColumn<qint64>("difference");  // when they fit
+
+    const qint64 max = std::numeric_limits<qint64>::max();
+    const qint64 largest = Money::largestTyped().cents();
+    QTest::newRow("statement-only deposits")
+        << max / 2 + 1 << qint64(0) << qint64(0) << qint64(0) << false << qint64(0);
+    QTest::newRow("bank closing and cashbook-only deposits")
+        << qint64(0) << max << qint64(0) << qint64(0) << false << qint64(0);
+    QTest::newRow("bank closing, typed later") << qint64(0) << max << qint64(0) << qint64(0) << true << qint64(0);
+    QTest::newRow("difference of the adjusted balances")
+        << qint64(0) << max / 2 + 1000000 << -(max / 2 + 1000000) << qint64(0) << false << qint64(0);
+    // Adjusted bank: largest + 100 000 - 200 000 (the earlier totals cancel); adjusted cashbook:
+    // -largest - 50 000.
+    QTest::newRow("largest typed amounts")
+        << qint64(0) << largest << -largest << largest << true << 2 * largest - 50000;
+}
+
+void ReconciliationReportTest::figuresBeyond64BitCentsAreRefused()
+{
+    QFETCH(qint64, statementDeposit);
+    QFETCH(qint64, bankClosing);
+    QFETCH(qint64, cashbookClosing);
+    QFETCH(qint64, earlier);
+    QFETCH(bool, laterSettings);
+    QFETCH(qint64, difference);
+    ReconciliationReportInputs in = workedExample();
+    if (statementDeposit > 0)
+        for (const char *id : {"statement-8", "statement-9"}) {
+            in.statement.push_back(entry(QString::fromLatin1(id), march(20), statementDeposit, D));
+            in.result.unmatchedStatement.push_back(in.statement.back());
+        }
+    ReconciliationReportSettings settings = in.settings;
+    settings.bankClosingCents = bankClosing;
+    settings.cashbookClosingCents = cashbookClosing;
+    settings.earlierPaymentsCents = earlier;
+    settings.earlierDepositsCents = earlier;
+    if (!laterSettings)
+        in.settings = settings;
+    std::optional<ReconciliationReportData> data;
+    const QString failure = testing::failureText([&] {
+        data = ReconciliationReportData::fromComparison(in);
+        if (laterSettings)
+            data = data->withSettings(settings);
+    });
+    const bool fits = difference != 0;
+    if (!fits) {
+        QCOMPARE(failure, QStringLiteral("The report's totals are too large to add up. Check the imported amounts "
+                                         "and the balances entered."));
+        return;
+    }
+    QCOMPARE(failure, QString());
+    QCOMPARE(data->differenceCents(), difference);
+    QCOMPARE(data->balanceLines().back().cents, difference);
 }
 
 void ReconciliationReportTest::moneyText_data()

@@ -7,18 +7,24 @@
 #include "../cashbooks/cashbook_fixtures.h"
 #include "await.h"
 #include "fake_file_selection.h"
+#include "navigator_window.h"
 #include "screen_harness.h"
 #include "statement_pdfs.h"
 #include "test_env.h"
 
 #include "core/platform/platform.h"
+#include "core/prefs/firm_profile.h"
 #include "core/prefs/preferences.h"
+#include "core/shell/lumora_shell.h"
+#include "core/shell/selected_date.h"
 #include "core/ui/action_button.h"
 #include "core/ui/app_bar.h"
+#include "core/ui/confirm_dialog.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/overlay_dialog.h"
+#include "core/ui/previous_page_guard.h"
 #include "core/ui/state_panel.h"
 #include "core/util/clock.h"
 #include "reconciliation/business_bank_reconciliation_screen.h"
@@ -40,6 +46,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using Reply = FixtureServer::Reply;
 using State = BusinessBankReconciliationScreenState;
@@ -66,29 +73,28 @@ ordered_json postings(int extra = 0)
 }
 
 // One screen in a window, opened on 20 March 2026, with its platform and the cashbook server.
-struct Screen {
-    TestEnv env;
-    QTemporaryDir dir;
-    FakeFileSelection files;
-    platform::ServiceRegistry registry;
+// Given a window size, the screen is a page pushed on a navigator in a window of that size, as
+// the program shows it.
+struct Screen : ReconciliationPlatform {
     FakeDialogs *dialogs = nullptr;
     QWidget window;
+    std::unique_ptr<NavigatorWindow> host;
     BusinessBankReconciliationScreen *screen = nullptr;
 
-    explicit Screen(int extraPostings = 0)
+    explicit Screen(int extraPostings = 0, QSize hostWindow = {}) : ReconciliationPlatform(postings(extraPostings))
     {
         app_clock::setNowFunction([] { return QDateTime(QDate(2026, 3, 20), QTime(9, 0)); });
-        registry.add(&env.secureStore());
-        registry.add(static_cast<platform::FileSelection *>(&files));
-        registry.add(static_cast<platform::UrlLaunching *>(&env.urlLaunching()));
-        platform::setServices(&registry);
-        env.prefs()->setInt(QStringLiteral("userId"), 7);
-        env.server().route(QStringLiteral("/api/tcas_drevanti.php"),
-                           Reply::json(cashbook_fixtures::report(postings(extraPostings), 1, 1)));
         auto fakes = std::make_unique<FakeDialogs>();
         dialogs = fakes.get();
+        if (!hostWindow.isValid()) {
+            screen = new BusinessBankReconciliationScreen(QStringLiteral("7"), QStringLiteral("Kestova Attorneys"),
+                                                          std::move(fakes), &window);
+            return;
+        }
+        host = std::make_unique<NavigatorWindow>(hostWindow);
         screen = new BusinessBankReconciliationScreen(QStringLiteral("7"), QStringLiteral("Kestova Attorneys"),
-                                                      std::move(fakes), &window);
+                                                      std::move(fakes));
+        host->nav->push(screen);
     }
     State *state() const { return screen->state(); }
 
@@ -104,13 +110,6 @@ struct Screen {
             QCoreApplication::processEvents();
         }
         QCOMPARE(screen->body()->size(), body);
-    }
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(dir.filePath(name));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(bytes);
-        return f.fileName();
     }
     void importCsv()
     {
@@ -161,13 +160,19 @@ class ReconciliationScreenTest : public QObject {
 private slots:
     void layoutBySize_data();
     void layoutBySize();
+    void narrowToolbarStartsOpen_data();
+    void narrowToolbarStartsOpen();
     void openedScreen();
     void dividerDrag();
     void tabsKeepTheirPlace();
     void postingDetail();
+    void selectedPostingOutsideThePeriod();
     void wholeReconciliation_data();
     void wholeReconciliation();
     void pdfStatementBesideTheCashbook();
+    void leavingAsksWhileWorkIsUnsaved_data();
+    void leavingAsksWhileWorkIsUnsaved();
+    void functionKeysKeepTheWork();
 };
 
 void ReconciliationScreenTest::layoutBySize_data()
@@ -198,6 +203,46 @@ void ReconciliationScreenTest::layoutBySize()
                 std::min(s.window.height() / 4, 190) + (s.screen->toolbarSection()->isOpen() ? 0 : 1000));
     // The statement pane is in place in both layouts.
     QVERIFY(s.screen->statementPane()->isVisible());
+}
+
+// The narrow toolbar's section starts open without statement rows in a window at least 700 high,
+// decided when the screen first shows its narrow layout at its real size.
+void ReconciliationScreenTest::narrowToolbarStartsOpen_data()
+{
+    QTest::addColumn<QSize>("opened");     // the window the screen opens in
+    QTest::addColumn<bool>("importFirst"); // a statement is imported before the window narrows
+    QTest::addColumn<QSize>("narrowed");   // the window it is then given
+    QTest::addColumn<bool>("open");
+    QTest::newRow("opened narrow, 760 high") << QSize(800, 760) << false << QSize(800, 760) << true;
+    QTest::newRow("opened narrow, 700 high") << QSize(800, 700) << false << QSize(800, 700) << true;
+    QTest::newRow("opened narrow, 699 high") << QSize(800, 699) << false << QSize(800, 699) << false;
+    QTest::newRow("narrowed later, no rows") << QSize(1280, 760) << false << QSize(800, 760) << true;
+    QTest::newRow("narrowed later, statement rows") << QSize(1280, 760) << true << QSize(800, 760) << false;
+}
+
+void ReconciliationScreenTest::narrowToolbarStartsOpen()
+{
+    QFETCH(QSize, opened);
+    QFETCH(bool, importFirst);
+    QFETCH(QSize, narrowed);
+    QFETCH(bool, open);
+    Screen s(0, opened);
+    QTRY_VERIFY(s.screen->isVisible());
+    if (importFirst) {
+        QVERIFY(s.screen->isWide());
+        s.importCsv();
+    }
+    s.host->window.resize(narrowed);
+    QTRY_VERIFY(!s.screen->isWide());
+    QCOMPARE(s.screen->toolbarSection()->isOpen(), open);
+    QCOMPARE(s.screen->toolbar()->control(Control::import)->isVisible(), open);
+    QVERIFY(s.screen->toolbarSection()->header()->isVisible());
+    // What the user then chooses stays, whatever the window does.
+    s.screen->toolbarSection()->header()->click();
+    QCOMPARE(s.screen->toolbarSection()->isOpen(), !open);
+    s.host->window.resize(narrowed + QSize(0, open ? 100 : -100));
+    QTRY_COMPARE(s.screen->height(), s.host->window.height());
+    QCOMPARE(s.screen->toolbarSection()->isOpen(), !open);
 }
 
 void ReconciliationScreenTest::openedScreen()
@@ -271,13 +316,38 @@ void ReconciliationScreenTest::dividerDrag()
         QCoreApplication::sendEvent(divider, &move);
         QTest::mouseRelease(divider, Qt::LeftButton, {}, start + QPoint(dx, 0));
     };
+    // Cards whose text wraps at one width and not at another: each list lays its cards out
+    // again at its new width (every card as tall as it is drawn).
+    const QString longText = QStringLiteral("Transfer in from the client's attorneys in settlement of the account");
+    s.files.answer = s.file(QStringLiteral("long.csv"), "Date,Description,Debit,Credit\n"
+                                                        "2026-03-02,Rent office,100,\n"
+                                                        "2026-03-10," +
+                                                            longText.toUtf8() + ",,50\n");
+    s.clickControl(Control::import);
+    QTRY_COMPARE(s.state()->statementEntries().size(), std::size_t(2));
+    QTRY_VERIFY(!s.state()->busy());
+    s.state()->setShowPdf(false);
+    const auto cardsFitTheirWidth = [](ReconciliationCardList *list) {
+        for (int row = 0; row < list->count(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            if (list->visualRect(index).height() != list->sizeHintForIndex(index).height())
+                return false;
+        }
+        return list->count() > 0;
+    };
+    ReconciliationCardList *rows = s.screen->statementRows();
+    const int wideHeight = rows->visualRect(rows->model()->index(1, 0)).height();
     drag(-3000);
     QCOMPARE(s.state()->splitRatio(), 0.35);
     QCOMPARE(s.screen->statementPane()->width(), reconciliation_layout::statementWidth(0.35, panes));
+    QTRY_VERIFY(cardsFitTheirWidth(rows));
+    QVERIFY(rows->visualRect(rows->model()->index(1, 0)).height() > wideHeight);
     drag(3000);
     QCOMPARE(s.state()->splitRatio(), 0.65);
     QCOMPARE(s.screen->statementPane()->width(), reconciliation_layout::statementWidth(0.65, panes));
     QCOMPARE(divider->geometry().left(), s.screen->statementPane()->geometry().right() + 1);
+    QTRY_VERIFY(cardsFitTheirWidth(rows));
+    QCOMPARE(rows->visualRect(rows->model()->index(1, 0)).height(), wideHeight);
 
     // The narrow layout keeps the split for the next wide one.
     s.showBody(QSize(800, 700));
@@ -362,6 +432,45 @@ void ReconciliationScreenTest::postingDetail()
     QCOMPARE(bar->value(), 100);
     QVERIFY(cashbook->card(cashbook->rowOf(QStringLiteral("cashbook-trust-1-1"))).selected);
     QVERIFY(!cashbook->card(cashbook->rowOf(QStringLiteral("cashbook-trust-1-0"))).selected);
+}
+
+// A posting outside the period that is neither matched nor selected is not listed; selected (a
+// suggestion's posting of the margin), it is listed and marked until another pair is selected.
+void ReconciliationScreenTest::selectedPostingOutsideThePeriod()
+{
+    Screen s;
+    ordered_json rows = postings();
+    rows.push_back(cashbook_fixtures::row(9, "20260403", "Late transfer", 0, 50, 0));
+    s.env.server().route(QStringLiteral("/api/tcas_drevanti.php"), Reply::json(cashbook_fixtures::report(rows, 1, 1)));
+    s.showBody(QSize(1280, 640));
+    s.importCsv();
+    s.chooseTrust();
+    s.compare();
+    CashbookPane *pane = s.screen->cashbookPane();
+    ReconciliationCardList *list = pane->list();
+    auto *count = pane->findChild<QLabel *>(QStringLiteral("cashbookCount"));
+    const QString late = QStringLiteral("cashbook-trust-1-4");
+    QCOMPARE(count->text(), QStringLiteral("4 postings"));
+    QCOMPARE(list->rowOf(late), -1);
+
+    ReconciliationEntry lateEntry;
+    for (const ReconciliationEntry &e : s.state()->cashbookEntries())
+        if (e.id == late)
+            lateEntry = e;
+    QVERIFY(!lateEntry.id.isEmpty());
+    s.state()->_selectPair({s.state()->statementEntries().at(2), lateEntry, false});
+    QCOMPARE(count->text(), QStringLiteral("5 postings"));
+    QVERIFY(list->rowOf(late) >= 0);
+    QVERIFY(list->card(list->rowOf(late)).selected);
+
+    // Another pair: the late posting goes again; the pair's posting is marked.
+    const ReconciliationPair rent = s.state()->result()->matched.at(0);
+    s.state()->_selectPair(rent);
+    QCOMPARE(count->text(), QStringLiteral("4 postings"));
+    QCOMPARE(list->rowOf(late), -1);
+    QVERIFY(list->card(list->rowOf(rent.cashbook.id)).selected);
+    s.state()->_selectPair(s.state()->result()->matched.at(1));
+    QVERIFY(!list->card(list->rowOf(rent.cashbook.id)).selected);
 }
 
 void ReconciliationScreenTest::wholeReconciliation_data()
@@ -490,6 +599,133 @@ void ReconciliationScreenTest::pdfStatementBesideTheCashbook()
     QVERIFY(pane->isVisible());
     QTRY_COMPARE(s.state()->pdfCurrentPage(), 2);
     QTRY_COMPARE(pane->reader()->shownPage(), 2);
+}
+
+// Leaving the screen (Escape, also after closing the month list with it; Alt+Left; the back
+// arrow) asks first while it holds work nothing has saved: a statement, confirmed matches,
+// report figures. A report written since the last change has saved it.
+void ReconciliationScreenTest::leavingAsksWhileWorkIsUnsaved_data()
+{
+    QTest::addColumn<QString>("work");  // none, statement, confirmed, exported, changed after export
+    QTest::addColumn<QString>("leave"); // escape, month list, alt+left, back arrow
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("nothing, Escape") << "none"
+                                     << "escape" << false;
+    QTest::newRow("statement, Escape after the month list") << "statement"
+                                                            << "month list" << true;
+    QTest::newRow("statement, Alt+Left") << "statement"
+                                         << "alt+left" << true;
+    QTest::newRow("statement, back arrow") << "statement"
+                                           << "back arrow" << true;
+    QTest::newRow("confirmed match, Escape") << "confirmed"
+                                             << "escape" << true;
+    QTest::newRow("report written, Escape") << "exported"
+                                            << "escape" << false;
+    QTest::newRow("match undone after the report, back arrow") << "changed after export"
+                                                               << "back arrow" << true;
+}
+
+void ReconciliationScreenTest::leavingAsksWhileWorkIsUnsaved()
+{
+    QFETCH(QString, work);
+    QFETCH(QString, leave);
+    QFETCH(bool, asks);
+    Screen s(0, QSize(1280, 720));
+    Navigator *nav = s.host->nav;
+    QTRY_VERIFY(s.screen->isVisible());
+    if (work != QLatin1String("none")) {
+        s.importCsv();
+        s.chooseTrust();
+        s.compare();
+    }
+    if (work != QLatin1String("none") && work != QLatin1String("statement")) {
+        const ReconciliationPair suggestion = s.state()->result()->suggestions.at(0);
+        s.state()->_confirmPair(suggestion);
+        QCOMPARE(s.state()->confirmedPairs().size(), std::size_t(1));
+    }
+    if (work.contains(QLatin1String("export"))) {
+        s.dialogs->settings = someSettings();
+        s.files.answer = s.dir.filePath(QStringLiteral("march.xlsx"));
+        testing::await(s.state()->_exportReconciliation(ReconciliationReportFormat::excel));
+        QVERIFY(s.state()->lastReportPath());
+    }
+    if (work == QLatin1String("changed after export"))
+        s.state()->undoConfirmation(s.state()->confirmedPairs().pairs().front().first);
+
+    const auto leaveOnce = [&] {
+        if (leave == QLatin1String("month list")) {
+            auto *months = qobject_cast<QComboBox *>(s.screen->toolbar()->control(Control::month));
+            QVERIFY(months && months->isVisible());
+            months->showPopup();
+            QTRY_VERIFY(months->view()->isVisible());
+            QTest::keyClick(months->view(), Qt::Key_Escape);
+            QTRY_VERIFY(!months->view()->isVisible());
+            QCOMPARE(nav->top(), s.screen);
+            QTest::keyClick(months, Qt::Key_Escape);
+        } else if (leave == QLatin1String("alt+left")) {
+            QTest::keyClick(s.screen->statusLine(), Qt::Key_Left, Qt::AltModifier);
+        } else if (leave == QLatin1String("back arrow")) {
+            s.screen->titleBar()->backButton()->click();
+        } else {
+            QTest::keyClick(s.screen->toolbar()->control(Control::import), Qt::Key_Escape);
+        }
+    };
+    leaveOnce();
+    if (!asks) {
+        QVERIFY(!ui::ConfirmDialog::current());
+        QTRY_COMPARE(nav->depth(), 1);
+        return;
+    }
+    ui::ConfirmDialog *dialog = ui::ConfirmDialog::current();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->title(), QStringLiteral("Unfinished work"));
+    QCOMPARE(dialog->text(), QStringLiteral("The imported statement, the comparison, confirmed matches and report "
+                                            "figures will be discarded. Return to the previous page?"));
+    // Staying keeps everything; discarding leaves.
+    const std::size_t rows = s.state()->statementEntries().size();
+    dialog->button(QStringLiteral("Stay on Page"))->click();
+    auto *guard = s.screen->findChild<PreviousPageGuard *>();
+    QVERIFY(guard);
+    QTRY_VERIFY(!guard->leaving());
+    QCOMPARE(nav->top(), s.screen);
+    QCOMPARE(s.state()->statementEntries().size(), rows);
+    leaveOnce();
+    QTRY_VERIFY(ui::ConfirmDialog::current());
+    ui::ConfirmDialog::current()->button(QStringLiteral("Discard and Leave"))->click();
+    QTRY_COMPARE(nav->depth(), 1);
+}
+
+// The function keys act only while the shell itself is on top: over the reconciliation screen they
+// neither leave it nor open anything, so its work stays.
+void ReconciliationScreenTest::functionKeysKeepTheWork()
+{
+    ReconciliationPlatform platform(postings());
+    app_clock::setNowFunction([] { return QDateTime(QDate(2026, 3, 20), QTime(9, 0)); });
+    QWidget window;
+    SelectedDateController date;
+    FirmProfile profile;
+    profile.userId = QStringLiteral("7");
+    auto *shell = new LumoraShell(profile, []() -> QCoro::Task<void> { co_return; });
+    auto *nav = new Navigator(new SelectedDateScope(&date, shell), &window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(nav);
+    window.resize(1280, 720);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *screen = new BusinessBankReconciliationScreen(QStringLiteral("7"), QStringLiteral("Kestova Attorneys"),
+                                                        std::make_unique<FakeDialogs>());
+    nav->push(screen);
+    platform.files.answer = platform.file(QStringLiteral("march.csv"), kTransferCsv);
+    screen->state()->_importFile();
+    QTRY_COMPARE(screen->state()->statementEntries().size(), std::size_t(3));
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F4, Qt::Key_F5, Qt::Key_F12}) {
+        QTest::keyClick(screen->toolbar()->control(Control::import), key);
+        QCOMPARE(nav->top(), screen);
+        QCOMPARE(nav->depth(), 2);
+        QVERIFY(!ui::ConfirmDialog::current());
+    }
+    QCOMPARE(screen->state()->statementEntries().size(), std::size_t(3));
 }
 
 QTEST_MAIN(ReconciliationScreenTest)

@@ -449,6 +449,16 @@ void ReconciliationScreenStateTest::rowEditorRules_data()
                         << QStringList{QString(), QString(), amountError, QString()} << 0LL;
     QTest::newRow("zero") << QStringLiteral("2026-03-04") << QStringLiteral("Rent") << QStringLiteral("0.00") << pay
                           << QStringList{QString(), QString(), amountError, QString()} << 0LL;
+    // Up to the program's largest amount, R 70 368 744 177 664.00, and not a cent beyond.
+    QTest::newRow("largest amount") << QStringLiteral("2026-03-04") << QStringLiteral("Rent")
+                                    << QStringLiteral("R 70 368 744 177 664,00") << pay
+                                    << QStringList{QString(), QString(), QString(), QString()} << 7036874417766400LL;
+    QTest::newRow("a cent above the largest")
+        << QStringLiteral("2026-03-04") << QStringLiteral("Rent") << QStringLiteral("70368744177664.01") << pay
+        << QStringList{QString(), QString(), amountError, QString()} << 0LL;
+    QTest::newRow("the largest 64-bit cents")
+        << QStringLiteral("2026-03-04") << QStringLiteral("Rent") << QStringLiteral("92233720368547758.07") << pay
+        << QStringList{QString(), QString(), amountError, QString()} << 0LL;
     QTest::newRow("all wrong") << QStringLiteral("someday") << QStringLiteral("   ") << QStringLiteral("abc")
                                << int(ReconciliationDirection::unknown)
                                << QStringList{QStringLiteral("Enter a valid date."),
@@ -563,6 +573,33 @@ void ReconciliationScreenStateTest::settingsFormRules_data()
                        QString(),
                        QStringLiteral("List the earlier outstanding items or their references.")}
         << true;
+    QTest::newRow("largest balances and totals")
+        << QStringList{QStringLiteral("Firm"),
+                       QStringLiteral("Bank"),
+                       QStringLiteral("70368744177664.00"),
+                       QStringLiteral("-70 368 744 177 664,00"),
+                       QStringLiteral("70368744177664"),
+                       QStringLiteral("70368744177664"),
+                       QStringLiteral("ref 12")}
+        << QStringList{QString(), QString(), QString(), QString(), QString(), QString(), QString()} << true;
+    QTest::newRow("balances beyond the largest")
+        << QStringList{QStringLiteral("Firm"),
+                       QStringLiteral("Bank"),
+                       QStringLiteral("92233720368547758.07"),
+                       QStringLiteral("-70368744177664.01"),
+                       QStringLiteral("0"),
+                       QStringLiteral("0"),
+                       QString()}
+        << QStringList{QString(), QString(), amount, amount, QString(), QString(), QString()} << false;
+    QTest::newRow("earlier totals beyond the largest")
+        << QStringList{QStringLiteral("Firm"),
+                       QStringLiteral("Bank"),
+                       QStringLiteral("1"),
+                       QStringLiteral("1"),
+                       QStringLiteral("70368744177664.01"),
+                       QStringLiteral("92233720368547758"),
+                       QStringLiteral("ref 12")}
+        << QStringList{QString(), QString(), QString(), QString(), amount, amount, QString()} << false;
     QTest::newRow("earlier total not an amount counts as 0")
         << QStringList{QStringLiteral("Firm"),
                        QStringLiteral("Bank"),

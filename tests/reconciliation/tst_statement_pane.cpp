@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTest>
@@ -109,6 +110,7 @@ private slots:
     void readingPagesThenThePassword();
     void stateEndingFirst();
     void rowsOfThePeriod();
+    void rowsBehindThePdfWait();
     void bannerAndApproval();
     void busyDisablesTheWork();
     void importNotes();
@@ -324,6 +326,35 @@ void StatementPaneTest::rowsOfThePeriod()
     const int place = bar->value();
     w.h.state->setResultFilter(QStringLiteral("Matched")); // any change redraws the pane
     QCOMPARE(bar->value(), place);
+}
+
+// The rows behind the PDF are left as they are while the state changes, and shown as the state
+// has them once the rows show again.
+void StatementPaneTest::rowsBehindThePdfWait()
+{
+    PaneWindow w;
+    w.importFile(QStringLiteral("statement.pdf"), marchPdf());
+    QVERIFY(w.readerShown());
+    QCOMPARE(w.rows->count(), 0);
+    w.importFile(QStringLiteral("march.csv"), kAttachedCsv, true);
+    QCOMPARE(w.h.state->statementEntries().size(), std::size_t(2));
+    QVERIFY(w.h.state->showPdf());
+    QSignalSpy resets(w.rows->model(), &QAbstractItemModel::modelReset);
+    w.h.state->setResultFilter(QStringLiteral("Matched"));
+    w.h.state->setNarrowTab(1);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(w.rows->count(), 0);
+
+    w.find<QPushButton>("showRows")->click();
+    QCOMPARE(w.rows->count(), 2);
+    QVERIFY(w.rows->cardText(0).contains(QStringLiteral("Rent office")));
+    QVERIFY(w.rows->cardText(1).contains(QStringLiteral("Fees received")));
+    // Shown, a selection marks its card and a change of the view draws them where they stand.
+    const int before = int(resets.count());
+    w.h.state->_selectPair({w.h.state->statementEntries().at(1), {}, false});
+    QVERIFY(w.rows->card(1).selected && !w.rows->card(0).selected);
+    w.h.state->setNarrowTab(0);
+    QCOMPARE(resets.count(), before);
 }
 
 void StatementPaneTest::stateEndingFirst()

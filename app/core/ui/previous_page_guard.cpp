@@ -64,7 +64,8 @@ QCoro::Task<void> PreviousPageGuard::_leave(QVariant result)
         }
         if (m_hasUnpostedEntries && m_hasUnpostedEntries()) {
             const QString title = unfinishedTitle();
-            const bool discard = co_await ui::confirm(this, title, unfinishedText(), stayLabel(), discardLabel());
+            const QString text = m_unfinishedText.isEmpty() ? unfinishedText() : m_unfinishedText;
+            const bool discard = co_await ui::confirm(this, title, text, stayLabel(), discardLabel());
             if (!self)
                 co_return;
             if (!discard) {

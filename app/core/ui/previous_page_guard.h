@@ -11,7 +11,8 @@
 //   layout->addWidget(guard);
 //
 // The guard may also be pushed itself (navigator->push(new PreviousPageGuard(screen, ...))).
-// It never discards entries; it only pops the route.
+// It never discards entries; it only pops the route. A screen whose work is not a batch of
+// entries says what would be lost in its own words (guard->setUnfinishedText(...)).
 
 #include "core/ui/navigator.h"
 
@@ -28,6 +29,9 @@ public:
 
     QWidget *screen() const { return m_screen; }
     bool leaving() const { return m_leaving; }
+    // The "Unfinished work" question; by default "Unposted entries will be discarded. Return to
+    // the previous page?".
+    void setUnfinishedText(const QString &text) { m_unfinishedText = text; }
 
     // A back action refused by the route: leave after the checks. didPop: the route has already
     // gone (then nothing happens).
@@ -40,5 +44,6 @@ private:
     QWidget *m_screen;
     std::function<bool()> m_isPosting;
     std::function<bool()> m_hasUnpostedEntries;
+    QString m_unfinishedText;
     bool m_leaving = false;
 };

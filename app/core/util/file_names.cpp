@@ -39,8 +39,14 @@ bool trimmable(QChar c)
 
 } // namespace
 
-QString safe(QStringView name, const QString &fallback)
+QString safe(QStringView input, const QString &fallback)
 {
+    // Dots and blanks at either end go first, so that ".." leaves nothing rather than "_".
+    QStringView name = input;
+    while (!name.isEmpty() && trimmable(name.front()))
+        name = name.mid(1);
+    while (!name.isEmpty() && trimmable(name.back()))
+        name.chop(1);
     QString out;
     out.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "core/net/api_call.h"
 #include "core/util/failures.h"
 #include "core/util/json.h"
+#include "core/util/money.h"
 #include "core/util/time_limit.h"
 #include "reconciliation/services/reconciliation_parser.h"
 #include "reconciliation/services/statement_import.h"
@@ -69,6 +70,10 @@ RowOutcome entryFromRow(const ReconciliationCashbookRow &row, ReconciliationCash
     const qint64 payment = ReconciliationParser::money(row.payment).value_or(0);
     const qint64 deposit = ReconciliationParser::money(row.deposit).value_or(0);
     if (payment == 0 && deposit == 0)
+        return {.entry = std::nullopt, .counted = true};
+    // An amount beyond the program's largest is no credible posting (and deposit less payment
+    // could pass 64-bit cents): the row counts as invalid.
+    if (!Money::fromCents(payment).withinLargest() || !Money::fromCents(deposit).withinLargest())
         return {.entry = std::nullopt, .counted = true};
 
     const qint64 net = deposit - payment;

@@ -1,9 +1,11 @@
 #include "reconciliation/services/reconciliation_report.h"
 
 #include "core/util/failures.h"
+#include "core/util/money.h"
 
 #include <QSet>
 #include <algorithm>
+#include <limits>
 
 struct ReconciliationReportData::Fields {
     QString cashbookTitle;
@@ -19,6 +21,10 @@ struct ReconciliationReportData::Fields {
     QStringList importNotes;
     int skippedCashbookRows = 0;
     int matchedAfterClose = 0;
+    qint64 bankOnlyPayments = 0;
+    qint64 bankOnlyDeposits = 0;
+    qint64 bookOnlyPayments = 0;
+    qint64 bookOnlyDeposits = 0;
 };
 
 namespace {
@@ -49,6 +55,28 @@ void refuseNegativeEarlierTotals(const ReconciliationReportSettings &settings)
 {
     if (settings.earlierPaymentsCents < 0 || settings.earlierDepositsCents < 0)
         throw failures::AppError(QStringLiteral("Earlier outstanding totals cannot be negative."));
+}
+
+// a + b and a - b in cents; a figure beyond 64-bit cents is refused, never wrapped to a wrong one.
+[[noreturn]] void refuseTooLarge()
+{
+    throw failures::AppError(QStringLiteral(
+        "The report's totals are too large to add up. Check the imported amounts and the balances entered."));
+}
+
+qint64 plus(qint64 a, qint64 b)
+{
+    const std::optional<Money> sum = Money::checkedSum(Money::fromCents(a), Money::fromCents(b));
+    if (!sum)
+        refuseTooLarge();
+    return sum->cents();
+}
+
+qint64 minus(qint64 a, qint64 b)
+{
+    if (b == std::numeric_limits<qint64>::min())
+        refuseTooLarge();
+    return plus(a, -b);
 }
 
 } // namespace
@@ -106,6 +134,11 @@ ReconciliationReportData ReconciliationReportData::fromComparison(Reconciliation
             f->bookOnly.push_back(e);
     }
 
+    f->bankOnlyPayments = total(f->bankOnly, ReconciliationDirection::payment);
+    f->bankOnlyDeposits = total(f->bankOnly, ReconciliationDirection::deposit);
+    f->bookOnlyPayments = total(f->bookOnly, ReconciliationDirection::payment);
+    f->bookOnlyDeposits = total(f->bookOnly, ReconciliationDirection::deposit);
+
     f->cashbookTitle = std::move(inputs.cashbookTitle);
     f->sourceName = std::move(inputs.sourceName);
     f->periodStart = start;
@@ -128,7 +161,7 @@ qint64 ReconciliationReportData::total(const std::vector<ReconciliationEntry> &e
     qint64 sum = 0;
     for (const ReconciliationEntry &e : entries) {
         if (e.direction == direction && direction != ReconciliationDirection::unknown)
-            sum += e.amountCents;
+            sum = plus(sum, e.amountCents);
     }
     return sum;
 }
@@ -192,36 +225,46 @@ int ReconciliationReportData::matchedAfterClose() const
 
 qint64 ReconciliationReportData::bankOnlyPayments() const
 {
-    return total(d->bankOnly, ReconciliationDirection::payment);
+    return d->bankOnlyPayments;
 }
 qint64 ReconciliationReportData::bankOnlyDeposits() const
 {
-    return total(d->bankOnly, ReconciliationDirection::deposit);
+    return d->bankOnlyDeposits;
 }
 qint64 ReconciliationReportData::bookOnlyPayments() const
 {
-    return total(d->bookOnly, ReconciliationDirection::payment);
+    return d->bookOnlyPayments;
 }
 qint64 ReconciliationReportData::bookOnlyDeposits() const
 {
-    return total(d->bookOnly, ReconciliationDirection::deposit);
+    return d->bookOnlyDeposits;
+}
+
+ReconciliationReportData::ReconciliationReportData(std::shared_ptr<const Fields> fields,
+                                                   ReconciliationReportSettings settings)
+    : d(std::move(fields)), m_settings(std::move(settings))
+{
+    const ReconciliationReportSettings &s = m_settings;
+    m_adjustedBank =
+        minus(minus(plus(plus(s.bankClosingCents, d->bookOnlyDeposits), s.earlierDepositsCents), d->bookOnlyPayments),
+              s.earlierPaymentsCents);
+    m_adjustedCashbook = minus(plus(s.cashbookClosingCents, d->bankOnlyDeposits), d->bankOnlyPayments);
+    m_difference = minus(m_adjustedBank, m_adjustedCashbook);
 }
 
 qint64 ReconciliationReportData::adjustedBankCents() const
 {
-    const ReconciliationReportSettings &s = m_settings;
-    return s.bankClosingCents + bookOnlyDeposits() + s.earlierDepositsCents - bookOnlyPayments() -
-           s.earlierPaymentsCents;
+    return m_adjustedBank;
 }
 
 qint64 ReconciliationReportData::adjustedCashbookCents() const
 {
-    return m_settings.cashbookClosingCents + bankOnlyDeposits() - bankOnlyPayments();
+    return m_adjustedCashbook;
 }
 
 qint64 ReconciliationReportData::differenceCents() const
 {
-    return adjustedBankCents() - adjustedCashbookCents();
+    return m_difference;
 }
 
 int ReconciliationReportData::pendingReview() const

@@ -72,16 +72,19 @@ struct ReconciliationBalanceLine {
 class ReconciliationReportData {
 public:
     // Throws failures::AppError "The report period is invalid." when the end is before the start
-    // (or either date is missing), and "Earlier outstanding totals cannot be negative." when an
-    // earlier total is below 0.
+    // (or either date is missing), "Earlier outstanding totals cannot be negative." when an
+    // earlier total is below 0, and "The report's totals are too large to add up. ..." when a
+    // total, an adjusted balance or the difference does not fit in 64-bit cents (it is never
+    // wrapped to a wrong figure).
     static ReconciliationReportData fromComparison(ReconciliationReportInputs inputs);
 
     // The same model with other settings: the entries, schedules and pairs are shared, not built
     // again, so a settings preview can follow every keystroke. Throws as fromComparison does for
-    // a negative earlier total.
+    // a negative earlier total or figures too large to add up.
     ReconciliationReportData withSettings(const ReconciliationReportSettings &settings) const;
 
-    // The sum of the amounts of the entries with that direction (unknown counts in neither).
+    // The sum of the amounts of the entries with that direction (unknown counts in neither);
+    // throws as above when it does not fit in 64-bit cents.
     static qint64 total(const std::vector<ReconciliationEntry> &entries, ReconciliationDirection direction);
 
     const ReconciliationReportSettings &settings() const;
@@ -131,10 +134,11 @@ public:
 
 private:
     struct Fields;
-    ReconciliationReportData(std::shared_ptr<const Fields> fields, ReconciliationReportSettings settings)
-        : d(std::move(fields)), m_settings(std::move(settings))
-    {
-    }
+    // Works out the adjusted balances and the difference (throws when they do not fit).
+    ReconciliationReportData(std::shared_ptr<const Fields> fields, ReconciliationReportSettings settings);
     std::shared_ptr<const Fields> d;
     ReconciliationReportSettings m_settings; // trimmed
+    qint64 m_adjustedBank = 0;
+    qint64 m_adjustedCashbook = 0;
+    qint64 m_difference = 0;
 };

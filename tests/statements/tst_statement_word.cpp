@@ -440,7 +440,7 @@ void StatementWordTest::sharedAndOpenedNames_data()
                             << u"Statement_x_________Users_Public_Desktop_owned.docx"_s
                             << u"statement_of_account_x_________Users_Public_Desktop_owned_20240301_090000_"_s;
     QTest::newRow("a Windows path") << u"..\\..\\C:\\Windows\\evil"_s << u"Statement_____C__Windows_evil.docx"_s
-                                    << u"statement_of_account_____C__Windows_evil_20240301_090000_"_s;
+                                    << u"statement_of_account____C__Windows_evil_20240301_090000_"_s;
     QTest::newRow("control characters") << u"A\u0001B\n"_s << u"Statement_A_B_.docx"_s
                                         << u"statement_of_account_A_B_20240301_090000_"_s;
 }

@@ -5,6 +5,7 @@
 #include "core/util/failures.h"
 #include "core/util/money.h"
 
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -64,8 +65,9 @@ QByteArray withRecalculation(const QByteArray &workbookXml)
 
 QByteArray InvoiceExcelTemplate::templateAsset()
 {
-    return statement_templates::readTemplate(QStringLiteral(":/assets/templates/invoice_template.xlsx"),
-                                             QStringLiteral("Excel"));
+    // A template that is not there is no bytes: "The Excel template file is empty."
+    const QString path = QStringLiteral(":/assets/templates/invoice_template.xlsx");
+    return QFile::exists(path) ? statement_templates::readTemplate(path, QStringLiteral("Excel")) : QByteArray();
 }
 
 QByteArray InvoiceExcelTemplate::build(const StatementHeader &header, const QList<InvoiceTemplateRow> &lines,

@@ -16,12 +16,15 @@
 #include <iterator>
 #include <xlsxwriter.h>
 
+using namespace Qt::StringLiterals;
+
 // The ZIP module, the XML text of Office parts and the workbook writer.
 class OfficeFilesTest : public QObject {
     Q_OBJECT
 private slots:
     void zipKeepsEntriesInTheirOrder();
     void zipWriterRefusals();
+    void zipEntriesMadeOfPieces();
     void hostileArchives_data();
     void hostileArchives();
     void xmlText_data();
@@ -71,6 +74,30 @@ QByteArray endRecordDeclaring(quint16 count)
     return record;
 }
 
+// An entry's bytes in the pieces given; `declared` is the size it claims, and the piece at
+// `failAt` throws.
+class ListPieces : public office::ZipPieces {
+public:
+    ListPieces(QList<QByteArray> pieces, qint64 declared, int failAt = -1)
+        : m_pieces(std::move(pieces)), m_declared(declared), m_failAt(failAt)
+    {
+    }
+    qint64 size() override { return m_declared; }
+    void rewind() override { m_next = 0; }
+    QByteArray next() override
+    {
+        if (m_next == m_failAt)
+            throw failures::FormatError(QStringLiteral("a piece failed"));
+        return m_next < m_pieces.size() ? m_pieces[m_next++] : QByteArray();
+    }
+
+private:
+    QList<QByteArray> m_pieces;
+    qint64 m_declared;
+    int m_failAt;
+    int m_next = 0;
+};
+
 } // namespace
 
 void OfficeFilesTest::zipKeepsEntriesInTheirOrder()
@@ -118,6 +145,39 @@ void OfficeFilesTest::zipWriterRefusals()
     QVERIFY(testing::failureText([&] {
                 office::writeZip(unnamed);
             }).startsWith(QStringLiteral("Bad state: The archive could not be written: ")));
+}
+
+void OfficeFilesTest::zipEntriesMadeOfPieces()
+{
+    // A large entry made piece by piece: the archive holds what the pieces gave, in order, as
+    // an ordinary entry (no ZIP64 record), between entries held whole.
+    QList<QByteArray> pieces;
+    QByteArray whole;
+    for (int i = 0; i < 400; ++i) {
+        pieces.append(pattern(10'000 + i).replace('\0', 'x'));
+        whole += pieces.last();
+    }
+    const QList<office::ZipEntry> entries{
+        {QStringLiteral("a.xml"), "<a/>", nullptr},
+        {QStringLiteral("big.xml"), QByteArray(), std::make_shared<ListPieces>(pieces, whole.size())},
+        {QStringLiteral("z.xml"), "<z/>", nullptr}};
+    const QByteArray bytes = office::writeZip(entries);
+    QVERIFY(bytes.indexOf("PK\x06\x06") < 0);
+    office::ZipReader zip(bytes);
+    QCOMPARE(zip.names(), (QStringList{u"a.xml"_s, u"big.xml"_s, u"z.xml"_s}));
+    QCOMPARE(zip.read(u"big.xml"_s), whole);
+    QCOMPARE(zip.read(u"z.xml"_s), QByteArray("<z/>"));
+
+    // Pieces that give more or less than they claim, or that fail, write nothing.
+    for (const qint64 declared : {whole.size() - 1, whole.size() + 1}) {
+        const QList<office::ZipEntry> wrong{
+            {u"big.xml"_s, QByteArray(), std::make_shared<ListPieces>(pieces, declared)}};
+        QCOMPARE(testing::failureText([&] { office::writeZip(wrong); }),
+                 u"Bad state: The archive could not be written: an entry's pieces do not add up to its size"_s);
+    }
+    const QList<office::ZipEntry> failing{
+        {u"big.xml"_s, QByteArray(), std::make_shared<ListPieces>(pieces, whole.size(), 3)}};
+    QCOMPARE(testing::failureText([&] { office::writeZip(failing); }), u"FormatException: a piece failed"_s);
 }
 
 void OfficeFilesTest::hostileArchives_data()

@@ -48,6 +48,7 @@ private slots:
     void insertedRows_data();
     void insertedRows();
     void borderedStyles();
+    void formulaValuesAndFarCells();
     void cellText_data();
     void cellText();
     void hostileWorkbooks_data();
@@ -150,6 +151,40 @@ void XlsxEditorTest::borderedStyles()
     QCOMPARE(again.sheet(0).cell(0, 0).text, u"Name"_s); // the cell kept its value
     QCOMPARE(again.sheet(0).cell(6, 6).style, bordered);
     QCOMPARE(xlsx_workbook_reader::read(xlsx)[0].rows[0].value(0), u"Name"_s);
+}
+
+void XlsxEditorTest::formulaValuesAndFarCells()
+{
+    // A formula keeps the value it was written with; a sheet is walked over the cells it has,
+    // however far apart they lie.
+    office::XlsxEditor book(sample());
+    office::XlsxSheet &sheet = book.sheet(0);
+    sheet.setFormula(1, 2, u"ROUND(B2*2,2)"_s, 937.88);
+    sheet.setFormula(1, 3, u"B2"_s);
+    sheet.setText(29999, 999, u"far"_s); // ALL30000
+    QCOMPARE(sheet.rowCount(), 30000);
+    QCOMPARE(sheet.columnCount(), 1000);
+    QList<QPair<int, int>> visited;
+    sheet.visitCells([&](int row, int column, const office::XlsxCell &) { visited.append({row, column}); });
+    QCOMPARE(visited, (QList<QPair<int, int>>{
+                          {0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 0}, {2, 3}, {9, 4}, {29999, 999}}));
+    int seen = 0;
+    sheet.visitCells([&](int, int, const office::XlsxCell &) { return ++seen < 3; });
+    QCOMPARE(seen, 3);
+    sheet.insertRows(5, 2);
+    QCOMPARE(sheet.rowCount(), 30002);
+    QCOMPARE(sheet.columnCount(), 1000);
+
+    const QByteArray xlsx = book.save();
+    const QString xml = sheetXml(xlsx);
+    QVERIFY2(xml.contains(u"<c r=\"C2\"><f>ROUND(B2*2,2)</f><v>937.88</v></c>"_s), qPrintable(xml));
+    QVERIFY(xml.contains(u"<c r=\"D2\"><f>B2</f></c>"_s));
+    QVERIFY(xml.contains(u"<dimension ref=\"A1:ALL30002\"/>"_s));
+    office::XlsxEditor again(xlsx);
+    QCOMPARE(again.sheet(0).cell(1, 2).kind, office::XlsxCell::Formula);
+    QCOMPARE(again.sheet(0).cell(1, 2).number, 937.88);
+    QCOMPARE(again.sheet(0).cell(0, 2).number, 25.0); // libxlsxwriter's own cached result
+    QCOMPARE(again.sheet(0).cell(30001, 999).text, u"far"_s);
 }
 
 void XlsxEditorTest::cellText_data()

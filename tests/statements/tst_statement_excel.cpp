@@ -8,10 +8,12 @@
 #include "core/office/xlsx_editor.h"
 #include "core/office/zip_archive.h"
 #include "core/util/failures.h"
+#include "core/util/money.h"
 #include "statements/services/invoice_excel_template.h"
 #include "statements/services/statement_exports.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -115,16 +117,51 @@ QString part(const QByteArray &xlsx, const QString &name)
     return QString::fromUtf8(office::ZipReader(xlsx).read(name));
 }
 
-// The sum of QTY x FEE over the rows holding a balance formula, as Excel would compute it.
+// What a spreadsheet program computes for a line-total formula "ROUND(D15*E15,2)" or
+// "D15*E15" on the sheet, in cents (ROUND goes half away from zero on the decimal figure).
+std::optional<qint64> lineFormulaCents(office::XlsxSheet &sheet, int row, int balance)
+{
+    const office::XlsxCell cell = sheet.cell(row, balance);
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral(R"(^(ROUND\()?([A-Z]+)(\d+)\*([A-Z]+)(\d+)(,2\))?$)")).match(cell.text);
+    if (cell.kind != office::XlsxCell::Formula || !match.hasMatch())
+        return std::nullopt;
+    auto valueAt = [&](const QString &letters, const QString &number) {
+        int column = 0;
+        for (const QChar c : letters)
+            column = column * 26 + (c.unicode() - u'A' + 1);
+        return sheet.cell(number.toInt() - 1, column - 1).number;
+    };
+    const double product =
+        valueAt(match.captured(2), match.captured(3)) * valueAt(match.captured(4), match.captured(5));
+    const auto cents = Money::parse(QString::number(product, 'g', 15));
+    return cents ? std::optional<qint64>(cents->cents()) : std::nullopt;
+}
+
+// Any cell of the sheet holding exactly this text.
+bool holdsText(office::XlsxSheet &sheet, const QString &text)
+{
+    for (int r = 0; r < sheet.rowCount(); ++r) {
+        for (int c = 0; c < sheet.columnCount(); ++c) {
+            if (sheet.cell(r, c).kind == office::XlsxCell::Text && sheet.cell(r, c).text == text)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The sum of the line totals over the rows holding a line-total formula ROUND(QTY*FEE,2), as a
+// spreadsheet program computes it.
 double formulaTotal(office::XlsxSheet &sheet, int quantity, int fee, int balance)
 {
-    double total = 0;
+    qint64 cents = 0;
     for (int r = 0; r < sheet.rowCount(); ++r) {
-        if (sheet.cell(r, balance).kind == office::XlsxCell::Formula &&
-            sheet.cell(r, balance).text == office::cellReference(r, quantity) + u'*' + office::cellReference(r, fee))
-            total += sheet.cell(r, quantity).number * sheet.cell(r, fee).number;
+        const QString rounded =
+            QStringLiteral("ROUND(%1*%2,2)").arg(office::cellReference(r, quantity), office::cellReference(r, fee));
+        if (sheet.cell(r, balance).text == rounded)
+            cents += lineFormulaCents(sheet, r, balance).value_or(0);
     }
-    return total;
+    return double(cents) / 100;
 }
 
 } // namespace
@@ -141,6 +178,11 @@ private slots:
     void recalculation_data();
     void recalculation();
     void applicationTemplate();
+    void linesRoundedToCents_data();
+    void linesRoundedToCents();
+    void valuesArePrintedAsTyped_data();
+    void valuesArePrintedAsTyped();
+    void letterheadAndBankingFromTheSettings();
     void hostileTemplates_data();
     void hostileTemplates();
     void writtenAndOpened();
@@ -188,7 +230,7 @@ void StatementExcelTest::tableRows()
     QFETCH(QString, row11);
     QFETCH(double, sum);
 
-    const QByteArray xlsx = InvoiceExcelTemplate::build(header(), lines(count), workbook({tableSheet(withTotal)}));
+    const QByteArray xlsx = InvoiceExcelTemplate::build(header(), lines(count), {}, workbook({tableSheet(withTotal)}));
     const QString sheetText = part(xlsx, QStringLiteral("xl/worksheets/sheet0.xml"));
     QVERIFY(wellFormed(sheetText));
     office::XlsxEditor book(xlsx);
@@ -206,7 +248,7 @@ void StatementExcelTest::tableRows()
         QVERIFY(sheetText.contains(QStringLiteral("Fee_x000B_ &amp; &lt;more&gt;")));
         QCOMPARE(sheet.cell(10, 3).number, 2.0);
         QCOMPARE(sheet.cell(10, 4).number, 100.0);
-        QCOMPARE(sheet.cell(10, 5).text, QStringLiteral("D11*E11"));
+        QCOMPARE(sheet.cell(10, 5).text, QStringLiteral("ROUND(D11*E11,2)"));
         if (count > 1)
             QCOMPARE(sheet.cell(11, 4).number, -50.0); // a payment
     } else {
@@ -288,7 +330,7 @@ void StatementExcelTest::applicationTemplate()
     office::XlsxEditor original(InvoiceExcelTemplate::templateAsset());
     QCOMPARE(original.sheetCount(), 1);
     QVERIFY(InvoiceExcelTemplate::_containsTableMarker(original.sheet(0)));
-    QVERIFY(InvoiceExcelTemplate::_findTotalRow(original.sheet(0), 15).has_value());
+    QCOMPARE(InvoiceExcelTemplate::_findTotalRow(original.sheet(0), 23), std::optional<int>(24));
 
     const auto worked = statement_lines::build(statement_documents::workedExampleRows(), {});
     const QByteArray xlsx =
@@ -303,9 +345,106 @@ void StatementExcelTest::applicationTemplate()
     QVERIFY(!part(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")).contains(QStringLiteral("{{")));
     bool grand = false;
     for (int r = 0; r < sheet.rowCount(); ++r)
-        grand = grand || sheet.cell(r, 5).text == QStringLiteral("SUM(F15:F%1)").arg(14 + worked.size());
+        grand = grand || sheet.cell(r, 5).text == QStringLiteral("SUM(F23:F%1)").arg(22 + worked.size());
     QVERIFY(grand);
     QVERIFY(part(xlsx, QStringLiteral("xl/workbook.xml")).contains(QStringLiteral("fullCalcOnLoad=\"1\"")));
+}
+
+void StatementExcelTest::linesRoundedToCents_data()
+{
+    QTest::addColumn<QList<double>>("fees");
+    QTest::addColumn<QList<double>>("quantities");
+    QTest::addColumn<QList<qint64>>("cents"); // each line's total as the screen counts it
+    QTest::addColumn<qint64>("total");
+    QTest::newRow("two halves rounded up") << QList<double>{1250.50, 1250.50} << QList<double>{0.75, 0.75}
+                                           << QList<qint64>{93788, 93788} << qint64(187576);
+    QTest::newRow("just under a half in binary")
+        << QList<double>{333.33} << QList<double>{1.5} << QList<qint64>{50000} << qint64(50000);
+    QTest::newRow("an eighth kept whole")
+        << QList<double>{400} << QList<double>{0.125} << QList<qint64>{5000} << qint64(5000);
+    QTest::newRow("a payment") << QList<double>{-1250.50, 2000} << QList<double>{0.75, 1}
+                               << QList<qint64>{-93788, 200000} << qint64(106212);
+}
+
+void StatementExcelTest::linesRoundedToCents()
+{
+    // Each line's total is rounded to cents before it is summed, as on the screen and in the
+    // other documents; the workbook holds the exact quantity and fee, the rounded totals as the
+    // formulas' values, and formulas that give the same cents when a spreadsheet recalculates.
+    QFETCH(QList<double>, fees);
+    QFETCH(QList<double>, quantities);
+    QFETCH(QList<qint64>, cents);
+    QFETCH(qint64, total);
+    QList<StatementTransaction> rows;
+    statement_rows::Quantities perRow;
+    for (int i = 0; i < fees.size(); ++i) {
+        rows.append(fees[i] < 0 ? row(i + 1, QStringLiteral("TKK"), 0, -fees[i])
+                                : row(i + 1, QStringLiteral("FEE"), fees[i]));
+        perRow.insert(i + 1, quantities[i]);
+    }
+    const QByteArray xlsx = InvoiceExcelTemplate::build(
+        header(), statement_lines::templateRows(statement_lines::build(rows, perRow), statement_lines::Fee::UnitFee),
+        {}, workbook({tableSheet()}));
+    office::XlsxEditor book(xlsx);
+    office::XlsxSheet &sheet = book.sheet(0);
+    qint64 sum = 0;
+    for (int i = 0; i < fees.size(); ++i) {
+        const int r = 10 + i;
+        QCOMPARE(sheet.cell(r, 3).kind, office::XlsxCell::Number);
+        QCOMPARE(sheet.cell(r, 3).number, quantities[i]);
+        QCOMPARE(sheet.cell(r, 4).number, fees[i]);
+        QCOMPARE(sheet.cell(r, 5).text, QStringLiteral("ROUND(D%1*E%1,2)").arg(r + 1));
+        QCOMPARE(sheet.cell(r, 5).number, double(cents[i]) / 100); // the value it was saved with
+        QCOMPARE(lineFormulaCents(sheet, r, 5), std::optional<qint64>(cents[i]));
+        sum += cents[i];
+    }
+    QCOMPARE(sum, total);
+    const int totalRow = std::max(12, 10 + int(fees.size()));
+    QCOMPARE(sheet.cell(totalRow, 5).text, QStringLiteral("SUM(F11:F%1)").arg(10 + fees.size()));
+    QCOMPARE(sheet.cell(totalRow, 5).number, double(total) / 100);
+}
+
+void StatementExcelTest::valuesArePrintedAsTyped_data()
+{
+    statement_documents::typedFields();
+}
+
+void StatementExcelTest::valuesArePrintedAsTyped()
+{
+    // Texts are written as they stand: no header placeholder in them is filled, and none becomes
+    // the grand total's formula.
+    QFETCH(QString, field);
+    const QString typed = QStringLiteral("see {{GRAND_BALANCE}} and {{OUR_REF}}, {{SIGNATORY}} {{DESC}}");
+    const auto [account, lines] = statement_documents::typedInto(field, typed);
+    const QByteArray xlsx = InvoiceExcelTemplate::build(
+        statement_lines::header(account, lines, QDate(2024, 3, 1), QStringLiteral("P Smith")),
+        statement_lines::templateRows(lines, statement_lines::Fee::UnitFee));
+    office::XlsxEditor book(xlsx);
+    office::XlsxSheet &sheet = book.sheet(0);
+    QVERIFY(holdsText(sheet, field == u"party1" ? typed + u"\nJ Jones"_s : typed));
+    int formulas = 0;
+    for (int r = 0; r < sheet.rowCount(); ++r) {
+        for (int c = 0; c < sheet.columnCount(); ++c)
+            formulas += sheet.cell(r, c).kind == office::XlsxCell::Formula;
+    }
+    QCOMPARE(formulas, 2); // the line's total and the grand total
+    QVERIFY(holdsText(sheet, u"P Smith"_s));
+}
+
+void StatementExcelTest::letterheadAndBankingFromTheSettings()
+{
+    // The workbook carries the letterhead and the banking details the PDF prints, from the same
+    // settings, each line as stored.
+    statement_documents::Exports e;
+    const QStringList lines = statement_documents::useLetterhead();
+    const auto notice = testing::await(
+        statement_exports::saveExcel(statement_documents::snapshot({row(1, QStringLiteral("FEE"), 100)})));
+    QVERIFY(notice && !notice->failure);
+    office::XlsxEditor book(e.takeOpenedFile());
+    office::XlsxSheet &sheet = book.sheet(0);
+    for (const QString &line : lines)
+        QVERIFY2(holdsText(sheet, line), qPrintable(line));
+    QVERIFY(holdsText(sheet, u"Drevanti Attorneys"_s));
 }
 
 void StatementExcelTest::hostileTemplates_data()
@@ -334,13 +473,23 @@ void StatementExcelTest::hostileTemplates_data()
     QTest::newRow("oversized part") << office::writeZip({{QStringLiteral("xl/workbook.xml"),
                                                           QByteArray(InvoiceExcelTemplate::kMaxPartBytes + 1, ' ')}})
                                     << u"FormatException: The workbook could not be read:"_s;
+    QByteArray picture(InvoiceExcelTemplate::kMaxPartBytes - 1024, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(picture.data()), picture.size() / 4);
+    QList<office::ZipEntry> entries = office::ZipReader(workbook({tableSheet()})).readAll();
+    entries.append({QStringLiteral("xl/media/a.bin"), picture});
+    entries.append({QStringLiteral("xl/media/b.bin"), picture.first(4096)});
+    const QByteArray oversized = office::writeZip(entries);
+    QTest::newRow("larger than the template limit")
+        << oversized
+        << u"FormatException: The Excel template is too large: %1 bytes, more than the 16777216 bytes a template may "
+           "have."_s.arg(oversized.size());
 }
 
 void StatementExcelTest::hostileTemplates()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, failure);
-    const QString text = failureOf([&] { InvoiceExcelTemplate::build(header(), lines(2), bytes); });
+    const QString text = failureOf([&] { InvoiceExcelTemplate::build(header(), lines(2), {}, bytes); });
     QVERIFY2(text.startsWith(failure), qPrintable(text));
 }
 

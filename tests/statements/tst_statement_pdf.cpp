@@ -76,6 +76,7 @@ private slots:
     void pagesAreCounted();
     void savedAndOpened_data();
     void savedAndOpened();
+    void accountNumberIsNoPath();
     void failuresAreShown();
 };
 
@@ -217,6 +218,18 @@ void StatementPdfTest::savedAndOpened()
     QCOMPARE(notice->durationMs, 4000);
     QCOMPARE(e.env.urlLaunching().urls, QList<QUrl>{QUrl::fromLocalFile(path)});
     QVERIFY(allText(statement_documents::readFile(path)).contains(QStringLiteral("REF.NO: X&calc&")));
+}
+
+void StatementPdfTest::accountNumberIsNoPath()
+{
+    // The save dialog offers one name in its folder, whatever the server sent as account number.
+    statement_documents::Exports e;
+    e.answer(QString());
+    testing::await(statement_exports::savePdf(
+        statement_documents::snapshot({row(1, QStringLiteral("FEE"), 100)},
+                                      statement_documents::account(u"x/../../../../Users/Public/Desktop/owned"_s))));
+    QCOMPARE(e.files.questions.size(), 1);
+    QCOMPARE(e.files.questions[0].suggestedName, u"Statement_x_________Users_Public_Desktop_owned.pdf"_s);
 }
 
 void StatementPdfTest::failuresAreShown()

@@ -4,7 +4,9 @@
 #include "await.h"
 #include "statement_documents.h"
 
+#include "core/office/xml_text.h"
 #include "core/office/zip_archive.h"
+#include "core/platform/shared_files.h"
 #include "core/util/clock.h"
 #include "core/util/failures.h"
 #include "core/util/settings.h"
@@ -14,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -53,6 +56,22 @@ StatementHeader header()
     return statement_lines::header(statement_documents::account(), {}, QDate(2024, 3, 1), QStringLiteral("P Smith"));
 }
 
+// A template that is larger than the limit: a document part and a picture that does not compress.
+QByteArray oversizedTemplate()
+{
+    QByteArray picture(InvoiceDocxTemplate::kMaxPartBytes - 1024, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    generator.fillRange(reinterpret_cast<quint32 *>(picture.data()), picture.size() / 4);
+    return office::writeZip({{QStringLiteral("word/document.xml"), body(kTr).toUtf8()},
+                             {QStringLiteral("word/media/a.bin"), picture},
+                             {QStringLiteral("word/media/b.bin"), picture.first(4096)}});
+}
+
+// Two lines in a table whose item row holds a nested table in its first cell.
+const QString kNestedRow = QStringLiteral(
+    "<w:tbl><w:tr><w:tc><w:tbl><w:tr><w:tc><w:p><w:r><w:t>inner</w:t></w:r></w:p></w:tc></w:tr></w:tbl></w:tc>"
+    "<w:tc><w:p><w:r><w:t>{{ITEM}} {{DESC}}</w:t></w:r></w:p></w:tc></w:tr></w:tbl>");
+
 } // namespace
 
 class StatementWordTest : public QObject {
@@ -66,10 +85,15 @@ private slots:
     void quantityColumn_data();
     void quantityColumn();
     void applicationTemplate();
+    void valuesArePrintedAsTyped_data();
+    void valuesArePrintedAsTyped();
+    void letterheadAndBankingFromTheSettings();
+    void itemRowHoldingANestedTable();
     void hostileTemplates_data();
     void hostileTemplates();
     void opensANewTemporaryFile();
-    void sharesUnderASafeName();
+    void sharedAndOpenedNames_data();
+    void sharedAndOpenedNames();
     void failuresAreShown();
 };
 
@@ -230,9 +254,28 @@ void StatementWordTest::applicationTemplate()
     QVERIFY(table >= 0 && original.indexOf(QStringLiteral("<w:tbl>"), table + 1) < 0);
     QVERIFY(original.indexOf(QStringLiteral("{{ITEM}}")) > table);
     QCOMPARE(original.count(QStringLiteral("<w:gridCol ")), 6);
-    for (const char *name : {"RE_LINE", "OUR_REF", "YOUR_REF", "DATE", "RECIPIENT_LINE1", "RECIPIENT_LINE2",
-                             "RECIPIENT_LINE3", "RECIPIENT_LINE4", "RECIPIENT_LINE5", "SIGNATORY", "GRAND_BALANCE",
-                             "BANK_REFERENCE", "ROWDATE", "DESC", "QTY", "FEE", "BALANCE"})
+    for (const char *name : {"RE_LINE",
+                             "OUR_REF",
+                             "YOUR_REF",
+                             "DATE",
+                             "RECIPIENT_LINE1",
+                             "RECIPIENT_LINE2",
+                             "RECIPIENT_LINE3",
+                             "RECIPIENT_LINE4",
+                             "RECIPIENT_LINE5",
+                             "SIGNATORY",
+                             "GRAND_BALANCE",
+                             "BANK_REFERENCE",
+                             "ROWDATE",
+                             "DESC",
+                             "QTY",
+                             "FEE",
+                             "BALANCE",
+                             "LETTERHEAD_LINE1",
+                             "LETTERHEAD_LINE7",
+                             "FIRM_NAME",
+                             "BANK_LINE1",
+                             "BANK_LINE4"})
         QVERIFY2(original.contains(QStringLiteral("{{%1}}").arg(QLatin1String(name))), name);
 
     // The worked example fills it: every placeholder replaced, the closing balance as the screen's.
@@ -254,6 +297,64 @@ void StatementWordTest::applicationTemplate()
     QVERIFY(empty.contains(QStringLiteral(">R 0.00</w:t>")));
 }
 
+void StatementWordTest::valuesArePrintedAsTyped_data()
+{
+    statement_documents::typedFields();
+}
+
+void StatementWordTest::valuesArePrintedAsTyped()
+{
+    // What the user typed or the server sent is printed as it stands, placeholders and all.
+    QFETCH(QString, field);
+    const QString typed = QStringLiteral("see {{GRAND_BALANCE}} and {{OUR_REF}}, {{SIGNATORY}} {{DESC}} {{QTY}}");
+    const auto [account, lines] = statement_documents::typedInto(field, typed);
+    const QString out = documentOf(InvoiceDocxTemplate::build(
+        statement_lines::header(account, lines, QDate(2024, 3, 1), QStringLiteral("P Smith")),
+        statement_lines::templateRows(lines, statement_lines::Fee::LineTotal)));
+    QVERIFY(wellFormed(out));
+    QVERIFY2(out.contains(typed), qPrintable(out));
+    QCOMPARE(out.count(QStringLiteral("R 250.00")), 3); // the fee, the balance and the grand balance, once each
+    QCOMPARE(out.count(QStringLiteral("P Smith")), 1);
+}
+
+void StatementWordTest::letterheadAndBankingFromTheSettings()
+{
+    // The Word statement carries the letterhead and the banking details the PDF prints, from the
+    // same settings, each line as stored.
+    statement_documents::Exports e;
+    const QStringList lines = statement_documents::useLetterhead();
+    const auto notice = testing::await(
+        statement_exports::saveWord(statement_documents::snapshot({row(1, QStringLiteral("FEE"), 100)})));
+    QVERIFY(notice && !notice->failure);
+    const QString xml = documentOf(e.takeOpenedFile());
+    QVERIFY(wellFormed(xml));
+    for (const QString &line : lines)
+        QVERIFY2(xml.contains(office::xmlText(line, office::Apostrophe::Numeric)), qPrintable(line));
+    // The banking details: the heading, the firm, the bank lines, then the reference.
+    const qsizetype heading = xml.indexOf(QStringLiteral("BANKING DETAILS"));
+    QVERIFY(heading > 0);
+    QVERIFY(xml.indexOf(QStringLiteral("Drevanti Attorneys"), heading) > heading);
+    QVERIFY(xml.indexOf(QStringLiteral("Bank: First Bank"), heading) > heading);
+    QVERIFY(xml.indexOf(QStringLiteral("REF.NO: A12"), heading) >
+            xml.indexOf(QStringLiteral("BIC: FIRBZAJJ"), heading));
+    QVERIFY(xml.indexOf(QStringLiteral("12 Kerk Street")) < xml.indexOf(QStringLiteral("STATEMENT OF ACCOUNT")));
+}
+
+void StatementWordTest::itemRowHoldingANestedTable()
+{
+    // The item row is the row that encloses the marker, whatever its cells hold.
+    const QList<StatementTransaction> rows{row(1, QStringLiteral("FEE"), 10, 0, QStringLiteral("First")),
+                                           row(2, QStringLiteral("FEE"), 20, 0, QStringLiteral("Second"))};
+    const auto lines = statement_lines::build(rows, {});
+    const QString out = documentOf(
+        InvoiceDocxTemplate::build(header(), statement_lines::templateRows(lines, statement_lines::Fee::LineTotal), {},
+                                   docx(body(kNestedRow).toUtf8())));
+    QVERIFY2(wellFormed(out), qPrintable(out));
+    QCOMPARE(out.count(QStringLiteral("inner")), 2);
+    QCOMPARE(out.count(QStringLiteral("<w:tbl>")), 3);
+    QVERIFY(out.contains(QStringLiteral("1 First")) && out.contains(QStringLiteral("2 Second")));
+}
+
 void StatementWordTest::hostileTemplates_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -273,13 +374,27 @@ void StatementWordTest::hostileTemplates_data()
     QTest::newRow("not an archive") << QByteArray("PK\x03\x04 broken") << u"FormatException:"_s;
     QTest::newRow("oversized part") << docx(QByteArray(InvoiceDocxTemplate::kMaxPartBytes + 1, ' ') + tr)
                                     << u"FormatException:"_s;
+    const QString cell = QStringLiteral("<w:tr><w:tc><w:p><w:r><w:t>%1</w:t></w:r></w:p></w:tc></w:tr>");
+    QTest::newRow("marker between two tables")
+        << docx(body(u"<w:tbl>"_s + cell.arg(u"A"_s) + u"</w:tbl><w:p><w:r><w:t>{{ITEM}}</w:t></w:r></w:p><w:tbl>"_s +
+                     cell.arg(u"B"_s) + u"</w:tbl>"_s)
+                    .toUtf8())
+        << u"Bad state: Could not locate the template <w:tr> row."_s;
+    QTest::newRow("marker after a row's end")
+        << docx(body(u"<w:tbl>"_s + cell.arg(u"A"_s) + u"<w:p><w:r><w:t>{{ITEM}}</w:t></w:r></w:p></w:tbl>"_s).toUtf8())
+        << u"Bad state: Could not locate the template <w:tr> row."_s;
+    const QByteArray oversized = oversizedTemplate();
+    QTest::newRow("larger than the template limit")
+        << oversized
+        << u"FormatException: The Word template is too large: %1 bytes, more than the 16777216 bytes a template may "
+           "have."_s.arg(oversized.size());
 }
 
 void StatementWordTest::hostileTemplates()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, failure);
-    const QString text = failureOf([&] { InvoiceDocxTemplate::build(header(), {}, bytes); });
+    const QString text = failureOf([&] { InvoiceDocxTemplate::build(header(), {}, {}, bytes); });
     QVERIFY2(text.startsWith(failure), qPrintable(text));
 }
 
@@ -314,22 +429,52 @@ void StatementWordTest::opensANewTemporaryFile()
     QCOMPARE(e.env.urlLaunching().urls.size(), 2);
 }
 
-void StatementWordTest::sharesUnderASafeName()
+void StatementWordTest::sharedAndOpenedNames_data()
 {
+    QTest::addColumn<QString>("acno");
+    QTest::addColumn<QString>("shared"); // the shared file's name
+    QTest::addColumn<QString>("opened"); // the start of the opened file's name
+    QTest::newRow("space and slash") << u"AB 12/3"_s << u"Statement_AB 12_3.docx"_s
+                                     << u"statement_of_account_AB 12_3_20240301_090000_"_s;
+    QTest::newRow("a path") << u"x/../../../../Users/Public/Desktop/owned"_s
+                            << u"Statement_x_________Users_Public_Desktop_owned.docx"_s
+                            << u"statement_of_account_x_________Users_Public_Desktop_owned_20240301_090000_"_s;
+    QTest::newRow("a Windows path") << u"..\\..\\C:\\Windows\\evil"_s << u"Statement_____C__Windows_evil.docx"_s
+                                    << u"statement_of_account____C__Windows_evil_20240301_090000_"_s;
+    QTest::newRow("control characters") << u"A\u0001B\n"_s << u"Statement_A_B_.docx"_s
+                                        << u"statement_of_account_A_B_20240301_090000_"_s;
+}
+
+void StatementWordTest::sharedAndOpenedNames()
+{
+    // The account number names the files, never a path: the shared file lies in a folder of its
+    // own among the shared files, and stays there after the share (the folder may open later);
+    // the opened file lies in the temporary folder.
+    QFETCH(QString, acno);
+    QFETCH(QString, shared);
+    QFETCH(QString, opened);
     statement_documents::Exports e;
-    const auto notice = testing::await(statement_exports::saveWord(
-        statement_documents::snapshot({row(1, QStringLiteral("FEE"), 100)},
-                                      statement_documents::account(QStringLiteral("AB 12/3"))),
-        true));
-    QVERIFY(!notice);
+    const StatementSnapshot snapshot =
+        statement_documents::snapshot({row(1, QStringLiteral("FEE"), 100)}, statement_documents::account(acno));
+
+    QVERIFY(!testing::await(statement_exports::saveWord(snapshot, true)));
     QCOMPARE(e.env.sharing().shares.size(), 1);
     const auto &share = e.env.sharing().shares.first();
-    QCOMPARE(QFileInfo(share.path).fileName(), QStringLiteral("Statement_AB_12_3.docx"));
-    QVERIFY(share.path.startsWith(statement_exports::exportRoot() + QStringLiteral("/export_")));
+    const QFileInfo sharedFile(share.path);
+    QCOMPARE(sharedFile.fileName(), shared);
+    QCOMPARE(QFileInfo(sharedFile.absolutePath()).absolutePath(), QFileInfo(shared_files::root()).absoluteFilePath());
+    QVERIFY(sharedFile.exists());
     QCOMPARE(share.mimeType, QString::fromLatin1(statement_exports::kWordMimeType));
     QVERIFY(documentOf(statement_documents::readFile(share.path)).contains(QStringLiteral("R 100.00")));
     QVERIFY(e.env.urlLaunching().urls.isEmpty());
-    QDir(statement_exports::exportRoot()).removeRecursively();
+
+    QVERIFY(testing::await(statement_exports::saveWord(snapshot)));
+    const QFileInfo openedFile(e.env.urlLaunching().urls.value(0).toLocalFile());
+    QVERIFY2(openedFile.fileName().startsWith(opened), qPrintable(openedFile.fileName()));
+    QCOMPARE(openedFile.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    QVERIFY(openedFile.exists());
+    QFile::remove(openedFile.absoluteFilePath());
+    QDir(shared_files::root()).removeRecursively();
 }
 
 void StatementWordTest::failuresAreShown()

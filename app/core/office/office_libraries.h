@@ -34,6 +34,7 @@
     F(zip_source_buffer)                                                                                               \
     F(zip_source_buffer_create)                                                                                        \
     F(zip_source_close)                                                                                                \
+    F(zip_source_function)                                                                                             \
     F(zip_source_free)                                                                                                 \
     F(zip_source_keep)                                                                                                 \
     F(zip_source_open)                                                                                                 \

@@ -223,16 +223,6 @@ int XlsxSheet::rowCount() const
     return m_rows.empty() ? 0 : m_rows.rbegin()->first + 1;
 }
 
-int XlsxSheet::columnCount() const
-{
-    int columns = 0;
-    for (const auto &[index, row] : m_rows) {
-        if (!row.cells.empty())
-            columns = std::max(columns, row.cells.rbegin()->first + 1);
-    }
-    return columns;
-}
-
 XlsxCell XlsxSheet::cell(int row, int column) const
 {
     const auto r = m_rows.find(row);
@@ -245,6 +235,7 @@ XlsxCell XlsxSheet::cell(int row, int column) const
 XlsxSheet::StoredCell &XlsxSheet::stored(int row, int column)
 {
     m_changed = true;
+    m_columnCount = std::max(m_columnCount, column + 1);
     return m_rows[row].cells[column];
 }
 
@@ -262,10 +253,11 @@ void XlsxSheet::setNumber(int row, int column, double value)
     c.changed = true;
 }
 
-void XlsxSheet::setFormula(int row, int column, const QString &formula)
+void XlsxSheet::setFormula(int row, int column, const QString &formula, std::optional<double> value)
 {
     StoredCell &c = stored(row, column);
-    c.value = {XlsxCell::Formula, formula, 0, c.value.style};
+    c.value = {XlsxCell::Formula, formula, value && std::isfinite(*value) ? *value : 0.0, c.value.style};
+    c.cached = value && std::isfinite(*value);
     c.changed = true;
 }
 
@@ -297,7 +289,7 @@ void XlsxSheet::insertRows(int row, int count)
     }
 }
 
-QByteArray XlsxSheet::write() const
+QByteArray XlsxSheet::head() const
 {
     QByteArray before = m_before;
     const XmlTag dimension = findTag(before, "dimension");
@@ -306,45 +298,103 @@ QByteArray XlsxSheet::write() const
         before.replace(dimension.begin, dimension.end - dimension.begin,
                        setAttribute(dimension.text(before), "ref", ref));
     }
-    QByteArray out = before;
-    out.reserve(before.size() + m_after.size() + qsizetype(m_rows.size()) * 200);
-    for (const auto &[index, row] : m_rows) {
-        out += "<row r=\"" + QByteArray::number(index + 1) + '"' + row.attributes + '>';
-        for (const auto &[column, c] : row.cells) {
-            const QByteArray ref = cellReference(index, column).toUtf8();
-            if (!c.changed) {
-                out += "<c r=\"" + ref + '"' + c.attributes;
-                if (c.inner.isNull()) {
-                    out += "/>";
-                } else {
-                    out += '>';
-                    out += c.inner;
-                    out += "</c>";
-                }
-                continue;
-            }
-            const QByteArray style = c.value.style ? " s=\"" + QByteArray::number(c.value.style) + '"' : QByteArray();
-            switch (c.value.kind) {
-            case XlsxCell::Empty:
-                out += "<c r=\"" + ref + '"' + style + "/>";
-                break;
-            case XlsxCell::Text:
-                out += "<c r=\"" + ref + '"' + style + " t=\"inlineStr\"><is><t xml:space=\"preserve\">" +
-                       xlsxCellText(c.value.text).toUtf8() + "</t></is></c>";
-                break;
-            case XlsxCell::Number:
-                out += "<c r=\"" + ref + '"' + style + "><v>" + xmlNumber(c.value.number) + "</v></c>";
-                break;
-            case XlsxCell::Formula:
-                out += "<c r=\"" + ref + '"' + style + "><f>" + xmlText(c.value.text).toUtf8() + "</f></c>";
-                break;
-            }
-        }
-        out += "</row>";
-    }
-    out += m_after;
-    return out;
+    return before;
 }
+
+void XlsxSheet::writeRow(QByteArray &out, int index, const Row &row) const
+{
+    out += "<row r=\"" + QByteArray::number(index + 1) + '"' + row.attributes + '>';
+    for (const auto &[column, c] : row.cells) {
+        const QByteArray ref = cellReference(index, column).toUtf8();
+        if (!c.changed) {
+            out += "<c r=\"" + ref + '"' + c.attributes;
+            if (c.inner.isNull()) {
+                out += "/>";
+            } else {
+                out += '>';
+                out += c.inner;
+                out += "</c>";
+            }
+            continue;
+        }
+        const QByteArray style = c.value.style ? " s=\"" + QByteArray::number(c.value.style) + '"' : QByteArray();
+        switch (c.value.kind) {
+        case XlsxCell::Empty:
+            out += "<c r=\"" + ref + '"' + style + "/>";
+            break;
+        case XlsxCell::Text:
+            out += "<c r=\"" + ref + '"' + style + " t=\"inlineStr\"><is><t xml:space=\"preserve\">" +
+                   xlsxCellText(c.value.text).toUtf8() + "</t></is></c>";
+            break;
+        case XlsxCell::Number:
+            out += "<c r=\"" + ref + '"' + style + "><v>" + xmlNumber(c.value.number) + "</v></c>";
+            break;
+        case XlsxCell::Formula:
+            out += "<c r=\"" + ref + '"' + style + "><f>" + xmlText(c.value.text).toUtf8() + "</f>";
+            if (c.cached)
+                out += "<v>" + xmlNumber(c.value.number) + "</v>";
+            out += "</c>";
+            break;
+        }
+    }
+    out += "</row>";
+}
+
+// A changed sheet's XML, written into the archive a few hundred kilobytes at a time: its head,
+// its rows, its tail. The size is found by writing it once without keeping it.
+class SheetPieces : public ZipPieces {
+public:
+    explicit SheetPieces(const XlsxSheet &sheet) : m_sheet(sheet) {}
+    qint64 size() override
+    {
+        if (m_size < 0) {
+            rewind();
+            m_size = 0;
+            for (QByteArray piece = next(); !piece.isEmpty(); piece = next())
+                m_size += piece.size();
+        }
+        return m_size;
+    }
+    void rewind() override
+    {
+        m_stage = Stage::Head;
+        m_row = m_sheet.m_rows.begin();
+    }
+    QByteArray next() override
+    {
+        constexpr qsizetype kPiece = 256 * 1024;
+        switch (m_stage) {
+        case Stage::Head:
+            m_stage = Stage::Rows;
+            return m_sheet.head();
+        case Stage::Rows: {
+            QByteArray out;
+            out.reserve(kPiece + 4096);
+            for (; m_row != m_sheet.m_rows.end() && out.size() < kPiece; ++m_row)
+                m_sheet.writeRow(out, m_row->first, m_row->second);
+            if (m_row == m_sheet.m_rows.end())
+                m_stage = Stage::Tail;
+            if (!out.isEmpty())
+                return out;
+            m_stage = Stage::Done;
+            return m_sheet.tail();
+        }
+        case Stage::Tail:
+            m_stage = Stage::Done;
+            return m_sheet.tail();
+        case Stage::Done:
+            break;
+        }
+        return {};
+    }
+
+private:
+    enum class Stage { Head, Rows, Tail, Done };
+    const XlsxSheet &m_sheet;
+    Stage m_stage = Stage::Head;
+    std::map<int, XlsxSheet::Row>::const_iterator m_row;
+    qint64 m_size = -1;
+};
 
 // ---- Workbook ----
 
@@ -471,6 +521,9 @@ XlsxEditor::XlsxEditor(const QByteArray &bytes, XlsxLimits limits)
                         const XmlTag fEnd = f.empty ? XmlTag{} : findClosingTag(inner, "f", f.end);
                         if (fEnd.found())
                             stored.value.text = unescapeXml(inner.sliced(f.end, fEnd.begin - f.end));
+                        bool isNumber = false;
+                        const double result = value.trimmed().toDouble(&isNumber);
+                        stored.value.number = isNumber && std::isfinite(result) ? result : 0;
                     } else if (type == "s") {
                         bool isIndex = false;
                         const int index = value.trimmed().toInt(&isIndex);
@@ -493,6 +546,7 @@ XlsxEditor::XlsxEditor(const QByteArray &bytes, XlsxLimits limits)
                     stored.inner = QByteArray();
                 }
                 row.cells[column] = std::move(stored);
+                sheet->m_columnCount = std::max(sheet->m_columnCount, column + 1);
             }
             at = rowWhole.end;
         }
@@ -561,18 +615,37 @@ int XlsxEditor::withThinBorders(int style)
     return formatCount;
 }
 
+QByteArray XlsxEditor::part(const QString &name) const
+{
+    for (const Entry &entry : m_entries) {
+        if (entry.name == name)
+            return entry.data;
+    }
+    return {};
+}
+
+void XlsxEditor::replacePart(const QString &name, const QByteArray &bytes)
+{
+    for (Entry &entry : m_entries) {
+        if (entry.name == name)
+            entry.data = bytes;
+    }
+}
+
 QByteArray XlsxEditor::save() const
 {
     QList<ZipEntry> entries;
     entries.reserve(m_entries.size());
     for (const Entry &entry : m_entries)
-        entries.append({entry.name, entry.data});
+        entries.append({entry.name, entry.data, nullptr});
     for (ZipEntry &entry : entries) {
         if (m_stylesChanged && entry.name == m_stylesPath)
             entry.data = m_styles;
         for (const auto &sheet : m_sheets) {
-            if (sheet->m_changed && entry.name == sheet->m_path)
-                entry.data = sheet->write();
+            if (sheet->m_changed && entry.name == sheet->m_path) {
+                entry.data.clear();
+                entry.pieces = std::make_shared<SheetPieces>(*sheet);
+            }
         }
     }
     return writeZip(entries);

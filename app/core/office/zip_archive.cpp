@@ -4,7 +4,11 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
+#include <exception>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace office {
 namespace {
@@ -64,6 +68,80 @@ QString zipReason(zip_error_t *error)
 {
     const ZipFunctions &lib = zipLibrary();
     return QString::fromUtf8(lib.zip_error_strerror(error));
+}
+
+// What libzip reads an entry made of pieces through (zip_source_function). Nothing thrown
+// crosses libzip: a failure is kept and passed on once the archive has given up.
+struct PiecesSource {
+    ZipPieces *pieces = nullptr;
+    qint64 size = 0;
+    qint64 delivered = 0;
+    QByteArray current;
+    qsizetype offset = 0;
+    std::exception_ptr failure;
+    bool wrongSize = false;
+};
+
+zip_int64_t readPieces(PiecesSource &source, char *out, zip_uint64_t length)
+{
+    zip_uint64_t written = 0;
+    while (written < length) {
+        if (source.offset == source.current.size()) {
+            source.current = source.pieces->next();
+            source.offset = 0;
+            if (source.current.isEmpty())
+                break;
+        }
+        const auto n =
+            qsizetype(std::min<zip_uint64_t>(length - written, zip_uint64_t(source.current.size() - source.offset)));
+        std::memcpy(out + written, source.current.constData() + source.offset, size_t(n));
+        source.offset += n;
+        written += zip_uint64_t(n);
+    }
+    source.delivered += qint64(written);
+    if (source.delivered > source.size || (written == 0 && length > 0 && source.delivered != source.size)) {
+        source.wrongSize = true;
+        return -1;
+    }
+    return zip_int64_t(written);
+}
+
+zip_int64_t piecesCallback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto &source = *static_cast<PiecesSource *>(state);
+    try {
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            source.pieces->rewind();
+            source.delivered = 0;
+            source.current.clear();
+            source.offset = 0;
+            return 0;
+        case ZIP_SOURCE_READ:
+            return readPieces(source, static_cast<char *>(data), length);
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto *stat = static_cast<zip_stat_t *>(data);
+            stat->size = zip_uint64_t(source.size);
+            stat->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR: {
+            const int codes[2] = {ZIP_ER_INTERNAL, 0};
+            std::memcpy(data, codes, sizeof codes);
+            return sizeof codes;
+        }
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_READABLE;
+        default:
+            return -1;
+        }
+    } catch (...) {
+        source.failure = std::current_exception();
+        return -1;
+    }
 }
 
 } // namespace
@@ -187,16 +265,39 @@ QByteArray writeZip(const QList<ZipEntry> &entries)
         zipNotWritten(reason);
     }
     lib.zip_error_fini(&error);
+    // What reads the entries made of pieces; it outlives the archive.
+    std::vector<std::unique_ptr<PiecesSource>> pieceSources;
     const auto fail = [&](const QString &reason) {
         lib.zip_discard(zip);
         lib.zip_source_free(out);
+        for (const auto &source : pieceSources) {
+            if (source->failure)
+                std::rethrow_exception(source->failure);
+            if (source->wrongSize)
+                zipNotWritten(QStringLiteral("an entry's pieces do not add up to its size"));
+        }
         zipNotWritten(reason);
     };
     for (const ZipEntry &entry : entries) {
         if (entry.name.isEmpty())
             fail(QStringLiteral("an entry has no name"));
         // The data is read at zip_close; `entries` outlives it.
-        zip_source_t *source = lib.zip_source_buffer(zip, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
+        zip_source_t *source = nullptr;
+        if (entry.pieces) {
+            auto state = std::make_unique<PiecesSource>();
+            state->pieces = entry.pieces.get();
+            try {
+                state->size = entry.pieces->size();
+            } catch (...) {
+                lib.zip_discard(zip);
+                lib.zip_source_free(out);
+                throw;
+            }
+            source = lib.zip_source_function(zip, piecesCallback, state.get());
+            pieceSources.push_back(std::move(state));
+        } else {
+            source = lib.zip_source_buffer(zip, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
+        }
         const zip_int64_t index =
             source ? lib.zip_file_add(zip, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {

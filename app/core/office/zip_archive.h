@@ -20,6 +20,12 @@
 //     entries[i].data = editedXml.toUtf8();
 //     QByteArray docx = office::writeZip(entries);      // empty when there are no entries
 //
+// An entry too large to hold whole (a document of 150,000 table rows) is made piece by piece
+// while the archive is written: its `pieces` hand out its bytes, and only the compressed archive
+// is held:
+//
+//     entries[i].pieces = std::make_shared<DocumentPieces>(...);   // a ZipPieces of the caller
+//
 // A caller that shows its own message maps ZipFailure::kind() to it (TooLarge: "too large to
 // read"; the others: "not a readable file").
 
@@ -29,6 +35,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 typedef struct zip zip_t;
 
@@ -56,10 +63,23 @@ private:
     Kind m_kind;
 };
 
-// One entry: its path inside the archive and its (uncompressed) bytes.
+// The bytes of one entry, made piece by piece while the archive is written. The writer asks for
+// size() first, then calls rewind() and next() until it gives an empty piece; the pieces must
+// add up to exactly size() bytes. A failure thrown by a piece fails the writing with it.
+class ZipPieces {
+public:
+    virtual ~ZipPieces() = default;
+    virtual qint64 size() = 0;
+    virtual void rewind() = 0;
+    virtual QByteArray next() = 0;
+};
+
+// One entry: its path inside the archive and its (uncompressed) bytes, or, when `pieces` is
+// set, the pieces that make them (`data` is then not read).
 struct ZipEntry {
     QString name;
     QByteArray data;
+    std::shared_ptr<ZipPieces> pieces;
 };
 
 // One archive read from bytes. Not thread-safe; each thread uses a reader of its own.
@@ -92,7 +112,8 @@ private:
 
 // The entries as a ZIP archive, in the order given. No entries give no bytes. Throws
 // failures::StateError ("The archive could not be written: " and the reason) for an empty or
-// repeated name or a failure of the library.
+// repeated name, pieces that do not add up to their size, or a failure of the library; a
+// failure thrown by an entry's pieces is passed on unchanged.
 QByteArray writeZip(const QList<ZipEntry> &entries);
 
 } // namespace office

@@ -60,7 +60,7 @@ void Context::keepWrappedHeight(const FontEntry &entry, const QString &text, qre
     m_wrappedHeights.emplace(TextKey{entry.index, width, maxLines, text}, height);
 }
 
-qreal setText(Context &ctx, const QString &text, const TextStyle &style, qreal width, const QRectF *target)
+qreal setText(Context &ctx, const QString &text, const TextStyle &style, qreal width, const QRectF *target, float *kept)
 {
     const FontEntry &entry = ctx.fontEntry(style);
     const QFont &font = entry.font;
@@ -70,7 +70,14 @@ qreal setText(Context &ctx, const QString &text, const TextStyle &style, qreal w
 
     // One short line: no line breaking needed.
     const bool oneLine = !text.contains(u'\n');
-    const qreal advance = oneLine ? ctx.advance(entry, text) : 0;
+    qreal advance = 0;
+    if (oneLine && kept) {
+        if (*kept < 0)
+            *kept = float(metrics.horizontalAdvance(text));
+        advance = *kept;
+    } else if (oneLine) {
+        advance = ctx.advance(entry, text);
+    }
     if (oneLine && advance <= width) {
         if (target) {
             qreal x = target->left();
@@ -90,8 +97,9 @@ qreal setText(Context &ctx, const QString &text, const TextStyle &style, qreal w
         return lineHeight;
     }
 
-    // Measured before: the height is known without setting the lines again.
-    if (!target) {
+    // Measured before: the height is known without setting the lines again (a table keeps its
+    // rows' heights itself).
+    if (!target && !kept) {
         if (const qreal known = ctx.wrappedHeight(entry, text, width, style.maxLines); known > 0)
             return known;
     }
@@ -116,7 +124,7 @@ qreal setText(Context &ctx, const QString &text, const TextStyle &style, qreal w
     }
     layout.endLayout();
     const qreal height = count * lineHeight;
-    if (!target && height > 0)
+    if (!target && !kept && height > 0)
         ctx.keepWrappedHeight(entry, text, width, style.maxLines, height);
     if (target) {
         qreal y = target->top();

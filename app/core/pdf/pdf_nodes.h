@@ -31,7 +31,8 @@ struct FontEntry {
 // What measuring and painting need: the device the text is measured against, the fonts, and,
 // while painting, the painter. Lengths inside are device units (the kit's API speaks points).
 // A text is measured once per font: a document measures every cell when it is laid out and again
-// when it is painted, and measuring (shaping) is the costliest part of both.
+// when it is painted, and measuring (shaping) is the costliest part of both. A table keeps its
+// own cells' measures (TableMetrics) instead, so a long one does not fill the cache.
 class Context {
 public:
     Context(QPaintDevice *device, FontSet fonts);
@@ -72,8 +73,12 @@ private:
 };
 
 // Sets text in `width`; gives its height. When `target` is given it is also painted there,
-// aligned inside the target as the style says.
-qreal setText(Context &ctx, const QString &text, const TextStyle &style, qreal width, const QRectF *target = nullptr);
+// aligned inside the target as the style says. `advance`, when given, keeps the text's one-line
+// advance for the caller (below 0: not known yet; it is then measured and kept there), in place
+// of the context's cache: a table keeps its cells' advances from measuring to painting, so a
+// long table does not fill the cache with every text it holds.
+qreal setText(Context &ctx, const QString &text, const TextStyle &style, qreal width, const QRectF *target = nullptr,
+              float *advance = nullptr);
 
 // A fixed width in points (when above 0) or a weight, for shareWidths().
 struct Share {
@@ -99,11 +104,13 @@ public:
     virtual const TableNode *asTable() const { return nullptr; }
 };
 
-// A table's measurements for one width: the column widths, the heading's and each row's height.
+// A table's measurements for one width: the column widths, the heading's and each row's height,
+// and the one-line advance of each body cell (row by row; below 0 where not measured).
 struct TableMetrics {
     std::vector<qreal> widths;
     qreal headingHeight = 0;
     std::vector<float> rowHeights;
+    std::vector<float> advances;
 };
 
 class TableNode final : public Node {
@@ -122,9 +129,10 @@ public:
 
 private:
     std::vector<qreal> columnWidths(Context &ctx, qreal width) const;
-    qreal rowHeight(Context &ctx, const std::vector<qreal> &widths, const TableRow &row, bool heading) const;
+    qreal rowHeight(Context &ctx, const std::vector<qreal> &widths, const TableRow &row, bool heading,
+                    float *advances = nullptr) const;
     void paintRow(Context &ctx, const std::vector<qreal> &widths, const TableRow &row, QPointF topLeft, qreal height,
-                  bool heading, qsizetype index) const;
+                  bool heading, qsizetype index, const float *advances = nullptr) const;
     TextStyle cellStyle(const TableRow &row, size_t column, bool heading) const;
     // The cell's left and right padding (device units): the table's, less what a oneLine
     // column's text lacks to stand on one line.

@@ -88,7 +88,8 @@ std::pair<qreal, qreal> TableNode::sidePadding(Context &ctx, const std::vector<q
     return {left, right};
 }
 
-qreal TableNode::rowHeight(Context &ctx, const std::vector<qreal> &widths, const TableRow &row, bool heading) const
+qreal TableNode::rowHeight(Context &ctx, const std::vector<qreal> &widths, const TableRow &row, bool heading,
+                           float *advances) const
 {
     const QMarginsF &pad = m_table.cellPadding;
     qreal tallest = 0;
@@ -96,7 +97,8 @@ qreal TableNode::rowHeight(Context &ctx, const std::vector<qreal> &widths, const
         const QString text = c < row.cells.size() ? row.cells[c].text : QString();
         const TextStyle style = cellStyle(row, c, heading);
         const auto [left, right] = sidePadding(ctx, widths, c, text, style);
-        tallest = std::max(tallest, setText(ctx, text, style, std::max<qreal>(0, widths[c] - left - right)));
+        tallest = std::max(tallest, setText(ctx, text, style, std::max<qreal>(0, widths[c] - left - right), nullptr,
+                                            advances ? advances + c : nullptr));
     }
     return tallest + ctx.px(pad.top() + pad.bottom() + row.style.padTop + row.style.padBottom);
 }
@@ -108,14 +110,17 @@ TableMetrics TableNode::measure(Context &ctx, qreal width) const
     if (m_table.heading)
         m.headingHeight = rowHeight(ctx, m.widths, *m_table.heading, true);
     const qsizetype count = m_table.rowCount();
+    const size_t columns = m.widths.size();
     m.rowHeights.reserve(size_t(count));
+    m.advances.assign(size_t(count) * columns, -1.0f);
     for (qsizetype i = 0; i < count; ++i)
-        m.rowHeights.push_back(float(rowHeight(ctx, m.widths, m_table.row(i), false)));
+        m.rowHeights.push_back(
+            float(rowHeight(ctx, m.widths, m_table.row(i), false, m.advances.data() + size_t(i) * columns)));
     return m;
 }
 
 void TableNode::paintRow(Context &ctx, const std::vector<qreal> &widths, const TableRow &row, QPointF topLeft,
-                         qreal height, bool heading, qsizetype index) const
+                         qreal height, bool heading, qsizetype index, const float *advances) const
 {
     QPainter &p = *ctx.painter;
     qreal total = 0;
@@ -139,7 +144,8 @@ void TableNode::paintRow(Context &ctx, const std::vector<qreal> &widths, const T
             const auto [left, right] = sidePadding(ctx, widths, c, row.cells[c].text, style);
             const QRectF inner(x + left, topLeft.y() + top, std::max<qreal>(0, widths[c] - left - right),
                                std::max<qreal>(0, height - top - bottom));
-            setText(ctx, row.cells[c].text, style, inner.width(), &inner);
+            float advance = advances ? advances[c] : -1.0f;
+            setText(ctx, row.cells[c].text, style, inner.width(), &inner, advances ? &advance : nullptr);
         }
         x += widths[c];
     }
@@ -175,7 +181,9 @@ void TableNode::paintRows(Context &ctx, const TableMetrics &m, QPointF topLeft, 
     }
     for (qsizetype i = first; i < end; ++i) {
         const qreal h = m.rowHeights[size_t(i)];
-        paintRow(ctx, m.widths, m_table.row(i), QPointF(topLeft.x(), y), h, false, i);
+        const size_t at = size_t(i) * m.widths.size();
+        paintRow(ctx, m.widths, m_table.row(i), QPointF(topLeft.x(), y), h, false, i,
+                 at < m.advances.size() ? m.advances.data() + at : nullptr);
         y += h;
     }
 }

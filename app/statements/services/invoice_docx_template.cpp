@@ -5,9 +5,11 @@
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 
-#include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -106,20 +108,236 @@ void logValues(const StatementHeader &header, qsizetype rowCount)
     debug_log::line(ruler());
 }
 
+const QString kGrandBalance = QStringLiteral("{{GRAND_BALANCE}}");
+const QString kReLine = QStringLiteral("{{RE_LINE}}");
+
+const QStringList &rowPlaceholders()
+{
+    return statement_templates::linePlaceholders();
+}
+
+// In every paragraph whose text holds `placeholder` split over runs, its first copy replaced by
+// the value (InvoiceDocxTemplate::_replaceInsideParagraph); `found` tells whether one did.
+QString repairSplitCopies(const QString &xml, const QString &placeholder, const QString &value, bool allowLineBreaks,
+                          bool &found)
+{
+    return replaceMatches(xml, wordParagraph(), [&](const QRegularExpressionMatch &match) {
+        const QString paragraph = match.captured(0);
+        if (!InvoiceDocxTemplate::_extractWordText(paragraph).contains(placeholder))
+            return paragraph;
+        found = true;
+        debug_log::line(QStringLiteral("DOCX SPLIT PLACEHOLDER FOUND: ") + placeholder);
+        return InvoiceDocxTemplate::_replaceInsideParagraph(paragraph, placeholder, value, allowLineBreaks);
+    });
+}
+
+// Where the template holds no whole copy of the placeholder, its split copies (the first of each
+// paragraph) are made whole in the run where they begin, so that filling finds them: the
+// template's parts are filled as _replaceWordPlaceholder fills a document, in one pass.
+void joinSplitCopies(const QList<QString *> &parts, const QString &placeholder)
+{
+    for (const QString *part : parts) {
+        if (part->contains(placeholder)) {
+            debug_log::line(QStringLiteral("DOCX PLACEHOLDER FOUND: ") + placeholder);
+            return;
+        }
+    }
+    debug_log::line(QStringLiteral("DOCX PLACEHOLDER NOT FOUND DIRECTLY: ") + placeholder);
+    debug_log::line(QStringLiteral("Checking Word XML for split placeholder..."));
+    bool found = false;
+    for (QString *part : parts)
+        *part = repairSplitCopies(*part, placeholder, placeholder, false, found);
+    if (!found)
+        debug_log::line(QStringLiteral("WARNING: DOCX placeholder NOT FOUND: ") + placeholder);
+}
+
+// The item row: [start, end) of the innermost table row (w:tr) that encloses the first
+// "{{ITEM}}", from its start tag to the end of its own end tag.
+struct ItemRow {
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+// The next row start tag ("<w:tr" followed by ">" or a blank; not w:trPr or w:trHeight) or row
+// end tag at or after `from`: its place, and whether it is the end tag.
+std::pair<qsizetype, bool> nextRowTag(const QString &xml, qsizetype from)
+{
+    qsizetype open = xml.indexOf(QLatin1String("<w:tr"), from);
+    while (open >= 0 && !(open + 5 < xml.size() && (xml[open + 5] == u'>' || xml[open + 5].isSpace())))
+        open = xml.indexOf(QLatin1String("<w:tr"), open + 5);
+    const qsizetype close = xml.indexOf(QLatin1String("</w:tr>"), from);
+    if (close >= 0 && (open < 0 || close < open))
+        return {close, true};
+    return {open, false};
+}
+
+ItemRow locateItemRow(const QString &xml)
+{
+    const qsizetype marker = xml.indexOf(QLatin1String("{{ITEM}}"));
+    if (marker < 0)
+        throw failures::StateError(QStringLiteral("Template row marker {{ITEM}} not found in template."));
+    const auto notInARow = [] {
+        return failures::StateError(QStringLiteral("Could not locate the template <w:tr> row."));
+    };
+    // The rows open at the marker: the last of them holds it.
+    QList<qsizetype> open;
+    for (auto tag = nextRowTag(xml, 0); tag.first >= 0 && tag.first < marker; tag = nextRowTag(xml, tag.first + 1)) {
+        if (!tag.second)
+            open.append(tag.first);
+        else if (!open.isEmpty())
+            open.removeLast();
+    }
+    if (open.isEmpty())
+        throw notInARow();
+    // Its end tag: the first after the marker that closes no row opened after the marker.
+    int depth = 0;
+    for (auto tag = nextRowTag(xml, marker); tag.first >= 0; tag = nextRowTag(xml, tag.first + 1)) {
+        if (!tag.second)
+            ++depth;
+        else if (depth > 0)
+            --depth;
+        else
+            return {open.last(), tag.first + 7};
+    }
+    throw notInARow();
+}
+
+// The item row made ready for the lines: its fixed text as UTF-8, with the six row fields
+// between (literals has one more element than fields).
+struct RowTemplate {
+    QList<QByteArray> literals;
+    QList<qsizetype> fields; // index into rowPlaceholders()
+
+    void append(QByteArray &out, qsizetype index, const InvoiceTemplateRow &line) const
+    {
+        for (qsizetype i = 0; i < literals.size(); ++i) {
+            out += literals[i];
+            if (i < fields.size())
+                out += fieldText(fields[i], index, line);
+        }
+    }
+
+    static QByteArray fieldText(qsizetype field, qsizetype index, const InvoiceTemplateRow &line)
+    {
+        switch (field) {
+        case 0:
+            return QByteArray::number(index + 1);
+        case 1:
+            return InvoiceDocxTemplate::_esc(line.date).toUtf8();
+        case 2:
+            return InvoiceDocxTemplate::_esc(line.description).toUtf8();
+        case 3:
+            return InvoiceDocxTemplate::_esc(line.quantity).toUtf8();
+        case 4:
+            return InvoiceDocxTemplate::_esc(line.fee).toUtf8();
+        default:
+            return InvoiceDocxTemplate::_esc(line.balance).toUtf8();
+        }
+    }
+};
+
+// The row's placeholders: the row fields kept as fields, the header ones filled from
+// `replacements`, any other left as it stands.
+RowTemplate compileRow(const QString &row, const QHash<QString, QString> &replacements)
+{
+    RowTemplate compiled;
+    QString literal;
+    qsizetype copied = 0;
+    for (auto at = statement_templates::nextPlaceholder(row, 0); at.found();
+         at = statement_templates::nextPlaceholder(row, at.start + at.length)) {
+        const QString name = row.sliced(at.start, at.length);
+        const qsizetype field = rowPlaceholders().indexOf(name);
+        const auto value = replacements.constFind(name);
+        if (field < 0 && value == replacements.constEnd())
+            continue;
+        literal += QStringView(row).sliced(copied, at.start - copied);
+        copied = at.start + at.length;
+        if (field >= 0) {
+            compiled.literals.append(literal.toUtf8());
+            compiled.fields.append(field);
+            literal.clear();
+        } else {
+            literal += *value;
+        }
+    }
+    literal += QStringView(row).sliced(copied);
+    compiled.literals.append(literal.toUtf8());
+    return compiled;
+}
+
+// word/document.xml made while the archive is written: the part before the item row, one copy
+// of the row per line (a few hundred kilobytes at a time), the part after it.
+class DocumentPieces : public office::ZipPieces {
+public:
+    DocumentPieces(QByteArray prefix, RowTemplate row, const QList<InvoiceTemplateRow> &lines, QByteArray suffix)
+        : m_prefix(std::move(prefix)), m_row(std::move(row)), m_lines(lines), m_suffix(std::move(suffix))
+    {
+    }
+    qint64 size() override
+    {
+        if (m_size < 0) {
+            rewind();
+            qint64 size = 0;
+            for (QByteArray piece = next(); !piece.isEmpty(); piece = next())
+                size += piece.size();
+            m_size = size;
+        }
+        return m_size;
+    }
+    void rewind() override
+    {
+        m_stage = 0;
+        m_line = 0;
+    }
+    QByteArray next() override
+    {
+        constexpr qsizetype kPiece = 256 * 1024;
+        while (m_stage < 3) {
+            if (m_stage == 0) {
+                m_stage = 1;
+                if (!m_prefix.isEmpty())
+                    return m_prefix;
+            } else if (m_stage == 1) {
+                QByteArray out;
+                out.reserve(kPiece + 8192);
+                for (; m_line < m_lines.size() && out.size() < kPiece; ++m_line)
+                    m_row.append(out, m_line, m_lines[m_line]);
+                if (m_line == m_lines.size())
+                    m_stage = 2;
+                if (!out.isEmpty())
+                    return out;
+            } else {
+                m_stage = 3;
+                if (!m_suffix.isEmpty())
+                    return m_suffix;
+            }
+        }
+        return {};
+    }
+
+private:
+    QByteArray m_prefix;
+    RowTemplate m_row;
+    const QList<InvoiceTemplateRow> &m_lines;
+    QByteArray m_suffix;
+    int m_stage = 0;
+    qsizetype m_line = 0;
+    qint64 m_size = -1;
+};
+
 } // namespace
 
 QByteArray InvoiceDocxTemplate::templateAsset()
 {
-    QFile file(QStringLiteral(":/assets/templates/invoice_template.docx"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw failures::StateError(QStringLiteral("The Word template could not be loaded."));
-    return file.read(kMaxPartBytes);
+    return statement_templates::readTemplate(QStringLiteral(":/assets/templates/invoice_template.docx"),
+                                             QStringLiteral("Word"));
 }
 
 QByteArray InvoiceDocxTemplate::build(const StatementHeader &header, const QList<InvoiceTemplateRow> &rows,
-                                      const QByteArray &templateBytes)
+                                      const StatementFirm &firm, const QByteArray &templateBytes)
 {
     const QByteArray source = templateBytes.isEmpty() ? templateAsset() : templateBytes;
+    statement_templates::checkTemplateSize(source.size(), QStringLiteral("Word"));
     office::ZipReader zip(
         source,
         office::ZipLimits{.maxEntryBytes = kMaxPartBytes, .maxTotalBytes = 4 * kMaxPartBytes, .maxEntries = 1000});
@@ -132,22 +350,41 @@ QByteArray InvoiceDocxTemplate::build(const StatementHeader &header, const QList
             document = &entry;
     }
     QString xml = decodeStrictUtf8(document->data);
+    document->data.clear();
     logValues(header, rows.size());
 
-    xml = _fillTable(xml, rows);
-    xml = _replaceWordPlaceholder(xml, QStringLiteral("{{RE_LINE}}"), header.reLine, true);
-    xml = _replaceWordPlaceholder(xml, QStringLiteral("{{OUR_REF}}"), header.ourReference);
-    xml = _replaceWordPlaceholder(xml, QStringLiteral("{{YOUR_REF}}"), header.yourReference);
-    xml = _replaceWordPlaceholder(xml, QStringLiteral("{{DATE}}"), header.date);
-    for (int n = 0; n < 5; ++n)
-        xml = _replaceWordPlaceholder(xml, QStringLiteral("{{RECIPIENT_LINE%1}}").arg(n + 1),
-                                      _lineAt(header.recipients, n));
-    xml = _replaceWordPlaceholder(xml, QStringLiteral("{{SIGNATORY}}"), header.signatory);
-    xml = _replaceWordPlaceholder(xml, QStringLiteral("{{GRAND_BALANCE}}"), header.grandBalance);
-    xml = _replaceWordPlaceholder(xml, QStringLiteral("{{BANK_REFERENCE}}"), header.ourReference);
-    xml = _makeQuantityColumnNarrow(xml);
+    // The template in three parts: before the item row, the item row, after it. Every
+    // placeholder is found in these, never in a value put in.
+    const ItemRow item = locateItemRow(xml);
+    QString prefix = xml.first(item.start);
+    QString row = _formatInvoiceRow(xml.sliced(item.start, item.end - item.start));
+    QString suffix = xml.sliced(item.end);
+    xml.clear();
+    const bool hasRows = !rows.isEmpty();
 
-    document->data = xml.toUtf8();
+    QList<QPair<QString, QString>> values = statement_templates::headerValues(header, firm);
+    values.append({kGrandBalance, header.grandBalance});
+    QHash<QString, QString> replacements;
+    for (const auto &[placeholder, value] : values) {
+        joinSplitCopies(hasRows ? QList<QString *>{&prefix, &row, &suffix} : QList<QString *>{&prefix, &suffix},
+                        placeholder);
+        replacements.insert(placeholder, placeholder == kReLine ? _makeWordLineBreakReplacement(value) : _esc(value));
+    }
+    for (const QString &placeholder : rowPlaceholders())
+        joinSplitCopies({&row}, placeholder);
+    // The first grid of the document: in the part before the item row, else in the row (when it
+    // stays), else after it.
+    const QLatin1String grid("<w:tblGrid>");
+    if (prefix.contains(grid))
+        prefix = _makeQuantityColumnNarrow(prefix);
+    else if (hasRows && row.contains(grid))
+        row = _makeQuantityColumnNarrow(row);
+    else
+        suffix = _makeQuantityColumnNarrow(suffix);
+
+    document->pieces = std::make_shared<DocumentPieces>(statement_templates::fill(prefix, replacements).toUtf8(),
+                                                        compileRow(row, replacements), rows,
+                                                        statement_templates::fill(suffix, replacements).toUtf8());
     const QByteArray bytes = office::writeZip(entries);
     if (bytes.isEmpty())
         throw failures::StateError(QStringLiteral("Failed to encode the generated .docx file."));
@@ -164,37 +401,15 @@ QByteArray InvoiceDocxTemplate::build(const StatementHeader &header, const QList
 
 QString InvoiceDocxTemplate::_fillTable(const QString &xml, const QList<InvoiceTemplateRow> &rows)
 {
-    const qsizetype marker = xml.indexOf(QLatin1String("{{ITEM}}"));
-    if (marker < 0)
-        throw failures::StateError(QStringLiteral("Template row marker {{ITEM}} not found in template."));
-    qsizetype start = marker;
-    for (;;) {
-        start = start > 0 ? xml.lastIndexOf(QLatin1String("<w:tr"), start - 1) : -1;
-        if (start < 0)
-            break;
-        const qsizetype after = start + 5;
-        if (after < xml.size() && (xml[after] == u'>' || xml[after].isSpace()))
-            break;
-    }
-    const qsizetype close = xml.indexOf(QLatin1String("</w:tr>"), marker);
-    if (start < 0 || close < 0)
-        throw failures::StateError(QStringLiteral("Could not locate the template <w:tr> row."));
-    const qsizetype end = close + 7;
-
-    const QString row = _formatInvoiceRow(xml.sliced(start, end - start));
-    QString copies;
-    copies.reserve(row.size() * rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const InvoiceTemplateRow &line = rows[i];
-        QString copy = _replaceWordPlaceholder(row, QStringLiteral("{{ITEM}}"), QString::number(i + 1));
-        copy = _replaceWordPlaceholder(copy, QStringLiteral("{{ROWDATE}}"), line.date);
-        copy = _replaceWordPlaceholder(copy, QStringLiteral("{{DESC}}"), line.description);
-        copy = _replaceWordPlaceholder(copy, QStringLiteral("{{QTY}}"), line.quantity);
-        copy = _replaceWordPlaceholder(copy, QStringLiteral("{{FEE}}"), line.fee);
-        copy = _replaceWordPlaceholder(copy, QStringLiteral("{{BALANCE}}"), line.balance);
-        copies += copy;
-    }
-    return xml.first(start) + copies + xml.sliced(end);
+    const ItemRow item = locateItemRow(xml);
+    QString row = _formatInvoiceRow(xml.sliced(item.start, item.end - item.start));
+    for (const QString &placeholder : rowPlaceholders())
+        joinSplitCopies({&row}, placeholder);
+    const RowTemplate compiled = compileRow(row, {});
+    QByteArray copies;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        compiled.append(copies, i, rows[i]);
+    return xml.first(item.start) + QString::fromUtf8(copies) + xml.sliced(item.end);
 }
 
 QString InvoiceDocxTemplate::_formatInvoiceRow(QString rowXml)
@@ -219,24 +434,16 @@ QString InvoiceDocxTemplate::_formatInvoiceRow(QString rowXml)
 QString InvoiceDocxTemplate::_replaceWordPlaceholder(const QString &xml, const QString &placeholder,
                                                      const QString &value, bool allowLineBreaks)
 {
-    const QString replacement = replacementFor(value, allowLineBreaks);
     if (xml.contains(placeholder)) {
         debug_log::line(QStringLiteral("DOCX PLACEHOLDER FOUND: ") + placeholder);
         QString out = xml;
-        out.replace(placeholder, replacement);
+        out.replace(placeholder, replacementFor(value, allowLineBreaks));
         return out;
     }
     debug_log::line(QStringLiteral("DOCX PLACEHOLDER NOT FOUND DIRECTLY: ") + placeholder);
     debug_log::line(QStringLiteral("Checking Word XML for split placeholder..."));
     bool found = false;
-    QString out = replaceMatches(xml, wordParagraph(), [&](const QRegularExpressionMatch &match) {
-        const QString paragraph = match.captured(0);
-        if (!_extractWordText(paragraph).contains(placeholder))
-            return paragraph;
-        found = true;
-        debug_log::line(QStringLiteral("DOCX SPLIT PLACEHOLDER FOUND: ") + placeholder);
-        return _replaceInsideParagraph(paragraph, placeholder, value, allowLineBreaks);
-    });
+    QString out = repairSplitCopies(xml, placeholder, value, allowLineBreaks, found);
     if (!found)
         debug_log::line(QStringLiteral("WARNING: DOCX placeholder NOT FOUND: ") + placeholder);
     return out;

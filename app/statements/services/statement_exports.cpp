@@ -2,9 +2,11 @@
 
 #include "core/pdf/pdf_save.h"
 #include "core/platform/platform.h"
+#include "core/platform/shared_files.h"
 #include "core/util/clock.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
+#include "core/util/file_names.h"
 #include "core/util/file_write.h"
 #include "core/util/off_thread.h"
 #include "statements/services/invoice_docx_template.h"
@@ -13,6 +15,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QUrl>
 #include <chrono>
 
@@ -35,17 +38,20 @@ QString failureText(const std::exception &e)
     return failures::displayText(e);
 }
 
-// What a template is filled with: the header values and the lines as texts, dated today.
+// What a template is filled with: the header values, the firm's lines and the lines as texts,
+// dated today.
 struct TemplateFilling {
     StatementHeader header;
+    StatementFirm firm;
     QList<InvoiceTemplateRow> rows;
 };
 
 TemplateFilling templateFilling(const StatementSnapshot &snapshot, statement_lines::Fee fee)
 {
     const QList<statement_lines::Line> lines = statement_lines::build(snapshot.rows, snapshot.quantities);
-    return {statement_lines::header(snapshot.statement->account, lines, app_clock::today(),
-                                    StatementLetterhead::fromSettings().signatory),
+    const StatementLetterhead letterhead = StatementLetterhead::fromSettings();
+    return {statement_lines::header(snapshot.statement->account, lines, app_clock::today(), letterhead.signatory),
+            {letterhead, snapshot.firmName},
             statement_lines::templateRows(lines, fee)};
 }
 
@@ -92,7 +98,7 @@ QCoro::Task<std::optional<ExportNotice>> saveWord(StatementSnapshot snapshot, bo
     try {
         const StatementAccountInfo &account = snapshot.statement->account;
         auto work = [filling = templateFilling(snapshot, statement_lines::Fee::LineTotal)] {
-            return InvoiceDocxTemplate::build(filling.header, filling.rows);
+            return InvoiceDocxTemplate::build(filling.header, filling.rows, filling.firm);
         };
         const QByteArray bytes = co_await off_thread::run(std::move(work));
         if (share) {
@@ -121,7 +127,7 @@ QCoro::Task<std::optional<ExportNotice>> saveExcel(StatementSnapshot snapshot)
     try {
         const StatementAccountInfo &account = snapshot.statement->account;
         auto work = [filling = templateFilling(snapshot, statement_lines::Fee::UnitFee)] {
-            return InvoiceExcelTemplate::build(filling.header, filling.rows);
+            return InvoiceExcelTemplate::build(filling.header, filling.rows, filling.firm);
         };
         const QByteArray bytes = co_await off_thread::run(std::move(work));
         if (bytes.isEmpty())
@@ -149,39 +155,20 @@ QCoro::Task<QString> _shareExportBytes(QByteArray bytes, QString fileName)
         throw failures::StateError(QStringLiteral("The exported file is empty."));
     if (!platform::services() || !platform::services()->sharing)
         throw failures::StateError(QStringLiteral("Sharing is not available on this system."));
-    const QString folder = exportRoot() + QStringLiteral("/export_") + QString::number(microsecondsSinceEpoch());
-    const QString path = folder + u'/' + fileName;
-    auto work = [folder, path, bytes] {
-        if (!QDir().mkpath(folder))
-            throw file_write::WriteFailure(folder, QStringLiteral("The folder could not be created."));
-        file_write::writeFileAtomically(path, bytes);
-    };
-    co_await off_thread::run(std::move(work));
-    co_await platform::sharing().shareFile(path, QString::fromLatin1(kWordMimeType), fileName);
+    auto work = [bytes, fileName] { return shared_files::write(bytes, fileName); };
+    const QString path = co_await off_thread::run(std::move(work));
+    co_await platform::sharing().shareFile(path, QString::fromLatin1(kWordMimeType), QFileInfo(path).fileName());
     co_return path;
 }
 
 QString shareFileName(const QString &acno, const QString &extension)
 {
-    QString name = acno;
-    for (QChar &c : name) {
-        const char16_t u = c.unicode();
-        const bool kept =
-            (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
-        if (!kept)
-            c = u'_';
-    }
-    return QStringLiteral("Statement_") + name + extension;
+    return file_names::safe(QStringLiteral("Statement_") + acno + extension);
 }
 
 QString temporaryAccountPart(const QString &acno)
 {
-    QString part = acno.trimmed();
-    for (QChar &c : part) {
-        if (QStringView(u"\\/:*?\"<>|").contains(c))
-            c = u'_';
-    }
-    return part;
+    return file_names::safe(acno.trimmed(), QString());
 }
 
 QCoro::Task<QString> writeTemporaryFile(QByteArray bytes, QString folder, QString prefix, QString extension)
@@ -197,11 +184,6 @@ QCoro::Task<QString> writeTemporaryFile(QByteArray bytes, QString folder, QStrin
             co_return path;
         co_await QCoro::sleepFor(std::chrono::milliseconds(2));
     }
-}
-
-QString exportRoot()
-{
-    return QDir::temp().filePath(QStringLiteral("kestova_exports"));
 }
 
 } // namespace statement_exports

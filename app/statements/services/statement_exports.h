@@ -18,9 +18,15 @@
 //
 // Word: opened from a new file in the temporary folder ("statement_of_account_<acno>_<yyyyMMdd_
 // HHmmss>_<microseconds>.docx", created exclusively: two exports never share a file), with
-// "Statement of account created successfully:\n" + path; or shared from a new export folder as
-// "Statement_<acno>.docx" (no message). Failures: "Could not create or open the statement of
-// account: " + the failure's text. 6 seconds. Without a statement nothing happens.
+// "Statement of account created successfully:\n" + path; or shared as "Statement_<acno>.docx"
+// from a folder of its own among the shared files (shared_files: it stays until the program's
+// next start removes it a day later), with no message. Failures: "Could not create or open the
+// statement of account: " + the failure's text. 6 seconds. Without a statement nothing happens.
+// The Word and Excel statements carry the firm's letterhead and banking lines from the settings,
+// as the PDF does.
+//
+// Every file name built from the account number is cleaned by file_names::safe (the PDF's
+// suggested name by the save dialog): it is one name in its folder, never a path.
 //
 // Excel: opened from a new file in the temporary folder ("statement_of_account_<acno>_<yyyyMMdd_
 // HHmmss>_<microseconds>.xlsx", created exclusively), with "Statement of account Excel file
@@ -67,22 +73,21 @@ QCoro::Task<std::optional<ExportNotice>> savePdf(StatementSnapshot snapshot);
 QCoro::Task<std::optional<ExportNotice>> saveWord(StatementSnapshot snapshot, bool share = false);
 QCoro::Task<std::optional<ExportNotice>> saveExcel(StatementSnapshot snapshot);
 
-// Writes the bytes as `fileName` into a new export folder (under exportRoot()) and offers that
-// file to the platform's share service. Throws failures::StateError "The exported file is
-// empty." for no bytes, file_write::WriteFailure when it cannot be written, and
-// failures::StateError when no share service exists.
+// Writes the bytes as `fileName` (cleaned by file_names::safe) into a new folder among the
+// shared files (shared_files::write) and offers that file to the platform's share service; gives
+// its path. Throws failures::StateError "The exported file is empty." for no bytes,
+// file_write::WriteFailure when it cannot be written, and failures::StateError when no share
+// service exists.
 QCoro::Task<QString> _shareExportBytes(QByteArray bytes, QString fileName);
 
-// "Statement_" + the account number as stored, every character other than a-z, A-Z, 0-9, "_" and
-// "-" made "_", + the extension (".docx").
+// "Statement_" + the account number as stored + the extension (".docx"), cleaned by
+// file_names::safe: "AB 12/3" gives "Statement_AB 12_3.docx".
 QString shareFileName(const QString &acno, const QString &extension);
-// The account number trimmed, with \ / : * ? " < > | made "_": the account part of a temporary
-// file's name.
+// The account number trimmed and cleaned by file_names::safe ("" when nothing is left): the
+// account part of a temporary file's name.
 QString temporaryAccountPart(const QString &acno);
 // Writes the bytes to a new file `folder`/`prefix`_<yyyyMMdd_HHmmss>_<microseconds><extension>,
 // taking the next name (2 ms later) while one exists; gives its path. Off the UI thread.
 QCoro::Task<QString> writeTemporaryFile(QByteArray bytes, QString folder, QString prefix, QString extension);
-// Where shared exports are written: the application's folder in the system's temporary folder.
-QString exportRoot();
 
 } // namespace statement_exports

@@ -68,7 +68,8 @@ QList<InvoiceTemplateRow> templateRows(const QList<Line> &lines, Fee fee)
     rows.reserve(lines.size());
     for (const Line &line : lines)
         rows.append({line.date, line.description, quantityText(line.quantity),
-                     money(fee == Fee::LineTotal ? line.lineTotal : line.unitFee), money(line.balance)});
+                     money(fee == Fee::LineTotal ? line.lineTotal : line.unitFee), money(line.balance), line.quantity,
+                     line.unitFee, line.lineTotal});
     return rows;
 }
 

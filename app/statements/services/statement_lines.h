@@ -22,13 +22,18 @@
 #include <QString>
 #include <QStringList>
 
-// One statement line as the templates print it, every field a text.
+// One statement line as the templates print it, every field a text, and the figures behind
+// them that the workbook writes as numbers: the exact quantity and unit fee (shown through the
+// cells' number formats) and the line total as the screen counts it.
 struct InvoiceTemplateRow {
     QString date;
     QString description;
     QString quantity;
     QString fee;
     QString balance;
+    double quantityValue = 1;
+    double unitFeeValue = 0;
+    double lineTotalValue = 0;
 
     bool operator==(const InvoiceTemplateRow &) const = default;
 };

@@ -2,15 +2,8 @@
 
 #include "core/util/date_text.h"
 #include "core/util/failures.h"
-#include "core/util/settings.h"
 
 #include <QFile>
-
-StatementLetterhead StatementLetterhead::fromSettings()
-{
-    const Settings &settings = Settings::get();
-    return {settings.letterhead, settings.bankingDetails, settings.signatory};
-}
 
 namespace statement_pdf {
 namespace {

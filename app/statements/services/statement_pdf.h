@@ -11,22 +11,11 @@
 
 #include "core/pdf/pdf_document.h"
 #include "statements/services/statement_lines.h"
+#include "statements/services/statement_templates.h"
 
 #include <QDate>
 #include <QImage>
 #include <QStringList>
-
-// The firm's statement letterhead, kept in the application's settings (never built in): seven
-// letterhead lines (street, town and code, e-mail, postal box, its town and code, telephone,
-// cell phone), four bank lines (bank, account number, branch code, BIC), each printed as
-// stored with its own label, and the signatory of the Word and Excel statements.
-struct StatementLetterhead {
-    QStringList letterheadLines;
-    QStringList bankLines;
-    QString signatory;
-
-    static StatementLetterhead fromSettings();
-};
 
 struct StatementPdfContent {
     StatementAccountInfo account;

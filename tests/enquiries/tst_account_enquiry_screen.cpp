@@ -426,12 +426,18 @@ void AccountEnquiryScreenTest::accountDocument()
     QCOMPARE(files.questions.value(0).nameFilters, QStringList{QStringLiteral("PDF files (*.pdf)")});
     QVERIFY(QFile(files.answer).size() > 0);
 
-    // Printed under the file name.
-    f.screen->filters()->printButton()->click();
-    QTRY_VERIFY(ui::FormDialog::current());
-    ui::FormDialog::current()->button(QStringLiteral("Continue"))->click();
-    QTRY_COMPARE(f.message(), QStringLiteral("Print job submitted."));
-    QVERIFY(f.env.printing().jobs.value(0).name.startsWith(QStringLiteral("account_enquiry_AB_12_3_")));
+    // Printed under the file name, the print dialog starting on the orientation chosen.
+    for (const auto &[choice, orientation] :
+         {std::pair(1, platform::PageOrientation::landscape), std::pair(0, platform::PageOrientation::portrait)}) {
+        ui::closeMessage(f.screen);
+        f.screen->filters()->printButton()->click();
+        QTRY_VERIFY(ui::FormDialog::current());
+        ui::FormDialog::current()->findChild<QComboBox *>(QStringLiteral("orientation"))->setCurrentIndex(choice);
+        ui::FormDialog::current()->button(QStringLiteral("Continue"))->click();
+        QTRY_COMPARE(f.message(), QStringLiteral("Print job submitted."));
+        QVERIFY(f.env.printing().jobs.last().name.startsWith(QStringLiteral("account_enquiry_AB_12_3_")));
+        QCOMPARE(f.env.printing().jobs.last().orientation, orientation);
+    }
 
     // A failed write.
     files.answer = dir.filePath(QStringLiteral("no/such/folder/x.pdf"));
@@ -464,6 +470,7 @@ void AccountEnquiryScreenTest::oneTransactionDocument()
     dialog->button(QStringLiteral("Print"))->click();
     QTRY_COMPARE(f.env.printing().jobs.size(), 1);
     QCOMPARE(f.env.printing().jobs.value(0).name, QStringLiteral("transaction_AB_1_7.pdf"));
+    QCOMPARE(f.env.printing().jobs.value(0).orientation, platform::PageOrientation::portrait); // A4 portrait
     QCOMPARE(f.message(), QString()); // a printed transaction shows nothing
 }
 

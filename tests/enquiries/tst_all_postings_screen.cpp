@@ -318,6 +318,7 @@ void AllPostingsScreenTest::detailsAndDocuments()
     dialog->button(QStringLiteral("Print"))->click();
     QTRY_COMPARE(f.env.printing().jobs.size(), 1);
     QCOMPARE(f.env.printing().jobs.value(0).name, QStringLiteral("Transaction_AB/1 2"));
+    QCOMPARE(f.env.printing().jobs.value(0).orientation, platform::PageOrientation::portrait); // A4 portrait
     QCOMPARE(ui::currentMessage(f.screen), QString());
 
     files.answer = dir.filePath(QStringLiteral("missing/folder/x.pdf"));

@@ -26,7 +26,7 @@ namespace {
 // A print dialog that fails (the environment's own records what is printed).
 class JammedPrinter final : public platform::Printing {
 public:
-    QCoro::Task<bool> printPdf(QString, QString) override
+    QCoro::Task<bool> printPdf(QString, QString, platform::PageOrientation) override
     {
         throw failures::Exception(QStringLiteral("Printer jammed"));
         co_return false;
@@ -147,6 +147,7 @@ void BalancesDocumentActionsTest::printing()
     QTRY_VERIFY(!screen.listing.isDocumentBusy());
     QCOMPARE(dialogs.jobNames(), QStringList{QStringLiteral("trial_balance_20260302.pdf")});
     QVERIFY(isLandscape(dialogs.printing.jobs.first().pdf));
+    QCOMPARE(dialogs.printing.jobs.first().orientation, platform::PageOrientation::landscape);
     QVERIFY(firstPageText(dialogs.printing.jobs.first().pdf).contains(QStringLiteral("A-Y ACCOUNTS")));
     QCOMPARE(screen.messages.size(), 1);
 
@@ -242,6 +243,7 @@ void BalancesDocumentActionsTest::savingFailuresAndNarrowWindows()
     testing::await(balances_actions::save(screen.job(Kind::TrialBalance, true, true)));
     QCOMPARE(dialogs.jobNames(), QStringList{QStringLiteral("Trial Balance 20260302 Vertical.pdf")});
     QVERIFY(!isLandscape(dialogs.printing.jobs.first().pdf));
+    QCOMPARE(dialogs.printing.jobs.first().orientation, platform::PageOrientation::portrait);
     QCOMPARE(dialogs.files.questions.size(), questions);
     QCOMPARE(screen.messages.size(), 1);
 

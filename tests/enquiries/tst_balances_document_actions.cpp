@@ -114,8 +114,9 @@ private slots:
 void BalancesDocumentActionsTest::orientation()
 {
     using namespace balances_actions;
-    QVERIFY(landscape(Kind::Balances, true));
-    QVERIFY(!landscape(Kind::Balances, false));
+    // "Vertical" is portrait and "Horizontal" landscape on both screens.
+    QVERIFY(!landscape(Kind::Balances, true));
+    QVERIFY(landscape(Kind::Balances, false));
     QVERIFY(!landscape(Kind::TrialBalance, true));
     QVERIFY(landscape(Kind::TrialBalance, false));
     QCOMPARE(orientationWord(true), QStringLiteral("Vertical"));
@@ -168,9 +169,9 @@ void BalancesDocumentActionsTest::saving_data()
     QTest::addColumn<bool>("vertical");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("landscape");
-    QTest::newRow("balances, Horizontal: portrait")
-        << true << false << "Trial Balance 20260302 Horizontal.pdf" << false;
-    QTest::newRow("balances, Vertical: landscape") << true << true << "Trial Balance 20260302 Vertical.pdf" << true;
+    QTest::newRow("balances, Horizontal: landscape")
+        << true << false << "Trial Balance 20260302 Horizontal.pdf" << true;
+    QTest::newRow("balances, Vertical: portrait") << true << true << "Trial Balance 20260302 Vertical.pdf" << false;
     QTest::newRow("trial balance, Horizontal: landscape")
         << false << false << "Trial Balance 20260302 Horizontal.pdf" << true;
     QTest::newRow("trial balance, Vertical: portrait")

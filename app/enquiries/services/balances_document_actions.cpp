@@ -39,9 +39,9 @@ void tell(const Job &job, const QString &text, bool failure)
 
 } // namespace
 
-bool landscape(Kind kind, bool vertical)
+bool landscape(Kind, bool vertical)
 {
-    return kind == Kind::Balances ? vertical : !vertical;
+    return !vertical;
 }
 
 QString orientationWord(bool vertical)

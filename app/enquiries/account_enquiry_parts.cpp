@@ -208,14 +208,10 @@ AccountEnquiryFilters::AccountEnquiryFilters(AccountSearch *search, QWidget *par
     m_account->setMinimumWidth(260);
     m_search = ui::FieldBox::withLineEdit(QStringLiteral("transactionSearch"), QStringLiteral("Search Transactions"),
                                           QStringLiteral("search"), controls);
-    m_search->edit()->setClearButtonEnabled(true);
     m_search->setMinimumWidth(220);
     connect(m_search->edit(), &QLineEdit::textChanged, this, &AccountEnquiryFilters::searchChanged);
-    // The clear mark also drops the focus.
-    connect(m_search->edit(), &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (text.isEmpty())
-            m_search->edit()->clearFocus();
-    });
+    // The clear mark also drops the focus; backspacing to empty keeps it.
+    ui::onClearButton(m_search->edit(), this, [this] { m_search->edit()->clearFocus(); });
     m_start = new ui::CaptionedDateButton(QStringLiteral("Starting Date"), controls);
     m_start->setObjectName(QStringLiteral("startDate"));
     m_end = new ui::CaptionedDateButton(QStringLiteral("Ending Date"), controls);

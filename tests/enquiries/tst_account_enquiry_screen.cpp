@@ -142,6 +142,7 @@ private slots:
     void lateAnswersAreDropped();
     void rememberedOnlyWhenUnchangedDuringTheLoad();
     void pagesAndFilters();
+    void transactionSearchKeepsItsFocus();
     void detailsDialog();
     void accountDocument();
     void oneTransactionDocument();
@@ -358,6 +359,39 @@ void AccountEnquiryScreenTest::pagesAndFilters()
     QCOMPARE(direction->toolTip(), QStringLiteral("Ascending"));
     direction->click();
     QCOMPARE(direction->toolTip(), QStringLiteral("Descending"));
+}
+
+void AccountEnquiryScreenTest::transactionSearchKeepsItsFocus()
+{
+    Fixture f;
+    f.env.server().route(kAccount, report(3));
+    f.open(QStringLiteral("P1"));
+    QTRY_VERIFY(f.loaded());
+    QVERIFY(f.window.activate());
+    QLineEdit *search = f.screen->filters()->searchEdit();
+    search->setFocus();
+    QTRY_VERIFY(search->hasFocus());
+
+    // Backspaced to empty, the field keeps the focus and the next keystrokes.
+    QTest::keyClicks(search, QStringLiteral("ro"));
+    QTest::keyClick(search, Qt::Key_Backspace);
+    QTest::keyClick(search, Qt::Key_Backspace);
+    QCOMPARE(search->text(), QString());
+    QVERIFY(search->hasFocus());
+    QTest::keyClicks(search, QStringLiteral("row 2"));
+    QCOMPARE(search->text(), QStringLiteral("row 2"));
+    QCOMPARE(f.screen->view()->table()->rowCount(), 1);
+
+    // Its clear button empties it and hands the focus on.
+    QToolButton *clear = nullptr;
+    for (QToolButton *button : search->findChildren<QToolButton *>())
+        if (button->isVisible())
+            clear = button;
+    QVERIFY(clear);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    QCOMPARE(search->text(), QString());
+    QVERIFY(!search->hasFocus());
+    QCOMPARE(f.screen->view()->table()->rowCount(), 3);
 }
 
 void AccountEnquiryScreenTest::detailsDialog()

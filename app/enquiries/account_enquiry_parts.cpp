@@ -200,8 +200,11 @@ AccountEnquiryFilters::AccountEnquiryFilters(AccountSearch *search, QWidget *par
     auto *flow = new ui::FlowLayout(controls, 10, 8);
     flow->setContentsMargins(0, 0, 0, 0);
 
+    // Each suggestion: the account number over its parties joined by " / ", or the client's name.
     m_account = new ui::AccountField(QStringLiteral("accountField"), QStringLiteral("Search Accounts"),
-                                     ui::AccountField::Form{.label = ui::AccountField::Form::Label::FieldBox}, this);
+                                     ui::AccountField::Form{.label = ui::AccountField::Form::Label::FieldBox,
+                                                            .describe = &account_enquiry_view::suggestionSubtitle},
+                                     this);
     m_account->bind(search);
     m_account->setResultsMaxHeight(250);
     m_account->edit()->setClearButtonEnabled(true);

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +139,7 @@ private slots:
     void typingBeforeTheRememberedAccountKeepsTheText();
     void retrieve_data();
     void retrieve();
+    void suggestionsShowPartiesOrName();
     void failedLoad();
     void lateAnswersAreDropped();
     void rememberedOnlyWhenUnchangedDuringTheLoad();
@@ -261,6 +263,27 @@ void AccountEnquiryScreenTest::retrieve()
         QCOMPARE(f.env.server().requestsTo(kClients).value(0).query(QStringLiteral("limit")), QStringLiteral("10"));
     QCOMPARE(f.env.server().requestsTo(kClients).value(0).query(QStringLiteral("sort")), QStringLiteral("acno"));
     QCOMPARE(f.env.server().requestsTo(kClients).value(0).query(QStringLiteral("direction")), QStringLiteral("asc"));
+}
+
+void AccountEnquiryScreenTest::suggestionsShowPartiesOrName()
+{
+    Fixture f;
+    ordered_json data = ordered_json::array();
+    data.push_back({{"id", 1}, {"acno", "P1"}, {"name", "Nkosi Trust"}, {"par1", " Nkosi "}, {"par2", " Dube "}});
+    data.push_back({{"id", 2}, {"acno", "P2"}, {"name", "Estate Late M Dube"}, {"par1", " "}, {"par2", ""}});
+    data.push_back({{"id", 3}, {"acno", "P3"}, {"name", "Mokoena"}, {"par1", ""}, {"par2", "Mokoena Inc"}});
+    f.env.server().route(
+        kClients, Reply::json({{"success", true}, {"pagination", {{"total", 3}, {"total_pages", 1}}}, {"data", data}}));
+    f.open();
+    QVERIFY(f.window.activate());
+    f.type(QStringLiteral("P"));
+    QListView *list = f.screen->filters()->accountField()->resultsView();
+    QTRY_COMPARE(list->model()->rowCount(), 3);
+    QStringList shown;
+    for (int i = 0; i < 3; ++i)
+        shown << list->model()->index(i, 0).data(Qt::AccessibleTextRole).toString();
+    QCOMPARE(shown, (QStringList{QStringLiteral("P1\nNkosi / Dube"), QStringLiteral("P2\nEstate Late M Dube"),
+                                 QStringLiteral("P3\nMokoena Inc")}));
 }
 
 void AccountEnquiryScreenTest::failedLoad()

@@ -41,7 +41,11 @@ AllPostingsPage AllPostingsApi::pageFrom(const ordered_json &reply)
     for (const ordered_json &element : data) {
         if (!element.is_object())
             throw failures::Exception(QStringLiteral("The server returned an invalid posting."));
-        page.rows.append(AccountTransaction::fromJson(element));
+        AccountTransaction row = AccountTransaction::fromJson(element);
+        // An amount no list or document can show as the figure it is.
+        if (row.unreadableAmount())
+            throw failures::Exception(QStringLiteral("The server returned an invalid posting."));
+        page.rows.append(std::move(row));
     }
     return page;
 }

@@ -3,13 +3,18 @@
 //   - the balances enquiry with 10,000 accounts: a page switch ("next" pressed, the table of 75
 //     rows with its running balances drawn again; budget 50 ms) and scrolling the page over a
 //     whole page of rows, a screenful at a time (each step drawn; budget 16 ms, one frame);
+//   - the balances enquiry reading a range of 5,000 accounts over 67 pages of 75: from the last
+//     page's reply released to the table of the first page drawn (budget 1 s);
 //   - the ledger accounts with 2,000 accounts and 40,000 lines: scrolling the whole list of
-//     account sections from top to bottom, a screenful at a time (each step drawn; budget 16 ms).
+//     account sections from top to bottom, a screenful at a time (each step drawn; budget 16 ms);
+//   - the ledger accounts with one busy account of 5,000 lines: scrolling through it a wheel step
+//     at a time (each frame drawn; budget 16 ms).
 // Prints every run, the medians and the slowest steps; exits 1 when a budget is missed. Run it on
 // a Release build:
 //
 //   cmake --build build/release --target balances_screen_bench && build/release/bench/balances_screen_bench
 
+#include "balances_pages.h"
 #include "balances_replies.h"
 #include "bench_timing.h"
 #include "navigator_window.h"
@@ -62,6 +67,14 @@ std::vector<double> scrollThrough(QScrollBar *bar, QWidget *view, int step, int 
     return steps;
 }
 
+// Pushes the screen onto the window's navigator and shows it; false when it never shows.
+bool open(NavigatorWindow &window, QWidget *screen)
+{
+    window.nav->push(screen);
+    window.window.show();
+    return QTest::qWaitForWindowExposed(&window.window);
+}
+
 void reportScroll(const char *what, const std::vector<double> &steps)
 {
     if (steps.empty()) {
@@ -94,9 +107,7 @@ int main(int argc, char **argv)
         NavigatorWindow window(QSize(1280, 720));
         auto *screen =
             new BalancesEnquiryScreen(QStringLiteral("7"), QStringLiteral("Firm"), QStringLiteral("business"));
-        window.nav->push(screen);
-        window.window.show();
-        if (!QTest::qWaitForWindowExposed(&window.window))
+        if (!open(window, screen))
             return 2;
         screen->listing()->filterPanel()->typeButtons()->chip(QStringLiteral("business"))->click();
         if (!QTest::qWaitFor([&] { return screen->state()->loaded() != nullptr; }, 60000))
@@ -144,13 +155,53 @@ int main(int argc, char **argv)
                      scrollThrough(v, scrolling->viewport(), 3 * v->singleStep()));
     }
 
+    // ---- the balances enquiry: 5,000 accounts over 67 pages ----
+    {
+        const ordered_json whole = balances_replies::balances(5'000);
+        env.server().setHandler([&whole](const FixtureServer::Request &request) {
+            FixtureServer::Reply page = balances_pages::page(request, whole);
+            page.held = request.query(QStringLiteral("page")) == u"67";
+            return page;
+        });
+        std::vector<double> shown;
+        for (int run = 0; run < 5; ++run) {
+            NavigatorWindow window(QSize(1280, 720));
+            auto *screen =
+                new BalancesEnquiryScreen(QStringLiteral("7"), QStringLiteral("Firm"), QStringLiteral("trust"));
+            if (!open(window, screen))
+                return 2;
+            env.server().requests.clear();
+            screen->listing()->filterPanel()->typeButtons()->chip(QStringLiteral("trust"))->click();
+            if (!QTest::qWaitFor([&] { return env.server().heldReplies() == 1; }, 120000))
+                return 6;
+            QElapsedTimer timer;
+            timer.start();
+            env.server().releaseHeld();
+            if (!QTest::qWaitFor([&] { return screen->state()->loaded() != nullptr; }, 60000))
+                return 7;
+            screen->listing()->table()->view()->viewport()->repaint();
+            shown.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (run == 0)
+                std::printf("balances range: %lld requests, %lld accounts, %s\n",
+                            static_cast<long long>(env.server().requests.size()),
+                            static_cast<long long>(screen->state()->loaded()->report.accounts.size()),
+                            qPrintable(screen->listing()->pageBar()->text()));
+        }
+        std::sort(shown.begin(), shown.end());
+        std::printf("    runs:");
+        for (double ms : shown)
+            std::printf(" %.1f", ms);
+        std::printf(" ms\n");
+        bench_timing::report("balances 5,000 accounts over 67 pages: shown after the last reply",
+                             shown[shown.size() / 2], 1000);
+        env.server().setHandler({});
+    }
+
     // ---- the ledger accounts: 2,000 accounts, 40,000 lines ----
     {
         NavigatorWindow window(QSize(1280, 720));
         auto *screen = new LedgerAccountsScreen(QStringLiteral("7"), QStringLiteral("Firm"));
-        window.nav->push(screen);
-        window.window.show();
-        if (!QTest::qWaitForWindowExposed(&window.window))
+        if (!open(window, screen))
             return 2;
         QElapsedTimer load;
         load.start();
@@ -169,6 +220,27 @@ int main(int argc, char **argv)
         // A wheel's worth at a time, 300 steps from the top.
         reportScroll("ledger sections scrolled a wheel step at a time, median",
                      scrollThrough(v, list->viewport(), 3 * v->singleStep(), 300));
+    }
+
+    // ---- the ledger accounts: one busy account of 5,000 lines ----
+    {
+        env.server().route(QStringLiteral("/api/ledger_accounts.php"), Reply::json(balances_replies::ledger(1, 5000)));
+        NavigatorWindow window(QSize(1280, 720));
+        auto *screen = new LedgerAccountsScreen(QStringLiteral("7"), QStringLiteral("Firm"));
+        if (!open(window, screen))
+            return 2;
+        screen->controls()->generateButton()->click();
+        ui::CardList *list = screen->sections();
+        if (!QTest::qWaitFor([&] { return list->model() && list->model()->rowCount() == 5 && list->isVisible(); },
+                             120000))
+            return 8;
+        QScrollBar *v = list->verticalScrollBar();
+        std::printf("ledger account of 5,000 lines (5 cards of 1,000): %d px to scroll\n", v->maximum());
+        // A wheel's worth at a time, 300 steps from the top, and a screenful at a time throughout.
+        reportScroll("ledger 5,000 lines: scroll frame (a wheel step), median",
+                     scrollThrough(v, list->viewport(), 3 * v->singleStep(), 300));
+        reportScroll("ledger 5,000 lines: scroll frame (a screenful), median",
+                     scrollThrough(v, list->viewport(), v->pageStep()));
     }
 
     app_clock::setNowFunction({});

@@ -200,22 +200,21 @@ AccountEnquiryFilters::AccountEnquiryFilters(AccountSearch *search, QWidget *par
     auto *flow = new ui::FlowLayout(controls, 10, 8);
     flow->setContentsMargins(0, 0, 0, 0);
 
+    // Each suggestion: the account number over its parties joined by " / ", or the client's name.
     m_account = new ui::AccountField(QStringLiteral("accountField"), QStringLiteral("Search Accounts"),
-                                     ui::AccountField::Form{.label = ui::AccountField::Form::Label::FieldBox}, this);
+                                     ui::AccountField::Form{.label = ui::AccountField::Form::Label::FieldBox,
+                                                            .describe = &account_enquiry_view::suggestionSubtitle},
+                                     this);
     m_account->bind(search);
     m_account->setResultsMaxHeight(250);
     m_account->edit()->setClearButtonEnabled(true);
     m_account->setMinimumWidth(260);
     m_search = ui::FieldBox::withLineEdit(QStringLiteral("transactionSearch"), QStringLiteral("Search Transactions"),
                                           QStringLiteral("search"), controls);
-    m_search->edit()->setClearButtonEnabled(true);
     m_search->setMinimumWidth(220);
     connect(m_search->edit(), &QLineEdit::textChanged, this, &AccountEnquiryFilters::searchChanged);
-    // The clear mark also drops the focus.
-    connect(m_search->edit(), &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (text.isEmpty())
-            m_search->edit()->clearFocus();
-    });
+    // The clear mark also drops the focus; backspacing to empty keeps it.
+    ui::onClearButton(m_search->edit(), this, [this] { m_search->edit()->clearFocus(); });
     m_start = new ui::CaptionedDateButton(QStringLiteral("Starting Date"), controls);
     m_start->setObjectName(QStringLiteral("startDate"));
     m_end = new ui::CaptionedDateButton(QStringLiteral("Ending Date"), controls);

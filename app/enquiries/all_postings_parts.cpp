@@ -45,7 +45,8 @@ QList<ui::TableColumn> postingColumns()
          .key = QStringLiteral("account"),
          .weight = 0.085,
          .read = ui::cell<Row>([](const Row &r) { return QVariant(r.account); }, {},
-                               [](const Row &) { return ui::CellTone::Success; })},
+                               [](const Row &) { return ui::CellTone::Success; }),
+         .tipBefore = QStringLiteral("Open account enquiry for ")},
         {.title = QStringLiteral("Description"),
          .key = QStringLiteral("description"),
          .weight = 0.236,
@@ -298,10 +299,11 @@ AllPostingsRows::AllPostingsRows(QWidget *parent) : QWidget(parent)
     wideColumn->addWidget(m_band);
     wideColumn->addWidget(m_table, 1);
     m_stack->addWidget(wide);
-    // A click on the account opens the account; anywhere else on the row, its details (Enter and
-    // a double click too).
+    // A click on the account opens the account; anywhere else on the row, or on a row without an
+    // account, its details (Enter and a double click too).
     connect(m_table->view(), &QTableView::clicked, this, [this](const QModelIndex &index) {
-        if (index.column() == kAccountColumn)
+        const AccountTransaction *row = rowAt(index.row());
+        if (index.column() == kAccountColumn && row && !row->account.trimmed().isEmpty())
             emit accountActivated(index.row());
         else
             emit rowActivated(index.row());

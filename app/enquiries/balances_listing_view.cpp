@@ -329,6 +329,11 @@ BalancesListingView::BalancesListingView(BalancesListingState *state, QWidget *p
     m_cards->setObjectName(QStringLiteral("balancesCards"));
     m_cards->setFitToContents(true);
     accounts->addWidget(m_cards);
+    // A reload over the report on show tells how far it has come above the placeholder rows.
+    m_progress = new QLabel(m_accounts);
+    m_progress->setObjectName(QStringLiteral("loadingProgress"));
+    ui::setRole(m_progress, "muted");
+    accounts->addWidget(m_progress);
     m_shimmer = new PlaceholderRows(m_accounts);
     accounts->addWidget(m_shimmer);
     inner->addWidget(m_accounts);
@@ -404,12 +409,17 @@ void BalancesListingView::refresh()
     const std::shared_ptr<const LoadedBalances> loaded = m_state->loaded();
     const bool loading = m_state->isLoading();
     const QString error = m_state->error().trimmed().isEmpty() ? QString() : m_state->error();
+    const QString progress =
+        m_state->progressText().isEmpty() ? QStringLiteral("Loading balances...") : m_state->progressText();
+    m_panel->setLoadingMessage({.text = progress});
     m_panel->setState(loading && !loaded, error.isEmpty() ? std::nullopt : std::optional<QString>(error), true);
     m_creating->setVisible(m_state->isDocumentBusy());
     if (m_summary)
         m_summary->setVisible(bool(loaded));
 
     m_shimmer->setVisible(loaded && loading);
+    m_progress->setText(progress);
+    m_progress->setVisible(loaded && loading);
     m_table->setVisible(loaded && !loading && !m_narrow);
     m_cards->setVisible(loaded && !loading && m_narrow);
     m_accounts->setVisible(bool(loaded));

@@ -136,6 +136,7 @@ private:
     ui::CardModel *m_cardModel;
     ui::CardList *m_cards;
     QWidget *m_shimmer;
+    QLabel *m_progress;
     ui::PageBar *m_pageBar;
     QScrollArea *m_scroll = nullptr;
     // The page shown, and the place in it of each table row.

@@ -27,6 +27,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 LedgerControls::LedgerControls(QWidget *parent) : QFrame(parent)
@@ -195,10 +196,15 @@ LedgerAccountsScreen::LedgerAccountsScreen(QString userId, QString lawFirm, QWid
     column->addWidget(rule);
 
     m_model = new ui::CardModel(this);
-    m_model->setText([this](int row) { return LedgerSectionPainter::lines(m_accounts->at(row)).join(u'\n'); });
-    m_list = new ui::CardList(m_model, new LedgerSectionPainter(&m_accounts));
+    m_model->setText([this](int row) {
+        const LedgerSectionPainter::Card &card = m_cards.at(row);
+        return LedgerSectionPainter::lines(m_accounts->at(card.account), card).join(u'\n');
+    });
+    m_list = new ui::CardList(m_model, new LedgerSectionPainter(&m_accounts, &m_cards));
     m_list->setObjectName(QStringLiteral("ledgerSections"));
     m_list->setMinimumWidth(LedgerSectionPainter::kTableWidth + 40);
+    // A wheel's notch scrolls three lines, not three sections: a busy account is one tall section.
+    m_list->verticalScrollBar()->setSingleStep(LedgerSectionPainter::kLineHeight);
     // Narrower than the lines, the sections scroll sideways.
     m_sideways = new QScrollArea;
     m_sideways->setWidgetResizable(true);
@@ -276,7 +282,8 @@ void LedgerAccountsScreen::refresh()
     if (m_accounts->constData() != m_state->accounts().constData() ||
         m_accounts->size() != m_state->accounts().size()) {
         m_accounts = std::make_shared<const QList<LedgerAccount>>(m_state->accounts());
-        m_model->setCount(int(m_accounts->size()));
+        m_cards = LedgerSectionPainter::cards(*m_accounts);
+        m_model->setCount(int(m_cards.size()));
         m_list->relayout();
     }
     m_body->setState(false, m_state->error(), m_state->hasAccounts());

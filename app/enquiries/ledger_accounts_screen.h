@@ -6,6 +6,7 @@
 // overlay shows the progress; results and failures are told in a modal dialog with one "OK".
 
 #include "core/ui/user_page.h"
+#include "enquiries/ledger_sections.h"
 #include "enquiries/services/ledger_accounts.h"
 
 #include <QCoro/QCoroTask>
@@ -100,4 +101,5 @@ private:
     LedgerProgressOverlay *m_overlay;
     // The accounts the list shows (the state's, shared).
     std::shared_ptr<const QList<LedgerAccount>> m_accounts;
+    QList<LedgerSectionPainter::Card> m_cards; // the accounts' cards, in order
 };

@@ -4,10 +4,11 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
-constexpr int kLine = 20;
+constexpr int kLine = LedgerSectionPainter::kLineHeight;
 constexpr int kRule = 9;
 
 QStringList headings()
@@ -53,6 +54,12 @@ QList<QPair<QString, QString>> details(const LedgerAccount &a)
     return out;
 }
 
+// The first line of an account's further cards.
+QString continuedText(const LedgerAccount &a)
+{
+    return QStringLiteral("Account number: ") + a.accountNumber + QStringLiteral(" (continued)");
+}
+
 QString balanceText(bool business, const LedgerAccount &a)
 {
     return business ? QStringLiteral("Bus Bal: R ") + ledger_accounts::money(a.businessBalance)
@@ -87,32 +94,64 @@ const QList<int> &LedgerSectionPainter::columnWidths()
     return widths;
 }
 
-QStringList LedgerSectionPainter::lines(const LedgerAccount &a)
+QList<LedgerSectionPainter::Card> LedgerSectionPainter::cards(const QList<LedgerAccount> &accounts)
 {
-    QStringList out{QStringLiteral("Account number: ") + a.accountNumber};
-    for (const auto &[label, value] : details(a))
-        out << label + QStringLiteral(": ") + value;
-    out << balanceText(true, a) + QStringLiteral("    ") + balanceText(false, a);
+    QList<Card> out;
+    out.reserve(accounts.size());
+    for (qsizetype a = 0; a < accounts.size(); ++a) {
+        const qsizetype lines = accounts[a].transactions.size();
+        qsizetype first = 0;
+        do {
+            const qsizetype last = std::min(lines, first + kLinesPerCard);
+            out.append({.account = a, .first = first, .last = last, .opens = first == 0, .closes = last == lines});
+            first = last;
+        } while (first < lines);
+    }
+    return out;
+}
+
+QStringList LedgerSectionPainter::lines(const LedgerAccount &a, const Card &card)
+{
+    QStringList out;
+    if (card.opens) {
+        out << QStringLiteral("Account number: ") + a.accountNumber;
+        for (const auto &[label, value] : details(a))
+            out << label + QStringLiteral(": ") + value;
+        out << balanceText(true, a) + QStringLiteral("    ") + balanceText(false, a);
+    } else {
+        out << continuedText(a);
+    }
     out << headings().join(QStringLiteral(" | "));
     if (a.transactions.isEmpty())
         out << QStringLiteral("No transactions.");
-    for (const LedgerTransaction &t : a.transactions)
-        out << cells(t).join(QStringLiteral(" | "));
-    out << totals(a).join(QStringLiteral(" | "));
+    for (qsizetype i = card.first; i < card.last; ++i)
+        out << cells(a.transactions.at(i)).join(QStringLiteral(" | "));
+    if (card.closes)
+        out << totals(a).join(QStringLiteral(" | "));
     return out;
+}
+
+QStringList LedgerSectionPainter::lines(const LedgerAccount &account)
+{
+    const qsizetype count = account.transactions.size();
+    return lines(account, {.first = 0, .last = count});
 }
 
 int LedgerSectionPainter::height(int row, int) const
 {
-    const LedgerAccount &a = (*m_accounts)->at(row);
-    const int detailLines = int(details(a).size());
-    const int body = int(qMax<qsizetype>(1, a.transactions.size()));
-    return 16 + kLine * (1 + detailLines + 1) + 4 * kRule + kLine * (1 + body + 1) + 8;
+    const Card &card = m_cards->at(row);
+    const LedgerAccount &a = (*m_accounts)->at(card.account);
+    // The head: the particulars and balances, or the continued line; then the headings.
+    const int head = card.opens ? kLine * (1 + int(details(a).size()) + 1) : kLine;
+    const int body = int(a.transactions.isEmpty() ? 1 : card.last - card.first);
+    const int foot = card.closes ? kRule + kLine + kRule : 0;
+    return 16 + head + 2 * kRule + kLine * (1 + body) + foot + 8;
 }
 
 void LedgerSectionPainter::paint(QPainter *p, const QRect &rect, int row) const
 {
-    const LedgerAccount &a = (*m_accounts)->at(row);
+    const Card &card = m_cards->at(row);
+    const LedgerAccount &a = (*m_accounts)->at(card.account);
     const QFont base = p->font();
     QFont bold = base;
     bold.setBold(true);
@@ -124,24 +163,29 @@ void LedgerSectionPainter::paint(QPainter *p, const QRect &rect, int row) const
     p->save();
     p->setPen(theme::strongText());
     p->setFont(bold);
-    p->drawText(QRect(x, y, width, kLine), Qt::AlignLeft | Qt::AlignVCenter,
-                QStringLiteral("Account number: ") + a.accountNumber);
-    y += kLine;
-    for (const auto &[label, value] : details(a)) {
+    if (!card.opens) {
+        p->drawText(QRect(x, y, width, kLine), Qt::AlignLeft | Qt::AlignVCenter, continuedText(a));
+        y += kLine;
+    } else {
+        p->drawText(QRect(x, y, width, kLine), Qt::AlignLeft | Qt::AlignVCenter,
+                    QStringLiteral("Account number: ") + a.accountNumber);
+        y += kLine;
+        for (const auto &[label, value] : details(a)) {
+            p->setFont(semi);
+            p->setPen(theme::text());
+            const QString head = label + QStringLiteral(": ");
+            p->drawText(QRect(x, y, width, kLine), Qt::AlignLeft | Qt::AlignVCenter, head);
+            const int shift = QFontMetrics(semi).horizontalAdvance(head);
+            p->setFont(base);
+            p->drawText(QRect(x + shift, y, width - shift, kLine), Qt::AlignLeft | Qt::AlignVCenter, value);
+            y += kLine;
+        }
         p->setFont(semi);
-        p->setPen(theme::text());
-        const QString head = label + QStringLiteral(": ");
-        p->drawText(QRect(x, y, width, kLine), Qt::AlignLeft | Qt::AlignVCenter, head);
-        const int shift = QFontMetrics(semi).horizontalAdvance(head);
-        p->setFont(base);
-        p->drawText(QRect(x + shift, y, width - shift, kLine), Qt::AlignLeft | Qt::AlignVCenter, value);
+        p->drawText(QRect(x, y, kTableWidth / 2, kLine), Qt::AlignLeft | Qt::AlignVCenter, balanceText(true, a));
+        p->drawText(QRect(x + kTableWidth / 2, y, kTableWidth / 2, kLine), Qt::AlignLeft | Qt::AlignVCenter,
+                    balanceText(false, a));
         y += kLine;
     }
-    p->setFont(semi);
-    p->drawText(QRect(x, y, kTableWidth / 2, kLine), Qt::AlignLeft | Qt::AlignVCenter, balanceText(true, a));
-    p->drawText(QRect(x + kTableWidth / 2, y, kTableWidth / 2, kLine), Qt::AlignLeft | Qt::AlignVCenter,
-                balanceText(false, a));
-    y += kLine;
 
     rule(p, x, y, kTableWidth);
     y += kRule;
@@ -158,16 +202,22 @@ void LedgerSectionPainter::paint(QPainter *p, const QRect &rect, int row) const
                     QStringLiteral("No transactions."));
         y += kLine;
     }
-    for (const LedgerTransaction &t : a.transactions) {
-        paintCells(p, x, y, cells(t));
+    // Only the lines in view: a busy account is far taller than the window.
+    const QRect shown = p->hasClipping() ? p->clipBoundingRect().toAlignedRect() : rect;
+    const qsizetype count = card.last - card.first;
+    const qsizetype first = std::clamp<qsizetype>((shown.top() - y) / kLine, 0, count);
+    const qsizetype last = std::clamp<qsizetype>((shown.bottom() - y) / kLine + 1, first, count);
+    for (qsizetype i = first; i < last; ++i)
+        paintCells(p, x, y + int(i) * kLine, cells(a.transactions.at(card.first + i)));
+    y += int(count) * kLine;
+    if (card.closes) {
+        rule(p, x, y, kTableWidth);
+        y += kRule;
+        p->setFont(bold);
+        p->setPen(theme::strongText());
+        paintCells(p, x, y, totals(a));
         y += kLine;
+        rule(p, x, y, kTableWidth);
     }
-    rule(p, x, y, kTableWidth);
-    y += kRule;
-    p->setFont(bold);
-    p->setPen(theme::strongText());
-    paintCells(p, x, y, totals(a));
-    y += kLine;
-    rule(p, x, y, kTableWidth);
     p->restore();
 }

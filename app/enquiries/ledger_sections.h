@@ -6,9 +6,14 @@
 // "Description", "Bus-Dr", "Bus-Cr", "Tst-Dr", "Tst-Cr", "TST-BAL") and the totals line in bold.
 // Amounts are ledger_accounts::money ("1 234,50").
 //
-//   auto *painter = new LedgerSectionPainter(&m_accounts);        // the screen's list of accounts
+// A list shows no card taller than 32,767 pixels, so an account of more than kLinesPerCard lines
+// goes on in further cards, each headed "Account number: <number> (continued)" and the column
+// headings; its totals end its last card. Only the lines in view are drawn.
+//
+//   m_cards = LedgerSectionPainter::cards(*m_accounts);           // when the accounts change
+//   auto *painter = new LedgerSectionPainter(&m_accounts, &m_cards); // the screen's lists
 //   m_list = new ui::CardList(m_model, painter, this);
-//   m_list->setMinimumWidth(LedgerSectionPainter::kTableWidth + 40);
+//   m_model->setCount(int(m_cards.size()));
 
 #include "core/ui/card_list.h"
 #include "enquiries/services/ledger_accounts.h"
@@ -22,15 +27,37 @@ public:
     // The columns' widths in logical pixels, and the whole line.
     static const QList<int> &columnWidths();
     static constexpr int kTableWidth = 666;
+    // The height of one line of a section.
+    static constexpr int kLineHeight = 20;
+    // The most lines one card holds (well under the list's 32,767 pixels a card).
+    static constexpr qsizetype kLinesPerCard = 1000;
 
-    explicit LedgerSectionPainter(const std::shared_ptr<const QList<LedgerAccount>> *accounts) : m_accounts(accounts) {}
+    // One card: the lines [first, last) of an account; the first card of an account carries its
+    // particulars, the last its totals.
+    struct Card {
+        qsizetype account = 0;
+        qsizetype first = 0;
+        qsizetype last = 0;
+        bool opens = true;  // the account's first card
+        bool closes = true; // the account's last card
+    };
+    // The cards of the accounts, in order.
+    static QList<Card> cards(const QList<LedgerAccount> &accounts);
+
+    LedgerSectionPainter(const std::shared_ptr<const QList<LedgerAccount>> *accounts, const QList<Card> *cards)
+        : m_accounts(accounts), m_cards(cards)
+    {
+    }
 
     int height(int row, int width) const override;
     void paint(QPainter *painter, const QRect &rect, int row) const override;
 
-    // The section's lines as shown, the cells of a table line joined by " | " (tests, accessibility).
+    // A card's lines as shown, the cells of a table line joined by " | " (tests, accessibility).
+    static QStringList lines(const LedgerAccount &account, const Card &card);
+    // The whole section of an account as one card shows it.
     static QStringList lines(const LedgerAccount &account);
 
 private:
     const std::shared_ptr<const QList<LedgerAccount>> *m_accounts;
+    const QList<Card> *m_cards;
 };

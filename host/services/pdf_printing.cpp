@@ -7,7 +7,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
-QCoro::Task<bool> PdfPrinting::printPdf(QString path, QString jobName)
+QCoro::Task<bool> PdfPrinting::printPdf(QString path, QString jobName, platform::PageOrientation orientation)
 {
     // What the job needs is copied first: the service may go while the job awaits.
     const QPointer<QWidget> window = m_window;
@@ -29,8 +29,12 @@ QCoro::Task<bool> PdfPrinting::printPdf(QString path, QString jobName)
         co_return false;
     }
     // Shared with the worker that paints: the job goes with the last of the two.
+    const printing::Orientation startOn =
+        orientation == platform::PageOrientation::landscape  ? printing::Orientation::landscape
+        : orientation == platform::PageOrientation::portrait ? printing::Orientation::portrait
+                                                             : printing::Orientation::printerDefault;
     const std::shared_ptr<printing::PrintJob> job =
-        co_await support->choosePrinter(window.data(), jobName, QStringLiteral("Kestova"), pages);
+        co_await support->choosePrinter(window.data(), jobName, QStringLiteral("Kestova"), pages, startOn);
     if (!job)
         co_return false;
     QFuture<bool> painting = QtConcurrent::run([engine, job, path] {

@@ -9,7 +9,8 @@
 //   printing::PrintSupportModule module(dataModuleFile(QString::fromLatin1(printing::kPrintSupportModule)));
 //   QString error;
 //   const printing::PrintSupport *support = module.printSupport(&error); // null: error says why
-//   std::unique_ptr<printing::PrintJob> job = co_await support->choosePrinter(window, name, creator, pages);
+//   std::unique_ptr<printing::PrintJob> job =
+//       co_await support->choosePrinter(window, name, creator, pages, printing::Orientation::landscape);
 //   if (job)
 //       job->paint(document); // on a worker thread
 //
@@ -28,7 +29,7 @@ class QWidget;
 namespace printing {
 
 // A change of anything below (a member, an order, a meaning) changes this number.
-inline constexpr int kPrintSupportVersion = 1;
+inline constexpr int kPrintSupportVersion = 2;
 // The module's one exported function: `const PrintSupport *kestova_printing(int version)`, the
 // print support, or null when the module speaks another version.
 inline constexpr char kPrintSupportEntry[] = "kestova_printing";
@@ -46,17 +47,21 @@ public:
     virtual bool paint(const pdf::PdfDocument &document) = 0;
 };
 
+// The orientation the print dialog starts on: the printer's own, or the document's.
+enum class Orientation { printerDefault, portrait, landscape };
+
 class PrintSupport {
 public:
     virtual ~PrintSupport() = default;
 
     // Opens the platform's print dialog (named "printDialog", window modal over `window`, which
     // may be null) for a document of `pages` pages named `docName`, made by `creator`; the user
-    // may choose a range within 1..pages. Awaits the dialog without blocking (never exec()).
+    // may choose a range within 1..pages; the dialog starts on `orientation`. Awaits the dialog
+    // without blocking (never exec()).
     // The job when the user prints; null when they cancel or the dialog is destroyed unanswered
     // (with its window). The dialog is gone when the task ends. Call on the UI thread.
     virtual QCoro::Task<std::unique_ptr<PrintJob>> choosePrinter(QWidget *window, QString docName, QString creator,
-                                                                 int pages) const = 0;
+                                                                 int pages, Orientation orientation) const = 0;
 };
 
 using PrintSupportEntry = const PrintSupport *(int version);

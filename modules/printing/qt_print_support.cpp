@@ -74,9 +74,13 @@ private:
 class QtPrintSupport final : public printing::PrintSupport {
 public:
     QCoro::Task<std::unique_ptr<printing::PrintJob>> choosePrinter(QWidget *window, QString docName, QString creator,
-                                                                   int pages) const override
+                                                                   int pages,
+                                                                   printing::Orientation orientation) const override
     {
         auto job = std::make_unique<QtPrintJob>(docName, creator);
+        if (orientation != printing::Orientation::printerDefault)
+            job->printer().setPageOrientation(orientation == printing::Orientation::landscape ? QPageLayout::Landscape
+                                                                                              : QPageLayout::Portrait);
         QPointer<QPrintDialog> dialog = new QPrintDialog(&job->printer(), window);
         dialog->setObjectName(QStringLiteral("printDialog"));
         dialog->setWindowModality(Qt::WindowModal);

@@ -4,6 +4,7 @@
 #include "core/prefs/last_account.h"
 #include "core/prefs/preferences.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -14,6 +15,7 @@ class LastAccountTest : public QObject {
 private slots:
     void rememberTrimsCachesAndStores();
     void writesReachTheStoreInOrder();
+    void aRememberThatChangesNothingWritesNothing();
     void clearRemovesTheEntry();
     void blankUserIdsHaveNoKey();
     void readCachesTheStoredValue();
@@ -46,6 +48,33 @@ void LastAccountTest::writesReachTheStoreInOrder()
     Preferences::reset();
     QVERIFY(Preferences::open()->value(QStringLiteral("last_client_account_7")) == ordered_json("1002"));
     QCOMPARE(LastAccount::current(QStringLiteral("7")), QStringLiteral("1002"));
+}
+
+void LastAccountTest::aRememberThatChangesNothingWritesNothing()
+{
+    TestEnv env;
+    await(LastAccount::remember(QStringLiteral("7"), QStringLiteral("1001")));
+    // The file as another copy of the program might have written it: the same entries, laid out
+    // otherwise. A remember of what it holds leaves it as it is; another account rewrites it.
+    const QByteArray compact = R"({"last_client_account_7":"1001"})";
+    env.writePreferencesFile(compact);
+    QFile file(env.preferencesPath());
+    await(LastAccount::remember(QStringLiteral("7"), QStringLiteral(" 1001")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), compact);
+    file.close();
+    await(LastAccount::remember(QStringLiteral("7"), QStringLiteral("1002")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() != compact);
+    file.close();
+    QVERIFY(env.prefs()->value(QStringLiteral("last_client_account_7")) == ordered_json("1002"));
+
+    // Clearing what the file does not hold leaves it as it is too.
+    await(LastAccount::clear(QStringLiteral("7")));
+    env.writePreferencesFile("{}");
+    await(LastAccount::clear(QStringLiteral("7")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("{}"));
 }
 
 void LastAccountTest::clearRemovesTheEntry()

@@ -5,6 +5,7 @@
 #include "core/ui/dialog_await.h"
 #include "core/ui/launch.h"
 #include "core/util/failures.h"
+#include "core/util/off_thread.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDialog>
@@ -13,6 +14,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -64,6 +67,7 @@ private slots:
     void attemptKeepsValueOrFailure();
     void dialogAnswerOrRejectedWhenDestroyed_data();
     void dialogAnswerOrRejectedWhenDestroyed();
+    void releaseLetsGoOffTheCallingThread();
 };
 
 void ScreenWorkTest::busyActionRunsOneAtATime_data()
@@ -292,6 +296,26 @@ void ScreenWorkTest::dialogAnswerOrRejectedWhenDestroyed()
         delete dialog;
     QTRY_VERIFY(result->has_value());
     QCOMPARE(**result, expected);
+}
+
+void ScreenWorkTest::releaseLetsGoOffTheCallingThread()
+{
+    // A value that notes the thread it is destroyed on (its moved-from husks note nothing).
+    struct Noted {
+        std::shared_ptr<std::atomic<QThread *>> where;
+        QList<QString> rows;
+        ~Noted()
+        {
+            if (where)
+                where->store(QThread::currentThread());
+        }
+        Noted(std::shared_ptr<std::atomic<QThread *>> w, QList<QString> r) : where(std::move(w)), rows(std::move(r)) {}
+        Noted(Noted &&) = default;
+    };
+    auto where = std::make_shared<std::atomic<QThread *>>(nullptr);
+    off_thread::release(Noted(where, QList<QString>(10000, QStringLiteral("row"))));
+    QTRY_VERIFY(where->load() != nullptr);
+    QVERIFY(where->load() != QThread::currentThread());
 }
 
 QTEST_MAIN(ScreenWorkTest)

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,10 +139,12 @@ private slots:
     void typingBeforeTheRememberedAccountKeepsTheText();
     void retrieve_data();
     void retrieve();
+    void suggestionsShowPartiesOrName();
     void failedLoad();
     void lateAnswersAreDropped();
     void rememberedOnlyWhenUnchangedDuringTheLoad();
     void pagesAndFilters();
+    void transactionSearchKeepsItsFocus();
     void detailsDialog();
     void accountDocument();
     void oneTransactionDocument();
@@ -262,6 +265,27 @@ void AccountEnquiryScreenTest::retrieve()
     QCOMPARE(f.env.server().requestsTo(kClients).value(0).query(QStringLiteral("direction")), QStringLiteral("asc"));
 }
 
+void AccountEnquiryScreenTest::suggestionsShowPartiesOrName()
+{
+    Fixture f;
+    ordered_json data = ordered_json::array();
+    data.push_back({{"id", 1}, {"acno", "P1"}, {"name", "Nkosi Trust"}, {"par1", " Nkosi "}, {"par2", " Dube "}});
+    data.push_back({{"id", 2}, {"acno", "P2"}, {"name", "Estate Late M Dube"}, {"par1", " "}, {"par2", ""}});
+    data.push_back({{"id", 3}, {"acno", "P3"}, {"name", "Mokoena"}, {"par1", ""}, {"par2", "Mokoena Inc"}});
+    f.env.server().route(
+        kClients, Reply::json({{"success", true}, {"pagination", {{"total", 3}, {"total_pages", 1}}}, {"data", data}}));
+    f.open();
+    QVERIFY(f.window.activate());
+    f.type(QStringLiteral("P"));
+    QListView *list = f.screen->filters()->accountField()->resultsView();
+    QTRY_COMPARE(list->model()->rowCount(), 3);
+    QStringList shown;
+    for (int i = 0; i < 3; ++i)
+        shown << list->model()->index(i, 0).data(Qt::AccessibleTextRole).toString();
+    QCOMPARE(shown, (QStringList{QStringLiteral("P1\nNkosi / Dube"), QStringLiteral("P2\nEstate Late M Dube"),
+                                 QStringLiteral("P3\nMokoena Inc")}));
+}
+
 void AccountEnquiryScreenTest::failedLoad()
 {
     Fixture f;
@@ -360,6 +384,39 @@ void AccountEnquiryScreenTest::pagesAndFilters()
     QCOMPARE(direction->toolTip(), QStringLiteral("Descending"));
 }
 
+void AccountEnquiryScreenTest::transactionSearchKeepsItsFocus()
+{
+    Fixture f;
+    f.env.server().route(kAccount, report(3));
+    f.open(QStringLiteral("P1"));
+    QTRY_VERIFY(f.loaded());
+    QVERIFY(f.window.activate());
+    QLineEdit *search = f.screen->filters()->searchEdit();
+    search->setFocus();
+    QTRY_VERIFY(search->hasFocus());
+
+    // Backspaced to empty, the field keeps the focus and the next keystrokes.
+    QTest::keyClicks(search, QStringLiteral("ro"));
+    QTest::keyClick(search, Qt::Key_Backspace);
+    QTest::keyClick(search, Qt::Key_Backspace);
+    QCOMPARE(search->text(), QString());
+    QVERIFY(search->hasFocus());
+    QTest::keyClicks(search, QStringLiteral("row 2"));
+    QCOMPARE(search->text(), QStringLiteral("row 2"));
+    QCOMPARE(f.screen->view()->table()->rowCount(), 1);
+
+    // Its clear button empties it and hands the focus on.
+    QToolButton *clear = nullptr;
+    for (QToolButton *button : search->findChildren<QToolButton *>())
+        if (button->isVisible())
+            clear = button;
+    QVERIFY(clear);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    QCOMPARE(search->text(), QString());
+    QVERIFY(!search->hasFocus());
+    QCOMPARE(f.screen->view()->table()->rowCount(), 3);
+}
+
 void AccountEnquiryScreenTest::detailsDialog()
 {
     Fixture f;
@@ -426,12 +483,18 @@ void AccountEnquiryScreenTest::accountDocument()
     QCOMPARE(files.questions.value(0).nameFilters, QStringList{QStringLiteral("PDF files (*.pdf)")});
     QVERIFY(QFile(files.answer).size() > 0);
 
-    // Printed under the file name.
-    f.screen->filters()->printButton()->click();
-    QTRY_VERIFY(ui::FormDialog::current());
-    ui::FormDialog::current()->button(QStringLiteral("Continue"))->click();
-    QTRY_COMPARE(f.message(), QStringLiteral("Print job submitted."));
-    QVERIFY(f.env.printing().jobs.value(0).name.startsWith(QStringLiteral("account_enquiry_AB_12_3_")));
+    // Printed under the file name, the print dialog starting on the orientation chosen.
+    for (const auto &[choice, orientation] :
+         {std::pair(1, platform::PageOrientation::landscape), std::pair(0, platform::PageOrientation::portrait)}) {
+        ui::closeMessage(f.screen);
+        f.screen->filters()->printButton()->click();
+        QTRY_VERIFY(ui::FormDialog::current());
+        ui::FormDialog::current()->findChild<QComboBox *>(QStringLiteral("orientation"))->setCurrentIndex(choice);
+        ui::FormDialog::current()->button(QStringLiteral("Continue"))->click();
+        QTRY_COMPARE(f.message(), QStringLiteral("Print job submitted."));
+        QVERIFY(f.env.printing().jobs.last().name.startsWith(QStringLiteral("account_enquiry_AB_12_3_")));
+        QCOMPARE(f.env.printing().jobs.last().orientation, orientation);
+    }
 
     // A failed write.
     files.answer = dir.filePath(QStringLiteral("no/such/folder/x.pdf"));
@@ -464,6 +527,7 @@ void AccountEnquiryScreenTest::oneTransactionDocument()
     dialog->button(QStringLiteral("Print"))->click();
     QTRY_COMPARE(f.env.printing().jobs.size(), 1);
     QCOMPARE(f.env.printing().jobs.value(0).name, QStringLiteral("transaction_AB_1_7.pdf"));
+    QCOMPARE(f.env.printing().jobs.value(0).orientation, platform::PageOrientation::portrait); // A4 portrait
     QCOMPARE(f.message(), QString()); // a printed transaction shows nothing
 }
 

@@ -279,10 +279,24 @@ void AllPostingsScreenTest::searchStartsAtTheRememberedAccount()
 void AllPostingsScreenTest::accountOpensTheEnquiry()
 {
     Fixture f;
-    f.env.server().route(kPostings, postings(kRows));
+    ordered_json rows = kRows;
+    rows.push_back(posting(7, " ", "TCR", 5));
+    f.env.server().route(kPostings, postings(rows));
     f.open();
     QTRY_VERIFY(f.settled());
     QTableView *view = f.screen->rows()->table()->view();
+    QCOMPARE(view->model()->index(3, 2).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Open account enquiry for P3"));
+
+    // A row without an account opens its details from the account cell too.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(6, 2)).center());
+    QTRY_VERIFY(ui::OverlayDialog::current(f.screen));
+    QCOMPARE(ui::OverlayDialog::current(f.screen)->findChild<QLabel *>(QStringLiteral("detail_Description"))->text(),
+             QStringLiteral("Posting 7"));
+    QCOMPARE(f.window.nav->depth(), 2);
+    ui::OverlayDialog::current(f.screen)->button(QStringLiteral("Close"))->click();
+    QTRY_VERIFY(!ui::OverlayDialog::current(f.screen));
+
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(3, 2)).center());
     QTRY_COMPARE(f.window.nav->depth(), 3);
     auto *enquiry = qobject_cast<AccountEnquiryScreen *>(f.window.nav->top());
@@ -318,6 +332,7 @@ void AllPostingsScreenTest::detailsAndDocuments()
     dialog->button(QStringLiteral("Print"))->click();
     QTRY_COMPARE(f.env.printing().jobs.size(), 1);
     QCOMPARE(f.env.printing().jobs.value(0).name, QStringLiteral("Transaction_AB/1 2"));
+    QCOMPARE(f.env.printing().jobs.value(0).orientation, platform::PageOrientation::portrait); // A4 portrait
     QCOMPARE(ui::currentMessage(f.screen), QString());
 
     files.answer = dir.filePath(QStringLiteral("missing/folder/x.pdf"));

@@ -3,6 +3,7 @@
 // of any shape.
 
 #include "await.h"
+#include "balances_pages.h"
 #include "failure_text.h"
 #include "hostile_json.h"
 #include "test_env.h"
@@ -15,6 +16,7 @@
 
 using Reply = FixtureServer::Reply;
 Q_DECLARE_METATYPE(Reply)
+Q_DECLARE_METATYPE(balances_pages::Paging)
 
 namespace {
 
@@ -31,6 +33,21 @@ ordered_json okReply(ordered_json accounts = ordered_json::array())
     return {{"success", true}, {"edate", "20240305"}, {"accounts", std::move(accounts)}};
 }
 
+// A range of `count` accounts P0001 ... with a balance of 1 each, as one whole reply.
+ordered_json range(int count)
+{
+    ordered_json accounts = ordered_json::array();
+    for (int i = 1; i <= count; ++i)
+        accounts.push_back(
+            {{"acno", QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')).toStdString()}, {"balance", 1}});
+    ordered_json reply = okReply(std::move(accounts));
+    reply["account_count"] = count;
+    reply["grand_totals"] = {{"balance", count}};
+    return reply;
+}
+
+const QString kBusiness = QStringLiteral("/api/balances_business.php");
+
 } // namespace
 
 class BalancesApiTest : public QObject {
@@ -44,6 +61,9 @@ private slots:
     void refusedReplies();
     void successFlag_data();
     void successFlag();
+    void everyPageIsRead_data();
+    void everyPageIsRead();
+    void aFailedPageFailsTheLoad();
     void readers();
     void accountLines_data();
     void accountLines();
@@ -244,6 +264,101 @@ void BalancesApiTest::successFlag()
 
     const QString failure = testing::failureOf(getBalances(QStringLiteral("business")));
     QCOMPARE(failure, accepted ? QString() : QStringLiteral("Exception: Balances enquiry failed."));
+}
+
+void BalancesApiTest::everyPageIsRead_data()
+{
+    QTest::addColumn<int>("accounts");
+    QTest::addColumn<balances_pages::Paging>("paging");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<int>("read");
+
+    using balances_pages::Paging;
+    QTest::newRow("300 accounts over 4 pages") << 300 << Paging{} << 4 << 300;
+    QTest::newRow("151 over 3 pages") << 151 << Paging{} << 3 << 151;
+    QTest::newRow("75 on one page") << 75 << Paging{} << 1 << 75;
+    QTest::newRow("none") << 0 << Paging{} << 1 << 0;
+    QTest::newRow("no pagination block: the account count decides")
+        << 160 << Paging{.withPagination = false} << 3 << 160;
+    QTest::newRow("a server that ignores the page asked for: stops at the repeat")
+        << 300 << Paging{.ignorePage = true} << 2 << 75;
+    QTest::newRow("the same without a pagination block")
+        << 300 << Paging{.ignorePage = true, .withPagination = false} << 2 << 75;
+    QTest::newRow("an absurd page count beside the true total")
+        << 300 << Paging{.totalPages = 1'000'000'000'000} << 4 << 300;
+    QTest::newRow("made-up accounts on every page: the total bounds them")
+        << 300 << Paging{.inventAccounts = true, .hasNext = true} << 4 << 300;
+    QTest::newRow("made-up accounts and absurd counts: the most pages read")
+        << 300
+        << Paging{.inventAccounts = true,
+                  .totalAccounts = 1'000'000'000'000,
+                  .totalPages = 1'000'000'000'000,
+                  .hasNext = true}
+        << 6 << 450;
+}
+
+void BalancesApiTest::everyPageIsRead()
+{
+    QFETCH(int, accounts);
+    QFETCH(balances_pages::Paging, paging);
+    QFETCH(int, requests);
+    QFETCH(int, read);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    env.server().setHandler(balances_pages::handler(kBusiness, range(accounts), paging));
+    const int maxPages = BalancesAccountsApi::maxPages;
+    BalancesAccountsApi::maxPages = 6;
+    QList<std::pair<qsizetype, qint64>> progress;
+    const BalancesAccountsReport report = testing::await(BalancesAccountsApi::getBalances(
+        QStringLiteral("business"), QStringLiteral("20240305"), QStringLiteral("7"), QStringLiteral("A00000"),
+        QStringLiteral("YZ9999"), 75, [&progress](qsizetype done, qint64 total) {
+            progress.append({done, total});
+            return true;
+        }));
+    BalancesAccountsApi::maxPages = maxPages;
+
+    const QList<FixtureServer::Request> sent = env.server().requestsTo(kBusiness);
+    QCOMPARE(sent.size(), requests);
+    for (int i = 0; i < sent.size(); ++i) {
+        QCOMPARE(sent[i].query(QStringLiteral("page")), QString::number(i + 1));
+        QCOMPARE(sent[i].query(QStringLiteral("per_page")), QStringLiteral("75"));
+        QCOMPARE(sent[i].query(QStringLiteral("from_account")), QStringLiteral("A00000"));
+    }
+    QCOMPARE(report.accounts.size(), read);
+    if (!paging.inventAccounts && read > 0) {
+        QCOMPARE(report.accounts.first().acno, QStringLiteral("P0001"));
+        QCOMPARE(report.accounts.last().acno, QStringLiteral("P%1").arg(read, 4, 10, QLatin1Char('0')));
+    }
+    // The figures of the range come with the first page.
+    QCOMPARE(report.accountCount, qint64(accounts));
+    QCOMPARE(report.grandTotals.balance, double(accounts));
+    // Asked before every page after the first, with what was read and the range's count.
+    QCOMPARE(progress.size(), requests - 1);
+    if (!progress.isEmpty() && !paging.totalAccounts)
+        QCOMPARE(progress.first(), std::make_pair(qsizetype(75), qint64(accounts)));
+}
+
+void BalancesApiTest::aFailedPageFailsTheLoad()
+{
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    const ordered_json whole = range(300);
+    env.server().setHandler([whole](const FixtureServer::Request &request) {
+        if (request.query(QStringLiteral("page")) == u"3")
+            return Reply::text("down", 500);
+        return balances_pages::page(request, whole);
+    });
+    QCOMPARE(testing::failureOf(getBalances(QStringLiteral("business"))), QStringLiteral("Exception: HTTP 500: down"));
+    QCOMPARE(env.server().requestsTo(kBusiness).size(), 3);
+
+    // A caller that no longer wants the report stops the load before the next page.
+    env.server().reset();
+    env.server().setHandler(balances_pages::handler(kBusiness, whole));
+    const QString failure = testing::failureOf(BalancesAccountsApi::getBalances(
+        QStringLiteral("business"), QStringLiteral("20240305"), QStringLiteral("7"), QStringLiteral("A00000"),
+        QStringLiteral("YZ9999"), 75, [](qsizetype, qint64) { return false; }));
+    QVERIFY(!failure.isEmpty());
+    QCOMPARE(env.server().requestsTo(kBusiness).size(), 1);
 }
 
 void BalancesApiTest::readers()

@@ -26,7 +26,7 @@ namespace {
 // A print dialog that fails (the environment's own records what is printed).
 class JammedPrinter final : public platform::Printing {
 public:
-    QCoro::Task<bool> printPdf(QString, QString) override
+    QCoro::Task<bool> printPdf(QString, QString, platform::PageOrientation) override
     {
         throw failures::Exception(QStringLiteral("Printer jammed"));
         co_return false;
@@ -114,8 +114,9 @@ private slots:
 void BalancesDocumentActionsTest::orientation()
 {
     using namespace balances_actions;
-    QVERIFY(landscape(Kind::Balances, true));
-    QVERIFY(!landscape(Kind::Balances, false));
+    // "Vertical" is portrait and "Horizontal" landscape on both screens.
+    QVERIFY(!landscape(Kind::Balances, true));
+    QVERIFY(landscape(Kind::Balances, false));
     QVERIFY(!landscape(Kind::TrialBalance, true));
     QVERIFY(landscape(Kind::TrialBalance, false));
     QCOMPARE(orientationWord(true), QStringLiteral("Vertical"));
@@ -147,6 +148,7 @@ void BalancesDocumentActionsTest::printing()
     QTRY_VERIFY(!screen.listing.isDocumentBusy());
     QCOMPARE(dialogs.jobNames(), QStringList{QStringLiteral("trial_balance_20260302.pdf")});
     QVERIFY(isLandscape(dialogs.printing.jobs.first().pdf));
+    QCOMPARE(dialogs.printing.jobs.first().orientation, platform::PageOrientation::landscape);
     QVERIFY(firstPageText(dialogs.printing.jobs.first().pdf).contains(QStringLiteral("A-Y ACCOUNTS")));
     QCOMPARE(screen.messages.size(), 1);
 
@@ -167,9 +169,9 @@ void BalancesDocumentActionsTest::saving_data()
     QTest::addColumn<bool>("vertical");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("landscape");
-    QTest::newRow("balances, Horizontal: portrait")
-        << true << false << "Trial Balance 20260302 Horizontal.pdf" << false;
-    QTest::newRow("balances, Vertical: landscape") << true << true << "Trial Balance 20260302 Vertical.pdf" << true;
+    QTest::newRow("balances, Horizontal: landscape")
+        << true << false << "Trial Balance 20260302 Horizontal.pdf" << true;
+    QTest::newRow("balances, Vertical: portrait") << true << true << "Trial Balance 20260302 Vertical.pdf" << false;
     QTest::newRow("trial balance, Horizontal: landscape")
         << false << false << "Trial Balance 20260302 Horizontal.pdf" << true;
     QTest::newRow("trial balance, Vertical: portrait")
@@ -242,6 +244,7 @@ void BalancesDocumentActionsTest::savingFailuresAndNarrowWindows()
     testing::await(balances_actions::save(screen.job(Kind::TrialBalance, true, true)));
     QCOMPARE(dialogs.jobNames(), QStringList{QStringLiteral("Trial Balance 20260302 Vertical.pdf")});
     QVERIFY(!isLandscape(dialogs.printing.jobs.first().pdf));
+    QCOMPARE(dialogs.printing.jobs.first().orientation, platform::PageOrientation::portrait);
     QCOMPARE(dialogs.files.questions.size(), questions);
     QCOMPARE(screen.messages.size(), 1);
 

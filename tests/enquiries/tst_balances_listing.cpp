@@ -3,6 +3,7 @@
 // last account, loading, the type buttons, the Edate and paging).
 
 #include "await.h"
+#include "balances_pages.h"
 #include "test_env.h"
 
 #include "core/prefs/last_account.h"
@@ -58,6 +59,8 @@ private slots:
     void lastAccountFillsAnUntouchedRange();
     void rangeChecksAndTheLastAccount();
     void loadsAndFailures();
+    void everyAccountOfTheRange_data();
+    void everyAccountOfTheRange();
     void typeButtons_data();
     void typeButtons();
     void edateAndPaging();
@@ -269,18 +272,78 @@ void BalancesListingTest::loadsAndFailures()
     QCOMPARE(state.totalPages(), 1);
     QCOMPARE(state.fromText(), QStringLiteral("A00000"));
 
-    // A state that goes while its answer is on the way drops the answer. The reply counts more
-    // accounts than the page holds, which is logged once the reply has been read.
+    // A state that goes while its answer is on the way drops the answer, and asks for no further
+    // page of the range (the reply counts more accounts than it holds).
     ordered_json partial = reply(151);
     partial["account_count"] = 500;
     Reply slowPartial = Reply::json(partial);
     slowPartial.delayMs = 300;
+    env.server().reset();
     env.server().route(kBusiness, slowPartial);
     auto gone =
         std::make_unique<BalancesListingState>(QStringLiteral("7"), BalancesListingSettings::trialBalance(), QString());
     tasks::launch(gone->loadBalances());
     gone.reset();
-    QTRY_VERIFY(env.log.contains(QStringLiteral("BALANCES: 500 accounts in the range, 151 on the page read")));
+    QTRY_VERIFY(env.log.contains(QStringLiteral("BALANCES: the load was abandoned after 151 of 500 accounts")));
+    QCOMPARE(env.server().requestsTo(kBusiness).size(), 1);
+}
+
+void BalancesListingTest::everyAccountOfTheRange_data()
+{
+    QTest::addColumn<bool>("trialBalance");
+    QTest::newRow("balances enquiry") << false;
+    QTest::newRow("trial balance") << true;
+}
+
+void BalancesListingTest::everyAccountOfTheRange()
+{
+    QFETCH(bool, trialBalance);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    const ordered_json whole = reply(300, {{"business_balance", 0.1}, {"trust_balance", 0.2}, {"balance", 0.3}});
+    bool failThirdPage = false;
+    env.server().setHandler([&whole, &failThirdPage](const FixtureServer::Request &request) {
+        if (request.path != kBusiness)
+            return Reply::text("Not Found", 404);
+        if (request.query(QStringLiteral("page")) != u"3")
+            return balances_pages::page(request, whole);
+        if (failThirdPage)
+            return Reply::text("down", 500);
+        Reply held = balances_pages::page(request, whole);
+        held.held = true;
+        return held;
+    });
+    const BalancesListingSettings &settings =
+        trialBalance ? BalancesListingSettings::trialBalance() : BalancesListingSettings::balancesEnquiry();
+    BalancesListingState state(QStringLiteral("7"), settings, QString());
+
+    // The page being read shows as progress; nothing of the range shows before the last page.
+    tasks::launch(state.chooseType(QStringLiteral("business")));
+    QTRY_COMPARE(env.server().heldReplies(), 1);
+    QCOMPARE(state.progressText(), QStringLiteral("Loading accounts 150 of 300..."));
+    QVERIFY(state.isLoading());
+    QVERIFY(!state.loaded());
+    env.server().releaseHeld();
+    QTRY_VERIFY(!state.isLoading());
+    QVERIFY(state.progressText().isEmpty());
+
+    // Every account, four pages of 75, the last running balance over all of them.
+    QCOMPARE(env.server().requestsTo(kBusiness).size(), 4);
+    QCOMPARE(state.loaded()->report.accounts.size(), 300);
+    QCOMPARE(state.totalPages(), 4);
+    state.goToPage(4);
+    QCOMPARE(state.pageRange(), std::make_pair(qsizetype(225), qsizetype(300)));
+    QCOMPARE(state.loaded()->runningAt(299).cents(), trialBalance ? qint64(9000) : qint64(3000));
+
+    // A failure on any page fails the load with its text; no part of the new range shows.
+    failThirdPage = true;
+    testing::await(state.chooseType(QStringLiteral("business")));
+    QCOMPARE(state.error(), QStringLiteral("Exception: HTTP 500: down"));
+    QVERIFY(state.progressText().isEmpty());
+    QCOMPARE(env.server().requestsTo(kBusiness).size(), 7);
+    QCOMPARE(bool(state.loaded()), trialBalance); // the trial balance keeps the report on show
+    if (trialBalance)
+        QCOMPARE(state.loaded()->report.accounts.size(), 300);
 }
 
 void BalancesListingTest::typeButtons_data()

@@ -3,6 +3,7 @@
 // narrow window's cards, the trial balance's summary panels and document actions, and what is
 // enabled while a load or a document runs.
 
+#include "balances_pages.h"
 #include "navigator_window.h"
 #include "test_env.h"
 
@@ -101,6 +102,7 @@ class BalancesScreensTest : public QObject {
     Q_OBJECT
 private slots:
     void enquiryLoadsPagesAndOpensAccounts();
+    void everyPageOfTheRangeWithProgress();
     void narrowWindowShowsCards();
     void filterRowFitsTheWindow_data();
     void filterRowFitsTheWindow();
@@ -159,6 +161,43 @@ void BalancesScreensTest::enquiryLoadsPagesAndOpensAccounts()
     QVERIFY(page);
     QCOMPARE(page->userId(), QStringLiteral("7"));
     QCOMPARE(s.state()->page(), 3);
+}
+
+void BalancesScreensTest::everyPageOfTheRangeWithProgress()
+{
+    for (const bool trial : {false, true}) {
+        Screen s(trial);
+        const ordered_json whole = reply(300);
+        s.env.server().setHandler([whole](const FixtureServer::Request &request) {
+            Reply page = balances_pages::page(request, whole);
+            page.held = request.query(QStringLiteral("page")) == u"3";
+            return page;
+        });
+        s.choose(QStringLiteral("business"));
+        QTRY_COMPARE(s.env.server().heldReplies(), 1);
+        QCOMPARE(s.listing()->statePanel()->stateText(), QStringLiteral("Loading accounts 150 of 300..."));
+        s.env.server().releaseHeld();
+        QTRY_VERIFY(s.state()->loaded());
+        QCOMPARE(s.listing()->pageBar()->text(), QStringLiteral("Page 1 of 4"));
+        s.state()->goToPage(4);
+        QCOMPARE(s.table()->rowCount(), 75);
+        QVERIFY(s.row(74).contains(QStringLiteral("P000300")));
+        QCOMPARE(s.table()->pinnedRows().size(), 1);
+
+        // A reload over the report on show (the trial balance) shows its progress above the
+        // placeholder rows.
+        if (trial) {
+            s.choose(QStringLiteral("business"));
+            QTRY_COMPARE(s.env.server().heldReplies(), 1);
+            auto *progress = s.listing()->findChild<QLabel *>(QStringLiteral("loadingProgress"));
+            QVERIFY(progress && progress->isVisible());
+            QCOMPARE(progress->text(), QStringLiteral("Loading accounts 150 of 300..."));
+            QVERIFY(s.listing()->placeholderRows()->isVisible());
+            s.env.server().releaseHeld();
+            QTRY_VERIFY(!s.state()->isLoading());
+            QVERIFY(!progress->isVisible());
+        }
+    }
 }
 
 void BalancesScreensTest::narrowWindowShowsCards()

@@ -52,6 +52,8 @@ private slots:
     void accountFailures_data();
     void accountFailures();
     void accountBodyInItsCharset();
+    void amountsThatCannotBeShownAreRefused_data();
+    void amountsThatCannotBeShownAreRefused();
 
     void postingsRequestOnTheWire();
     void postingsPage();
@@ -246,6 +248,54 @@ void EnquiryApisTest::accountBodyInItsCharset()
     env.server().routeSequence(kAccount, {latin1, refused});
     QCOMPARE(testing::await(loadAccount()).transactions.value(0).description, QStringLiteral("Caf\u00e9"));
     QCOMPARE(failureOf(loadAccount()), QStringLiteral("Exception: Server error: HTTP 500\nCaf\u00e9"));
+}
+
+void EnquiryApisTest::amountsThatCannotBeShownAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("amounts"); // the amount of each row, a JSON list
+    QTest::addColumn<int>("refusedRow");     // the first row refused, from 1; 0: read
+
+    QTest::newRow("debits of 100 million million, 10 and NaN")
+        << QByteArray("business_debit") << QByteArray(R"(["100000000000000", "10", "NaN"])") << 1;
+    QTest::newRow("NaN") << QByteArray("trust_debit") << QByteArray(R"(["10", " NaN "])") << 2;
+    QTest::newRow("Infinity") << QByteArray("trust_credit") << QByteArray(R"(["Infinity"])") << 1;
+    QTest::newRow("-Infinity") << QByteArray("balance") << QByteArray(R"([0, "-Infinity"])") << 2;
+    QTest::newRow("beyond a double") << QByteArray("business_credit") << QByteArray(R"(["1e400"])") << 1;
+    QTest::newRow("a JSON number beyond the largest amount")
+        << QByteArray("business_debit") << QByteArray(R"([100000000000000.0])") << 1;
+    QTest::newRow("a cent beyond the largest amount")
+        << QByteArray("balance") << QByteArray(R"(["-70368744177664.01"])") << 1;
+    QTest::newRow("the largest amount either way")
+        << QByteArray("balance") << QByteArray(R"(["70368744177664", -70368744177664.0])") << 0;
+    QTest::newRow("text the Part reads as 0") << QByteArray("trust_debit") << QByteArray(R"(["1,234.50", "R 5"])") << 0;
+}
+
+void EnquiryApisTest::amountsThatCannotBeShownAreRefused()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, amounts);
+    QFETCH(int, refusedRow);
+    ordered_json data = ordered_json::array();
+    const ordered_json list = *json::parse(amounts);
+    for (const ordered_json &amount : list)
+        data.push_back({{"id", int(data.size()) + 1}, {"type", "TCR"}, {key.toStdString(), amount}});
+    TestEnv env;
+    env.server().route(kAccount, Reply::json({{"success", true}, {"data", data}}));
+    env.server().route(kPostings, Reply::json(postings(data)));
+
+    // Every total then sums what the rows show: a row that cannot be shown fails the whole reply.
+    if (refusedRow == 0) {
+        QCOMPARE(testing::await(loadAccount()).transactions.size(), qsizetype(data.size()));
+        QCOMPARE(testing::await(loadPostings()).rows.size(), qsizetype(data.size()));
+        return;
+    }
+    QCOMPARE(failureOf(loadAccount()),
+             QStringLiteral("FormatException: The account enquiry reply's row %1 has an amount that cannot be read "
+                            "(\"%2\").")
+                 .arg(refusedRow)
+                 .arg(QString::fromLatin1(key)));
+    QCOMPARE(failureOf(loadPostings()), QStringLiteral("Exception: The server returned an invalid posting."));
 }
 
 void EnquiryApisTest::postingsRequestOnTheWire()

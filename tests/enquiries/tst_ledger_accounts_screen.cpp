@@ -17,8 +17,13 @@
 #include "enquiries/services/ledger_accounts_state.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <memory>
+#include <optional>
 
 using Reply = FixtureServer::Reply;
 
@@ -82,6 +87,7 @@ private slots:
     void generationShowsProgressThenSections();
     void emptyReportsAndFailures_data();
     void emptyReportsAndFailures();
+    void aBusyAccountScrollsByLines();
 };
 
 void LedgerAccountsScreenTest::generationShowsProgressThenSections()
@@ -165,6 +171,72 @@ void LedgerAccountsScreenTest::emptyReportsAndFailures()
         QCOMPARE(s.screen->body()->failureButton()->text(), QStringLiteral("Try Again"));
     // The dates stay as they were.
     QCOMPARE(s.controls()->fromField()->dateText(), QStringLiteral("14-09-2026"));
+}
+
+void LedgerAccountsScreenTest::aBusyAccountScrollsByLines()
+{
+    Screen s;
+    s.env.server().route(kLedger, Reply::json({{"success", true}, {"accounts", {account("P1", 400)}}}));
+    s.controls()->generateButton()->click();
+    QTRY_VERIFY(s.screen->sections()->isVisible());
+    ui::CardList *list = s.screen->sections();
+    QScrollBar *bar = list->verticalScrollBar();
+    // A wheel's notch moves three lines, not the whole (one) section.
+    QCOMPARE(bar->singleStep(), LedgerSectionPainter::kLineHeight);
+    QVERIFY(bar->maximum() > 300 * LedgerSectionPainter::kLineHeight);
+
+    // However far down a busy account it is scrolled, its lines are on screen: a list shows no
+    // item taller than 32,767 pixels, so the account goes on in further cards of 1,000 lines,
+    // each headed by the account number and the column headings.
+    s.env.server().route(kLedger, Reply::json({{"success", true}, {"accounts", {account("P9", 2500)}}}));
+    s.controls()->generateButton()->click();
+    QTRY_COMPARE(list->model()->rowCount(), 3);
+    QTRY_VERIFY(list->isVisible());
+    const QStringList second = list->model()->index(1, 0).data().toString().split(u'\n');
+    QCOMPARE(second.value(0), QStringLiteral("Account number: P9 (continued)"));
+    QCOMPARE(second.value(1), QStringLiteral("Date | Description | Bus-Dr | Bus-Cr | Tst-Dr | Tst-Cr | TST-BAL"));
+    QCOMPARE(second.size(), 2 + 1000);
+    const QStringList last = list->model()->index(2, 0).data().toString().split(u'\n');
+    QCOMPARE(last.size(), 2 + 500 + 1);
+    QVERIFY(last.last().startsWith(QStringLiteral(" | Totals | ")));
+    QVERIFY(list->model()->index(0, 0).data().toString().startsWith(QStringLiteral("Account number: P9\n")));
+    for (const int place : {bar->maximum() / 2, bar->maximum() - 100}) {
+        bar->setValue(place);
+        const QImage shown = list->viewport()->grab().toImage();
+        int inked = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                inked += qGray(shown.pixel(x, y)) < 128;
+        QVERIFY2(inked > 1000, qPrintable(QStringLiteral("scrolled to %1 of %2").arg(place).arg(bar->maximum())));
+    }
+
+    // A band in the middle of the section, drawn with the painter clipped to it (as the list
+    // draws the part in view), holds what drawing the whole section holds there.
+    const auto accounts =
+        std::make_shared<const QList<LedgerAccount>>(QList<LedgerAccount>{LedgerAccount::fromJson(account("P1", 400))});
+    const QList<LedgerSectionPainter::Card> cards = LedgerSectionPainter::cards(*accounts);
+    LedgerSectionPainter painter(&accounts, &cards);
+    const QRect section(0, 0, 700, painter.height(0, 700));
+    const QRect band(0, section.height() / 2 - 7, 700, 10 * LedgerSectionPainter::kLineHeight + 3);
+    const auto draw = [&](std::optional<QRect> clip) {
+        QImage image(section.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setFont(list->font());
+        if (clip)
+            p.setClipRect(*clip);
+        painter.paint(&p, section, 0);
+        return image;
+    };
+    const QImage whole = draw(std::nullopt);
+    const QImage clipped = draw(band);
+    QCOMPARE(clipped.copy(band), whole.copy(band));
+    int inked = 0;
+    const QImage part = clipped.copy(band);
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            inked += qGray(part.pixel(x, y)) < 128;
+    QVERIFY(inked > 100);
 }
 
 QTEST_MAIN(LedgerAccountsScreenTest)

@@ -119,10 +119,13 @@ private slots:
         const QString pdf = writePdf(m_dir.filePath(QStringLiteral("three.pdf")), 3);
         const QString out = m_dir.filePath(QStringLiteral("printed.pdf"));
         PdfPrinting printing(nullptr, hostEngine(), hostPrintSupport());
-        QCoro::Task<bool> job = printing.printPdf(pdf, QStringLiteral("Balances"));
+        QCoro::Task<bool> job =
+            printing.printPdf(pdf, QStringLiteral("Balances"), platform::PageOrientation::landscape);
         QPrintDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = openDialog<QPrintDialog>()));
         QCOMPARE(dialog->objectName(), QStringLiteral("printDialog"));
+        // The dialog starts on the document's orientation.
+        QCOMPARE(dialog->printer()->pageLayout().orientation(), QPageLayout::Landscape);
         QCOMPARE(dialog->windowModality(), Qt::WindowModal);
         QCOMPARE(dialog->printer()->docName(), QStringLiteral("Balances"));
         QCOMPARE(dialog->printer()->creator(), QStringLiteral("Kestova"));
@@ -144,15 +147,15 @@ private slots:
     {
         const QString pdf = writePdf(m_dir.filePath(QStringLiteral("one.pdf")), 1);
         PdfPrinting printing(nullptr, hostEngine(), hostPrintSupport());
-        QCoro::Task<bool> job = printing.printPdf(pdf, QStringLiteral("Job"));
+        QCoro::Task<bool> job = printing.printPdf(pdf, QStringLiteral("Job"), platform::PageOrientation::any);
         QPrintDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = openDialog<QPrintDialog>()));
         dialog->reject();
         QVERIFY(!testing::await(std::move(job)));
 
         // An unreadable file fails before any dialog opens.
-        QVERIFY(
-            !testing::await(printing.printPdf(m_dir.filePath(QStringLiteral("missing.pdf")), QStringLiteral("Job"))));
+        QVERIFY(!testing::await(printing.printPdf(m_dir.filePath(QStringLiteral("missing.pdf")), QStringLiteral("Job"),
+                                                  platform::PageOrientation::any)));
         QVERIFY(!openDialog<QPrintDialog>());
     }
 
@@ -185,7 +188,7 @@ private slots:
 
         PdfPrinting printing(nullptr, engine, hostPrintSupport());
         QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
-        QVERIFY(!testing::await(printing.printPdf(pdf, QStringLiteral("Job"))));
+        QVERIFY(!testing::await(printing.printPdf(pdf, QStringLiteral("Job"), platform::PageOrientation::any)));
         QVERIFY(!openDialog<QPrintDialog>());
     }
 
@@ -208,7 +211,7 @@ private slots:
         PdfPrinting printing(nullptr, hostEngine(), std::make_shared<printing::PrintSupportModule>(module));
         QTest::ignoreMessage(QtWarningMsg,
                              qPrintable(QStringLiteral("The printing module could not be loaded: ") + reason));
-        QVERIFY(!testing::await(printing.printPdf(pdf, QStringLiteral("Job"))));
+        QVERIFY(!testing::await(printing.printPdf(pdf, QStringLiteral("Job"), platform::PageOrientation::any)));
         QVERIFY(!openDialog<QPrintDialog>());
     }
 

@@ -25,7 +25,8 @@ private slots:
         QCOMPARE(testing::await(platform::fileSelection().openFile(QStringLiteral("Open"), {})), QString());
         QCOMPARE(testing::await(platform::pdfRendering().pageCount(QStringLiteral("a.pdf"))), -1);
         QVERIFY(testing::await(platform::pdfRendering().renderPage(QStringLiteral("a.pdf"), 0, 72)).isNull());
-        QVERIFY(!testing::await(platform::printing().printPdf(QStringLiteral("a.pdf"), QStringLiteral("Job"))));
+        QVERIFY(!testing::await(platform::printing().printPdf(QStringLiteral("a.pdf"), QStringLiteral("Job"),
+                                                              platform::PageOrientation::any)));
         QVERIFY(!testing::await(platform::sharing().shareFile(QStringLiteral("a.pdf"), {}, {})));
         QVERIFY(!platform::urlLaunching().openUrl(QUrl(QStringLiteral("https://kestova.example"))));
         QVERIFY(!testing::await(platform::printPdfData("%PDF-1.4", QStringLiteral("Job"))));

@@ -19,21 +19,23 @@
 #include <QUrl>
 #include <functional>
 
-// Printing a PDF file: records the job name and the file's bytes as they were when asked.
+// Printing a PDF file: records the job name, the orientation the dialog was to start on and the
+// file's bytes as they were when asked.
 class FakePrinting final : public platform::Printing {
 public:
     struct Job {
         QString name;
         QString path;
         QByteArray pdf; // empty when the file could not be read
+        platform::PageOrientation orientation = platform::PageOrientation::any;
     };
     QList<Job> jobs;
     bool refuse = false;
 
-    QCoro::Task<bool> printPdf(QString path, QString jobName) override
+    QCoro::Task<bool> printPdf(QString path, QString jobName, platform::PageOrientation orientation) override
     {
         QFile file(path);
-        jobs.append({jobName, path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()});
+        jobs.append({jobName, path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), orientation});
         co_return !refuse;
     }
 };

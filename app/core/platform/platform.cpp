@@ -43,7 +43,7 @@ public:
 
 class UnavailablePrinting final : public Printing {
 public:
-    QCoro::Task<bool> printPdf(QString, QString) override { co_return false; }
+    QCoro::Task<bool> printPdf(QString, QString, PageOrientation) override { co_return false; }
 };
 
 class UnavailableSharing final : public Sharing {
@@ -148,7 +148,7 @@ MotionWatch &motionWatch()
     return watch;
 }
 
-QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName)
+QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName, PageOrientation orientation)
 {
     QTemporaryFile file(printFileTemplate());
     if (pdf.isEmpty() || !file.open() || file.write(pdf) != pdf.size() || !file.flush())
@@ -156,7 +156,7 @@ QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName)
     const QString path = file.fileName();
     file.close();
     // The file is removed when this frame ends, after the print job.
-    co_return co_await printing().printPdf(path, jobName);
+    co_return co_await printing().printPdf(path, jobName, orientation);
 }
 
 QCoro::Task<bool> shareFileData(QByteArray data, QString fileName, QString mimeType, QString subject)

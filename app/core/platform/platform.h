@@ -41,8 +41,9 @@ signals:
 MotionWatch &motionWatch();
 
 // Prints finished PDF bytes under the job name: the bytes go to a temporary file that lives
-// until the print job has ended. False when nothing was printed.
-QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName);
+// until the print job has ended. The print dialog starts on `orientation`, the orientation the
+// document was laid out in (`any`: the printer's own). False when nothing was printed.
+QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName, PageOrientation orientation = PageOrientation::any);
 
 // Shares finished bytes as a file named fileName (its name as the share targets see it, cleaned
 // by file_names::safe): the bytes go to a folder of their own under shared_files::root(), which

@@ -16,7 +16,7 @@
 namespace platform {
 
 // Version of the interfaces below and of the entry contract; bumped on every change of either.
-inline constexpr int kAbiVersion = 2;
+inline constexpr int kAbiVersion = 3;
 
 enum class ServiceKind {
     FileSelection,
@@ -65,11 +65,16 @@ public:
     virtual QCoro::Task<QImage> renderPage(QString path, int pageIndex, int dpi) = 0;
 };
 
+// The orientation of a document's pages, which the print dialog starts on; `any` leaves the
+// printer's own.
+enum class PageOrientation { any, portrait, landscape };
+
 class Printing {
 public:
     virtual ~Printing() = default;
-    // Prints a PDF file; false when the user cancelled or printing failed.
-    virtual QCoro::Task<bool> printPdf(QString path, QString jobName) = 0;
+    // Prints a PDF file; false when the user cancelled or printing failed. The print dialog starts
+    // on the orientation given (the one the document was laid out in).
+    virtual QCoro::Task<bool> printPdf(QString path, QString jobName, PageOrientation orientation) = 0;
 };
 
 class Sharing {

@@ -42,11 +42,15 @@ QCoro::Task<void> LastAccount::remember(QString userId, QString account)
         ++c.m_changes;
         emit c.changed(c.m_changes);
     }
+    // A write that would leave the store as it is, is left out: each write is a locked, synced file
+    // write on the UI thread, and a screen remembers its account again on every reload.
     if (Preferences *store = UserSession::preferences()) {
-        if (account.isEmpty())
-            store->remove(key);
-        else
+        if (account.isEmpty()) {
+            if (store->contains(key))
+                store->remove(key);
+        } else if (store->value(key) != ordered_json(account.toStdString())) {
             store->setString(key, account);
+        }
     }
     co_return;
 }

@@ -14,6 +14,8 @@ public:
     // Raised by one each time a remembered account differs from the cached one.
     qint64 value() const { return m_changes; }
 
+    // The account trimmed, cached at once and written to the store unless the store already holds
+    // it (an empty account removes the entry).
     static QCoro::Task<void> remember(QString userId, QString account);
     static QCoro::Task<QString> read(QString userId);
     static QString current(const QString &userId);

@@ -33,8 +33,8 @@ constexpr int kPartiesRole = Qt::UserRole + 1;
 // The results: one row per client, the account number (display) and the parties.
 class ClientResultsModel : public QAbstractListModel {
 public:
-    ClientResultsModel(AccountField::Form::Detail detail, QObject *parent)
-        : QAbstractListModel(parent), m_detail(detail)
+    ClientResultsModel(AccountField::Form::Detail detail, AccountField::Form::Describe describe, QObject *parent)
+        : QAbstractListModel(parent), m_detail(detail), m_describe(std::move(describe))
     {
     }
 
@@ -69,10 +69,13 @@ public:
 private:
     QString detail(const Client &c) const
     {
+        if (m_describe)
+            return m_describe(c);
         return m_detail == AccountField::Form::Detail::Name ? c.name.trimmed() : c.parties();
     }
 
     AccountField::Form::Detail m_detail;
+    AccountField::Form::Describe m_describe;
     QList<Client> m_clients;
 };
 
@@ -198,7 +201,7 @@ AccountField::AccountField(const QString &name, const QString &label, const Form
     else
         buildCaption(label, form.icon, form.iconTone);
 
-    m_model = new ClientResultsModel(form.detail, this);
+    m_model = new ClientResultsModel(form.detail, form.describe, this);
     m_results = new QListView(this);
     m_results->setObjectName(name + QStringLiteral("Results"));
     m_results->setAccessibleName(label + QStringLiteral(" results"));

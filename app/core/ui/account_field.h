@@ -44,6 +44,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class AccountSearch;
@@ -85,6 +86,8 @@ public:
             Parties, // the client's parties ("par1 // par2")
             Name,    // the account's name (a search whose source reads names)
         };
+        // A page's own second line of a result row, in place of `detail` when set.
+        using Describe = std::function<QString(const Client &)>;
         Label label = Label::Caption;
         QString icon; // Caption: a symbol before the caption (empty for none) in iconTone
         IconTone iconTone = IconTone::Muted;
@@ -93,6 +96,7 @@ public:
         int rowHeight = 44;
         Picked picked = Picked::OneLine;
         QString changeText; // TwoLines: the button's tooltip and accessible name
+        Describe describe;
 
         // The entry card's form: the form label, 48 px rows with signs, the picked account on
         // two lines with its change button.

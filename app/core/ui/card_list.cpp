@@ -80,7 +80,7 @@ public:
         if (m_list->isHeading(row)) {
             painter->save();
             const QRect heading = option.rect.adjusted(m_list->m_marginX, 0, -m_list->m_marginX, 0);
-            painter->setClipRect(heading);
+            painter->setClipRect(heading & m_list->viewport()->rect());
             m_list->m_painter->paint(painter, heading, row);
             painter->restore();
             return;
@@ -100,7 +100,8 @@ public:
         painter->restore();
 
         painter->save();
-        painter->setClipRect(card);
+        // Only the part in view: a card taller than the view paints what lies in it.
+        painter->setClipRect(card & m_list->viewport()->rect());
         m_list->m_painter->paint(painter, card, row);
         painter->restore();
 

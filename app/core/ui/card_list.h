@@ -81,7 +81,8 @@ public:
     // The height of the card at that width (the card's own width, margins excluded).
     virtual int height(int row, int width) const = 0;
     // Draws the card's content into rect (the card's inside, padding included); a heading row's
-    // rect is its whole row.
+    // rect is its whole row. The painter is clipped to the part of the card in view
+    // (painter->clipBoundingRect()): a card taller than the view need draw only what lies there.
     virtual void paint(QPainter *painter, const QRect &rect, int row) const = 0;
     // The card's buttons, left to right; the default is action() when it is one.
     virtual QList<Action> actions(int row) const;

@@ -7,6 +7,7 @@
 #include "core/ui/style.h"
 #include "core/util/date_text.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -313,6 +314,16 @@ ScrollColumn scrollColumn(const QString &pageName, int maxWidth, int margin)
     new CentringMargins(page, outer, maxWidth, margin);
     scroll->setWidget(page);
     return {scroll, layout};
+}
+
+void onClearButton(QLineEdit *edit, QObject *context, std::function<void()> cleared)
+{
+    // The clear button is Qt's own trailing action, which empties the field when triggered.
+    edit->setClearButtonEnabled(true);
+    auto *action = edit->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"));
+    Q_ASSERT(action);
+    if (action)
+        QObject::connect(action, &QAction::triggered, context, [cleared = std::move(cleared)] { cleared(); });
 }
 
 } // namespace ui

@@ -191,4 +191,9 @@ struct ScrollColumn {
 };
 ScrollColumn scrollColumn(const QString &pageName, int maxWidth, int margin);
 
+// Runs `cleared` (while `context` lives) after the line edit's clear button (setClearButtonEnabled)
+// has emptied it; the user's own editing never runs it, backspacing to empty included, so a
+// field that hands the focus on from its clear button keeps it while the user types.
+void onClearButton(QLineEdit *edit, QObject *context, std::function<void()> cleared);
+
 } // namespace ui

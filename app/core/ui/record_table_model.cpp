@@ -329,7 +329,7 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole: { // the whole text of a cell cut short by its width, or a symbol's title
         const QString text =
             column.icon.isEmpty() ? formatCell(column, read(index.row(), column, MainPart)) : column.title;
-        return text.isEmpty() ? QVariant() : QVariant(text);
+        return text.trimmed().isEmpty() ? QVariant() : QVariant(column.tipBefore + text);
     }
     case Qt::DecorationRole:
         return column.icon.isEmpty() ? QVariant() : QVariant(column.icon);

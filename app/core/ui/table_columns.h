@@ -76,6 +76,9 @@ struct TableColumn {
     Qt::SortOrder firstOrder = Qt::AscendingOrder; // the direction of the first click on the heading
     std::shared_ptr<const CellReader> read;        // typed rows: reads the cell from the row
     QString icon; // every cell shows this symbol (core/ui/icons.h), centred, the title as its tip
+    // A cell's tooltip: this text before the cell's own ("Open account enquiry for P1"); an empty
+    // cell has none. Empty: the cell's own text (the whole of a text cut short).
+    QString tipBefore;
 
     Qt::Alignment alignment() const;
     bool isAmount() const

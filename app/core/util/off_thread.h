@@ -3,8 +3,10 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 #include <QFuture>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -53,6 +55,16 @@ template <typename Work, typename Result = std::invoke_result_t<Work &>> QCoro::
         return o;
     });
     return detail::finish<Result>(std::move(future));
+}
+
+// Lets go of a value on the global thread pool: tens of thousands of rows are freed there while
+// the UI thread keeps turning. The value must own what it holds (implicitly shared Qt values
+// are fine: only the last holder frees them).
+template <typename Value> void release(Value value)
+{
+    // The task holds the only reference, so the value goes on the pool's thread.
+    auto holder = std::make_shared<Value>(std::move(value));
+    QThreadPool::globalInstance()->start([holder = std::move(holder)]() mutable { holder.reset(); });
 }
 
 } // namespace off_thread

@@ -28,6 +28,7 @@
 #include "enquiries/services/transaction_list.h"
 
 #include "core/pdf/pdf_document.h"
+#include "core/platform/services.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -92,15 +93,17 @@ QString documentDate(const QString &text);
 // "PDF files" for the account, "PDF" for one transaction or posting) with `name` suggested and
 // writes the file atomically, giving "PDF saved to <path>"; `print` hands it to the platform's
 // print dialog under the job name `name`, giving "Print job submitted." when a job was
-// submitted (the one-transaction and posting prints show nothing). None when the user cancelled.
-// A failed write or print is thrown; the screen shows failureText() or
-// transactionFailureText() with its text.
+// submitted (the one-transaction and posting prints show nothing); the print dialog starts on the
+// orientation the document was laid out in. None when the user cancelled. A failed write or
+// print is thrown; the screen shows failureText() or transactionFailureText() with its text.
 QCoro::Task<std::optional<QString>> deliver(Action action, QByteArray pdf, QString name,
-                                            QString filterLabel = QStringLiteral("PDF files"));
+                                            QString filterLabel = QStringLiteral("PDF files"),
+                                            platform::PageOrientation orientation = platform::PageOrientation::any);
 
-// Builds the document, renders it off the UI thread and delivers it as deliver() does; none as
-// well when the owner (the screen that asked) went while the document was made, and then no
-// dialog opens. A failure to build, render or deliver is thrown.
+// Builds the document, renders it off the UI thread and delivers it as deliver() does (printed,
+// the print dialog starts on the document's own orientation); none as well when the owner (the
+// screen that asked) went while the document was made, and then no dialog opens. A failure to
+// build, render or deliver is thrown.
 QCoro::Task<std::optional<QString>> renderAndDeliver(std::function<pdf::Document()> build, Action action, QString name,
                                                      QString filterLabel, QPointer<QObject> owner);
 

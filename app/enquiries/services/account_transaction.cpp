@@ -1,6 +1,7 @@
 #include "enquiries/services/account_transaction.h"
 
 #include "core/util/failures.h"
+#include "core/util/money.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -119,6 +120,20 @@ ordered_json AccountTransaction::toJson() const
             {"kids", kids.toStdString()}};
 }
 
+std::optional<QString> AccountTransaction::unreadableAmount() const
+{
+    const double largest = Money::largestTyped().toDouble();
+    const std::pair<const char *, double> amounts[] = {{"business_debit", businessDebit},
+                                                       {"business_credit", businessCredit},
+                                                       {"trust_debit", trustDebit},
+                                                       {"trust_credit", trustCredit},
+                                                       {"balance", balance}};
+    for (const auto &[key, amount] : amounts)
+        if (!std::isfinite(amount) || std::fabs(amount) > largest)
+            return QString::fromLatin1(key);
+    return std::nullopt;
+}
+
 bool AccountTransaction::operator==(const AccountTransaction &o) const
 {
     return id == o.id && account == o.account && date == o.date && time == o.time && description == o.description &&
@@ -139,9 +154,19 @@ AccountEnquiryReport AccountEnquiryReport::fromJson(const ordered_json &json)
     report.account = AccountInfo::fromJson(account);
     if (data.is_array()) {
         report.transactions.reserve(qsizetype(data.size()));
-        for (const ordered_json &row : data)
-            if (row.is_object())
-                report.transactions.append(AccountTransaction::fromJson(row));
+        qsizetype place = 0;
+        for (const ordered_json &row : data) {
+            ++place;
+            if (!row.is_object())
+                continue;
+            AccountTransaction t = AccountTransaction::fromJson(row);
+            if (const std::optional<QString> key = t.unreadableAmount())
+                throw failures::FormatError(
+                    QStringLiteral("The account enquiry reply's row %1 has an amount that cannot be read (\"%2\").")
+                        .arg(place)
+                        .arg(*key));
+            report.transactions.append(std::move(t));
+        }
     }
     return report;
 }

@@ -12,13 +12,16 @@
 //    for 1.5, "true" for true; "" when missing or null);
 //  - an integer is the value's text read as a whole number ("12", " 12 "), 0 otherwise (12.0,
 //    "12.5", a number beyond 64 bits);
-//  - an amount reads through AccountTransaction::_toDouble (below), so a row can hold NaN or an
-//    infinite amount as the server sent it: the screens show those as "NaN" and "Infinity".
+//  - an amount reads through AccountTransaction::_toDouble (below); a row read alone can hold NaN
+//    or an infinite amount as the server sent it, but a reply (AccountEnquiryReport, the all
+//    postings page) refuses a row whose amount is not finite or lies beyond the largest amount
+//    (Money::largestTyped()), so that every total sums exactly what the rows show.
 
 #include "core/util/json.h"
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 // The account's header.
 struct AccountInfo {
@@ -63,6 +66,9 @@ struct AccountTransaction {
 
     // The type trimmed and upper-cased ("tcr " -> "TCR").
     QString typeCode() const { return type.trimmed().toUpper(); }
+    // The wire key of the first amount that is not finite or lies beyond +-Money::largestTyped()
+    // ("business_debit" ... "balance"); none when every amount can be shown and summed.
+    std::optional<QString> unreadableAmount() const;
 
     bool operator==(const AccountTransaction &other) const;
 };
@@ -73,6 +79,7 @@ struct AccountEnquiryReport {
     QList<AccountTransaction> transactions; // the reply's "data" objects in order; other elements skipped
 
     // "account", "opening", "totals" and "period" must each be an object and "data" a list
-    // when present and not null; anything else throws failures::TypeError.
+    // when present and not null; anything else throws failures::TypeError. A row with an amount
+    // that cannot be shown (unreadableAmount()) throws failures::FormatError naming its place.
     static AccountEnquiryReport fromJson(const ordered_json &json);
 };

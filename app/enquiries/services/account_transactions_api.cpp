@@ -3,6 +3,7 @@
 #include "core/net/api_call.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
+#include "core/util/off_thread.h"
 #include "core/util/wire_keys.h"
 
 namespace {
@@ -18,6 +19,17 @@ api::Rules accountRules()
     rules.rejectedText = {QStringLiteral("Unable to load account.")};
     rules.missingUserText = {QStringLiteral("User ID not found in saved preferences. Please log in again.")};
     return rules;
+}
+
+// The body as the debug log shows it, in the reply's character set: cut before it is decoded, as
+// the log cuts every line (a reply of tens of thousands of rows is megabytes).
+QString loggedBody(const HttpResponse &response)
+{
+    if (response.body.size() <= debug_log::kLineLimit)
+        return response.charsetText();
+    HttpResponse head = response;
+    head.body = response.body.left(debug_log::kLineLimit);
+    return head.charsetText() + QStringLiteral(" [... cut: %1 bytes in all]").arg(response.body.size());
 }
 
 } // namespace
@@ -48,14 +60,17 @@ QCoro::Task<AccountEnquiryReport> AccountTransactionsApi::getAccount(QString acc
     debug_log::line(banner);
 
     auto sending = api::send(std::move(request));
-    HttpResponse response = co_await std::move(sending);
-    // Judged as the text the reply's character set gives, so the failure texts quote it as sent.
-    const QString body = response.charsetText();
-    response.body = body.toUtf8();
+    const HttpResponse response = co_await std::move(sending);
     debug_log::line(QStringLiteral("ACCOUNT TRANSACTIONS STATUS: %1").arg(response.status));
     if (debug_log::enabled())
-        debug_log::line(QStringLiteral("ACCOUNT TRANSACTIONS RESPONSE: ") + body);
+        debug_log::line(QStringLiteral("ACCOUNT TRANSACTIONS RESPONSE: ") + loggedBody(response));
 
-    const ordered_json reply = api::judge(response, rules);
-    co_return AccountEnquiryReport::fromJson(reply);
+    // Read off the UI thread: an account of years is tens of thousands of rows. Judged as the
+    // text the reply's character set gives, so the failure texts quote it as sent.
+    auto reading = [response, rules] {
+        HttpResponse asText = response;
+        asText.body = response.charsetText().toUtf8();
+        return AccountEnquiryReport::fromJson(api::judge(asText, rules));
+    };
+    co_return co_await off_thread::run(std::move(reading));
 }

@@ -2,6 +2,7 @@
 
 #include "core/net/api_call.h"
 #include "core/util/failures.h"
+#include "core/util/off_thread.h"
 #include "core/util/wire_keys.h"
 
 namespace {
@@ -41,7 +42,11 @@ AllPostingsPage AllPostingsApi::pageFrom(const ordered_json &reply)
     for (const ordered_json &element : data) {
         if (!element.is_object())
             throw failures::Exception(QStringLiteral("The server returned an invalid posting."));
-        page.rows.append(AccountTransaction::fromJson(element));
+        AccountTransaction row = AccountTransaction::fromJson(element);
+        // An amount no list or document can show as the figure it is.
+        if (row.unreadableAmount())
+            throw failures::Exception(QStringLiteral("The server returned an invalid posting."));
+        page.rows.append(std::move(row));
     }
     return page;
 }
@@ -58,7 +63,9 @@ QCoro::Task<AllPostingsPage> AllPostingsApi::fetch(QString startDate, QString en
                                                                {QStringLiteral("category"), QStringLiteral("all")},
                                                                {QStringLiteral("page"), QStringLiteral("1")}});
     request.timeout = timeout;
-    auto calling = api::call(std::move(request), rules);
-    const ordered_json reply = co_await std::move(calling);
-    co_return pageFrom(reply);
+    auto sending = api::send(std::move(request));
+    const HttpResponse response = co_await std::move(sending);
+    // Read off the UI thread: a period of the whole firm is tens of thousands of rows.
+    auto reading = [response, rules] { return pageFrom(api::judge(response, rules)); };
+    co_return co_await off_thread::run(std::move(reading));
 }

@@ -14,7 +14,10 @@
 //   "The server returned an invalid postings response."              not UTF-8, not JSON, not an
 //                                                                    object; on success "data" not
 //                                                                    a list or "has_more" not a boolean
-//   "The server returned an invalid posting."                        an element of "data" not an object
+//   "The server returned an invalid posting."                        an element of "data" not an
+//                                                                    object, or with an amount
+//                                                                    that is not finite or lies
+//                                                                    beyond the largest amount
 //   the reply's "error", else "Unable to load postings."             a status other than 200, or
 //                                                                    "success" not true
 //   the time limit's own failure after `timeout` (30 s), the transport's own failures.

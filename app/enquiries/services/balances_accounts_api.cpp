@@ -6,6 +6,10 @@
 #include "core/util/off_thread.h"
 #include "core/util/wire_keys.h"
 
+#include <QCryptographicHash>
+#include <QSet>
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <optional>
@@ -207,8 +211,57 @@ api::Rules balancesRules()
     return rules;
 }
 
+// What the reply's "pagination" block says, as far as a load follows it. A reply without one
+// says nothing (every count unknown).
+struct Pagination {
+    qint64 perPage = 0;          // 0: not said
+    qint64 totalAccounts = -1;   // -1: not said
+    qint64 totalPages = -1;      // -1: not said
+    std::optional<bool> hasNext; // none: not said
+    bool isLastPage = false;
+};
+
+Pagination paginationOf(const ordered_json &reply)
+{
+    Pagination p;
+    const ordered_json &block = json::member(reply, "pagination");
+    if (!block.is_object())
+        return p;
+    const auto count = [&block](std::initializer_list<const char *> keys) -> qint64 {
+        const ordered_json &value = json::firstPresent(block, keys);
+        return value.is_null() ? -1 : std::max<qint64>(-1, balances::_toInt(value));
+    };
+    p.perPage = std::max<qint64>(0, count({"per_page", "page_size"}));
+    p.totalAccounts = count({"total_accounts", "total"});
+    p.totalPages = count({"total_pages"});
+    if (const ordered_json &next = json::member(block, "has_next"); !next.is_null())
+        p.hasNext = balances::_toBool(next);
+    p.isLastPage = balances::_toBool(json::member(block, "is_last_page"));
+    return p;
+}
+
+// One page read: its report, its pagination, and a digest of its accounts that tells it from
+// every other page (a server that sends a page again sends the same digest).
+struct PageRead {
+    BalancesAccountsReport report;
+    Pagination pagination;
+    QByteArray digest;
+};
+
+QByteArray digestOf(const QList<BalanceAccount> &accounts)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const BalanceAccount &a : accounts) {
+        const QString line = a.acno + u'\t' + a.parties + u'\t' + QString::number(a.businessBalance, 'g', 17) + u'\t' +
+                             QString::number(a.trustBalance, 'g', 17) + u'\t' + QString::number(a.balance, 'g', 17) +
+                             u'\n';
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(line.constData()), line.size() * 2));
+    }
+    return hash.result();
+}
+
 // The reply judged and read; runs off the UI thread.
-BalancesAccountsReport readReply(const HttpResponse &response)
+PageRead readReply(const HttpResponse &response)
 {
     const ordered_json reply = api::judge(response, balancesRules());
     if (!balances::_toBool(json::member(reply, wire::success))) {
@@ -219,7 +272,51 @@ BalancesAccountsReport readReply(const HttpResponse &response)
             message = QStringLiteral("Balances enquiry failed.");
         throw failures::Exception(message);
     }
-    return BalancesAccountsReport::fromJson(reply);
+    PageRead page{BalancesAccountsReport::fromJson(reply), paginationOf(reply), {}};
+    page.digest = digestOf(page.report.accounts);
+    return page;
+}
+
+// The request for one page of the range, logged: its address, then `details`.
+QCoro::Task<PageRead> fetchPage(QString endpoint, api::Query query, qint64 page, QStringList details)
+{
+    query.append({QStringLiteral("page"), QString::number(page)});
+    std::rotate(query.end() - 2, query.end() - 1, query.end()); // "page" before "per_page"
+    api::Request request = api::Request::get(endpoint, query);
+    debug_log::line(QStringLiteral("BALANCES: URL = ") + request.address.toString(QUrl::FullyEncoded));
+    for (const QString &line : details)
+        debug_log::line(line);
+
+    HttpResponse response;
+    try {
+        auto sending = api::send(std::move(request));
+        response = co_await std::move(sending);
+    } catch (const std::exception &e) {
+        const QString failure = failures::displayText(e);
+        debug_log::line(QStringLiteral("BALANCES CONNECTION ERROR: ") + failure);
+        throw failures::Exception(QStringLiteral("Could not connect to the balances API.\n\n") + failure);
+    }
+    debug_log::line(QStringLiteral("BALANCES HTTP STATUS: ") + QString::number(response.status));
+    if (debug_log::enabled())
+        debug_log::line(QStringLiteral("BALANCES RESPONSE: ") + debug_log::body(response.body));
+
+    auto reading = [response] { return readReply(response); };
+    co_return co_await off_thread::run(std::move(reading));
+}
+
+// Whether the page read (`asked`, holding `onPage` accounts) says that another follows, `read`
+// accounts having been read of `total` (-1: not said).
+bool anotherPage(const Pagination &p, qint64 asked, qsizetype onPage, qsizetype read, qint64 total)
+{
+    if (onPage == 0 || p.isLastPage)
+        return false;
+    if (total >= 0 && read >= total)
+        return false;
+    if (p.hasNext)
+        return *p.hasNext;
+    if (p.totalPages >= 0)
+        return asked < p.totalPages;
+    return total >= 0; // and more accounts than read
 }
 
 } // namespace
@@ -227,7 +324,7 @@ BalancesAccountsReport readReply(const HttpResponse &response)
 
 QCoro::Task<BalancesAccountsReport> BalancesAccountsApi::getBalances(QString accountType, QString edate, QString userId,
                                                                      QString fromAccount, QString toAccount,
-                                                                     int perPage)
+                                                                     int perPage, Progress progress)
 {
     using namespace balances;
     const qint64 id = api::requireUser(userId, balancesRules());
@@ -245,38 +342,58 @@ QCoro::Task<BalancesAccountsReport> BalancesAccountsApi::getBalances(QString acc
     if (type != u"business" && type != u"trust" && type != u"all")
         throw failures::Exception(QStringLiteral("Invalid account type. Use business, trust or all."));
 
-    api::Request request =
-        api::Request::get(endpointFor(type), {{QStringLiteral("userId"), QString::number(id)},
-                                              {QStringLiteral("from_account"), from},
-                                              {QStringLiteral("to_account"), to},
-                                              {QStringLiteral("edate"), date},
-                                              {QStringLiteral("page"), QStringLiteral("1")},
-                                              {QStringLiteral("per_page"), QString::number(perPage)}});
-    debug_log::line(QStringLiteral("BALANCES: URL = ") + request.address.toString(QUrl::FullyEncoded));
-    debug_log::line(QStringLiteral("BALANCES: User ID = ") + QString::number(id));
-    debug_log::line(QStringLiteral("BALANCES: Account type = ") + type);
-    debug_log::line(QStringLiteral("BALANCES: From account = ") + from);
-    debug_log::line(QStringLiteral("BALANCES: To account = ") + to);
-    debug_log::line(QStringLiteral("BALANCES: Edate = ") + date);
+    const api::Query query{{QStringLiteral("userId"), QString::number(id)},
+                           {QStringLiteral("from_account"), from},
+                           {QStringLiteral("to_account"), to},
+                           {QStringLiteral("edate"), date},
+                           {QStringLiteral("per_page"), QString::number(perPage)}};
+    const QStringList details{
+        QStringLiteral("BALANCES: User ID = ") + QString::number(id),
+        QStringLiteral("BALANCES: Account type = ") + type, QStringLiteral("BALANCES: From account = ") + from,
+        QStringLiteral("BALANCES: To account = ") + to, QStringLiteral("BALANCES: Edate = ") + date};
 
-    HttpResponse response;
-    try {
-        auto sending = api::send(std::move(request));
-        response = co_await std::move(sending);
-    } catch (const std::exception &e) {
-        const QString failure = failures::displayText(e);
-        debug_log::line(QStringLiteral("BALANCES CONNECTION ERROR: ") + failure);
-        throw failures::Exception(QStringLiteral("Could not connect to the balances API.\n\n") + failure);
+    // Page by page until the range is read. The figures of the range (counts, grand totals,
+    // summary) come with the first page; the accounts of each page follow those before it. The
+    // pages are bounded by what the replies justify: a page that repeats one already read, or
+    // one beyond the range's own count of accounts, ends the load.
+    auto first = fetchPage(endpointFor(type), query, 1, details);
+    PageRead page = co_await std::move(first);
+    BalancesAccountsReport report = std::move(page.report);
+    const qint64 total = page.pagination.totalAccounts >= 0 ? page.pagination.totalAccounts
+                         : report.accountCount > 0          ? report.accountCount
+                                                            : -1;
+    const qint64 pageSize = page.pagination.perPage > 0 ? page.pagination.perPage : std::max(1, perPage);
+    const qint64 justified = total >= 0 ? total / pageSize + (total % pageSize != 0) : maxPages;
+    const qint64 lastPage = std::min<qint64>(justified, maxPages);
+    QSet<QByteArray> digests{page.digest};
+    qint64 asked = 1;
+    qsizetype onPage = report.accounts.size();
+    while (anotherPage(page.pagination, asked, onPage, report.accounts.size(), total)) {
+        if (asked >= lastPage) {
+            debug_log::line(QStringLiteral("BALANCES: no page after %1 of %2 accounts (%3 pages at most)")
+                                .arg(report.accounts.size())
+                                .arg(total)
+                                .arg(lastPage));
+            break;
+        }
+        if (progress && !progress(report.accounts.size(), total)) {
+            debug_log::line(QStringLiteral("BALANCES: the load was abandoned after %1 of %2 accounts")
+                                .arg(report.accounts.size())
+                                .arg(total));
+            throw failures::Exception(QStringLiteral("The balances load was abandoned."));
+        }
+        auto next = fetchPage(endpointFor(type), query, ++asked, {});
+        page = co_await std::move(next);
+        if (digests.contains(page.digest)) {
+            debug_log::line(QStringLiteral("BALANCES: page %1 repeats a page already read").arg(asked));
+            break;
+        }
+        digests.insert(page.digest);
+        onPage = page.report.accounts.size();
+        report.accounts.append(page.report.accounts);
     }
-    debug_log::line(QStringLiteral("BALANCES HTTP STATUS: ") + QString::number(response.status));
-    if (debug_log::enabled())
-        debug_log::line(QStringLiteral("BALANCES RESPONSE: ") + debug_log::body(response.body));
-
-    auto reading = [response] { return readReply(response); };
-    BalancesAccountsReport report = co_await off_thread::run(std::move(reading));
-    if (report.accountCount > report.accounts.size())
-        debug_log::line(QStringLiteral("BALANCES: %1 accounts in the range, %2 on the page read")
-                            .arg(report.accountCount)
-                            .arg(report.accounts.size()));
+    if (total > report.accounts.size())
+        debug_log::line(
+            QStringLiteral("BALANCES: %1 accounts in the range, %2 read").arg(total).arg(report.accounts.size()));
     co_return report;
 }

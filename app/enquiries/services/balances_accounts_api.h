@@ -12,8 +12,14 @@
 //
 // Failures are failures::Exception with the texts the screens show ("From account is
 // required.", "HTTP 500: <body>", "Invalid API response.", the server's "error" ...). The
-// request has no time limit and is never retried. Only page 1 is asked for: the accounts of
-// that page are the whole report.
+// requests have no time limit and are never retried.
+//
+// The range is read page by page ("page" 1, 2 ... of `perPage` accounts) while the reply's
+// "pagination" block (or, without one, its "account_count") says that more accounts follow; the
+// report holds every account read, in order, with the range's figures from the first page. A
+// failure on any page fails the whole load. The pages are bounded: a page that repeats one
+// already read ends the load, and so does reaching the pages the range's own count of accounts
+// justifies (or maxPages).
 //
 // The records keep the server's figures as doubles, read by tolerant readers that never fail
 // (balances::_toDouble and the others below); sums of them are made in cents
@@ -25,6 +31,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace balances {
 
@@ -102,9 +109,17 @@ struct BalancesAccountsReport {
 
 class BalancesAccountsApi {
 public:
+    // Asked before each page after the first with the accounts read so far and the accounts the
+    // range holds (-1 when the reply does not say); false abandons the load.
+    using Progress = std::function<bool(qsizetype read, qint64 total)>;
+    // The most pages one load reads.
+    static inline int maxPages = 2000;
+
     // The accounts from `fromAccount` to `toAccount` (trimmed and upper-cased) at `edate`
     // (yyyyMMdd) for the account type "business", "trust" or "all" (any case, trimmed).
-    // `userId` is only the fallback of the stored user id.
+    // `userId` is only the fallback of the stored user id. Every page of `perPage` accounts is
+    // read; `progress` is asked before each page after the first.
     static QCoro::Task<BalancesAccountsReport> getBalances(QString accountType, QString edate, QString userId,
-                                                           QString fromAccount, QString toAccount, int perPage);
+                                                           QString fromAccount, QString toAccount, int perPage,
+                                                           Progress progress = {});
 };

@@ -24,6 +24,13 @@ QCoro::Task<QByteArray> document(Job job, std::shared_ptr<const LoadedBalances> 
     co_return co_await pdf::renderAsync(std::move(doc));
 }
 
+// The pages' orientation, which the print dialog starts on.
+platform::PageOrientation orientationOf(const Job &job)
+{
+    return landscape(job.kind, job.vertical) ? platform::PageOrientation::landscape
+                                             : platform::PageOrientation::portrait;
+}
+
 void tell(const Job &job, const QString &text, bool failure)
 {
     if (job.message)
@@ -32,9 +39,9 @@ void tell(const Job &job, const QString &text, bool failure)
 
 } // namespace
 
-bool landscape(Kind kind, bool vertical)
+bool landscape(Kind, bool vertical)
 {
-    return kind == Kind::Balances ? vertical : !vertical;
+    return !vertical;
 }
 
 QString orientationWord(bool vertical)
@@ -63,7 +70,8 @@ QCoro::Task<void> print(Job job)
         const QByteArray bytes = co_await std::move(making);
         if (!listing)
             co_return;
-        auto printing = platform::printPdfData(bytes, balances_documents::printJobName(loaded->edate));
+        auto printing =
+            platform::printPdfData(bytes, balances_documents::printJobName(loaded->edate), orientationOf(job));
         co_await std::move(printing);
     } catch (const std::exception &e) {
         failure = QStringLiteral("Could not print Trial Balance: ") + failures::displayText(e);
@@ -95,7 +103,7 @@ QCoro::Task<void> save(Job job)
         if (!listing)
             co_return;
         if (job.narrow) {
-            auto printing = platform::printPdfData(bytes, name);
+            auto printing = platform::printPdfData(bytes, name, orientationOf(job));
             co_await std::move(printing);
         } else {
             pdf::SaveRequest request(name);

@@ -28,8 +28,8 @@
 namespace balances_actions {
 
 enum class Kind {
-    Balances,     // the balances enquiry: "Vertical" is landscape
-    TrialBalance, // the trial balance: "Horizontal" is landscape
+    Balances,     // the balances enquiry's document
+    TrialBalance, // the trial balance's document
 };
 
 struct Job {
@@ -41,7 +41,8 @@ struct Job {
     std::function<void(const QString &text, bool failure)> message;
 };
 
-// Landscape pages for the chooser's word on this screen.
+// Landscape pages for the chooser's word: "Horizontal" is landscape and "Vertical" portrait, on
+// both screens.
 bool landscape(Kind kind, bool vertical);
 // "Vertical" or "Horizontal".
 QString orientationWord(bool vertical);

@@ -122,6 +122,13 @@ bool isFirstZAccount(const QList<BalanceAccount> &accounts, qsizetype index)
     return index == 0 || !isZAccount(accounts.at(index - 1).acno);
 }
 
+QString progressText(qsizetype read, qint64 total)
+{
+    if (total < 0)
+        return QStringLiteral("Loading accounts %1...").arg(read);
+    return QStringLiteral("Loading accounts %1 of %2...").arg(read).arg(total);
+}
+
 QString displayDate(QDate date)
 {
     return date_text::dayMonthYear(date, u'/');

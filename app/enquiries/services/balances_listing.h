@@ -92,6 +92,10 @@ bool isZAccount(const QString &acno);
 // A Z account that is the first of the report or follows one that is not.
 bool isFirstZAccount(const QList<BalanceAccount> &accounts, qsizetype index);
 
+// "Loading accounts 150 of 300..." (the accounts read and the range's count); without a count,
+// "Loading accounts 150...".
+QString progressText(qsizetype read, qint64 total);
+
 // dd/MM/yyyy, the Edate field's form.
 QString displayDate(QDate date);
 // yyyyMMdd, the form sent to the server and used in file names.

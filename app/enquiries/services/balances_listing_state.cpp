@@ -106,21 +106,31 @@ QCoro::Task<void> BalancesListingState::loadBalances()
 
     const QString type = m_accountType;
     const QDate edate = m_edate;
+    // Each page after the first shows how far the load has come; a listing that has gone stops it.
+    auto progress = [self](qsizetype read, qint64 total) {
+        if (!self)
+            return false;
+        self->m_progress = balances_listing::progressText(read, total);
+        emit self->changed();
+        return true;
+    };
     try {
         auto loading = BalancesAccountsApi::getBalances(type, balances_listing::edateText(edate), m_userId, from, to,
-                                                        balances_listing::kPageSize);
+                                                        balances_listing::kPageSize, std::move(progress));
         BalancesAccountsReport report = co_await std::move(loading);
         if (!self)
             co_return;
         m_loaded = balances_listing::loaded(std::move(report), type, edate, m_settings);
         m_page = 1;
         m_loading = false;
+        m_progress.clear();
         emit scrollToLeft();
         emit changed();
     } catch (const std::exception &e) {
         if (!self)
             co_return;
         m_loading = false;
+        m_progress.clear();
         m_error = failures::displayText(e);
         emit changed();
     }

@@ -59,6 +59,8 @@ public:
     QCoro::Task<void> loadBalances();
 
     bool isLoading() const { return m_loading; }
+    // While a load reads the pages after the first: "Loading accounts 150 of 300..."; else empty.
+    const QString &progressText() const { return m_progress; }
     bool isDocumentBusy() const { return m_documentBusy; }
     // Neither a load nor a document runs: the filter controls are enabled.
     bool isIdle() const { return !m_loading && !m_documentBusy; }
@@ -97,6 +99,7 @@ private:
     QDate m_edate;
     QString m_accountType;
     bool m_loading = false;
+    QString m_progress;
     bool m_documentBusy = false;
     std::shared_ptr<const LoadedBalances> m_loaded;
     QString m_error;

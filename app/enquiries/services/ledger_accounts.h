@@ -66,7 +66,8 @@ QString _string(const ordered_json &value);
 // removed, trimmed and read as a decimal number ("R 1,234.50" is 1234.5, "(50)" 0, "12,5" 125).
 double _number(const ordered_json &value);
 // Eight ASCII digits read as yyyyMMdd (a month or day out of range carries) and written
-// dd-MM-yyyy; any other text trimmed and unchanged; no value gives the empty text.
+// dd-MM-yyyy; a zero year, month or day names no date and, like any other text, is given
+// trimmed and unchanged; no value gives the empty text.
 QString _formatLedgerDate(const ordered_json &value);
 
 // "#,##0.00" the South African way: 1234.5 is "1 234,50" (U+00A0), 0 "0,00", -0.5 "-0,50".

@@ -1,8 +1,11 @@
 #include "enquiries/services/transaction_list.h"
 
+#include "core/util/off_thread.h"
+
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace transaction_list {
 namespace {
@@ -148,8 +151,8 @@ void TransactionList::setRows(QList<AccountTransaction> rows, std::vector<QStrin
 
 void TransactionList::setRows(QList<AccountTransaction> rows)
 {
-    m_rows = std::move(rows);
-    m_searchTexts.clear();
+    // The rows and texts replaced are let go of off the UI thread: a period of the whole firm.
+    off_thread::release(std::make_pair(std::exchange(m_rows, std::move(rows)), std::exchange(m_searchTexts, {})));
     m_searchTextsBuilt = false;
     changed();
 }

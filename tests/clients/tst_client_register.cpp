@@ -4,6 +4,7 @@
 
 #include "clients/services/client_register.h"
 #include "clients/services/client_register_pdf.h"
+#include "core/platform/shared_files.h"
 #include "core/prefs/last_account.h"
 #include "core/prefs/preferences.h"
 
@@ -91,6 +92,8 @@ private slots:
     void sharedRegister();
     void outputFailures_data();
     void outputFailures();
+    void printCancelledOrFailed_data();
+    void printCancelledOrFailed();
     void listLoadDoesNotEndTheExport();
 };
 
@@ -506,7 +509,9 @@ void ClientRegisterTest::sharedRegister()
     QCOMPARE(env.sharing().shares.size(), 1);
     QCOMPARE(QFileInfo(env.sharing().shares[0].path).fileName(), QStringLiteral("Smit_Inc_Clients.pdf"));
     QCOMPARE(env.sharing().shares[0].mimeType, QStringLiteral("application/pdf"));
-    QVERIFY(!QFileInfo::exists(env.sharing().shares[0].path)); // the file went with the share
+    // The file stays where the share left it, in the program's own folder of shared files.
+    QVERIFY(QFileInfo::exists(env.sharing().shares[0].path));
+    QVERIFY(env.sharing().shares[0].path.startsWith(shared_files::root() + QLatin1Char('/')));
     const auto doc = testing::loadPdf(env.sharing().shares[0].data);
     QVERIFY(doc);
     QCOMPARE(doc->numPages(), 1);
@@ -553,6 +558,37 @@ void ClientRegisterTest::outputFailures()
     QVERIFY(env.printing().jobs.isEmpty());
     QCOMPARE(list.rows().size(), 50); // the list is untouched
     QVERIFY(changes.size() >= 2);
+}
+
+void ClientRegisterTest::printCancelledOrFailed_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cancelled: nothing said") << true << QString() << QString();
+    QTest::newRow("failed: said with its reason")
+        << false << QStringLiteral("The printer is out of paper.")
+        << QStringLiteral("Unable to print clients: Exception: The printer is out of paper.");
+}
+
+void ClientRegisterTest::printCancelledOrFailed()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QString, failure);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    serveRegister(env, 3);
+    env.printing().refuse = cancel;
+    env.printing().failure = failure;
+    ClientRegister list(QStringLiteral("7"));
+    testing::await(list.open());
+
+    const auto message = testing::await(client_register_pdf::printRegister(&list, QStringLiteral("Firm")));
+
+    QTEST(message.value_or(QString()), "message");
+    QCOMPARE(env.printing().jobs.size(), 1);
+    QVERIFY(!list.isExporting());
+    QVERIFY(list.canExport());
 }
 
 void ClientRegisterTest::listLoadDoesNotEndTheExport()

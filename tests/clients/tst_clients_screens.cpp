@@ -7,6 +7,7 @@
 #include "clients/new_client_screen.h"
 #include "clients/services/client_form.h"
 #include "clients/services/client_register.h"
+#include "core/platform/shared_files.h"
 #include "core/prefs/last_account.h"
 #include "core/prefs/preferences.h"
 #include "core/ui/busy_button.h"
@@ -19,6 +20,7 @@
 #include "core/ui/state_panel.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,6 +69,22 @@ void serve(TestEnv &env, int total)
     });
 }
 
+// The clients screen of user 7 on a window, its first page of `total` clients loaded.
+struct ShownClients {
+    TestEnv env;
+    NavigatorWindow w;
+    ClientsScreen *screen = nullptr;
+
+    explicit ShownClients(int total, const QString &firm = QStringLiteral("Firm"), QSize size = QSize(1280, 720))
+        : w(size)
+    {
+        env.prefs()->setInt(QStringLiteral("userId"), 7);
+        serve(env, total);
+        screen = new ClientsScreen(QStringLiteral("7"), firm);
+        w.nav->push(screen);
+    }
+};
+
 QStringList numbers(ui::PageBar *bar)
 {
     QStringList out;
@@ -85,6 +103,8 @@ private slots:
     void tableAndCompactList();
     void headingsSortOnTheServer();
     void pagerWindow();
+    void sharedRegisterStaysForTheUser();
+    void printFailureIsSaidCancelIsNot();
     void detailsOpenTheClientsPages_data();
     void detailsOpenTheClientsPages();
     void newClientForm();
@@ -198,6 +218,49 @@ void ClientsScreensTest::pagerWindow()
     QVERIFY(!screen->pageBar()->nextButton()->isEnabled());
     QVERIFY(!screen->pageBar()->lastButton()->isEnabled());
     QCOMPARE(screen->pageBar()->text(), QStringLiteral("401-430 of 430"));
+}
+
+// "PDF all results": the file handed to the sharing is still there, whole, once the share has
+// ended, in the program's own folder of shared files (a system without a share sheet opens that
+// folder for the user).
+void ClientsScreensTest::sharedRegisterStaysForTheUser()
+{
+    ShownClients f(3, QStringLiteral("Smit & Jones"));
+    QTRY_VERIFY(f.screen->outputBar()->pdfButton()->isEnabled());
+
+    f.screen->outputBar()->pdfButton()->click();
+    QTRY_COMPARE(f.env.sharing().shares.size(), 1);
+    QTRY_VERIFY(f.screen->outputBar()->pdfButton()->isEnabled()); // the share has ended
+    const QString path = f.env.sharing().shares[0].path;
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Smit_Jones_Clients.pdf"));
+    QVERIFY(path.startsWith(shared_files::root() + QLatin1Char('/')));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    QCOMPARE(bytes, f.env.sharing().shares[0].data);
+    QCOMPARE(ui::currentMessage(f.screen), QString());
+}
+
+void ClientsScreensTest::printFailureIsSaidCancelIsNot()
+{
+    ShownClients f(3);
+    QPushButton *print = f.screen->outputBar()->printButton();
+    QTRY_VERIFY(print->isEnabled());
+
+    f.env.printing().refuse = true; // the user cancels the print dialog
+    print->click();
+    QTRY_COMPARE(f.env.printing().jobs.size(), 1);
+    QTRY_VERIFY(print->isEnabled());
+    QCOMPARE(ui::currentMessage(f.screen), QString());
+
+    f.env.printing().refuse = false;
+    f.env.printing().failure = QStringLiteral("The printer is offline.");
+    print->click();
+    QTRY_COMPARE(ui::currentMessage(f.screen),
+                 QStringLiteral("Unable to print clients: Exception: The printer is offline."));
+    QCOMPARE(f.env.printing().jobs.size(), 2);
+    QTRY_VERIFY(print->isEnabled());
 }
 
 void ClientsScreensTest::detailsOpenTheClientsPages_data()

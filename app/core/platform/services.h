@@ -16,7 +16,7 @@
 namespace platform {
 
 // Version of the interfaces below and of the entry contract; bumped on every change of either.
-inline constexpr int kAbiVersion = 2;
+inline constexpr int kAbiVersion = 3;
 
 enum class ServiceKind {
     FileSelection,
@@ -68,7 +68,10 @@ public:
 class Printing {
 public:
     virtual ~Printing() = default;
-    // Prints a PDF file; false when the user cancelled or printing failed.
+    // Prints a PDF file: true when it was printed, false when the user cancelled the print
+    // dialog. When it could not print (the file unreadable, printing unavailable, the pages not
+    // painted) it throws a std::exception whose what() is the reason in UTF-8, so that the
+    // screen can say so: a cancel says nothing, a failure is never silent.
     virtual QCoro::Task<bool> printPdf(QString path, QString jobName) = 0;
 };
 

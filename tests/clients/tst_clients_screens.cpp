@@ -378,6 +378,26 @@ void ClientsScreensTest::editClientForm()
     form->debtorsSwitch()->setChecked(false);
     QCOMPARE(form->findChild<QLabel *>(QStringLiteral("debtorsValue"))->text(), QStringLiteral("No"));
 
+    // A stray key before a stored amount, or an amount pasted with its currency, keeps the
+    // amount (and the cursor where it was); an emptied amount is refused, never saved as 0.00.
+    cost->setText(QStringLiteral("1500.00"));
+    cost->setCursorPosition(0);
+    QTest::keyClicks(cost, QStringLiteral("a"));
+    QCOMPARE(cost->text(), QStringLiteral("1500.00"));
+    QCOMPARE(cost->cursorPosition(), 0);
+    cost->selectAll();
+    cost->insert(QStringLiteral("R1500"));
+    QCOMPARE(cost->text(), QStringLiteral("1500"));
+    cost->selectAll();
+    QTest::keyClick(cost, Qt::Key_Backspace);
+    QCOMPARE(cost->text(), QString());
+    form->saveButtons().last()->button()->click();
+    QTRY_COMPARE(form->fieldBox(QStringLiteral("Judgement Cost"))->error(),
+                 QStringLiteral("Enter a valid decimal amount"));
+    QVERIFY(env.server().requests.isEmpty());
+    QTest::keyClicks(cost, QStringLiteral("1,250.5"));
+    QCOMPARE(cost->text(), QStringLiteral("1250.5"));
+
     form->saveButtons().last()->button()->click();
     QTRY_COMPARE(ui::currentMessage(form), QStringLiteral("Account in use"));
     QCOMPARE(w.nav->top(), form); // the form stays with its input

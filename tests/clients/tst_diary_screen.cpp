@@ -103,6 +103,20 @@ void startAction(DiaryEntryPage *page, const QString &action)
     }
 }
 
+// Where the action's request goes.
+QString actionPath(const QString &action)
+{
+    return action == QLatin1String("delete") ? kDelete : kComplete;
+}
+
+// The server holds its answer to the action until the test releases it.
+void holdActionReply(TestEnv &env, const QString &action)
+{
+    Reply held = diary_test::done();
+    held.held = true;
+    env.server().route(actionPath(action), held);
+}
+
 } // namespace
 
 class DiaryScreenTest : public QObject {
@@ -384,9 +398,7 @@ void DiaryScreenTest::oneActionAtATime()
     QFETCH(QString, action);
     diary_test::Env env;
     env.server().route(kDiary, diary_test::listReply({item(5, "2026-12-16", "Trial")}));
-    Reply held = diary_test::done();
-    held.held = true;
-    env.server().route(action == QLatin1String("delete") ? kDelete : kComplete, held);
+    holdActionReply(env, action);
     Host host(new DiaryScreen(QStringLiteral("7"), QString()));
     Diary d{host.top<DiaryScreen>()};
     QTRY_VERIFY(d.loaded());
@@ -445,9 +457,7 @@ void DiaryScreenTest::leftWhileTheActionRuns()
     QFETCH(QString, chip);
     diary_test::Env env;
     env.server().route(kDiary, diary_test::listReply({item(5, "2026-12-16", "Trial"), item(6, "2026-12-17", "Other")}));
-    Reply held = diary_test::done();
-    held.held = true;
-    env.server().route(action == QLatin1String("delete") ? kDelete : kComplete, held);
+    holdActionReply(env, action);
     Host host(new DiaryScreen(QStringLiteral("7"), QString()));
     Diary d{host.top<DiaryScreen>()};
     QTRY_VERIFY(d.loaded());
@@ -459,7 +469,7 @@ void DiaryScreenTest::leftWhileTheActionRuns()
     QCOMPARE(shortRows(d.screen->rowTexts()), (S({"DECEMBER", "Trial", "Other"})));
 
     env.server().releaseHeld();
-    QTRY_COMPARE(env.server().repliesWritten(action == QLatin1String("delete") ? kDelete : kComplete), 1);
+    QTRY_COMPARE(env.server().repliesWritten(actionPath(action)), 1);
     QFETCH(QStringList, rows);
     d.choose(qPrintable(chip));
     QTRY_COMPARE(shortRows(d.screen->rowTexts()), rows);

@@ -16,6 +16,7 @@
 #include "core/ui/style.h"
 #include "core/util/launch.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -23,6 +24,7 @@
 #include <QResizeEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -125,6 +127,8 @@ ClientsScreen::ClientsScreen(QString userId, QString lawFirm, QWidget *parent)
     column->addWidget(m_panel, 1);
     column->addWidget(m_pager);
     m_newClient->raise();
+    // The button floats above the pager: it follows the pager as it shows, hides and moves.
+    m_pager->installEventFilter(this);
 
     connect(m_state, &ClientRegister::changed, this, &ClientsScreen::_refresh);
     connect(m_search, &ClientsSearchBar::edited, m_state, &ClientRegister::searchEdited);
@@ -194,13 +198,31 @@ void ClientsScreen::resizeEvent(QResizeEvent *event)
     placeNewClientButton();
 }
 
+bool ClientsScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pager) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            placeNewClientButton();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void ClientsScreen::placeNewClientButton()
 {
-    m_newClient->adjustSize();
     const QSize size = m_newClient->sizeHint().expandedTo(QSize(140, 44));
-    m_newClient->setGeometry(width() - size.width() - 20,
-                             height() - size.height() - 20 - (m_pager->isVisible() ? m_pager->height() : 0),
-                             size.width(), size.height());
+    // 20 px from the lower right corner, and 8 px above the pager while it shows.
+    int bottom = height() - 20;
+    if (m_pager->isVisibleTo(this))
+        bottom = std::min(bottom, m_pager->geometry().top() - 8);
+    m_newClient->setGeometry(width() - size.width() - 20, bottom - size.height(), size.width(), size.height());
     m_newClient->raise();
 }
 

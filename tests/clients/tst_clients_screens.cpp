@@ -103,6 +103,8 @@ private slots:
     void tableAndCompactList();
     void headingsSortOnTheServer();
     void pagerWindow();
+    void newClientNeverCoversThePager_data();
+    void newClientNeverCoversThePager();
     void sharedRegisterStaysForTheUser();
     void printFailureIsSaidCancelIsNot();
     void detailsOpenTheClientsPages_data();
@@ -218,6 +220,46 @@ void ClientsScreensTest::pagerWindow()
     QVERIFY(!screen->pageBar()->nextButton()->isEnabled());
     QVERIFY(!screen->pageBar()->lastButton()->isEnabled());
     QCOMPARE(screen->pageBar()->text(), QStringLiteral("401-430 of 430"));
+}
+
+void ClientsScreensTest::newClientNeverCoversThePager_data()
+{
+    QTest::addColumn<int>("width");
+    for (int width : {420, 520, 699, 700, 900, 1280})
+        QTest::addRow("%d px", width) << width;
+}
+
+// The floating "New Client" button stands clear of the pager, before the first load (no pager)
+// and after it (the pager shown), and within the screen.
+void ClientsScreensTest::newClientNeverCoversThePager()
+{
+    QFETCH(int, width);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    Reply held = Reply::json({{"success", true},
+                              {"data", ordered_json::array({clientJson(1)})},
+                              {"pagination", {{"total", 430}, {"total_pages", 9}}}});
+    held.held = true;
+    env.server().route(kClients, held);
+    NavigatorWindow w(QSize(width, 720));
+    auto *screen = new ClientsScreen(QStringLiteral("7"), QStringLiteral("Firm"));
+    w.nav->push(screen);
+    QPushButton *button = screen->newClientButton();
+    const auto clear = [&] {
+        const QRect own = button->geometry();
+        const QRect pager(screen->pageBar()->mapTo(screen, QPoint(0, 0)), screen->pageBar()->size());
+        return button->isVisible() && screen->rect().contains(own) &&
+               (!screen->pageBar()->isVisible() || !own.intersects(pager));
+    };
+    QTRY_COMPARE(env.server().heldReplies(), 1);
+    QTRY_VERIFY(clear());
+    QVERIFY(!screen->pageBar()->isVisible());
+
+    env.server().releaseHeld();
+    QTRY_VERIFY(screen->pageBar()->isVisible());
+    QTRY_VERIFY(clear());
+    QCoreApplication::processEvents(); // every posted layout request handled
+    QVERIFY(clear());
 }
 
 // "PDF all results": the file handed to the sharing is still there, whole, once the share has

@@ -148,6 +148,7 @@ ClientsScreen::ClientsScreen(QString userId, QString lawFirm, QWidget *parent)
     connect(m_pager, &ui::PageBar::pageRequested, m_state, &ClientRegister::_goToPage);
     connect(m_output, &ClientsOutputBar::printRequested, this, [this] { ui::launch(_printClients()); });
     connect(m_output, &ClientsOutputBar::pdfRequested, this, [this] { ui::launch(_exportClientsPdf()); });
+    connect(m_output, &ClientsOutputBar::cancelRequested, m_state, &ClientRegister::cancelExport);
     connect(m_newClient, &QPushButton::clicked, this, [this] { ui::launch(_newClient()); });
 
     setFocusProxy(m_search->edit());
@@ -159,6 +160,9 @@ void ClientsScreen::_refresh()
 {
     const ClientRegister &s = *m_state;
     m_output->setEnabledButtons(s.canExport());
+    m_output->setBuilding(s.isExporting());
+    // While the register document is built the content area tells how far it has come.
+    m_panel->setLoadingMessage({.text = s.isExporting() ? s.exportProgress() : QString()});
     m_search->setText(s.searchText());
     m_search->setOrder(s.sortKey(), s.direction());
     m_status->setText(s.statusText());

@@ -105,6 +105,7 @@ private slots:
     void pagerWindow();
     void newClientNeverCoversThePager_data();
     void newClientNeverCoversThePager();
+    void registerTellsProgressAndCancels();
     void sharedRegisterStaysForTheUser();
     void printFailureIsSaidCancelIsNot();
     void detailsOpenTheClientsPages_data();
@@ -260,6 +261,46 @@ void ClientsScreensTest::newClientNeverCoversThePager()
     QTRY_VERIFY(clear());
     QCoreApplication::processEvents(); // every posted layout request handled
     QVERIFY(clear());
+}
+
+// While the register is read page by page the content area tells how far it has come, and
+// "Cancel" ends it at once.
+void ClientsScreensTest::registerTellsProgressAndCancels()
+{
+    ShownClients f(300);
+    ClientsOutputBar *bar = f.screen->outputBar();
+    QTRY_VERIFY(bar->pdfButton()->isEnabled());
+    QVERIFY(!bar->cancelButton()->isVisible());
+    f.env.server().setHandler([](const FixtureServer::Request &r) {
+        const int page = r.query(QStringLiteral("page")).toInt();
+        ordered_json data = ordered_json::array();
+        for (int n = (page - 1) * 50 + 1; n <= page * 50; ++n)
+            data.push_back(clientJson(n));
+        Reply held =
+            Reply::json({{"success", true}, {"data", data}, {"pagination", {{"total", 300}, {"total_pages", 6}}}});
+        held.held = true;
+        return held;
+    });
+
+    bar->pdfButton()->click();
+    QCOMPARE(f.screen->statePanel()->state(), ui::StatePanel::State::Loading);
+    QCOMPARE(f.screen->statePanel()->stateText(), QStringLiteral("Reading clients..."));
+    QVERIFY(bar->cancelButton()->isVisible());
+    QVERIFY(!bar->pdfButton()->isEnabled());
+    QTRY_COMPARE(f.env.server().heldReplies(), 1);
+    f.env.server().releaseHeld();
+    QTRY_COMPARE(f.screen->statePanel()->stateText(), QStringLiteral("Reading clients 50 of 300..."));
+
+    QTRY_COMPARE(f.env.server().heldReplies(), 1);
+    bar->cancelButton()->click();
+    QVERIFY(!bar->cancelButton()->isVisible());
+    QVERIFY(bar->pdfButton()->isEnabled());
+    QCOMPARE(f.screen->statePanel()->state(), ui::StatePanel::State::Content);
+    f.env.server().releaseHeld();
+    QTRY_COMPARE(f.env.server().repliesWritten(kClients), 3);
+    QCOMPARE(f.env.server().requestsTo(kClients).size(), 3); // no page after the cancel
+    QVERIFY(f.env.sharing().shares.isEmpty());
+    QCOMPARE(ui::currentMessage(f.screen), QString());
 }
 
 // "PDF all results": the file handed to the sharing is still there, whole, once the share has

@@ -81,9 +81,8 @@ int main(int argc, char **argv)
     auto *list = screen.findChild<ui::CardList *>(QStringLiteral("diaryList"));
 
     QElapsedTimer sinceReply;
-    QObject::connect(&env.server(), &FixtureServer::replyWritten, &app, [&sinceReply](const QString &) {
-        sinceReply.start();
-    });
+    QObject::connect(&env.server(), &FixtureServer::replyWritten, &app,
+                     [&sinceReply](const QString &) { sinceReply.start(); });
     const auto shown = [&] {
         return !panel->isLoading() && panel->state() == ui::StatePanel::State::Content && list->isVisible() &&
                list->model()->rowCount() > 0;

@@ -25,6 +25,7 @@ public:
     mutable qint64 painted = 0;
 
     struct Measures {
+        QFont base; // the application's font they were taken for
         QFont name;
         int nameLineHeight = 0;
         int nameWidestCharacter = 0;
@@ -35,9 +36,9 @@ public:
     const Measures &measured() const
     {
         const QFont base = QApplication::font();
-        if (!measures || measures->name.family() != base.family() || measures->name.pointSizeF() != base.pointSizeF() ||
-            measures->name.pixelSize() != base.pixelSize()) {
+        if (!measures || measures->base != base) {
             Measures m;
+            m.base = base;
             m.name = base;
             m.name.setBold(true);
             const QFontMetrics nameMetrics(m.name);

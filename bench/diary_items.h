@@ -11,16 +11,17 @@
 
 namespace diary_items {
 
-// 5,000 items spread over a year before and after today: about one in seven completed, two in
-// three with a time of day, many on the same day.
-inline ordered_json listReply(QDate today)
+// 5,000 items (or `count`) spread over a year before and after today: about one in seven
+// completed, two in three with a time of day, many on the same day.
+inline ordered_json listReply(QDate today, int count = 5000)
 {
     ordered_json data = ordered_json::array();
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < count; ++i) {
         const QDate day = today.addDays((i * 37) % 730 - 365);
-        ordered_json item = {{"id", 100000 - i},
-                             {"fileName", "Smit ** Jones " + std::to_string(i)},
-                             {"reference", "P" + std::to_string(1000 + i % 300) + "L"},
+        const QString number = QString::number(i);
+        ordered_json item = {{"id", 1000000 - i},
+                             {"fileName", (QStringLiteral("Smit ** Jones ") + number).toStdString()},
+                             {"reference", QStringLiteral("P%1L").arg(1000 + i % 300).toStdString()},
                              {"category", i % 2 ? "Deadline" : "Court Date"},
                              {"title", "Prepare Answering Affidavit"},
                              {"date", day.toString(Qt::ISODate).toStdString()},

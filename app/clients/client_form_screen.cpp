@@ -99,8 +99,11 @@ ClientFormScreen::ClientFormScreen(const QString &className, QString userId, QSt
             QString kept = text;
             if (f.amountFilter) {
                 kept = client_form::filteredAmount(text);
-                if (kept != text)
+                if (kept != text) {
+                    const int cursor = client_form::filteredCursor(text, line->cursorPosition());
                     line->setText(kept);
+                    line->setCursorPosition(cursor);
+                }
             }
             m_state->setText(i, kept);
         });

@@ -30,18 +30,35 @@ ClientsOutputBar::ClientsOutputBar(QWidget *parent) : QWidget(parent)
     m_print->setObjectName(QStringLiteral("printClients"));
     m_pdf = new QPushButton(ui::icon("pdf"), QStringLiteral("PDF all results"), this);
     m_pdf->setObjectName(QStringLiteral("pdfClients"));
-    for (QPushButton *button : {m_print, m_pdf}) {
+    m_cancel = new QPushButton(ui::icon("close"), QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("cancelClientsOutput"));
+    m_cancel->setToolTip(QStringLiteral("Stop making the client register"));
+    m_cancel->setVisible(false);
+    for (QPushButton *button : {m_print, m_pdf, m_cancel}) {
         ui::setRole(button, "outlinedAction");
         flow->addWidget(button);
     }
     connect(m_print, &QPushButton::clicked, this, &ClientsOutputBar::printRequested);
     connect(m_pdf, &QPushButton::clicked, this, &ClientsOutputBar::pdfRequested);
+    connect(m_cancel, &QPushButton::clicked, this, &ClientsOutputBar::cancelRequested);
 }
 
 void ClientsOutputBar::setEnabledButtons(bool enabled)
 {
     m_print->setEnabled(enabled);
     m_pdf->setEnabled(enabled);
+}
+
+void ClientsOutputBar::setBuilding(bool building)
+{
+    if (building == m_cancel->isVisibleTo(this))
+        return;
+    const bool hadFocus = m_print->hasFocus() || m_pdf->hasFocus() || m_cancel->hasFocus();
+    m_cancel->setVisible(building);
+    if (building && hadFocus)
+        m_cancel->setFocus();
+    else if (!building && hadFocus)
+        m_pdf->setFocus();
 }
 
 ClientsSearchBar::ClientsSearchBar(QWidget *parent) : QWidget(parent)

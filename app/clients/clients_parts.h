@@ -15,22 +15,29 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-// "Print all results" and "PDF all results", side by side, wrapping when narrow.
+// "Print all results" and "PDF all results", side by side, wrapping when narrow; while the
+// register document is built, "Cancel" beside them ends it.
 class ClientsOutputBar : public QWidget {
     Q_OBJECT
 public:
     explicit ClientsOutputBar(QWidget *parent = nullptr);
     void setEnabledButtons(bool enabled);
+    // Shows "Cancel" while a document is built (and gives it the focus when one of the output
+    // buttons had it).
+    void setBuilding(bool building);
     QPushButton *printButton() const { return m_print; }
     QPushButton *pdfButton() const { return m_pdf; }
+    QPushButton *cancelButton() const { return m_cancel; }
 
 signals:
     void printRequested();
     void pdfRequested();
+    void cancelRequested();
 
 private:
     QPushButton *m_print;
     QPushButton *m_pdf;
+    QPushButton *m_cancel;
 };
 
 // The search box ("Search clients...", a clear button while it holds text) and the sort menu

@@ -16,6 +16,7 @@
 #include "core/ui/style.h"
 #include "core/util/launch.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -23,6 +24,7 @@
 #include <QResizeEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -125,6 +127,8 @@ ClientsScreen::ClientsScreen(QString userId, QString lawFirm, QWidget *parent)
     column->addWidget(m_panel, 1);
     column->addWidget(m_pager);
     m_newClient->raise();
+    // The button floats above the pager: it follows the pager as it shows, hides and moves.
+    m_pager->installEventFilter(this);
 
     connect(m_state, &ClientRegister::changed, this, &ClientsScreen::_refresh);
     connect(m_search, &ClientsSearchBar::edited, m_state, &ClientRegister::searchEdited);
@@ -144,6 +148,7 @@ ClientsScreen::ClientsScreen(QString userId, QString lawFirm, QWidget *parent)
     connect(m_pager, &ui::PageBar::pageRequested, m_state, &ClientRegister::_goToPage);
     connect(m_output, &ClientsOutputBar::printRequested, this, [this] { ui::launch(_printClients()); });
     connect(m_output, &ClientsOutputBar::pdfRequested, this, [this] { ui::launch(_exportClientsPdf()); });
+    connect(m_output, &ClientsOutputBar::cancelRequested, m_state, &ClientRegister::cancelExport);
     connect(m_newClient, &QPushButton::clicked, this, [this] { ui::launch(_newClient()); });
 
     setFocusProxy(m_search->edit());
@@ -155,6 +160,9 @@ void ClientsScreen::_refresh()
 {
     const ClientRegister &s = *m_state;
     m_output->setEnabledButtons(s.canExport());
+    m_output->setBuilding(s.isExporting());
+    // While the register document is built the content area tells how far it has come.
+    m_panel->setLoadingMessage({.text = s.isExporting() ? s.exportProgress() : QString()});
     m_search->setText(s.searchText());
     m_search->setOrder(s.sortKey(), s.direction());
     m_status->setText(s.statusText());
@@ -194,13 +202,31 @@ void ClientsScreen::resizeEvent(QResizeEvent *event)
     placeNewClientButton();
 }
 
+bool ClientsScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pager) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            placeNewClientButton();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void ClientsScreen::placeNewClientButton()
 {
-    m_newClient->adjustSize();
     const QSize size = m_newClient->sizeHint().expandedTo(QSize(140, 44));
-    m_newClient->setGeometry(width() - size.width() - 20,
-                             height() - size.height() - 20 - (m_pager->isVisible() ? m_pager->height() : 0),
-                             size.width(), size.height());
+    // 20 px from the lower right corner, and 8 px above the pager while it shows.
+    int bottom = height() - 20;
+    if (m_pager->isVisibleTo(this))
+        bottom = std::min(bottom, m_pager->geometry().top() - 8);
+    m_newClient->setGeometry(width() - size.width() - 20, bottom - size.height(), size.width(), size.height());
     m_newClient->raise();
 }
 

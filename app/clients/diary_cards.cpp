@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <optional>
 
 // One row of the list: a date heading, or an item's card.
 struct DiaryRow {
@@ -15,12 +16,39 @@ struct DiaryRow {
     std::shared_ptr<DiaryEntry> entry;
 };
 
-// The rows shown and the day they were worked out for.
+// The rows shown and the day they were worked out for, with the fonts' measures a card's height
+// needs (taken once for all rows: a list of 100,000 items measures every card when it is laid out).
 class DiaryCardRows {
 public:
     QList<DiaryRow> rows;
     QDate today;
     mutable qint64 painted = 0;
+
+    struct Measures {
+        QFont base; // the application's font they were taken for
+        QFont name;
+        int nameLineHeight = 0;
+        int nameWidestCharacter = 0;
+        int baseLineHeight = 0;
+    };
+    mutable std::optional<Measures> measures;
+
+    const Measures &measured() const
+    {
+        const QFont base = QApplication::font();
+        if (!measures || measures->base != base) {
+            Measures m;
+            m.base = base;
+            m.name = base;
+            m.name.setBold(true);
+            const QFontMetrics nameMetrics(m.name);
+            m.nameLineHeight = nameMetrics.height();
+            m.nameWidestCharacter = nameMetrics.maxWidth();
+            m.baseLineHeight = QFontMetrics(base).height();
+            measures = m;
+        }
+        return *measures;
+    }
 };
 
 namespace {
@@ -92,13 +120,10 @@ public:
         if (row < 0 || row >= m_state->rows.size())
             return 0;
         // The file name takes one or two lines; the reference, tag and bar one each.
-        QFont bold = QApplication::font();
-        bold.setBold(true);
-        const QFontMetrics nameMetrics(bold);
-        const QFontMetrics baseMetrics(QApplication::font());
+        const DiaryCardRows::Measures &m = m_state->measured();
         const int nameWidth = width - 2 * kDiaryCardPad - kDateBlockWidth - 14 - 28;
-        const int nameLines = int(twoLines(m_state->rows[row].entry->fileName, nameMetrics, nameWidth).size());
-        const int content = nameLines * nameMetrics.height() + 3 * baseMetrics.height() + 4 + 14 + 8;
+        const int nameLines = fitsOneLine(m_state->rows[row].entry->fileName, m, nameWidth) ? 1 : 2;
+        const int content = nameLines * m.nameLineHeight + 3 * m.baseLineHeight + 4 + 14 + 8;
         return std::max(kDateBlockHeight, content) + 2 * kDiaryCardPad;
     }
 
@@ -225,6 +250,20 @@ private:
         p->drawText(QRect(int(track.right()) + 10, y, width - barWidth - 10, smallMetrics.height()),
                     Qt::AlignLeft | Qt::AlignVCenter, daysText);
         p->restore();
+    }
+
+    // Whether the file name stands on one line (as twoLines gives it). A plain ASCII name no wider
+    // than its length in the font's widest characters is not measured.
+    static bool fitsOneLine(const QString &text, const DiaryCardRows::Measures &m, int width)
+    {
+        if (width <= 0)
+            return true;
+        bool ascii = true;
+        for (const QChar c : text)
+            ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
+        if (ascii && qint64(text.size()) * m.nameWidestCharacter <= width)
+            return true;
+        return QFontMetrics(m.name).horizontalAdvance(text) <= width;
     }
 
     // The text on at most two lines, the second cut with an ellipsis.

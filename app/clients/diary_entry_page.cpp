@@ -221,18 +221,26 @@ QCoro::Task<void> DiaryEntryPage::_showMoveDate()
         ui::showMessage(this, QStringLiteral("This diary item is already on that date."), 4000);
         co_return;
     }
+    // "Move" is the default answer: Enter moves.
     auto asking = ui::ask(this, QStringLiteral("Move Diary Item?"),
                           QStringLiteral("Move this diary item from ") + date_text::longDayMonth(current) +
                               QStringLiteral(" to ") + date_text::longDayMonth(*picked) + QStringLiteral("?"),
-                          {QStringLiteral("Cancel"), QStringLiteral("Move")});
+                          {QStringLiteral("Cancel"), QStringLiteral("Move")}, false, 1);
     const std::optional<int> answer = co_await std::move(asking);
     if (!self || answer != 1 || !d->idle())
         co_return;
     d->work = EntryWork::Moving;
     ui::closeMessage(this, true);
     _update();
-    auto moving = DiaryApi::moveDiaryItem(userId(), d->entry->id, *picked);
+    // The list's record and its callbacks outlive the page: a move the server confirms after the
+    // user has left still reaches the list.
+    const ListHandles list = listHandles();
+    auto moving = DiaryApi::moveDiaryItem(userId(), list.entry->id, *picked);
     const ui::Outcome<void> outcome = co_await ui::attempt(std::move(moving));
+    if (outcome) {
+        list.entry->date = QDateTime(*picked, QTime(0, 0));
+        list.changed();
+    }
     if (!self)
         co_return;
     d->work = EntryWork::None;
@@ -242,9 +250,6 @@ QCoro::Task<void> DiaryEntryPage::_showMoveDate()
                         ui::MessageTone::Failure);
         co_return;
     }
-    d->entry->date = QDateTime(*picked, QTime(0, 0));
-    if (d->onChanged)
-        d->onChanged();
     _backToList();
 }
 
@@ -256,10 +261,16 @@ QCoro::Task<void> DiaryEntryPage::_markComplete()
     d->work = EntryWork::Completing;
     ui::closeMessage(this, true);
     _update();
-    auto completing = DiaryApi::completeDiaryItem(userId(), d->entry->id);
+    const ListHandles list = listHandles();
+    auto completing = DiaryApi::completeDiaryItem(userId(), list.entry->id);
     const ui::Outcome<void> outcome = co_await ui::attempt(std::move(completing));
-    if (!self)
+    if (outcome)
+        list.entry->completed = true;
+    if (!self) {
+        if (outcome)
+            list.changed();
         co_return;
+    }
     d->work = EntryWork::None;
     if (!outcome) {
         _update();
@@ -267,11 +278,9 @@ QCoro::Task<void> DiaryEntryPage::_markComplete()
                         ui::MessageTone::Failure);
         co_return;
     }
-    d->entry->completed = true;
     d->celebrating = true;
     _update();
-    if (d->onChanged)
-        d->onChanged();
+    list.changed();
     d->celebration->start();
     QTimer::singleShot(diary_celebration::durationMs, this, &DiaryEntryPage::_backToList);
 }
@@ -290,8 +299,13 @@ QCoro::Task<void> DiaryEntryPage::_showDelete()
     d->work = EntryWork::Deleting;
     ui::closeMessage(this, true);
     _update();
-    auto deleting = DiaryApi::deleteDiaryItem(userId(), d->entry->id);
+    const ListHandles list = listHandles();
+    auto deleting = DiaryApi::deleteDiaryItem(userId(), list.entry->id);
     const ui::Outcome<void> outcome = co_await ui::attempt(std::move(deleting));
+    if (outcome) {
+        list.deleted();
+        list.changed();
+    }
     if (!self)
         co_return;
     d->work = EntryWork::None;
@@ -301,9 +315,22 @@ QCoro::Task<void> DiaryEntryPage::_showDelete()
                         ui::MessageTone::Failure);
         co_return;
     }
-    if (d->onDeleted)
-        d->onDeleted();
-    if (d->onChanged)
-        d->onChanged();
     _backToList();
+}
+
+DiaryEntryPage::ListHandles DiaryEntryPage::listHandles() const
+{
+    return {d->entry, d->onChanged, d->onDeleted};
+}
+
+void DiaryEntryPage::ListHandles::changed() const
+{
+    if (onChanged)
+        onChanged();
+}
+
+void DiaryEntryPage::ListHandles::deleted() const
+{
+    if (onDeleted)
+        onDeleted();
 }

@@ -23,10 +23,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <chrono>
+#include <utility>
 
 class DiaryScreenState {
 public:
@@ -158,9 +160,14 @@ QCoro::Task<void> DiaryScreen::_loadDiary()
     if (!self || number != d->loadNumber)
         co_return;
     d->loading = false;
+    DiaryEntries previous;
     if (outcome)
-        d->entries = std::move(*outcome.value);
+        previous = std::exchange(d->entries, std::move(*outcome.value));
     _redraw();
+    // The cards hold the new records now; the previous load's go on the thread pool, where
+    // freeing a hundred thousand of them keeps the UI thread waiting for nothing.
+    if (!previous.isEmpty())
+        QThreadPool::globalInstance()->start([old = std::move(previous)]() mutable { old = DiaryEntries(); });
     if (!outcome)
         ui::showMessage(this, QStringLiteral("Could not load diary: ") + outcome.failureText());
 }

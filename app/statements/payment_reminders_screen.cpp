@@ -42,7 +42,7 @@ public:
         const QFontMetrics metrics(normal);
         const int line = metrics.height() + 4;
 
-        const QString amount = payment_reminders::amountText(d.outstanding());
+        const QString amount = payment_reminders::balanceText(d);
         painter->setFont(bold);
         const int amountWidth = std::max(QFontMetrics(bold).horizontalAdvance(amount),
                                          metrics.horizontalAdvance(QStringLiteral("OUTSTANDING"))) +
@@ -158,6 +158,12 @@ PaymentRemindersScreen::PaymentRemindersScreen(QString userId, QString lawFirm, 
     cards->addWidget(
         debtorSummaryCard(QStringLiteral("OUTSTANDING"), &m_total, QStringLiteral("totalOutstanding"), content), 1);
     column->addLayout(cards);
+    // The balances refused as out of range are marked on their cards and left out of the total.
+    m_refusedNote = new QLabel(content);
+    m_refusedNote->setObjectName(QStringLiteral("refusedNote"));
+    m_refusedNote->setWordWrap(true);
+    ui::setRole(m_refusedNote, "dangerLabel");
+    column->addWidget(m_refusedNote);
     auto *info = new QLabel(QStringLiteral("Showing accounts marked debtor = 2 with outstanding balances. Use the row "
                                            "buttons to send a reminder immediately."),
                             content);
@@ -174,8 +180,7 @@ PaymentRemindersScreen::PaymentRemindersScreen(QString userId, QString lawFirm, 
     column->addLayout(heading);
     m_model->setText([this](int row) {
         const payment_reminders::Debtor &d = m_state->debtors()[row];
-        return d.displayName() + QLatin1Char(' ') + d.account() + QLatin1Char(' ') +
-               payment_reminders::amountText(d.outstanding());
+        return d.displayName() + QLatin1Char(' ') + d.account() + QLatin1Char(' ') + payment_reminders::balanceText(d);
     });
     m_list = new ui::CardList(m_model, new DebtorPainter(m_state), content);
     m_list->setObjectName(QStringLiteral("debtorList"));
@@ -215,7 +220,9 @@ void PaymentRemindersScreen::_refresh()
     m_refresh->setEnabled(!m_state->isLoading());
     m_count->setText(QString::number(m_state->debtorCount()));
     m_headingCount->setText(QString::number(m_state->debtorCount()));
-    m_total->setText(payment_reminders::amountText(m_state->totalOutstanding()));
+    m_total->setText(payment_reminders::totalText(m_state->totalOutstanding()));
+    m_refusedNote->setText(payment_reminders::refusedNote(m_state->refusedCount()));
+    m_refusedNote->setVisible(m_state->refusedCount() > 0);
     m_model->setCount(m_state->debtorCount());
     m_panel->setState(m_state->isLoading(), m_state->error(), m_state->debtorCount() > 0);
     // The page starts on its list of debtors; with none listed the list stands hidden behind the

@@ -49,6 +49,7 @@ private:
     ui::StatePanel *m_panel;
     QLabel *m_count;
     QLabel *m_total;
+    QLabel *m_refusedNote;
     QLabel *m_headingCount;
     ui::CardModel *m_model;
     ui::CardList *m_list;

@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QtConcurrent/QtConcurrentRun>
 #include <memory>
+#include <stdexcept>
 
 QCoro::Task<bool> PdfPrinting::printPdf(QString path, QString jobName, platform::PageOrientation orientation)
 {
@@ -20,13 +21,13 @@ QCoro::Task<bool> PdfPrinting::printPdf(QString path, QString jobName, platform:
         QtConcurrent::run([engine, path] { return EnginePdfRendering::pageCountNow(*engine, path); });
     const int pages = co_await counting;
     if (pages <= 0)
-        co_return false;
+        throw std::runtime_error("The document could not be read for printing.");
 
     QString error;
     const printing::PrintSupport *support = printSupport->printSupport(&error);
     if (!support) {
         qWarning().noquote() << "The printing module could not be loaded:" << error;
-        co_return false;
+        throw std::runtime_error("Printing is not available: the printing module could not be loaded.");
     }
     // Shared with the worker that paints: the job goes with the last of the two.
     const printing::Orientation startOn =
@@ -41,5 +42,7 @@ QCoro::Task<bool> PdfPrinting::printPdf(QString path, QString jobName, platform:
         const std::unique_ptr<pdf::PdfDocument> document = EnginePdfRendering::open(*engine, path);
         return document && job->paint(*document);
     });
-    co_return co_await painting;
+    if (!co_await painting)
+        throw std::runtime_error("The pages could not be printed.");
+    co_return true;
 }

@@ -126,7 +126,7 @@ void ClientFormTest::fieldChecks_data()
                                  << "";
     QTest::newRow("judgement cost empty") << "Judgement Cost"
                                           << " "
-                                          << "";
+                                          << "Enter a valid decimal amount";
     QTest::newRow("with commas") << "Judgement Cost"
                                  << "1,234.50"
                                  << "";
@@ -167,10 +167,20 @@ void ClientFormTest::filteredAmounts_data()
                                            << "12.34";
     QTest::newRow("second point dropped") << "1.2.3"
                                           << "1.2";
-    QTest::newRow("comma ends it") << "1,250"
-                                   << "1";
-    QTest::newRow("leading letter") << "a12"
-                                    << "";
+    QTest::newRow("grouping comma dropped") << "1,250"
+                                            << "1250";
+    QTest::newRow("leading letter dropped") << "a12"
+                                            << "12";
+    QTest::newRow("a stray key before a stored amount") << "a1500.00"
+                                                        << "1500.00";
+    QTest::newRow("pasted with the currency") << "R1500"
+                                              << "1500";
+    QTest::newRow("pasted with the currency and blanks") << "R 1 500.50"
+                                                         << "1500.50";
+    QTest::newRow("a stray key after it") << "1500.00x"
+                                          << "1500.00";
+    QTest::newRow("nothing of an amount") << "abc"
+                                          << "";
     QTest::newRow("point first") << ".5"
                                  << ".5";
 }

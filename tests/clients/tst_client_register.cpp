@@ -4,6 +4,7 @@
 
 #include "clients/services/client_register.h"
 #include "clients/services/client_register_pdf.h"
+#include "core/platform/shared_files.h"
 #include "core/prefs/last_account.h"
 #include "core/prefs/preferences.h"
 
@@ -91,7 +92,11 @@ private slots:
     void sharedRegister();
     void outputFailures_data();
     void outputFailures();
+    void printCancelledOrFailed_data();
+    void printCancelledOrFailed();
     void listLoadDoesNotEndTheExport();
+    void repeatedPageEndsTheRegister();
+    void progressAndCancel();
 };
 
 void ClientRegisterTest::formatDate_data()
@@ -420,7 +425,8 @@ void ClientRegisterTest::gathering_data()
     QTest::newRow("three pages in order") << 120 << 3 << texts({"1", "2", "3"}) << 120;
     QTest::newRow("one page") << 20 << 1 << texts({"1"}) << 20;
     QTest::newRow("no pages") << 0 << 0 << texts({"1"}) << 0;
-    QTest::newRow("more pages claimed than filled") << 60 << 9 << texts({"1", "2", "3"}) << 60;
+    QTest::newRow("more pages claimed than the total fills") << 60 << 9 << texts({"1", "2"}) << 60;
+    QTest::newRow("2,147,483,647 pages claimed for 120 clients") << 120 << 2147483647 << texts({"1", "2", "3"}) << 120;
 }
 
 void ClientRegisterTest::gathering()
@@ -506,7 +512,9 @@ void ClientRegisterTest::sharedRegister()
     QCOMPARE(env.sharing().shares.size(), 1);
     QCOMPARE(QFileInfo(env.sharing().shares[0].path).fileName(), QStringLiteral("Smit_Inc_Clients.pdf"));
     QCOMPARE(env.sharing().shares[0].mimeType, QStringLiteral("application/pdf"));
-    QVERIFY(!QFileInfo::exists(env.sharing().shares[0].path)); // the file went with the share
+    // The file stays where the share left it, in the program's own folder of shared files.
+    QVERIFY(QFileInfo::exists(env.sharing().shares[0].path));
+    QVERIFY(env.sharing().shares[0].path.startsWith(shared_files::root() + QLatin1Char('/')));
     const auto doc = testing::loadPdf(env.sharing().shares[0].data);
     QVERIFY(doc);
     QCOMPARE(doc->numPages(), 1);
@@ -555,6 +563,37 @@ void ClientRegisterTest::outputFailures()
     QVERIFY(changes.size() >= 2);
 }
 
+void ClientRegisterTest::printCancelledOrFailed_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cancelled: nothing said") << true << QString() << QString();
+    QTest::newRow("failed: said with its reason")
+        << false << QStringLiteral("The printer is out of paper.")
+        << QStringLiteral("Unable to print clients: Exception: The printer is out of paper.");
+}
+
+void ClientRegisterTest::printCancelledOrFailed()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QString, failure);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    serveRegister(env, 3);
+    env.printing().refuse = cancel;
+    env.printing().failure = failure;
+    ClientRegister list(QStringLiteral("7"));
+    testing::await(list.open());
+
+    const auto message = testing::await(client_register_pdf::printRegister(&list, QStringLiteral("Firm")));
+
+    QTEST(message.value_or(QString()), "message");
+    QCOMPARE(env.printing().jobs.size(), 1);
+    QVERIFY(!list.isExporting());
+    QVERIFY(list.canExport());
+}
+
 void ClientRegisterTest::listLoadDoesNotEndTheExport()
 {
     TestEnv env;
@@ -577,7 +616,9 @@ void ClientRegisterTest::listLoadDoesNotEndTheExport()
     // A second press while the register is built does nothing.
     QCOMPARE(testing::await(client_register_pdf::printRegister(&list, QStringLiteral("Firm"))), std::nullopt);
 
-    env.server().route(kClients, Reply::json(pageReply(1, 120)));
+    // The list's own load, then the register's pages 2 and 3.
+    env.server().routeSequence(
+        kClients, {Reply::json(pageReply(1, 120)), Reply::json(pageReply(2, 120)), Reply::json(pageReply(3, 120))});
     testing::await(list._loadClients()); // a list load ends meanwhile
     QVERIFY(!list.isLoading());
     QVERIFY(!list.canExport());
@@ -587,6 +628,78 @@ void ClientRegisterTest::listLoadDoesNotEndTheExport()
     QCOMPARE(failure, std::nullopt);
     QCOMPARE(env.printing().jobs.size(), 1);
     QVERIFY(list.canExport());
+}
+
+// A server that ignores the page number repeats page 1 and claims 2,147,483,647 pages: the
+// register stops at the repeated page with a failure instead of asking without end.
+void ClientRegisterTest::repeatedPageEndsTheRegister()
+{
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    env.server().setHandler([](const FixtureServer::Request &) {
+        ordered_json reply = pageReply(1, 300);
+        reply["pagination"]["total_pages"] = 2147483647;
+        return Reply::json(reply);
+    });
+    ClientRegister list(QStringLiteral("7"));
+    testing::await(list.open());
+
+    std::optional<std::optional<QString>> failure;
+    auto run = [&]() -> QCoro::Task<void> {
+        failure = co_await client_register_pdf::shareRegister(&list, QStringLiteral("Firm"));
+    };
+    tasks::launch(run());
+    QTRY_VERIFY(failure.has_value());
+
+    QCOMPARE(failure->value_or(QString()),
+             QStringLiteral("Unable to generate PDF: Bad state: The server sent the clients of an earlier page again "
+                            "as page 2."));
+    QCOMPARE(env.server().requestsTo(kClients).size(), 3); // the list's page, then pages 1 and 2
+    QVERIFY(env.sharing().shares.isEmpty());
+    QVERIFY(!list.isExporting());
+    QVERIFY(list.canExport());
+}
+
+// The gathering tells how far it has come, page by page, and the user may end it at once: the
+// page still being read is not waited for, and no further page is asked for.
+void ClientRegisterTest::progressAndCancel()
+{
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    serveRegister(env, 300);
+    ClientRegister list(QStringLiteral("7"));
+    testing::await(list.open());
+    env.server().setHandler([](const FixtureServer::Request &r) {
+        Reply held = Reply::json(pageReply(r.query(QStringLiteral("page")).toInt(), 300));
+        held.held = true;
+        return held;
+    });
+
+    std::optional<std::optional<QString>> failure;
+    auto run = [&]() -> QCoro::Task<void> {
+        failure = co_await client_register_pdf::shareRegister(&list, QStringLiteral("Firm"));
+    };
+    tasks::launch(run());
+    QCOMPARE(list.exportProgress(), QStringLiteral("Reading clients..."));
+    QTRY_COMPARE(env.server().heldReplies(), 1);
+    env.server().releaseHeld(); // page 1
+    QTRY_COMPARE(list.exportProgress(), QStringLiteral("Reading clients 50 of 300..."));
+    QTRY_COMPARE(env.server().heldReplies(), 1);
+    env.server().releaseHeld(); // page 2
+    QTRY_COMPARE(list.exportProgress(), QStringLiteral("Reading clients 100 of 300..."));
+    QTRY_COMPARE(env.server().heldReplies(), 1); // page 3 is being read
+
+    list.cancelExport();
+    QVERIFY(!list.isExporting());
+    QVERIFY(list.canExport());
+    QCOMPARE(list.exportProgress(), QString());
+
+    env.server().releaseHeld(); // page 3 answers after all, unheard
+    QTRY_VERIFY(failure.has_value());
+    QCOMPARE(*failure, std::nullopt);                      // a cancel says nothing
+    QCOMPARE(env.server().requestsTo(kClients).size(), 4); // the list's page and pages 1 to 3
+    QVERIFY(env.sharing().shares.isEmpty());
+    QVERIFY(!list.isExporting());
 }
 
 QTEST_MAIN(ClientRegisterTest)

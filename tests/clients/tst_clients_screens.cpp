@@ -7,6 +7,7 @@
 #include "clients/new_client_screen.h"
 #include "clients/services/client_form.h"
 #include "clients/services/client_register.h"
+#include "core/platform/shared_files.h"
 #include "core/prefs/last_account.h"
 #include "core/prefs/preferences.h"
 #include "core/ui/busy_button.h"
@@ -19,6 +20,7 @@
 #include "core/ui/state_panel.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,6 +69,22 @@ void serve(TestEnv &env, int total)
     });
 }
 
+// The clients screen of user 7 on a window, its first page of `total` clients loaded.
+struct ShownClients {
+    TestEnv env;
+    NavigatorWindow w;
+    ClientsScreen *screen = nullptr;
+
+    explicit ShownClients(int total, const QString &firm = QStringLiteral("Firm"), QSize size = QSize(1280, 720))
+        : w(size)
+    {
+        env.prefs()->setInt(QStringLiteral("userId"), 7);
+        serve(env, total);
+        screen = new ClientsScreen(QStringLiteral("7"), firm);
+        w.nav->push(screen);
+    }
+};
+
 QStringList numbers(ui::PageBar *bar)
 {
     QStringList out;
@@ -85,6 +103,11 @@ private slots:
     void tableAndCompactList();
     void headingsSortOnTheServer();
     void pagerWindow();
+    void newClientNeverCoversThePager_data();
+    void newClientNeverCoversThePager();
+    void registerTellsProgressAndCancels();
+    void sharedRegisterStaysForTheUser();
+    void printFailureIsSaidCancelIsNot();
     void detailsOpenTheClientsPages_data();
     void detailsOpenTheClientsPages();
     void newClientForm();
@@ -198,6 +221,129 @@ void ClientsScreensTest::pagerWindow()
     QVERIFY(!screen->pageBar()->nextButton()->isEnabled());
     QVERIFY(!screen->pageBar()->lastButton()->isEnabled());
     QCOMPARE(screen->pageBar()->text(), QStringLiteral("401-430 of 430"));
+}
+
+void ClientsScreensTest::newClientNeverCoversThePager_data()
+{
+    QTest::addColumn<int>("width");
+    for (int width : {420, 520, 699, 700, 900, 1280})
+        QTest::addRow("%d px", width) << width;
+}
+
+// The floating "New Client" button stands clear of the pager, before the first load (no pager)
+// and after it (the pager shown), and within the screen.
+void ClientsScreensTest::newClientNeverCoversThePager()
+{
+    QFETCH(int, width);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    Reply held = Reply::json({{"success", true},
+                              {"data", ordered_json::array({clientJson(1)})},
+                              {"pagination", {{"total", 430}, {"total_pages", 9}}}});
+    held.held = true;
+    env.server().route(kClients, held);
+    NavigatorWindow w(QSize(width, 720));
+    auto *screen = new ClientsScreen(QStringLiteral("7"), QStringLiteral("Firm"));
+    w.nav->push(screen);
+    QPushButton *button = screen->newClientButton();
+    const auto clear = [&] {
+        const QRect own = button->geometry();
+        const QRect pager(screen->pageBar()->mapTo(screen, QPoint(0, 0)), screen->pageBar()->size());
+        return button->isVisible() && screen->rect().contains(own) &&
+               (!screen->pageBar()->isVisible() || !own.intersects(pager));
+    };
+    QTRY_COMPARE(env.server().heldReplies(), 1);
+    QTRY_VERIFY(clear());
+    QVERIFY(!screen->pageBar()->isVisible());
+
+    env.server().releaseHeld();
+    QTRY_VERIFY(screen->pageBar()->isVisible());
+    QTRY_VERIFY(clear());
+    QCoreApplication::processEvents(); // every posted layout request handled
+    QVERIFY(clear());
+}
+
+// While the register is read page by page the content area tells how far it has come, and
+// "Cancel" ends it at once.
+void ClientsScreensTest::registerTellsProgressAndCancels()
+{
+    ShownClients f(300);
+    ClientsOutputBar *bar = f.screen->outputBar();
+    QTRY_VERIFY(bar->pdfButton()->isEnabled());
+    QVERIFY(!bar->cancelButton()->isVisible());
+    f.env.server().setHandler([](const FixtureServer::Request &r) {
+        const int page = r.query(QStringLiteral("page")).toInt();
+        ordered_json data = ordered_json::array();
+        for (int n = (page - 1) * 50 + 1; n <= page * 50; ++n)
+            data.push_back(clientJson(n));
+        Reply held =
+            Reply::json({{"success", true}, {"data", data}, {"pagination", {{"total", 300}, {"total_pages", 6}}}});
+        held.held = true;
+        return held;
+    });
+
+    bar->pdfButton()->click();
+    QCOMPARE(f.screen->statePanel()->state(), ui::StatePanel::State::Loading);
+    QCOMPARE(f.screen->statePanel()->stateText(), QStringLiteral("Reading clients..."));
+    QVERIFY(bar->cancelButton()->isVisible());
+    QVERIFY(!bar->pdfButton()->isEnabled());
+    QTRY_COMPARE(f.env.server().heldReplies(), 1);
+    f.env.server().releaseHeld();
+    QTRY_COMPARE(f.screen->statePanel()->stateText(), QStringLiteral("Reading clients 50 of 300..."));
+
+    QTRY_COMPARE(f.env.server().heldReplies(), 1);
+    bar->cancelButton()->click();
+    QVERIFY(!bar->cancelButton()->isVisible());
+    QVERIFY(bar->pdfButton()->isEnabled());
+    QCOMPARE(f.screen->statePanel()->state(), ui::StatePanel::State::Content);
+    f.env.server().releaseHeld();
+    QTRY_COMPARE(f.env.server().repliesWritten(kClients), 3);
+    QCOMPARE(f.env.server().requestsTo(kClients).size(), 3); // no page after the cancel
+    QVERIFY(f.env.sharing().shares.isEmpty());
+    QCOMPARE(ui::currentMessage(f.screen), QString());
+}
+
+// "PDF all results": the file handed to the sharing is still there, whole, once the share has
+// ended, in the program's own folder of shared files (a system without a share sheet opens that
+// folder for the user).
+void ClientsScreensTest::sharedRegisterStaysForTheUser()
+{
+    ShownClients f(3, QStringLiteral("Smit & Jones"));
+    QTRY_VERIFY(f.screen->outputBar()->pdfButton()->isEnabled());
+
+    f.screen->outputBar()->pdfButton()->click();
+    QTRY_COMPARE(f.env.sharing().shares.size(), 1);
+    QTRY_VERIFY(f.screen->outputBar()->pdfButton()->isEnabled()); // the share has ended
+    const QString path = f.env.sharing().shares[0].path;
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Smit_Jones_Clients.pdf"));
+    QVERIFY(path.startsWith(shared_files::root() + QLatin1Char('/')));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    QCOMPARE(bytes, f.env.sharing().shares[0].data);
+    QCOMPARE(ui::currentMessage(f.screen), QString());
+}
+
+void ClientsScreensTest::printFailureIsSaidCancelIsNot()
+{
+    ShownClients f(3);
+    QPushButton *print = f.screen->outputBar()->printButton();
+    QTRY_VERIFY(print->isEnabled());
+
+    f.env.printing().refuse = true; // the user cancels the print dialog
+    print->click();
+    QTRY_COMPARE(f.env.printing().jobs.size(), 1);
+    QTRY_VERIFY(print->isEnabled());
+    QCOMPARE(ui::currentMessage(f.screen), QString());
+
+    f.env.printing().refuse = false;
+    f.env.printing().failure = QStringLiteral("The printer is offline.");
+    print->click();
+    QTRY_COMPARE(ui::currentMessage(f.screen),
+                 QStringLiteral("Unable to print clients: Exception: The printer is offline."));
+    QCOMPARE(f.env.printing().jobs.size(), 2);
+    QTRY_VERIFY(print->isEnabled());
 }
 
 void ClientsScreensTest::detailsOpenTheClientsPages_data()
@@ -314,6 +460,26 @@ void ClientsScreensTest::editClientForm()
     QCOMPARE(form->findChild<QLabel *>(QStringLiteral("debtorsValue"))->text(), QStringLiteral("Yes"));
     form->debtorsSwitch()->setChecked(false);
     QCOMPARE(form->findChild<QLabel *>(QStringLiteral("debtorsValue"))->text(), QStringLiteral("No"));
+
+    // A stray key before a stored amount, or an amount pasted with its currency, keeps the
+    // amount (and the cursor where it was); an emptied amount is refused, never saved as 0.00.
+    cost->setText(QStringLiteral("1500.00"));
+    cost->setCursorPosition(0);
+    QTest::keyClicks(cost, QStringLiteral("a"));
+    QCOMPARE(cost->text(), QStringLiteral("1500.00"));
+    QCOMPARE(cost->cursorPosition(), 0);
+    cost->selectAll();
+    cost->insert(QStringLiteral("R1500"));
+    QCOMPARE(cost->text(), QStringLiteral("1500"));
+    cost->selectAll();
+    QTest::keyClick(cost, Qt::Key_Backspace);
+    QCOMPARE(cost->text(), QString());
+    form->saveButtons().last()->button()->click();
+    QTRY_COMPARE(form->fieldBox(QStringLiteral("Judgement Cost"))->error(),
+                 QStringLiteral("Enter a valid decimal amount"));
+    QVERIFY(env.server().requests.isEmpty());
+    QTest::keyClicks(cost, QStringLiteral("1,250.5"));
+    QCOMPARE(cost->text(), QStringLiteral("1250.5"));
 
     form->saveButtons().last()->button()->click();
     QTRY_COMPARE(ui::currentMessage(form), QStringLiteral("Account in use"));

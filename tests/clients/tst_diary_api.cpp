@@ -178,6 +178,31 @@ void DiaryApiTest::listReplies_data()
     QTest::newRow("message null") << 200 << body({{"success", false}, {"message", nullptr}, {"error", "x"}}) << 0
                                   << "Exception: GET DIARY failed.";
     QTest::newRow("message a number") << 200 << body({{"success", false}, {"message", 42}}) << 0 << "Exception: 42";
+    // What the records' own reader meets one by one, read as the whole reply is.
+    QTest::newRow("data twice, the last one counts")
+        << 200 << QByteArray(R"({"success":true,"data":[)" + body(item()) + R"(],"data":null})") << 0 << "";
+    QTest::newRow("data twice, a list last")
+        << 200 << QByteArray(R"({"data":"x","success":true,"data":[)" + body(item()) + "," + body(item()) + "]}") << 2
+        << "";
+    QTest::newRow("an element that is a list") << 200 << body(listReply({item(), ordered_json::array({item()})})) << 0
+                                               << "Exception: GET DIARY failed. Invalid diary entry received.";
+    QTest::newRow("a bad record before an element not an object")
+        << 200 << body(listReply({item({{"id", "x"}}), "x"})) << 0
+        << "Exception: GET DIARY failed. Invalid diary entry received.";
+    QTest::newRow("refused with bad records")
+        << 200 << body({{"data", {item({{"id", "x"}}), 1}}, {"success", false}, {"message", {{"why", "closed"}}}}) << 0
+        << R"(Exception: {"why":"closed"})";
+    QTest::newRow("other members of every shape") << 200
+                                                  << body({{"success", true},
+                                                           {"meta", {{"data", {1, 2}}, {"list", {{{"a", nullptr}}}}}},
+                                                           {"data", {item({{"extra", {{"title", 5}}}})}},
+                                                           {"count", 1}})
+                                                  << 1 << "";
+    QTest::newRow("nested deeper than the readers go")
+        << 200 << QByteArray(R"({"success":true,"data":[)" + QByteArray(600, '[') + QByteArray(600, ']') + "]}") << 0
+        << "Exception: GET DIARY failed. Invalid JSON response from server.";
+    QTest::newRow("cut off inside an item") << 200 << body(listReply({item()})).left(40) << 0
+                                            << "Exception: GET DIARY failed. Invalid JSON response from server.";
 }
 
 void DiaryApiTest::listReplies()
@@ -200,6 +225,12 @@ void DiaryApiTest::listReplies()
     } else {
         QVERIFY(env.log.contains(QStringLiteral("GET DIARY ERROR: ") + failure));
     }
+    // The list screen's loader reads the reply into records by the same rules.
+    std::optional<DiaryEntries> entries;
+    QCOMPARE(testing::failureText([&] { entries = testing::await(DiaryApi::loadEntries(QStringLiteral("7"))); }),
+             failure);
+    if (failure.isEmpty())
+        QCOMPARE(entries->size(), count);
 }
 
 void DiaryApiTest::readsRecords_data()

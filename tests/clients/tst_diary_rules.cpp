@@ -47,6 +47,8 @@ private slots:
     void chips();
     void groupsInOrderFirstMet();
     void orderWithinADay();
+    void timesReadAsTimes_data();
+    void timesReadAsTimes();
     void thisWeekFromMonday();
     void daysLeftAndUrgency_data();
     void daysLeftAndUrgency();
@@ -135,7 +137,40 @@ void DiaryRulesTest::orderWithinADay()
     for (auto &e : entries)
         e->title = QString::number(e->id.value_or(0));
     QCOMPARE(titles(diary_list::filteredEntries(entries, Filter::Upcoming, kToday)),
-             (text::words({"3", "9", "1", "0", "4", "2", "5"})));
+             (text::words({"4", "9", "1", "0", "3", "2", "5"})));
+}
+
+// Items of one day stand in the order of their times, each read as a time of day whichever
+// clock it is written on; equal times go by id, the higher first.
+void DiaryRulesTest::timesReadAsTimes_data()
+{
+    QTest::addColumn<QStringList>("times"); // "-" for an item without a time; ids 1, 2, ...
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("12-hour clock") << text::words({"2:30 PM", "10:00 AM", "9:00 AM"})
+                                   << text::words({"9:00 AM", "10:00 AM", "2:30 PM"});
+    QTest::newRow("both clocks") << text::words({"14:30", "9:15 AM", "10:00", "1:00 PM"})
+                                 << text::words({"9:15 AM", "10:00", "1:00 PM", "14:30"});
+    QTest::newRow("the same time two ways, higher id first")
+        << text::words({"09:00", "9:00 AM", "9:00am"}) << text::words({"9:00am", "9:00 AM", "09:00"});
+    QTest::newRow("midnight and noon") << text::words({"12:30 PM", "11:59 AM", "12:00 AM", "0:10"})
+                                       << text::words({"12:00 AM", "0:10", "11:59 AM", "12:30 PM"});
+    QTest::newRow("no time last, a blank as none")
+        << text::words({"-", " ", "17:00"}) << text::words({"17:00", " ", "-"});
+    QTest::newRow("text that is no time after the times")
+        << text::words({"-", "morning", "08:15"}) << text::words({"08:15", "morning", "-"});
+}
+
+void DiaryRulesTest::timesReadAsTimes()
+{
+    QFETCH(QStringList, times);
+    const QDate day(2026, 12, 18);
+    DiaryEntries entries;
+    for (int i = 0; i < times.size(); ++i) {
+        const QString &t = times[i];
+        entries.append(entry(day, i + 1, false, t == QLatin1String("-") ? std::nullopt : std::optional<QString>(t)));
+        entries.last()->title = t;
+    }
+    QTEST(titles(diary_list::filteredEntries(entries, Filter::Upcoming, kToday)), "listed");
 }
 
 void DiaryRulesTest::thisWeekFromMonday()
@@ -196,10 +231,12 @@ void DiaryRulesTest::fiveThousandItemsKeepEveryItem()
         const bool aToday = a.date.date() == kToday;
         const bool bToday = b.date.date() == kToday;
         QVERIFY(aToday >= bToday);
-        if (aToday == bToday && a.date == b.date && a.time == b.time)
+        // The times are "hh:00" or none, none last.
+        const QString aTime = a.time.value_or(QStringLiteral("~")), bTime = b.time.value_or(QStringLiteral("~"));
+        if (aToday == bToday && a.date == b.date && aTime == bTime)
             QVERIFY(a.id.value_or(0) > b.id.value_or(0));
         else if (aToday == bToday && a.date == b.date)
-            QVERIFY(a.time.value_or(QString()) > b.time.value_or(QString()));
+            QVERIFY(aTime < bTime);
         else if (aToday == bToday)
             QVERIFY(a.date < b.date);
     }

@@ -103,6 +103,20 @@ void startAction(DiaryEntryPage *page, const QString &action)
     }
 }
 
+// Where the action's request goes.
+QString actionPath(const QString &action)
+{
+    return action == QLatin1String("delete") ? kDelete : kComplete;
+}
+
+// The server holds its answer to the action until the test releases it.
+void holdActionReply(TestEnv &env, const QString &action)
+{
+    Reply held = diary_test::done();
+    held.held = true;
+    env.server().route(actionPath(action), held);
+}
+
 } // namespace
 
 class DiaryScreenTest : public QObject {
@@ -122,6 +136,8 @@ private slots:
     void oneActionAtATime_data();
     void oneActionAtATime();
     void deleteRemovesTheItem();
+    void leftWhileTheActionRuns_data();
+    void leftWhileTheActionRuns();
     void failedActionsKeepTheItem_data();
     void failedActionsKeepTheItem();
     void addingOpensTheWizard();
@@ -278,9 +294,11 @@ void DiaryScreenTest::moveToAnotherDay()
     QCOMPARE(ui::DatePickerDialog::current()->windowTitle().isEmpty(), false);
     pickDay(QDate(2027, 1, 3), "Move");
     QTRY_VERIFY(ui::ConfirmDialog::current());
-    QCOMPARE(ui::ConfirmDialog::current()->text(),
-             QStringLiteral("Move this diary item from 14 December 2026 to 3 January 2027?"));
-    answer("Move");
+    ui::ConfirmDialog *confirm = ui::ConfirmDialog::current();
+    QCOMPARE(confirm->text(), QStringLiteral("Move this diary item from 14 December 2026 to 3 January 2027?"));
+    // "Move" is the default: Enter answers it.
+    QCOMPARE(confirm->focusWidget(), static_cast<QWidget *>(confirm->button(QStringLiteral("Move"))));
+    QTest::keyClick(confirm->focusWidget(), Qt::Key_Return);
     QTRY_COMPARE(host.nav->top(), static_cast<QWidget *>(d.screen));
     const auto sent = env.server().requestsTo(kComplete);
     QCOMPARE(sent.size(), 1);
@@ -380,9 +398,7 @@ void DiaryScreenTest::oneActionAtATime()
     QFETCH(QString, action);
     diary_test::Env env;
     env.server().route(kDiary, diary_test::listReply({item(5, "2026-12-16", "Trial")}));
-    Reply held = diary_test::done();
-    held.held = true;
-    env.server().route(action == QLatin1String("delete") ? kDelete : kComplete, held);
+    holdActionReply(env, action);
     Host host(new DiaryScreen(QStringLiteral("7"), QString()));
     Diary d{host.top<DiaryScreen>()};
     QTRY_VERIFY(d.loaded());
@@ -420,6 +436,44 @@ void DiaryScreenTest::deleteRemovesTheItem()
     QCOMPARE(env.server().requestsTo(kDelete)[0].body, QByteArray(R"({"userId":7,"id":5})"));
     QCOMPARE(shortRows(d.screen->rowTexts()), (S({"DECEMBER", "Other"})));
     QCOMPARE(d.screen->entries().size(), 1);
+}
+
+// The user goes back to the list while the request runs: what the server then confirms still
+// reaches the list.
+void DiaryScreenTest::leftWhileTheActionRuns_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("chip");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("complete") << QStringLiteral("complete") << QStringLiteral("Completed") << S({"DECEMBER", "Trial"});
+    QTest::newRow("delete") << QStringLiteral("delete") << QStringLiteral("Upcoming") << S({"DECEMBER", "Other"});
+    QTest::newRow("move") << QStringLiteral("move") << QStringLiteral("Upcoming")
+                          << S({"DECEMBER", "Other", "JANUARY 2027", "Trial"});
+}
+
+void DiaryScreenTest::leftWhileTheActionRuns()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, chip);
+    diary_test::Env env;
+    env.server().route(kDiary, diary_test::listReply({item(5, "2026-12-16", "Trial"), item(6, "2026-12-17", "Other")}));
+    holdActionReply(env, action);
+    Host host(new DiaryScreen(QStringLiteral("7"), QString()));
+    Diary d{host.top<DiaryScreen>()};
+    QTRY_VERIFY(d.loaded());
+    d.open(QStringLiteral("Trial"));
+    startAction(host.top<DiaryEntryPage>(), action);
+    QTRY_COMPARE(env.server().heldReplies(), 1);
+    host.nav->pop(); // back to the list
+    QTRY_COMPARE(host.nav->top(), static_cast<QWidget *>(d.screen));
+    QCOMPARE(shortRows(d.screen->rowTexts()), (S({"DECEMBER", "Trial", "Other"})));
+
+    env.server().releaseHeld();
+    QTRY_COMPARE(env.server().repliesWritten(actionPath(action)), 1);
+    QFETCH(QStringList, rows);
+    d.choose(qPrintable(chip));
+    QTRY_COMPARE(shortRows(d.screen->rowTexts()), rows);
+    QCOMPARE(d.screen->entries().size(), action == QLatin1String("delete") ? 1 : 2);
 }
 
 void DiaryScreenTest::failedActionsKeepTheItem_data()

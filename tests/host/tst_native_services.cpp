@@ -1,4 +1,5 @@
 #include "await.h"
+#include "failure_text.h"
 
 #include "data_folder.h"
 #include "services/desktop_url_launching.h"
@@ -143,7 +144,9 @@ private slots:
         QCOMPARE(printed->numPages(), 2);
     }
 
-    void printingEndsFalseWhenCancelledOrUnreadable()
+    // A cancelled dialog is false and no failure; a file that cannot be read is a failure with
+    // its reason, before any dialog opens.
+    void printingCancelledIsFalseAndUnreadableFails()
     {
         const QString pdf = writePdf(m_dir.filePath(QStringLiteral("one.pdf")), 1);
         PdfPrinting printing(nullptr, hostEngine(), hostPrintSupport());
@@ -151,16 +154,16 @@ private slots:
         QPrintDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = openDialog<QPrintDialog>()));
         dialog->reject();
-        QVERIFY(!testing::await(std::move(job)));
+        QCOMPARE(testing::failureText([&] { QVERIFY(!testing::await(std::move(job))); }), QString());
 
-        // An unreadable file fails before any dialog opens.
-        QVERIFY(!testing::await(printing.printPdf(m_dir.filePath(QStringLiteral("missing.pdf")), QStringLiteral("Job"),
-                                                  platform::PageOrientation::any)));
+        QCOMPARE(testing::failureOf(printing.printPdf(m_dir.filePath(QStringLiteral("missing.pdf")), QStringLiteral("Job"),
+                                                      platform::PageOrientation::any)),
+                 QStringLiteral("Exception: The document could not be read for printing."));
         QVERIFY(!openDialog<QPrintDialog>());
     }
 
     // Without the PDF engine's module (not installed, or not loadable) the services keep their
-    // contracts: no pages, no image, no printing and no print dialog; the reason is logged.
+    // contracts: no pages, no image, a failed print and no print dialog; the reason is logged.
     void pdfServicesWithoutTheEngine_data()
     {
         QTest::addColumn<QString>("module");
@@ -188,12 +191,13 @@ private slots:
 
         PdfPrinting printing(nullptr, engine, hostPrintSupport());
         QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
-        QVERIFY(!testing::await(printing.printPdf(pdf, QStringLiteral("Job"), platform::PageOrientation::any)));
+        QCOMPARE(testing::failureOf(printing.printPdf(pdf, QStringLiteral("Job"), platform::PageOrientation::any)),
+                 QStringLiteral("Exception: The document could not be read for printing."));
         QVERIFY(!openDialog<QPrintDialog>());
     }
 
-    // Without the printing module a readable file is not printed either: no print dialog, and
-    // the reason is logged.
+    // Without the printing module a readable file is not printed either: the print fails with
+    // its reason, no print dialog opens, and the module's reason is logged.
     void printingWithoutThePrintingModule_data()
     {
         QTest::addColumn<QString>("module");
@@ -211,7 +215,8 @@ private slots:
         PdfPrinting printing(nullptr, hostEngine(), std::make_shared<printing::PrintSupportModule>(module));
         QTest::ignoreMessage(QtWarningMsg,
                              qPrintable(QStringLiteral("The printing module could not be loaded: ") + reason));
-        QVERIFY(!testing::await(printing.printPdf(pdf, QStringLiteral("Job"), platform::PageOrientation::any)));
+        QCOMPARE(testing::failureOf(printing.printPdf(pdf, QStringLiteral("Job"), platform::PageOrientation::any)),
+                 QStringLiteral("Exception: Printing is not available: the printing module could not be loaded."));
         QVERIFY(!openDialog<QPrintDialog>());
     }
 

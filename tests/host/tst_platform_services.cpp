@@ -2,6 +2,7 @@
 // when it did not.
 
 #include "await.h"
+#include "failure_text.h"
 #include "fake_platform_services.h"
 
 #include "core/platform/platform.h"
@@ -25,11 +26,13 @@ private slots:
         QCOMPARE(testing::await(platform::fileSelection().openFile(QStringLiteral("Open"), {})), QString());
         QCOMPARE(testing::await(platform::pdfRendering().pageCount(QStringLiteral("a.pdf"))), -1);
         QVERIFY(testing::await(platform::pdfRendering().renderPage(QStringLiteral("a.pdf"), 0, 72)).isNull());
-        QVERIFY(!testing::await(platform::printing().printPdf(QStringLiteral("a.pdf"), QStringLiteral("Job"),
-                                                              platform::PageOrientation::any)));
+        QCOMPARE(testing::failureOf(platform::printing().printPdf(QStringLiteral("a.pdf"), QStringLiteral("Job"),
+                                                                  platform::PageOrientation::any)),
+                 QStringLiteral("Exception: Printing is not available."));
         QVERIFY(!testing::await(platform::sharing().shareFile(QStringLiteral("a.pdf"), {}, {})));
         QVERIFY(!platform::urlLaunching().openUrl(QUrl(QStringLiteral("https://kestova.example"))));
-        QVERIFY(!testing::await(platform::printPdfData("%PDF-1.4", QStringLiteral("Job"))));
+        QCOMPARE(testing::failureOf(platform::printPdfData("%PDF-1.4", QStringLiteral("Job"))),
+                 QStringLiteral("Exception: Printing is not available."));
         QVERIFY(!platform::reducedMotion());
     }
 
@@ -50,11 +53,20 @@ private slots:
         // The temporary file goes once the job has ended.
         QVERIFY(!QFile::exists(printer.jobs[0].path));
 
+        // A cancel is false and no failure; the service's failure reaches the caller with its
+        // reason, so that a screen can tell the two apart.
         printer.refuse = true;
-        QVERIFY(!testing::await(platform::printPdfData(pdf, QStringLiteral("Cancelled"))));
-        // Nothing to print: the printer is not asked.
-        QVERIFY(!testing::await(platform::printPdfData(QByteArray(), QStringLiteral("Empty"))));
-        QCOMPARE(printer.jobs.size(), 2);
+        QCOMPARE(testing::failureText(
+                     [&] { QVERIFY(!testing::await(platform::printPdfData(pdf, QStringLiteral("Cancelled")))); }),
+                 QString());
+        printer.refuse = false;
+        printer.failure = QStringLiteral("The printer is out of paper.");
+        QCOMPARE(testing::failureOf(platform::printPdfData(pdf, QStringLiteral("Failed"))),
+                 QStringLiteral("Exception: The printer is out of paper."));
+        // Nothing to print is a failure too, and the printer is not asked.
+        QCOMPARE(testing::failureOf(platform::printPdfData(QByteArray(), QStringLiteral("Empty"))),
+                 QStringLiteral("Bad state: There is no document to print."));
+        QCOMPARE(printer.jobs.size(), 3);
     }
 
     // What the stand-ins record is exactly what the application handed over.

@@ -2,6 +2,8 @@
 #include "test_env.h"
 
 #include "core/prefs/preferences.h"
+#include "core/util/money.h"
+#include "core/util/text.h"
 #include "statements/services/payment_reminders.h"
 
 #include "core/util/launch.h"
@@ -46,6 +48,8 @@ class PaymentRemindersTest : public QObject {
 private slots:
     void readers_data();
     void readers();
+    void outOfRangeBalances_data();
+    void outOfRangeBalances();
     void displayNames_data();
     void displayNames();
     void loadRequestAndRows();
@@ -62,18 +66,24 @@ void PaymentRemindersTest::readers_data()
 {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<qint64>("integer");
-    QTest::addColumn<qint64>("cents");
-    QTest::newRow("integer") << QByteArray("2") << qint64(2) << qint64(200);
-    QTest::newRow("text") << QByteArray(R"(" 2 ")") << qint64(2) << qint64(200);
-    QTest::newRow("real") << QByteArray("2.0") << qint64(2) << qint64(200);
-    QTest::newRow("real truncated") << QByteArray("-2.9") << qint64(-2) << qint64(-290);
-    QTest::newRow("grouped text") << QByteArray(R"("1,250.50")") << qint64(0) << qint64(125050);
-    QTest::newRow("letters") << QByteArray(R"("x")") << qint64(0) << qint64(0);
-    QTest::newRow("null") << QByteArray("null") << qint64(0) << qint64(0);
-    QTest::newRow("beyond 64 bits") << QByteArray("18446744073709551615") << qint64(0) << qint64(0);
-    QTest::newRow("beyond 64 bits as text") << QByteArray(R"("99999999999999999999")") << qint64(0) << qint64(0);
-    QTest::newRow("huge real") << QByteArray("1e300") << qint64(0) << qint64(0);
-    QTest::newRow("boolean") << QByteArray("true") << qint64(0) << qint64(0);
+    QTest::addColumn<QString>("amount"); // cents, or "refused" for an amount out of range
+    QTest::newRow("integer") << QByteArray("2") << qint64(2) << "200";
+    QTest::newRow("text") << QByteArray(R"(" 2 ")") << qint64(2) << "200";
+    QTest::newRow("real") << QByteArray("2.0") << qint64(2) << "200";
+    QTest::newRow("real truncated") << QByteArray("-2.9") << qint64(-2) << "-290";
+    QTest::newRow("grouped text") << QByteArray(R"("1,250.50")") << qint64(0) << "125050";
+    QTest::newRow("letters") << QByteArray(R"("x")") << qint64(0) << "0";
+    QTest::newRow("null") << QByteArray("null") << qint64(0) << "0";
+    QTest::newRow("boolean") << QByteArray("true") << qint64(0) << "0";
+    QTest::newRow("the largest amount") << QByteArray("70368744177664") << qint64(70368744177664) << "7036874417766400";
+    QTest::newRow("less than the largest")
+        << QByteArray(R"("-70,368,744,177,664.00")") << qint64(0) << "-7036874417766400";
+    QTest::newRow("a cent beyond the largest") << QByteArray(R"("70368744177664.01")") << qint64(0) << "refused";
+    QTest::newRow("beyond 64 bits") << QByteArray("18446744073709551615") << qint64(0) << "refused";
+    QTest::newRow("beyond 64 bits as text") << QByteArray(R"("99999999999999999999")") << qint64(0) << "refused";
+    QTest::newRow("huge real") << QByteArray("1e300") << qint64(0) << "refused";
+    QTest::newRow("huge real as text") << QByteArray(R"("-1e300")") << qint64(0) << "refused";
+    QTest::newRow("not a number as text") << QByteArray(R"("NaN")") << qint64(0) << "refused";
 }
 
 void PaymentRemindersTest::readers()
@@ -81,7 +91,46 @@ void PaymentRemindersTest::readers()
     QFETCH(QByteArray, value);
     const ordered_json v = json::decode(value);
     QTEST(payment_reminders::_toInt(v), "integer");
-    QTEST(payment_reminders::_toDouble(v).cents(), "cents");
+    const std::optional<Money> amount = payment_reminders::_toDouble(v);
+    QTEST(amount ? QString::number(amount->cents()) : QStringLiteral("refused"), "amount");
+}
+
+// A balance out of range is shown as refused, not as R0.00, and stays out of the total, which
+// says so; a total of many large balances that no longer fits is refused, never wrapped.
+void PaymentRemindersTest::outOfRangeBalances_data()
+{
+    QTest::addColumn<ordered_json>("balances");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("one beyond the largest") << ordered_json::array({1250, 1e300, "1,250.50"})
+                                            << text::words({"R1,250.00", "Amount refused", "R1,250.50"}) << "R2,500.50"
+                                            << "1 balance out of range is not in the total.";
+    QTest::newRow("two beyond the largest") << ordered_json::array({"99999999999999999999", "NaN", 5})
+                                            << text::words({"Amount refused", "Amount refused", "R5.00"}) << "R5.00"
+                                            << "2 balances out of range are not in the total.";
+    ordered_json large = ordered_json::array();
+    for (int i = 0; i < 2000; ++i)
+        large.push_back(70368744177664LL);
+    QTest::newRow("2,000 of the largest") << large << QStringList() << "Too large to total"
+                                          << "";
+}
+
+void PaymentRemindersTest::outOfRangeBalances()
+{
+    QFETCH(ordered_json, balances);
+    QFETCH(QStringList, shown);
+    ordered_json data = ordered_json::array();
+    for (const ordered_json &b : balances)
+        data.push_back(debtor({{"outstanding_balance", b}}));
+    PaymentRemindersState state(QStringLiteral("7"));
+    state.setDebtors(payment_reminders::readDebtors({{"success", true}, {"data", data}}));
+
+    QCOMPARE(state.debtorCount(), int(balances.size())); // every row is listed
+    for (int i = 0; i < shown.size(); ++i)
+        QCOMPARE(payment_reminders::balanceText(state.debtors()[i]), shown[i]);
+    QTEST(payment_reminders::totalText(state.totalOutstanding()), "total");
+    QTEST(payment_reminders::refusedNote(state.refusedCount()), "note");
 }
 
 void PaymentRemindersTest::displayNames_data()
@@ -139,14 +188,14 @@ void PaymentRemindersTest::loadRequestAndRows()
     QCOMPARE(env.server().requests[0].queryItems(), query);
     QCOMPARE(env.server().requests[0].method, QByteArray("GET"));
     QCOMPARE(state.debtorCount(), 4);
-    QCOMPARE(payment_reminders::amountText(state.totalOutstanding()), QStringLiteral("R2,600.50"));
+    QCOMPARE(payment_reminders::totalText(state.totalOutstanding()), QStringLiteral("R2,600.50"));
     QCOMPARE(state.error(), std::nullopt);
     QVERIFY(!state.isLoading());
 
     env.server().route(kDebtors, Reply::json({{"success", true}}));
     testing::await(state.loadDebtors());
     QCOMPARE(state.debtorCount(), 0); // no "data": nothing outstanding
-    QCOMPARE(payment_reminders::amountText(state.totalOutstanding()), QStringLiteral("R0.00"));
+    QCOMPARE(payment_reminders::totalText(state.totalOutstanding()), QStringLiteral("R0.00"));
 }
 
 void PaymentRemindersTest::loadFailures_data()

@@ -54,6 +54,7 @@ class PaymentRemindersScreenTest : public QObject {
     Q_OBJECT
 private slots:
     void listAndStates();
+    void refusedBalanceIsMarked();
     void buttonsFollowTheContacts_data();
     void buttonsFollowTheContacts();
     void emailChoice_data();
@@ -94,6 +95,29 @@ void PaymentRemindersScreenTest::listAndStates()
     QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("totalOutstanding"))->text(), QStringLiteral("R2,500.50"));
     const QString second = screen->debtorList()->model()->index(1, 0).data().toString();
     QVERIFY2(second.contains(QStringLiteral("JOHN ABC002 R1,250.50")), qPrintable(second));
+}
+
+// A balance beyond the largest amount is marked on its card, never shown as R0.00, and the
+// summary says that the total leaves it out.
+void PaymentRemindersScreenTest::refusedBalanceIsMarked()
+{
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    ordered_json reply = debtors();
+    reply["data"][0]["outstanding_balance"] = 1e300;
+    env.server().route(kDebtors, Reply::json(reply));
+    NavigatorWindow w;
+    auto *screen = new PaymentRemindersScreen(QStringLiteral("7"), QStringLiteral("Firm"));
+    w.nav->push(screen);
+    QTRY_COMPARE(screen->statePanel()->state(), ui::StatePanel::State::Content);
+    QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("debtorCount"))->text(), QStringLiteral("3"));
+    QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("totalOutstanding"))->text(), QStringLiteral("R1,250.50"));
+    auto *note = screen->findChild<QLabel *>(QStringLiteral("refusedNote"));
+    QVERIFY(note && note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("1 balance out of range is not in the total."));
+    const QString first = screen->debtorList()->model()->index(0, 0).data().toString();
+    QVERIFY2(first.contains(QStringLiteral("Smit ABC001 Amount refused")), qPrintable(first));
+    QVERIFY(!first.contains(QStringLiteral("R0.00")));
 }
 
 void PaymentRemindersScreenTest::buttonsFollowTheContacts_data()

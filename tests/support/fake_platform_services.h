@@ -2,9 +2,12 @@
 
 // Stand-ins for the host's printing, sharing, address opening and motion setting. Each records
 // exactly what the application asked of it; `refuse` makes it answer as a user who cancelled or
-// a system that could not (false). The test environment registers one of each (TestEnv).
+// a system that could not (false). The printer's `failure` makes it fail as the host does when it
+// cannot print (a std::runtime_error with that reason). The test environment registers one of
+// each (TestEnv).
 //
-//   env.printing().refuse = true;
+//   env.printing().refuse = true;                        // the user cancels the print dialog
+//   env.printing().failure = u"Out of paper"_s;          // printing fails with that reason
 //   ... the screen prints ...
 //   QCOMPARE(env.printing().jobs.value(0).name, QStringLiteral("Trial Balance"));
 //   QCOMPARE(env.urlLaunching().urls, QList<QUrl>{QUrl::fromLocalFile(path)});
@@ -18,6 +21,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <stdexcept>
 
 // Printing a PDF file: records the job name, the orientation the dialog was to start on and the
 // file's bytes as they were when asked.
@@ -31,11 +35,14 @@ public:
     };
     QList<Job> jobs;
     bool refuse = false;
+    QString failure;
 
     QCoro::Task<bool> printPdf(QString path, QString jobName, platform::PageOrientation orientation) override
     {
         QFile file(path);
         jobs.append({jobName, path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), orientation});
+        if (!failure.isEmpty())
+            throw std::runtime_error(failure.toStdString());
         co_return !refuse;
     }
 };

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace client_form {
 
@@ -92,8 +93,10 @@ std::optional<QString> fieldError(const Field &field, const QString &text)
     const QString trimmed = text.trimmed();
     if (field.required && trimmed.isEmpty())
         return field.label + QStringLiteral(" is required");
-    if (field.amountFilter && !trimmed.isEmpty()) {
-        const std::optional<Money> amount = Money::parse(QString(trimmed).remove(QLatin1Char(',')));
+    if (field.amountFilter) {
+        // An empty amount is refused rather than saved as 0.00 over the stored value.
+        const std::optional<Money> amount =
+            trimmed.isEmpty() ? std::nullopt : Money::parse(QString(trimmed).remove(QLatin1Char(',')));
         if (!amount || amount->cents() < 0)
             return QStringLiteral("Enter a valid decimal amount");
     }
@@ -103,8 +106,19 @@ std::optional<QString> fieldError(const Field &field, const QString &text)
 QString filteredAmount(const QString &text)
 {
     static const QRegularExpression start(QStringLiteral("^\\d*\\.?\\d{0,2}"));
-    const QRegularExpressionMatch match = start.match(text);
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text)
+        if ((c >= u'0' && c <= u'9') || c == u'.')
+            kept.append(c);
+    const QRegularExpressionMatch match = start.match(kept);
     return match.hasMatch() ? match.captured(0) : QString();
+}
+
+int filteredCursor(const QString &text, int cursor)
+{
+    const QString before = filteredAmount(text.left(cursor));
+    return int(std::min(before.size(), filteredAmount(text).size()));
 }
 
 QString _formatDecimal(const QString &text)

@@ -30,7 +30,7 @@ struct Field {
     QString Client::*member;
     bool required = false;
     Keyboard keyboard = Keyboard::Text;
-    bool amountFilter = false; // edits keep only "^\d*\.?\d{0,2}" at the start, and the amount is checked
+    bool amountFilter = false; // edits keep only an amount (see filteredAmount), and the amount is checked
     QString objectName;        // the field's name on screen
 };
 
@@ -39,12 +39,17 @@ const QList<Field> &newClientFields();
 // "Account Number" ... "Interest Rate": the 19 fields of an existing client.
 const QList<Field> &editClientFields();
 
-// The field's failure for that text: "<label> is required", "Enter a valid decimal amount", or
-// none.
+// The field's failure for that text: "<label> is required", "Enter a valid decimal amount" (an
+// amount field also when it is empty: it is never saved as 0.00 in place of what was stored),
+// or none.
 std::optional<QString> fieldError(const Field &field, const QString &text);
-// What an amount-filtered field keeps of an edit: the start of the text that "^\d*\.?\d{0,2}"
-// matches.
+// What an amount-filtered field keeps of an edit: the characters that cannot be part of an
+// amount dropped (anything but digits and the point: "R1500" and "a1500.00" keep 1500 and
+// 1500.00, "1,250" keeps 1250), then the start of the rest that "^\d*\.?\d{0,2}" matches (one
+// point, two decimals).
 QString filteredAmount(const QString &text);
+// Where the cursor stands in filteredAmount(text) when it stood at `cursor` in text.
+int filteredCursor(const QString &text, int cursor);
 // Trimmed, every "," removed; empty gives "0.00", else the number with two decimals ("1,234.5"
 // -> "1234.50", "7" -> "7.00"; what does not read as a number: "0.00").
 QString _formatDecimal(const QString &text);

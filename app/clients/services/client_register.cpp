@@ -234,16 +234,37 @@ void ClientRegister::reloadAfterNew()
     tasks::launch(_loadClients());
 }
 
-void ClientRegister::setExporting(bool exporting)
+quint64 ClientRegister::beginExport()
 {
-    m_exporting = exporting;
+    const quint64 run = ++m_exportRun;
+    m_exporting = true;
+    m_exportProgress = QStringLiteral("Reading clients...");
+    m_error.reset();
+    emit changed();
+    return run;
+}
+
+void ClientRegister::setExportProgress(quint64 run, const QString &text)
+{
+    if (!isExportRun(run))
+        return;
+    m_exportProgress = text;
     emit changed();
 }
 
-void ClientRegister::clearError()
+void ClientRegister::endExport(quint64 run)
 {
-    m_error.reset();
+    if (!isExportRun(run))
+        return;
+    m_exporting = false;
+    m_exportProgress.clear();
     emit changed();
+}
+
+void ClientRegister::cancelExport()
+{
+    if (m_exporting)
+        endExport(m_exportRun);
 }
 
 void ClientRegister::restart()

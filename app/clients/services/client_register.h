@@ -78,6 +78,8 @@ public:
     // A register document is being built (its own flag: a list load ending meanwhile does not
     // end it).
     bool isExporting() const { return m_exporting; }
+    // How far the document has come ("Reading clients 100 of 300..."); empty when none is built.
+    const QString &exportProgress() const { return m_exportProgress; }
     // The content area shows its progress indicator.
     bool isBusy() const { return m_loading || m_exporting; }
     const std::optional<QString> &error() const { return m_error; }
@@ -110,10 +112,14 @@ public:
     void reloadAfterEdit();
     void reloadAfterNew();
 
-    // The register document's flag (set while it is built, printed or shared).
-    void setExporting(bool exporting);
-    // The register's output cleared the last load's failure text.
-    void clearError();
+    // The register document's run: begun (the flag set, the last load's failure text cleared)
+    // and given a number; told how far it has come; ended by itself, or cancelled by the user at
+    // once (a request still running then ends unheard). Only the current run's calls count.
+    quint64 beginExport();
+    bool isExportRun(quint64 run) const { return m_exporting && run == m_exportRun; }
+    void setExportProgress(quint64 run, const QString &text);
+    void endExport(quint64 run);
+    void cancelExport();
 
 signals:
     void changed();
@@ -131,6 +137,8 @@ private:
     qint64 m_totalPages = 0;
     bool m_loading = false;
     bool m_exporting = false;
+    quint64 m_exportRun = 0;
+    QString m_exportProgress;
     std::optional<QString> m_error;
     QString m_sortKey = QStringLiteral("acno");
     QString m_direction = QStringLiteral("asc");

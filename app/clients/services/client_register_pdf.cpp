@@ -6,8 +6,11 @@
 #include "core/platform/platform.h"
 #include "core/util/failures.h"
 
+#include <QCryptographicHash>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 
 namespace client_register_pdf {
 
@@ -36,8 +39,9 @@ QCoro::Task<std::optional<QString>> deliverRegister(ClientRegister *list, QStrin
         co_return std::nullopt;
     const QString prefix = kind == RegisterOutput::Print ? QStringLiteral("Unable to print clients: ")
                                                          : QStringLiteral("Unable to generate PDF: ");
-    list->setExporting(true);
-    list->clearError();
+    const quint64 run = list->beginExport();
+    // The run is over for this task once the user cancelled it (or the list went).
+    const auto current = [self, run] { return self && self->isExportRun(run); };
     std::optional<QString> failure;
     try {
         // Every value handed to an awaited call is a local of its own: no temporaries live
@@ -48,9 +52,15 @@ QCoro::Task<std::optional<QString>> deliverRegister(ClientRegister *list, QStrin
         heading.sortKey = list->sortKey();
         heading.direction = list->direction();
         const QString userId = list->userId();
-        QCoro::Task<QByteArray> building = _generateClientsPdf(userId, std::move(heading));
+        Gathering gathering;
+        gathering.progress = [self, run](qint64 read, qint64 total) {
+            if (self)
+                self->setExportProgress(run, progressText(read, total));
+        };
+        gathering.cancelled = [current] { return !current(); };
+        QCoro::Task<QByteArray> building = _generateClientsPdf(userId, std::move(heading), std::move(gathering));
         const QByteArray bytes = co_await std::move(building);
-        if (!self)
+        if (!current())
             co_return std::nullopt;
         const QString name = documentName(firm);
         if (kind == RegisterOutput::Print) {
@@ -63,13 +73,25 @@ QCoro::Task<std::optional<QString>> deliverRegister(ClientRegister *list, QStrin
             if (!co_await std::move(sharing))
                 throw failures::Exception(QStringLiteral("The PDF could not be shared."));
         }
+    } catch (const Cancelled &) {
+        co_return std::nullopt;
     } catch (const std::exception &e) {
         failure = prefix + failures::displayText(e);
     }
-    if (!self)
+    if (!current())
         co_return std::nullopt;
-    list->setExporting(false);
+    list->endExport(run);
     co_return failure;
+}
+
+// The page's clients as one fingerprint: equal for two pages exactly when they hold the same
+// clients in the same order.
+QByteArray pageFingerprint(const QList<Client> &clients)
+{
+    ordered_json rows = ordered_json::array();
+    for (const Client &c : clients)
+        rows.push_back(c.toJson());
+    return QCryptographicHash::hash(json::dumpBytes(rows), QCryptographicHash::Sha256);
 }
 
 } // namespace
@@ -100,17 +122,44 @@ QStringList headerLines(const Register &reg)
     return lines;
 }
 
-QCoro::Task<QList<Client>> _getAllSearchResults(QString userId, QString search, QString sortKey, QString direction)
+QString progressText(qint64 read, qint64 total)
 {
+    return QStringLiteral("Reading clients %1 of %2...").arg(read).arg(total);
+}
+
+QCoro::Task<QList<Client>> _getAllSearchResults(QString userId, QString search, QString sortKey, QString direction,
+                                                Gathering gathering)
+{
+    const auto tell = [&gathering](qint64 read, qint64 total) {
+        if (gathering.progress)
+            gathering.progress(read, total);
+    };
+    const auto stopped = [&gathering] { return gathering.cancelled && gathering.cancelled(); };
     ClientPage first =
         co_await ClientApi::getClients(userId, client_register::kPageSize, 1, search, sortKey, direction);
+    if (stopped())
+        throw Cancelled{};
+    const qint64 total = std::max<qint64>(first.total, 0);
+    // No more pages than the total can fill, whatever the reply claims.
+    const qint64 pages =
+        std::min(first.totalPages, (total + client_register::kPageSize - 1) / client_register::kPageSize);
     QList<Client> clients = std::move(first.data);
-    for (qint64 page = 2; page <= first.totalPages && !clients.isEmpty(); ++page) {
+    QSet<QByteArray> seen{pageFingerprint(clients)};
+    tell(clients.size(), total);
+    for (qint64 page = 2; page <= pages && !clients.isEmpty(); ++page) {
         const ClientPage next =
             co_await ClientApi::getClients(userId, client_register::kPageSize, int(page), search, sortKey, direction);
+        if (stopped())
+            throw Cancelled{};
         if (next.data.isEmpty())
             break;
+        const QByteArray print = pageFingerprint(next.data);
+        if (seen.contains(print))
+            throw failures::StateError(
+                QStringLiteral("The server sent the clients of an earlier page again as page %1.").arg(page));
+        seen.insert(print);
         clients += next.data;
+        tell(clients.size(), total);
     }
     co_return clients;
 }
@@ -175,11 +224,14 @@ pdf::Document document(const Register &reg, const pdf::FontSet &fonts)
     return doc;
 }
 
-QCoro::Task<QByteArray> _generateClientsPdf(QString userId, Register heading)
+QCoro::Task<QByteArray> _generateClientsPdf(QString userId, Register heading, Gathering gathering)
 {
-    QCoro::Task<QList<Client>> gathering =
-        _getAllSearchResults(userId, heading.search, heading.sortKey, heading.direction);
-    heading.clients = co_await std::move(gathering);
+    const std::function<bool()> cancelled = gathering.cancelled;
+    QCoro::Task<QList<Client>> reading =
+        _getAllSearchResults(userId, heading.search, heading.sortKey, heading.direction, std::move(gathering));
+    heading.clients = co_await std::move(reading);
+    if (cancelled && cancelled())
+        throw Cancelled{};
     const pdf::FontSet fonts = pdf::sansFonts();
     QCoro::Task<QByteArray> rendering = pdf::renderAsync(document(heading, fonts));
     co_return co_await std::move(rendering);

@@ -15,6 +15,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class ClientRegister;
@@ -40,19 +41,36 @@ QString _fullAddress(const Client &client);
 // "Sorted by Account Number (ASC)".
 QStringList headerLines(const Register &reg);
 
+// What the gathering tells and asks as it goes: after each page how many clients it has read of
+// how many the first reply counts, and before each further page whether the user has cancelled.
+struct Gathering {
+    std::function<void(qint64 read, qint64 total)> progress;
+    std::function<bool()> cancelled;
+};
+// The gathering the user cancelled ends with this (it is no failure and is not shown).
+struct Cancelled {};
+
+// "Reading clients 100 of 300...".
+QString progressText(qint64 read, qint64 total);
+
 // Every client that matches: page 1, then pages 2 to the first reply's total pages, one after
-// the other; a page that brings no clients ends the gathering. The first failure ends it all.
-QCoro::Task<QList<Client>> _getAllSearchResults(QString userId, QString search, QString sortKey, QString direction);
+// the other. The pages asked for are no more than the first reply's total can fill (50 a page),
+// a page that brings no clients ends the gathering, and a page that repeats the clients of one
+// already read ends it with a failure (a server that ignores the page number). The first
+// failure ends it all; a cancel ends it with Cancelled.
+QCoro::Task<QList<Client>> _getAllSearchResults(QString userId, QString search, QString sortKey, QString direction,
+                                                Gathering gathering = {});
 // The document of the gathered register (fonts loaded on the UI thread).
 pdf::Document document(const Register &reg, const pdf::FontSet &fonts);
 // Gathers the register of the list's current search and order and renders it (off the UI thread).
-QCoro::Task<QByteArray> _generateClientsPdf(QString userId, Register heading);
+QCoro::Task<QByteArray> _generateClientsPdf(QString userId, Register heading, Gathering gathering = {});
 
 // "Print all results" and "PDF all results": nothing when the list is busy; otherwise the list's
-// export flag is set and its load failure cleared, the document built, then printed under its
-// name or shared as a file of that name. The answer is the failure message to show ("Unable to
-// print clients: " / "Unable to generate PDF: " and the failure's text), none when there is
-// none or the list has gone.
+// export run begins (its load failure cleared, its progress told page by page), the document is
+// built, then printed under its name or shared as a file of that name. The answer is the failure
+// message to show ("Unable to print clients: " / "Unable to generate PDF: " and the failure's
+// text), none when there is none, when the user cancelled (the list's cancelExport) or the list
+// has gone.
 QCoro::Task<std::optional<QString>> printRegister(ClientRegister *list, QString firm);
 QCoro::Task<std::optional<QString>> shareRegister(ClientRegister *list, QString firm);
 

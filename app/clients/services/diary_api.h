@@ -43,8 +43,14 @@ public:
     // The list reply's objects in order ("data" absent or null: none). Fails as a whole: a
     // "data" that is not a list, or one element that is not an object, fails the call.
     static QCoro::Task<QList<ordered_json>> getAllDiary(QString fallbackUserId);
-    // The list read into records (DiaryEntry::fromJson); one malformed object fails the load.
+    // The list read into records (DiaryEntry::fromJson); one malformed object fails the load. The
+    // reply is read off the UI thread (a list of many thousand items is megabytes of JSON).
     static QCoro::Task<DiaryEntries> loadEntries(QString fallbackUserId);
+    // The records of a list reply, by the rules of getAllDiary and DiaryEntry::fromJson, failing
+    // as they do and in the same order. The items of "data" are read into records as the parser
+    // meets them and are not kept as JSON, so that a long list never stands whole in memory twice;
+    // each date text is read once. Blocking: loadEntries runs it on the thread pool.
+    static DiaryEntries readList(const HttpResponse &response);
     // The new item's id. Can fail after the server stored the item ("Diary saved, but ...").
     static QCoro::Task<qint64> saveDiary(SaveArgs args);
 
@@ -55,7 +61,8 @@ public:
     static QCoro::Task<void> deleteDiaryItem(QString fallbackUserId, std::optional<qint64> id);
 
     // diary.php's reply rules: exactly 200, a JSON object, "success" exactly true; the failure
-    // texts begin with the label ("GET DIARY failed. Server returned 201.").
+    // texts begin with the label ("GET DIARY failed. Server returned 201."). Writes the status
+    // and the body to the debug log first.
     static ordered_json _decodeResponse(const HttpResponse &response, const QString &label);
     // yyyy-MM-dd, the year padded to four digits.
     static QString _formatDate(QDate date);

@@ -13,17 +13,6 @@ QString wrongKind(const char *key, const char *wanted)
     return QStringLiteral("Invalid diary entry: \"%1\" is not %2.").arg(QLatin1String(key), QLatin1String(wanted));
 }
 
-// A text field: a JSON string, or null/absent for the fallback.
-QString textField(const ordered_json &object, const char *key, const QString &fallback = QString())
-{
-    const ordered_json &value = json::member(object, key);
-    if (value.is_null())
-        return fallback;
-    if (!value.is_string())
-        throw failures::TypeError(wrongKind(key, "text"));
-    return json::toText(value);
-}
-
 // The seconds an ISO 8601 zone ("Z", "+02", "-0530", "+05:30") lies ahead of UTC.
 int zoneOffset(const QString &zone)
 {
@@ -68,37 +57,114 @@ QDateTime DiaryEntry::parseDate(QStringView text)
     return QDateTime(carriedDay, time, Qt::UTC).toLocalTime();
 }
 
-DiaryEntry DiaryEntry::fromJson(const ordered_json &object)
+int DiaryFields::keyOf(std::string_view name)
 {
+    static constexpr std::array<std::string_view, KeyCount> names{"id",       "fileName", "reference", "category",
+                                                                  "title",    "date",     "time",      "reminder",
+                                                                  "priority", "notes",    "completed"};
+    for (int key = 0; key < KeyCount; ++key)
+        if (names[std::size_t(key)] == name)
+            return key;
+    return -1;
+}
+
+DiaryFields::Field DiaryFields::fieldOf(const ordered_json &value)
+{
+    Field field;
+    if (value.is_null()) {
+        field.kind = Kind::Null;
+    } else if (value.is_string()) {
+        field.kind = Kind::Text;
+        field.text = value.get_ref<const std::string &>();
+    } else if (value.is_number_integer()) {
+        field.kind = Kind::Integer;
+        field.integer = json::toInt(value);
+    } else if (json::isTrue(value)) {
+        field.kind = Kind::True;
+    } else {
+        field.kind = Kind::Other;
+    }
+    return field;
+}
+
+DiaryFields DiaryFields::of(const ordered_json &object)
+{
+    DiaryFields fields;
+    if (!object.is_object())
+        return fields;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (const int key = keyOf(it.key()); key >= 0)
+            fields.fields[std::size_t(key)] = fieldOf(it.value());
+    return fields;
+}
+
+DiaryEntry DiaryEntry::fromJson(const ordered_json &object, ReadCache *cache)
+{
+    return fromFields(DiaryFields::of(object), cache);
+}
+
+DiaryEntry DiaryEntry::fromFields(const DiaryFields &f, ReadCache *cache)
+{
+    using Kind = DiaryFields::Kind;
+    const auto field = [&f](DiaryFields::Key key) -> const DiaryFields::Field & { return f.fields[std::size_t(key)]; };
+    const auto present = [](const DiaryFields::Field &v) { return v.kind != Kind::Absent && v.kind != Kind::Null; };
+    // A text that repeats from item to item: held once for the whole list.
+    const auto shared = [cache](const std::string &utf8) {
+        if (!cache)
+            return QString::fromStdString(utf8);
+        const auto found = cache->texts.find(utf8);
+        if (found != cache->texts.end())
+            return found->second;
+        return cache->texts.emplace(utf8, QString::fromStdString(utf8)).first->second;
+    };
+    // A text field: a JSON string, or null/absent for the fallback.
+    const auto text = [&](DiaryFields::Key key, const char *name, const QString &fallback = QString(),
+                          bool repeats = true) {
+        const DiaryFields::Field &v = field(key);
+        if (!present(v))
+            return fallback;
+        if (v.kind != Kind::Text)
+            throw failures::TypeError(wrongKind(name, "text"));
+        return repeats ? shared(v.text) : QString::fromStdString(v.text);
+    };
+
     DiaryEntry entry;
-    const ordered_json &id = json::member(object, "id");
-    if (!id.is_null()) {
-        const std::optional<qint64> number = id.is_number_integer() ? json::toInt(id) : std::nullopt;
-        if (!number)
+    if (const DiaryFields::Field &id = field(DiaryFields::Id); present(id)) {
+        if (id.kind != Kind::Integer || !id.integer)
             throw failures::TypeError(wrongKind("id", "a whole number"));
-        entry.id = number;
+        entry.id = id.integer;
     }
-    entry.fileName = textField(object, "fileName");
-    entry.reference = textField(object, "reference");
-    entry.category = textField(object, "category");
-    entry.title = textField(object, "title");
+    entry.fileName = text(DiaryFields::FileName, "fileName", QString(), false);
+    entry.reference = text(DiaryFields::Reference, "reference");
+    entry.category = text(DiaryFields::Category, "category");
+    entry.title = text(DiaryFields::Title, "title");
 
-    const ordered_json &date = json::member(object, "date");
-    if (!date.is_string())
+    const DiaryFields::Field &date = field(DiaryFields::Date);
+    if (date.kind != Kind::Text)
         throw failures::TypeError(wrongKind("date", "a date"));
-    entry.date = parseDate(json::toText(date));
-    if (!entry.date.isValid())
-        throw failures::TypeError(wrongKind("date", "a date"));
+    const QDateTime *known = nullptr;
+    if (cache) {
+        const auto found = cache->dates.find(date.text);
+        known = found == cache->dates.end() ? nullptr : &found->second;
+    }
+    if (known) {
+        entry.date = *known;
+    } else {
+        entry.date = parseDate(QString::fromStdString(date.text));
+        if (!entry.date.isValid())
+            throw failures::TypeError(wrongKind("date", "a date"));
+        if (cache)
+            cache->dates.emplace(date.text, entry.date);
+    }
 
-    const ordered_json &time = json::member(object, "time");
-    if (!time.is_null()) {
-        if (!time.is_string())
+    if (const DiaryFields::Field &time = field(DiaryFields::Time); present(time)) {
+        if (time.kind != Kind::Text)
             throw failures::TypeError(wrongKind("time", "text"));
-        entry.time = json::toText(time);
+        entry.time = shared(time.text);
     }
-    entry.reminder = textField(object, "reminder", entry.reminder);
-    entry.priority = textField(object, "priority", entry.priority);
-    entry.notes = textField(object, "notes");
-    entry.completed = json::isTrue(json::member(object, "completed"));
+    entry.reminder = text(DiaryFields::Reminder, "reminder", entry.reminder);
+    entry.priority = text(DiaryFields::Priority, "priority", entry.priority);
+    entry.notes = text(DiaryFields::Notes, "notes", QString(), false);
+    entry.completed = field(DiaryFields::Completed).kind == Kind::True;
     return entry;
 }

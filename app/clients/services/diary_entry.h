@@ -15,8 +15,12 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace diary_category {
 // The categories the wizard writes; other values from the server are shown unchanged.
@@ -27,6 +31,26 @@ inline constexpr char consultation[] = "Consultation";
 inline constexpr char document[] = "Document";
 inline constexpr char other[] = "Other";
 } // namespace diary_category
+
+// What a list object holds under the keys a diary record reads, however it was read: from a
+// whole JSON object (of), or by a reader that meets the keys one at a time (DiaryApi::readList).
+// A key given twice keeps its last value, as in a parsed object.
+struct DiaryFields {
+    enum class Kind : quint8 { Absent, Null, Text, Integer, True, Other };
+    struct Field {
+        Kind kind = Kind::Absent;
+        std::string text;              // Text: the string
+        std::optional<qint64> integer; // Integer: the number, none beyond 64 signed bits
+    };
+    enum Key { Id, FileName, Reference, Category, Title, Date, Time, Reminder, Priority, Notes, Completed, KeyCount };
+    std::array<Field, KeyCount> fields;
+
+    // The record's key of that name, or -1 for any other key.
+    static int keyOf(std::string_view name);
+    // The field a JSON value makes.
+    static Field fieldOf(const ordered_json &value);
+    static DiaryFields of(const ordered_json &object);
+};
 
 struct DiaryEntry {
     std::optional<qint64> id; // none for a record the server gave no id
@@ -41,11 +65,22 @@ struct DiaryEntry {
     QString notes;
     bool completed = false;
 
+    // What one list reply's records share: the dates already read, by their text (a list holds
+    // many items of one day, and making each local date-time again costs a look-up of the time
+    // zone), and the texts that repeat from item to item (a reference, a category, a title, a
+    // time, a reminder, a priority), held once.
+    struct ReadCache {
+        std::unordered_map<std::string, QDateTime> dates;
+        std::unordered_map<std::string, QString> texts;
+    };
+
     // One object of a list reply. The text fields take only JSON strings (null or absent give
     // their defaults); "id" only a JSON integer within 64 bits (or null/absent: none); "date" is
     // required ISO 8601 text; "completed" is yes only for the JSON value true. Anything else is a
-    // failures::TypeError naming the key.
-    static DiaryEntry fromJson(const ordered_json &object);
+    // failures::TypeError naming the key. A reader of a whole list passes one cache for all of it.
+    static DiaryEntry fromJson(const ordered_json &object, ReadCache *cache = nullptr);
+    // The same rules over the fields of one object, however they were read.
+    static DiaryEntry fromFields(const DiaryFields &fields, ReadCache *cache = nullptr);
 
     // ISO 8601 as the server writes it: "2026-12-13", "2026-12-13 09:30:00",
     // "2026-12-13T09:30:00.250Z", "20261213T0930+02:00" ... A form without a zone is local time;

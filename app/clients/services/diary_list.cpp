@@ -1,6 +1,7 @@
 #include "clients/services/diary_list.h"
 
 #include "core/util/date_text.h"
+#include "core/util/time_text.h"
 
 #include <QHash>
 #include <algorithm>
@@ -10,15 +11,34 @@ namespace diary_list {
 
 namespace {
 
+// How an item's "time" text ranks: a time of day first (by the time), then text that reads as
+// no time (by the text), then no time at all.
+enum class TimeRank { Time, Text, None };
+
 // An item with what the order compares, worked out once. The moment is the local wall-clock
 // time (day and time of day), which orders as the moment itself and costs no time-zone look-up.
 struct SortKey {
     bool today = false;
     qint64 msecs = 0;
-    QString time;
+    TimeRank timeRank = TimeRank::None;
+    int timeMsecs = 0;
+    QString timeText;
     qint64 id = 0;
     const std::shared_ptr<DiaryEntry> *entry = nullptr;
 };
+
+void readTime(SortKey &key, const std::optional<QString> &time)
+{
+    if (!time || time->trimmed().isEmpty())
+        return;
+    if (const std::optional<QTime> read = time_text::read(*time)) {
+        key.timeRank = TimeRank::Time;
+        key.timeMsecs = read->msecsSinceStartOfDay();
+    } else {
+        key.timeRank = TimeRank::Text;
+        key.timeText = *time;
+    }
+}
 
 bool before(const SortKey &a, const SortKey &b)
 {
@@ -26,8 +46,12 @@ bool before(const SortKey &a, const SortKey &b)
         return a.today;
     if (a.msecs != b.msecs)
         return a.msecs < b.msecs;
-    if (const int byTime = a.time.compare(b.time); byTime != 0)
-        return byTime > 0;
+    if (a.timeRank != b.timeRank)
+        return a.timeRank < b.timeRank;
+    if (a.timeMsecs != b.timeMsecs)
+        return a.timeMsecs < b.timeMsecs;
+    if (const int byText = a.timeText.compare(b.timeText); byText != 0)
+        return byText < 0;
     return a.id > b.id;
 }
 
@@ -93,7 +117,9 @@ DiaryEntries filteredEntries(const DiaryEntries &entries, Filter filter, QDate t
             continue;
         const QDate day = entry->date.date();
         const qint64 msecs = day.toJulianDay() * 86'400'000LL + entry->date.time().msecsSinceStartOfDay();
-        keys.push_back({day == today, msecs, entry->time.value_or(QString()), entry->id.value_or(0), &entry});
+        SortKey key{.today = day == today, .msecs = msecs, .id = entry->id.value_or(0), .entry = &entry};
+        readTime(key, entry->time);
+        keys.push_back(std::move(key));
     }
     std::stable_sort(keys.begin(), keys.end(), before);
     DiaryEntries shown;

@@ -39,8 +39,9 @@ bool isSameDay(const QDateTime &date, QDate day);
 bool shows(Filter filter, const DiaryEntry &entry, QDate today);
 
 // The items the chip shows, in list order: today's items first, then by date and time of day
-// (earlier first), then by the "time" text descending (a later 14:30 before 09:00, no time
-// last), then by id descending (no id counts as 0). Ties keep the given order.
+// (earlier first), then by the "time" text read as a time of day, earlier first ("9:00 AM" and
+// "09:00" before "10:00 AM" before "2:30 PM"; a text that reads as no time after every time,
+// no time last), then by id descending (no id counts as 0). Ties keep the given order.
 DiaryEntries filteredEntries(const DiaryEntries &entries, Filter filter, QDate today);
 
 // The group a date is listed under: "Today", "Tomorrow", the month's name in the current year

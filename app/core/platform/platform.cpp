@@ -43,7 +43,11 @@ public:
 
 class UnavailablePrinting final : public Printing {
 public:
-    QCoro::Task<bool> printPdf(QString, QString, PageOrientation) override { co_return false; }
+    QCoro::Task<bool> printPdf(QString, QString, PageOrientation) override
+    {
+        throw failures::Exception(QStringLiteral("Printing is not available."));
+        co_return false;
+    }
 };
 
 class UnavailableSharing final : public Sharing {
@@ -150,9 +154,11 @@ MotionWatch &motionWatch()
 
 QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName, PageOrientation orientation)
 {
+    if (pdf.isEmpty())
+        throw failures::StateError(QStringLiteral("There is no document to print."));
     QTemporaryFile file(printFileTemplate());
-    if (pdf.isEmpty() || !file.open() || file.write(pdf) != pdf.size() || !file.flush())
-        co_return false;
+    if (!file.open() || file.write(pdf) != pdf.size() || !file.flush())
+        throw failures::FileSystemError(QStringLiteral("The document could not be written for printing."));
     const QString path = file.fileName();
     file.close();
     // The file is removed when this frame ends, after the print job.

@@ -21,7 +21,7 @@ BiometricAuthentication &biometric();
 FileSelection &fileSelection();
 // PDF pages; without a registered service no file can be read (-1 pages, null images).
 PdfRendering &pdfRendering();
-// Printing; without a registered service nothing is printed (false).
+// Printing; without a registered service every print fails ("Printing is not available.").
 Printing &printing();
 // Sharing a file; without a registered service nothing is shared (false).
 Sharing &sharing();
@@ -42,7 +42,9 @@ MotionWatch &motionWatch();
 
 // Prints finished PDF bytes under the job name: the bytes go to a temporary file that lives
 // until the print job has ended. The print dialog starts on `orientation`, the orientation the
-// document was laid out in (`any`: the printer's own). False when nothing was printed.
+// document was laid out in (`any`: the printer's own). True when printed, false when the user
+// cancelled; throws when it could not print (no bytes, the file not written, or the printing
+// service's failure, whose display text is "Exception: " and its reason).
 QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName, PageOrientation orientation = PageOrientation::any);
 
 // Shares finished bytes as a file named fileName (its name as the share targets see it, cleaned

@@ -72,8 +72,11 @@ enum class PageOrientation { any, portrait, landscape };
 class Printing {
 public:
     virtual ~Printing() = default;
-    // Prints a PDF file; false when the user cancelled or printing failed. The print dialog starts
-    // on the orientation given (the one the document was laid out in).
+    // Prints a PDF file: true when it was printed, false when the user cancelled the print
+    // dialog. The print dialog starts on the orientation given (the one the document was laid
+    // out in). When it could not print (the file unreadable, printing unavailable, the pages not
+    // painted) it throws a std::exception whose what() is the reason in UTF-8, so that the
+    // screen can say so: a cancel says nothing, a failure is never silent.
     virtual QCoro::Task<bool> printPdf(QString path, QString jobName, PageOrientation orientation) = 0;
 };
 

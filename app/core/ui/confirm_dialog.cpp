@@ -8,7 +8,7 @@
 namespace ui {
 
 ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons,
-                             bool warning)
+                             bool warning, int defaultButton)
     : FramedDialog(parent, QStringLiteral("confirmDialog"), title, warning), m_text(text)
 {
     auto *body = new QLabel(text, this);
@@ -27,8 +27,12 @@ ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &title, const QStrin
     }
     if (warning && this->buttons().size() > 1)
         ui::setRole(this->buttons().last(), "destructive");
-    if (!this->buttons().isEmpty())
-        this->buttons().first()->setFocus(); // the safe answer has the focus
+    if (!this->buttons().isEmpty()) {
+        // The safe answer has the focus, unless the caller named another default.
+        QPushButton *chosen = this->buttons().value(defaultButton, this->buttons().first());
+        chosen->setDefault(true);
+        chosen->setFocus();
+    }
 }
 
 ConfirmDialog *ConfirmDialog::current()
@@ -36,9 +40,10 @@ ConfirmDialog *ConfirmDialog::current()
     return latestShowing<ConfirmDialog>();
 }
 
-QCoro::Task<std::optional<int>> ask(QWidget *parent, QString title, QString text, QStringList buttons, bool warning)
+QCoro::Task<std::optional<int>> ask(QWidget *parent, QString title, QString text, QStringList buttons, bool warning,
+                                    int defaultButton)
 {
-    auto *dialog = new ConfirmDialog(parent, title, text, buttons, warning);
+    auto *dialog = new ConfirmDialog(parent, title, text, buttons, warning, defaultButton);
     auto choice = std::make_shared<int>(-1);
     QObject::connect(dialog, &QDialog::finished, dialog, [choice, dialog] { *choice = dialog->choice(); });
     co_await ui::openAndWait(dialog);

@@ -28,8 +28,10 @@ namespace ui {
 class ConfirmDialog : public FramedDialog {
     Q_OBJECT
 public:
+    // The button at defaultButton has the focus and is the default: Enter answers it (the first,
+    // the safe answer, unless the caller names another).
     ConfirmDialog(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons,
-                  bool warning = false);
+                  bool warning = false, int defaultButton = 0);
 
     QString text() const { return m_text; }
     // The index of the button pressed; -1 before or without one.
@@ -43,9 +45,10 @@ private:
     int m_choice = -1;
 };
 
-// The index of the button chosen, or none when the dialog was dismissed.
+// The index of the button chosen, or none when the dialog was dismissed. Enter answers the
+// button at defaultButton.
 QCoro::Task<std::optional<int>> ask(QWidget *parent, QString title, QString text, QStringList buttons,
-                                    bool warning = false);
+                                    bool warning = false, int defaultButton = 0);
 
 // True only when the second (confirming) button was chosen.
 QCoro::Task<bool> confirm(QWidget *parent, QString title, QString text, QString cancelLabel, QString confirmLabel,

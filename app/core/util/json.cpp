@@ -58,6 +58,14 @@ std::optional<ordered_json> parse(const QByteArray &bytes)
     return value;
 }
 
+bool saxParse(const QByteArray &bytes, nlohmann::json_sax<ordered_json> &reader)
+{
+    if (tooDeepAt(bytes) >= 0)
+        return false;
+    return ordered_json::sax_parse(bytes.constBegin(), bytes.constEnd(), &reader, nlohmann::json::input_format_t::json,
+                                   true);
+}
+
 std::optional<ordered_json> parse(const QString &text)
 {
     return parse(text.toUtf8());

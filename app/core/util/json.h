@@ -20,6 +20,10 @@ constexpr int kMaxDepth = 512;
 // (never throws).
 std::optional<ordered_json> parse(const QByteArray &bytes);
 std::optional<ordered_json> parse(const QString &text);
+// Hands the JSON in bytes to a SAX reader event by event (nothing is built); false when the text
+// is not valid JSON or nests deeper than kMaxDepth (the reader is not told why; never throws for
+// the text). For a reader that takes what it needs from a long reply without holding it whole.
+bool saxParse(const QByteArray &bytes, nlohmann::json_sax<ordered_json> &reader);
 // Parses bytes as JSON; throws failures::FormatError naming the parser's error (or the nesting
 // limit) and the byte where it stopped. The message never quotes the text that was read (it may
 // hold a secret).

@@ -34,13 +34,30 @@ QString _text(const ordered_json &value)
     return json::toText(value).trimmed();
 }
 
-Money _toDouble(const ordered_json &value)
+std::optional<Money> _toDouble(const ordered_json &value)
 {
-    if (value.is_number())
-        return Money::fromJson(value).value_or(Money());
-    if (value.is_null())
+    if (value.is_null() || value.is_boolean())
         return Money();
-    return Money::parse(json::toText(value).remove(QLatin1Char(','))).value_or(Money());
+    std::optional<Money> read;
+    bool numeric = false;
+    double approximate = 0;
+    if (value.is_number()) {
+        read = Money::fromJson(value);
+        numeric = true;
+        approximate = value.get<double>();
+    } else {
+        const QString text = json::toText(value).remove(QLatin1Char(','));
+        read = Money::parse(text);
+        approximate = text.trimmed().toDouble(&numeric);
+    }
+    if (read)
+        return read->withinLargest() ? read : std::nullopt;
+    // Not an amount Money reads: a number beyond the largest amount (or not finite) is refused;
+    // anything else counts as 0.
+    const double largest = Money::largestTyped().toDouble();
+    if (numeric && !(std::isfinite(approximate) && std::abs(approximate) <= largest))
+        return std::nullopt;
+    return Money();
 }
 
 qint64 _toInt(const ordered_json &value)
@@ -76,7 +93,7 @@ QString Debtor::mobile() const
     return _text(json::member(row, "tel"));
 }
 
-Money Debtor::outstanding() const
+std::optional<Money> Debtor::outstanding() const
 {
     return _toDouble(json::member(row, "outstanding_balance"));
 }
@@ -94,6 +111,26 @@ QString Debtor::displayName() const
 QString amountText(Money amount)
 {
     return QStringLiteral("R") + amount.grouped();
+}
+
+QString balanceText(const Debtor &debtor)
+{
+    const std::optional<Money> balance = debtor.outstanding();
+    return balance ? amountText(*balance) : QStringLiteral("Amount refused");
+}
+
+QString totalText(const std::optional<Money> &total)
+{
+    return total ? amountText(*total) : QStringLiteral("Too large to total");
+}
+
+QString refusedNote(int refused)
+{
+    if (refused <= 0)
+        return QString();
+    if (refused == 1)
+        return QStringLiteral("1 balance out of range is not in the total.");
+    return QStringLiteral("%1 balances out of range are not in the total.").arg(refused);
 }
 
 QCoro::Task<DebtorList> loadDebtors(QString fallbackUserId)
@@ -127,7 +164,10 @@ DebtorList readDebtors(const ordered_json &reply)
         if (json::has(row, "debtor") && _toInt(json::member(row, "debtor")) != 2)
             continue;
         Debtor debtor{row};
-        list.total += debtor.outstanding();
+        if (const std::optional<Money> balance = debtor.outstanding())
+            list.total = list.total ? Money::checkedSum(*list.total, *balance) : std::nullopt;
+        else
+            ++list.refused;
         list.debtors << std::move(debtor);
     }
     return list;
@@ -183,6 +223,7 @@ void PaymentRemindersState::setDebtors(payment_reminders::DebtorList list)
 {
     m_debtors = std::move(list.debtors);
     m_total = list.total;
+    m_refused = list.refused;
     m_error.reset();
     emit changed();
 }

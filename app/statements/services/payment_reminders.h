@@ -25,7 +25,9 @@ namespace payment_reminders {
 // A value as text, trimmed (missing: empty).
 QString _text(const ordered_json &value);
 // A number as it is, else its text without "," read as an amount; 0 when missing or unreadable.
-Money _toDouble(const ordered_json &value);
+// None (refused) for an amount beyond Money::largestTyped() either way, a number or text that is
+// not finite included: it is never shown or totalled as a plausible figure.
+std::optional<Money> _toDouble(const ordered_json &value);
 // An integer as it is, another number truncated, else its text read as an integer; 0 when
 // missing, unreadable or outside the 64-bit range.
 qint64 _toInt(const ordered_json &value);
@@ -37,19 +39,29 @@ struct Debtor {
     QString account() const;
     QString email() const;
     QString mobile() const;
-    Money outstanding() const;
+    // None when the balance is refused (out of range).
+    std::optional<Money> outstanding() const;
     // "name", else "par1 par2" trimmed, else "Unknown debtor".
     QString displayName() const;
 };
 
 // The rows of a load: those without "debtor" or whose debtor flag reads 2, in the server's order.
+// The total is the sum of the balances that were read, summed with an overflow check (none: too
+// large to total); the refused balances are counted, not summed.
 struct DebtorList {
     QList<Debtor> debtors;
-    Money total;
+    std::optional<Money> total = Money();
+    int refused = 0;
 };
 
 // "R" + "#,##0.00": "R2,500.50".
 QString amountText(Money amount);
+// A debtor's balance as its card shows it: the amount, or "Amount refused".
+QString balanceText(const Debtor &debtor);
+// The OUTSTANDING total: the amount, or "Too large to total".
+QString totalText(const std::optional<Money> &total);
+// "1 balance out of range is not in the total." ("2 balances ... are ..."); empty for none.
+QString refusedNote(int refused);
 
 // Loads the list. Fails with "Your saved userId is missing. Please sign in again.", "Server error
 // <status>", the reply's "message" or "Unable to load debtors.".
@@ -70,7 +82,10 @@ public:
     const QList<payment_reminders::Debtor> &debtors() const { return m_debtors; }
     bool isLoading() const { return m_loading; }
     bool isSending() const { return m_sending; }
-    Money totalOutstanding() const { return m_total; }
+    // None when the shown balances are too large to total.
+    const std::optional<Money> &totalOutstanding() const { return m_total; }
+    // The shown balances refused as out of range (not in the total).
+    int refusedCount() const { return m_refused; }
     int debtorCount() const { return int(m_debtors.size()); }
     const std::optional<QString> &error() const { return m_error; }
 
@@ -91,6 +106,7 @@ private:
     QList<payment_reminders::Debtor> m_debtors;
     bool m_loading = false;
     bool m_sending = false;
-    Money m_total;
+    std::optional<Money> m_total = Money();
+    int m_refused = 0;
     std::optional<QString> m_error;
 };

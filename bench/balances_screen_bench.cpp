@@ -187,11 +187,7 @@ int main(int argc, char **argv)
                             static_cast<long long>(screen->state()->loaded()->report.accounts.size()),
                             qPrintable(screen->listing()->pageBar()->text()));
         }
-        std::sort(shown.begin(), shown.end());
-        std::printf("    runs:");
-        for (double ms : shown)
-            std::printf(" %.1f", ms);
-        std::printf(" ms\n");
+        bench_timing::printRuns(shown);
         bench_timing::report("balances 5,000 accounts over 67 pages: shown after the last reply",
                              shown[shown.size() / 2], 1000);
         env.server().setHandler({});

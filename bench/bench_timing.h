@@ -10,9 +10,11 @@
 // budget; a program ends with withinBudgets() as its exit code. Beside the runs it prints the
 // processor time the calling thread spent in them, which stays near the quiet machine's figure
 // when other builds share the processors (the budgets are judged on the elapsed times):
-//   const double ms = bench_timing::medianMs(5, [&] { result = work(); });   // "    runs: 11.8 12.1 ... ms   thread
-//   CPU: 11.7 ..." bench_timing::report("work on 5,000 rows", ms, 50);                      // "... 11.90 ms   budget
-//   50 ms   ok" return bench_timing::withinBudgets() ? 0 : 1;
+//   const double ms = bench_timing::medianMs(5, [&] { result = work(); });
+//       // prints "    runs: 11.8 12.1 ... ms   thread CPU: 11.7 ... ms"
+//   bench_timing::report("work on 5,000 rows", ms, 50);
+//       // prints "work on 5,000 rows ... 11.90 ms   budget 50 ms   ok"
+//   return bench_timing::withinBudgets() ? 0 : 1;
 
 #include <QElapsedTimer>
 #include <QString>
@@ -68,26 +70,39 @@ inline double threadCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// Sorts the runs and prints them (fastest first) on one line, and beside them, when given, a second
+// series under its label (least first), such as the processor time spent in each run:
+//   "    runs: 11.8 12.1 ... ms   thread CPU: 11.7 ... ms"
+inline void printRuns(std::vector<double> &times, const char *otherLabel = nullptr, std::vector<double> *other = nullptr)
+{
+    std::sort(times.begin(), times.end());
+    std::printf("    runs:");
+    for (double t : times)
+        std::printf(" %.1f", t);
+    std::printf(" ms");
+    if (otherLabel && other) {
+        std::sort(other->begin(), other->end());
+        std::printf("   %s:", otherLabel);
+        for (double t : *other)
+            std::printf(" %.1f", t);
+        std::printf(" ms");
+    }
+    std::printf("\n");
+}
+
 // Runs `fn` `runs` times; prints every run (fastest first) and the thread's processor time in
 // each (least first), and gives the median elapsed time in milliseconds.
 inline double medianMs(int runs, const std::function<void()> &fn)
 {
     std::vector<double> cpu;
-    const std::vector<double> times = bench::sortedTimes(
+    std::vector<double> times = bench::sortedTimes(
         [&] {
             const double start = threadCpuMs();
             fn();
             cpu.push_back(threadCpuMs() - start);
         },
         runs);
-    std::sort(cpu.begin(), cpu.end());
-    std::printf("    runs:");
-    for (double t : times)
-        std::printf(" %.1f", t);
-    std::printf(" ms   thread CPU:");
-    for (double t : cpu)
-        std::printf(" %.1f", t);
-    std::printf(" ms\n");
+    printRuns(times, "thread CPU", &cpu);
     return times[times.size() / 2];
 }
 

@@ -114,15 +114,7 @@ int main(int argc, char **argv)
         cpu.push_back(processCpuMs() - cpuAtReply);
         rows = list->model()->rowCount();
     }
-    std::sort(runs.begin(), runs.end());
-    std::sort(cpu.begin(), cpu.end());
-    std::printf("    runs:");
-    for (double t : runs)
-        std::printf(" %.1f", t);
-    std::printf(" ms   processor time of all threads:");
-    for (double t : cpu)
-        std::printf(" %.1f", t);
-    std::printf(" ms\n");
+    bench_timing::printRuns(runs, "processor time of all threads", &cpu);
     const auto [after, peak] = memoryMb();
     bench_timing::report("diary 100,000 items: reply to list shown", runs[runs.size() / 2], 1000,
                          QStringLiteral("%1 rows, %2 items held").arg(rows).arg(screen.entries().size()));

@@ -157,15 +157,7 @@ double measure(ServerThread &server, int runs, const std::function<void()> &load
         walls.push_back(stall.wall);
         cpus.push_back(stall.cpu);
     }
-    std::sort(walls.begin(), walls.end());
-    std::sort(cpus.begin(), cpus.end());
-    std::printf("    runs:");
-    for (double s : walls)
-        std::printf(" %.1f", s);
-    std::printf(" ms   UI thread's own longest step:");
-    for (double s : cpus)
-        std::printf(" %.1f", s);
-    std::printf(" ms\n");
+    bench_timing::printRuns(walls, "UI thread's own longest step", &cpus);
     *cpu = cpus[cpus.size() / 2];
     return walls[walls.size() / 2];
 }

@@ -701,18 +701,13 @@ void ReconciliationScreenTest::functionKeysKeepTheWork()
 {
     ReconciliationPlatform platform(postings());
     app_clock::setNowFunction([] { return QDateTime(QDate(2026, 3, 20), QTime(9, 0)); });
-    QWidget window;
     SelectedDateController date;
     FirmProfile profile;
     profile.userId = QStringLiteral("7");
-    auto *shell = new LumoraShell(profile, []() -> QCoro::Task<void> { co_return; });
-    auto *nav = new Navigator(new SelectedDateScope(&date, shell), &window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(nav);
-    window.resize(1280, 720);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    NavigatorWindow w(
+        new SelectedDateScope(&date, new LumoraShell(profile, []() -> QCoro::Task<void> { co_return; })));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    Navigator *nav = w.nav;
     auto *screen = new BusinessBankReconciliationScreen(QStringLiteral("7"), QStringLiteral("Kestova Attorneys"),
                                                         std::make_unique<FakeDialogs>());
     nav->push(screen);

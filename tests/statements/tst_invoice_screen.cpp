@@ -1143,18 +1143,13 @@ void InvoiceScreenTest::functionKeysKeepTheWork()
     TestEnv env;
     app_clock::setNowFunction([] { return statement_fixtures::workedExampleNow(); });
     env.server().route(kInvoicePath, Reply::json(plainStatement()));
-    QWidget window;
     SelectedDateController date;
     FirmProfile profile;
     profile.userId = kUser;
-    auto *shell = new LumoraShell(profile, []() -> QCoro::Task<void> { co_return; });
-    auto *nav = new Navigator(new SelectedDateScope(&date, shell), &window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(nav);
-    window.resize(1280, 720);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    NavigatorWindow w(
+        new SelectedDateScope(&date, new LumoraShell(profile, []() -> QCoro::Task<void> { co_return; })));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    Navigator *nav = w.nav;
     auto *screen = new InvoiceScreen(kUser, QStringLiteral("Firm"), QStringLiteral("A12"));
     nav->push(screen);
     QTRY_VERIFY(screen->state()->hasLoadedAccount());

@@ -1,8 +1,9 @@
 #pragma once
 
 // A window holding a navigator, as the program shows its pages: the home page is a plain page
-// named "home", and a test pushes the pages it tries on it. activate() shows the window and makes
-// it the active one, for tests of the keyboard focus.
+// named "home" (or the page given, such as the shell in its date scope), and a test pushes the
+// pages it tries on it. activate() shows the window and makes it the active one, for tests of the
+// keyboard focus.
 //
 //   NavigatorWindow w;
 //   w.nav->push(page);
@@ -20,13 +21,14 @@ struct NavigatorWindow {
     Navigator *nav;
     QWidget *home;
 
-    explicit NavigatorWindow(QSize size = QSize(1280, 720))
+    explicit NavigatorWindow(QSize size = QSize(1280, 720)) : NavigatorWindow(plainHome(), size) {}
+
+    explicit NavigatorWindow(QWidget *homePage, QSize size = QSize(1280, 720))
     {
         window.resize(size);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        home = new QWidget;
-        home->setObjectName(QStringLiteral("home"));
+        home = homePage;
         nav = new Navigator(home, &window);
         layout->addWidget(nav);
         window.show();
@@ -37,6 +39,13 @@ struct NavigatorWindow {
     {
         window.activateWindow();
         return QTest::qWaitForWindowActive(&window);
+    }
+
+    static QWidget *plainHome()
+    {
+        auto *page = new QWidget;
+        page->setObjectName(QStringLiteral("home"));
+        return page;
     }
 
     // Pushes a plain page of that name.

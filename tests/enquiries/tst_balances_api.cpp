@@ -63,6 +63,8 @@ private slots:
     void successFlag();
     void everyPageIsRead_data();
     void everyPageIsRead();
+    void unsoundPagingFails_data();
+    void unsoundPagingFails();
     void aFailedPageFailsTheLoad();
     void readers();
     void accountLines_data();
@@ -280,21 +282,10 @@ void BalancesApiTest::everyPageIsRead_data()
     QTest::newRow("none") << 0 << Paging{} << 1 << 0;
     QTest::newRow("no pagination block: the account count decides")
         << 160 << Paging{.withPagination = false} << 3 << 160;
-    QTest::newRow("a server that ignores the page asked for: stops at the repeat")
-        << 300 << Paging{.ignorePage = true} << 2 << 75;
-    QTest::newRow("the same without a pagination block")
-        << 300 << Paging{.ignorePage = true, .withPagination = false} << 2 << 75;
     QTest::newRow("an absurd page count beside the true total")
         << 300 << Paging{.totalPages = 1'000'000'000'000} << 4 << 300;
     QTest::newRow("made-up accounts on every page: the total bounds them")
         << 300 << Paging{.inventAccounts = true, .hasNext = true} << 4 << 300;
-    QTest::newRow("made-up accounts and absurd counts: the most pages read")
-        << 300
-        << Paging{.inventAccounts = true,
-                  .totalAccounts = 1'000'000'000'000,
-                  .totalPages = 1'000'000'000'000,
-                  .hasNext = true}
-        << 6 << 450;
 }
 
 void BalancesApiTest::everyPageIsRead()
@@ -336,6 +327,45 @@ void BalancesApiTest::everyPageIsRead()
     QCOMPARE(progress.size(), requests - 1);
     if (!progress.isEmpty() && !paging.totalAccounts)
         QCOMPARE(progress.first(), std::make_pair(qsizetype(75), qint64(accounts)));
+}
+
+void BalancesApiTest::unsoundPagingFails_data()
+{
+    QTest::addColumn<balances_pages::Paging>("paging");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("failure");
+
+    using balances_pages::Paging;
+    const QString repeated = QStringLiteral("Exception: The server repeated a page of accounts (page 2). Check that the "
+                                            "balances API forwards the page number.");
+    QTest::newRow("a server that ignores the page asked for") << Paging{.ignorePage = true} << 2 << repeated;
+    QTest::newRow("the same without a pagination block")
+        << Paging{.ignorePage = true, .withPagination = false} << 2 << repeated;
+    QTest::newRow("made-up accounts and absurd counts: no more than the most pages")
+        << Paging{.inventAccounts = true,
+                  .totalAccounts = 1'000'000'000'000,
+                  .totalPages = 1'000'000'000'000,
+                  .hasNext = true}
+        << 6
+        << QStringLiteral("Exception: The balances report is too large: 450 of 1000000000000 accounts read in 6 pages. "
+                          "Select a smaller range of accounts.");
+}
+
+// A report the pages cannot make whole is a failure, never a part of the range shown as all of it.
+void BalancesApiTest::unsoundPagingFails()
+{
+    QFETCH(balances_pages::Paging, paging);
+    QFETCH(int, requests);
+    QFETCH(QString, failure);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    env.server().setHandler(balances_pages::handler(kBusiness, range(300), paging));
+    const int maxPages = BalancesAccountsApi::maxPages;
+    BalancesAccountsApi::maxPages = 6;
+    const QString failed = testing::failureOf(getBalances(QStringLiteral("business")));
+    BalancesAccountsApi::maxPages = maxPages;
+    QCOMPARE(failed, failure);
+    QCOMPARE(env.server().requestsTo(kBusiness).size(), requests);
 }
 
 void BalancesApiTest::aFailedPageFailsTheLoad()

@@ -354,8 +354,9 @@ QCoro::Task<BalancesAccountsReport> BalancesAccountsApi::getBalances(QString acc
 
     // Page by page until the range is read. The figures of the range (counts, grand totals,
     // summary) come with the first page; the accounts of each page follow those before it. The
-    // pages are bounded by what the replies justify: a page that repeats one already read, or
-    // one beyond the range's own count of accounts, ends the load.
+    // pages are bounded by what the replies justify: no page is asked beyond the range's own count
+    // of accounts, and a page that repeats one already read, or more pages than any range can
+    // have, fails the load (a part of the range is never shown as all of it).
     auto first = fetchPage(endpointFor(type), query, 1, details);
     PageRead page = co_await std::move(first);
     BalancesAccountsReport report = std::move(page.report);
@@ -370,6 +371,15 @@ QCoro::Task<BalancesAccountsReport> BalancesAccountsApi::getBalances(QString acc
     qsizetype onPage = report.accounts.size();
     while (anotherPage(page.pagination, asked, onPage, report.accounts.size(), total)) {
         if (asked >= lastPage) {
+            if (lastPage < justified) {
+                const QString counted = total >= 0 ? QStringLiteral("%1 of %2 accounts").arg(report.accounts.size()).arg(total)
+                                                   : QStringLiteral("%1 accounts").arg(report.accounts.size());
+                throw failures::Exception(
+                    QStringLiteral("The balances report is too large: %1 read in %2 pages. Select a smaller range of "
+                                   "accounts.")
+                        .arg(counted)
+                        .arg(asked));
+            }
             debug_log::line(QStringLiteral("BALANCES: no page after %1 of %2 accounts (%3 pages at most)")
                                 .arg(report.accounts.size())
                                 .arg(total)
@@ -384,10 +394,10 @@ QCoro::Task<BalancesAccountsReport> BalancesAccountsApi::getBalances(QString acc
         }
         auto next = fetchPage(endpointFor(type), query, ++asked, {});
         page = co_await std::move(next);
-        if (digests.contains(page.digest)) {
-            debug_log::line(QStringLiteral("BALANCES: page %1 repeats a page already read").arg(asked));
-            break;
-        }
+        if (digests.contains(page.digest))
+            throw failures::Exception(QStringLiteral("The server repeated a page of accounts (page %1). Check that the "
+                                                     "balances API forwards the page number.")
+                                          .arg(asked));
         digests.insert(page.digest);
         onPage = page.report.accounts.size();
         report.accounts.append(page.report.accounts);

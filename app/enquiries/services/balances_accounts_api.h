@@ -17,9 +17,9 @@
 // The range is read page by page ("page" 1, 2 ... of `perPage` accounts) while the reply's
 // "pagination" block (or, without one, its "account_count") says that more accounts follow; the
 // report holds every account read, in order, with the range's figures from the first page. A
-// failure on any page fails the whole load. The pages are bounded: a page that repeats one
-// already read ends the load, and so does reaching the pages the range's own count of accounts
-// justifies (or maxPages).
+// failure on any page fails the whole load. The pages are bounded: reading ends at the pages the
+// range's own count of accounts justifies, and a page that repeats one already read, or a range
+// that claims more than maxPages pages, fails the load.
 //
 // The records keep the server's figures as doubles, read by tolerant readers that never fail
 // (balances::_toDouble and the others below); sums of them are made in cents

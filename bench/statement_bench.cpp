@@ -5,11 +5,13 @@
 //   - the closing balance over the 10,000 rows built, with quantities: budget 1 ms.
 // Each figure is the median (and the fastest) of several runs, as processor time of the running
 // thread (what the work costs, whatever else the machine runs) and as elapsed time; the budget
-// is judged on the median processor time.
+// is judged on the median processor time. The allocator keeps freed memory for reuse, as the
+// program sets it at start.
 //
 //   cmake --build build/release --target statement_bench
 //   build/release/bench/statement_bench [rows]
 
+#include "core/util/allocator.h"
 #include "statements/services/statement_records.h"
 #include "statements/services/statement_rows.h"
 
@@ -113,6 +115,7 @@ struct Timing {
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    allocator::keepFreedMemory();
     const int count = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5000;
     const ordered_json json = reply(count);
     const statement_rows::BuildContext context{QDateTime(QDate(2025, 1, 10), QTime(9, 0)), 0, 0};

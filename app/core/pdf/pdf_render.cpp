@@ -2,6 +2,7 @@
 #include "core/pdf/pdf_info.h"
 #include "core/pdf/pdf_nodes.h"
 
+#include "core/util/allocator.h"
 #include "core/util/failures.h"
 #include "core/util/off_thread.h"
 
@@ -10,35 +11,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <unordered_map>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace pdf {
 namespace {
 
 // The writer's resolution: fine enough that text measured against it keeps its design widths.
 constexpr int kDpi = 1200;
-
-// Qt's PDF writer takes two buffers of some 16 MB for every page it writes (its compression
-// chunks) and frees them when the page is written. glibc raises its thresholds as such blocks
-// come and go, and once its mapping threshold has passed 16 MB it serves them from the top of
-// its heap and hands them back at once (its trimming threshold is twice that): from then on
-// every page grows and shrinks the heap by 32 MB, and a statement of 6,000 pages spends half
-// its time in the kernel. The thresholds are set once at the ceilings glibc itself would reach
-// (32 MB to map a block of its own, 64 MB of free heap before it is handed back), so the page
-// buffers reuse the same memory.
-void keepPageBuffers()
-{
-#if defined(__GLIBC__)
-    static const bool once = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-        return true;
-    }();
-    Q_UNUSED(once);
-#endif
-}
 
 // A block, or a run of a table's rows, at its place on a page.
 struct Placement {
@@ -194,7 +172,10 @@ void paintPage(const Document &doc, detail::Context &ctx, Paginator &paginator, 
 
 QByteArray render(const Document &document)
 {
-    keepPageBuffers();
+    // Qt's PDF writer takes two buffers of some 16 MB for every page it writes and frees them when
+    // the page is written: they must reuse the same memory (the program sets this at start; a
+    // program that only renders, such as a benchmark, gets it here).
+    allocator::keepFreedMemory();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {

@@ -10,6 +10,7 @@
 #include "core/ui/first_frame.h"
 #include "core/ui/page_registry.h"
 #include "core/ui/style.h"
+#include "core/util/allocator.h"
 #include "core/util/debug_log.h"
 
 #include <QPointer>
@@ -42,6 +43,7 @@ void probePreferences()
 QWidget *main(const QStringList &arguments)
 {
     g_arguments = arguments;
+    allocator::keepFreedMemory();
     debug_log::installMessageHandler();
     debug_log::line(QStringLiteral("APP STARTING"));
     registerApplicationPages();

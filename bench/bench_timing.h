@@ -73,7 +73,8 @@ inline double threadCpuMs()
 // Sorts the runs and prints them (fastest first) on one line, and beside them, when given, a second
 // series under its label (least first), such as the processor time spent in each run:
 //   "    runs: 11.8 12.1 ... ms   thread CPU: 11.7 ... ms"
-inline void printRuns(std::vector<double> &times, const char *otherLabel = nullptr, std::vector<double> *other = nullptr)
+inline void printRuns(std::vector<double> &times, const char *otherLabel = nullptr,
+                      std::vector<double> *other = nullptr)
 {
     std::sort(times.begin(), times.end());
     std::printf("    runs:");

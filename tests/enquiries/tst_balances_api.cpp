@@ -336,8 +336,9 @@ void BalancesApiTest::unsoundPagingFails_data()
     QTest::addColumn<QString>("failure");
 
     using balances_pages::Paging;
-    const QString repeated = QStringLiteral("Exception: The server repeated a page of accounts (page 2). Check that the "
-                                            "balances API forwards the page number.");
+    const QString repeated =
+        QStringLiteral("Exception: The server repeated a page of accounts (page 2). Check that the "
+                       "balances API forwards the page number.");
     QTest::newRow("a server that ignores the page asked for") << Paging{.ignorePage = true} << 2 << repeated;
     QTest::newRow("the same without a pagination block")
         << Paging{.ignorePage = true, .withPagination = false} << 2 << repeated;

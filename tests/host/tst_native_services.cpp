@@ -156,8 +156,8 @@ private slots:
         dialog->reject();
         QCOMPARE(testing::failureText([&] { QVERIFY(!testing::await(std::move(job))); }), QString());
 
-        QCOMPARE(testing::failureOf(printing.printPdf(m_dir.filePath(QStringLiteral("missing.pdf")), QStringLiteral("Job"),
-                                                      platform::PageOrientation::any)),
+        QCOMPARE(testing::failureOf(printing.printPdf(m_dir.filePath(QStringLiteral("missing.pdf")),
+                                                      QStringLiteral("Job"), platform::PageOrientation::any)),
                  QStringLiteral("Exception: The document could not be read for printing."));
         QVERIFY(!openDialog<QPrintDialog>());
     }

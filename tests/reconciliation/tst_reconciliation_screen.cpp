@@ -704,8 +704,7 @@ void ReconciliationScreenTest::functionKeysKeepTheWork()
     SelectedDateController date;
     FirmProfile profile;
     profile.userId = QStringLiteral("7");
-    NavigatorWindow w(
-        new SelectedDateScope(&date, new LumoraShell(profile, []() -> QCoro::Task<void> { co_return; })));
+    NavigatorWindow w(new SelectedDateScope(&date, new LumoraShell(profile, []() -> QCoro::Task<void> { co_return; })));
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     Navigator *nav = w.nav;
     auto *screen = new BusinessBankReconciliationScreen(QStringLiteral("7"), QStringLiteral("Kestova Attorneys"),

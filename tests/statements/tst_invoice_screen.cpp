@@ -1146,8 +1146,7 @@ void InvoiceScreenTest::functionKeysKeepTheWork()
     SelectedDateController date;
     FirmProfile profile;
     profile.userId = kUser;
-    NavigatorWindow w(
-        new SelectedDateScope(&date, new LumoraShell(profile, []() -> QCoro::Task<void> { co_return; })));
+    NavigatorWindow w(new SelectedDateScope(&date, new LumoraShell(profile, []() -> QCoro::Task<void> { co_return; })));
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     Navigator *nav = w.nav;
     auto *screen = new InvoiceScreen(kUser, QStringLiteral("Firm"), QStringLiteral("A12"));

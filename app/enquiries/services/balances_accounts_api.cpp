@@ -372,8 +372,9 @@ QCoro::Task<BalancesAccountsReport> BalancesAccountsApi::getBalances(QString acc
     while (anotherPage(page.pagination, asked, onPage, report.accounts.size(), total)) {
         if (asked >= lastPage) {
             if (lastPage < justified) {
-                const QString counted = total >= 0 ? QStringLiteral("%1 of %2 accounts").arg(report.accounts.size()).arg(total)
-                                                   : QStringLiteral("%1 accounts").arg(report.accounts.size());
+                const QString counted = total >= 0
+                                            ? QStringLiteral("%1 of %2 accounts").arg(report.accounts.size()).arg(total)
+                                            : QStringLiteral("%1 accounts").arg(report.accounts.size());
                 throw failures::Exception(
                     QStringLiteral("The balances report is too large: %1 read in %2 pages. Select a smaller range of "
                                    "accounts.")

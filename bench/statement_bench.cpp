@@ -6,7 +6,7 @@
 // Each figure is the median (and the fastest) of several runs, as processor time of the running
 // thread (what the work costs, whatever else the machine runs) and as elapsed time; the budget
 // is judged on the median processor time. The allocator keeps freed memory for reuse, as the
-// program sets it at start.
+// program sets it at start. Exits 1 when a budget is missed.
 //
 //   cmake --build build/release --target statement_bench
 //   build/release/bench/statement_bench [rows]
@@ -99,7 +99,8 @@ struct Timing {
         cpu << threadCpuMs() - start;
         wall << double(timer.nsecsElapsed()) / 1e6;
     }
-    void print(const char *label, double budget = 0) const
+    // Prints the figures; false when the median processor time is over the budget.
+    bool print(const char *label, double budget = 0) const
     {
         const double c = median(cpu);
         std::printf("%-34s %8.3f ms processor (fastest %.3f), %8.3f ms elapsed", label, c,
@@ -107,6 +108,7 @@ struct Timing {
         if (budget > 0)
             std::printf(" (budget %.0f ms) %s", budget, c <= budget ? "ok" : "OVER");
         std::printf("\n");
+        return budget <= 0 || c <= budget;
     }
 };
 
@@ -140,8 +142,8 @@ int main(int argc, char **argv)
     std::printf("server rows: %d, statement rows built: %lld\n", count, qlonglong(rows.size()));
     reading.print("reading the reply (records, sort):");
     building.print("building the rows:");
-    total.print("reply to rows:", kBuildBudgetMs);
-    balance.print("closing balance:", kBalanceBudgetMs);
+    const bool built = total.print("reply to rows:", kBuildBudgetMs);
+    const bool summed = balance.print("closing balance:", kBalanceBudgetMs);
     std::printf("closing balance value: %.2f\n", closing);
-    return 0;
+    return built && summed ? 0 : 1;
 }

@@ -5,11 +5,10 @@
 #include "core/pdf/pdf_fonts.h"
 #include "core/platform/platform.h"
 #include "core/util/failures.h"
+#include "core/util/page_repeats.h"
 
-#include <QCryptographicHash>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSet>
 #include <algorithm>
 
 namespace client_register_pdf {
@@ -84,14 +83,14 @@ QCoro::Task<std::optional<QString>> deliverRegister(ClientRegister *list, QStrin
     co_return failure;
 }
 
-// The page's clients as one fingerprint: equal for two pages exactly when they hold the same
-// clients in the same order.
-QByteArray pageFingerprint(const QList<Client> &clients)
+// The page's clients as one text: equal for two pages exactly when they hold the same clients in
+// the same order.
+QByteArray pageContent(const QList<Client> &clients)
 {
     ordered_json rows = ordered_json::array();
     for (const Client &c : clients)
         rows.push_back(c.toJson());
-    return QCryptographicHash::hash(json::dumpBytes(rows), QCryptographicHash::Sha256);
+    return json::dumpBytes(rows);
 }
 
 } // namespace
@@ -144,7 +143,8 @@ QCoro::Task<QList<Client>> _getAllSearchResults(QString userId, QString search, 
     const qint64 pages =
         std::min(first.totalPages, (total + client_register::kPageSize - 1) / client_register::kPageSize);
     QList<Client> clients = std::move(first.data);
-    QSet<QByteArray> seen{pageFingerprint(clients)};
+    PageRepeats read;
+    read.repeated(pageContent(clients));
     tell(clients.size(), total);
     for (qint64 page = 2; page <= pages && !clients.isEmpty(); ++page) {
         const ClientPage next =
@@ -153,11 +153,9 @@ QCoro::Task<QList<Client>> _getAllSearchResults(QString userId, QString search, 
             throw Cancelled{};
         if (next.data.isEmpty())
             break;
-        const QByteArray print = pageFingerprint(next.data);
-        if (seen.contains(print))
+        if (read.repeated(pageContent(next.data)))
             throw failures::StateError(
                 QStringLiteral("The server sent the clients of an earlier page again as page %1.").arg(page));
-        seen.insert(print);
         clients += next.data;
         tell(clients.size(), total);
     }

@@ -4,10 +4,9 @@
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/off_thread.h"
+#include "core/util/page_repeats.h"
 #include "core/util/wire_keys.h"
 
-#include <QCryptographicHash>
-#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -240,24 +239,21 @@ Pagination paginationOf(const ordered_json &reply)
     return p;
 }
 
-// One page read: its report, its pagination, and a digest of its accounts that tells it from
-// every other page (a server that sends a page again sends the same digest).
+// One page read: its report, its pagination, and its accounts as one text that tells it from
+// every other page (a server that sends a page again sends the same text).
 struct PageRead {
     BalancesAccountsReport report;
     Pagination pagination;
-    QByteArray digest;
+    QByteArray content;
 };
 
-QByteArray digestOf(const QList<BalanceAccount> &accounts)
+QByteArray contentOf(const QList<BalanceAccount> &accounts)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const BalanceAccount &a : accounts) {
-        const QString line = a.acno + u'\t' + a.parties + u'\t' + QString::number(a.businessBalance, 'g', 17) + u'\t' +
-                             QString::number(a.trustBalance, 'g', 17) + u'\t' + QString::number(a.balance, 'g', 17) +
-                             u'\n';
-        hash.addData(QByteArrayView(reinterpret_cast<const char *>(line.constData()), line.size() * 2));
-    }
-    return hash.result();
+    QString text;
+    for (const BalanceAccount &a : accounts)
+        text += a.acno + u'\t' + a.parties + u'\t' + QString::number(a.businessBalance, 'g', 17) + u'\t' +
+                QString::number(a.trustBalance, 'g', 17) + u'\t' + QString::number(a.balance, 'g', 17) + u'\n';
+    return text.toUtf8();
 }
 
 // The reply judged and read; runs off the UI thread.
@@ -273,7 +269,7 @@ PageRead readReply(const HttpResponse &response)
         throw failures::Exception(message);
     }
     PageRead page{BalancesAccountsReport::fromJson(reply), paginationOf(reply), {}};
-    page.digest = digestOf(page.report.accounts);
+    page.content = contentOf(page.report.accounts);
     return page;
 }
 
@@ -366,7 +362,8 @@ QCoro::Task<BalancesAccountsReport> BalancesAccountsApi::getBalances(QString acc
     const qint64 pageSize = page.pagination.perPage > 0 ? page.pagination.perPage : std::max(1, perPage);
     const qint64 justified = total >= 0 ? total / pageSize + (total % pageSize != 0) : maxPages;
     const qint64 lastPage = std::min<qint64>(justified, maxPages);
-    QSet<QByteArray> digests{page.digest};
+    PageRepeats pages;
+    pages.repeated(page.content);
     qint64 asked = 1;
     qsizetype onPage = report.accounts.size();
     while (anotherPage(page.pagination, asked, onPage, report.accounts.size(), total)) {
@@ -395,11 +392,10 @@ QCoro::Task<BalancesAccountsReport> BalancesAccountsApi::getBalances(QString acc
         }
         auto next = fetchPage(endpointFor(type), query, ++asked, {});
         page = co_await std::move(next);
-        if (digests.contains(page.digest))
+        if (pages.repeated(page.content))
             throw failures::Exception(QStringLiteral("The server repeated a page of accounts (page %1). Check that the "
                                                      "balances API forwards the page number.")
                                           .arg(asked));
-        digests.insert(page.digest);
         onPage = page.report.accounts.size();
         report.accounts.append(page.report.accounts);
     }

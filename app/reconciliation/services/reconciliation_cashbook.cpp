@@ -5,11 +5,11 @@
 #include "core/util/failures.h"
 #include "core/util/json.h"
 #include "core/util/money.h"
+#include "core/util/page_repeats.h"
 #include "core/util/time_limit.h"
 #include "reconciliation/services/reconciliation_parser.h"
 #include "reconciliation/services/statement_import.h"
 
-#include <QSet>
 #include <algorithm>
 #include <limits>
 
@@ -94,14 +94,14 @@ RowOutcome entryFromRow(const ReconciliationCashbookRow &row, ReconciliationCash
     return {.entry = std::move(e), .counted = false};
 }
 
-QString fingerprint(const ReconciliationCashbookPage &page)
+QByteArray fingerprint(const ReconciliationCashbookPage &page)
 {
     ordered_json rows = ordered_json::array();
     for (const ReconciliationCashbookRow &r : page.transactions)
         rows.push_back(ordered_json::array({json::fromQString(r.date), json::fromQString(r.realDate),
                                             json::fromQString(r.description), json::fromQString(r.reference),
                                             json::fromQString(r.account), r.payment, r.deposit}));
-    return json::dump(rows);
+    return json::dumpBytes(rows);
 }
 
 QCoro::Task<Loaded> _fetchCashbook(std::optional<ReconciliationCashbookType> type, QDate periodStart, QDate periodEnd,
@@ -115,7 +115,7 @@ QCoro::Task<Loaded> _fetchCashbook(std::optional<ReconciliationCashbookType> typ
                               api::Rules::Kind::State});
 
     Loaded loaded;
-    QSet<QString> seen;
+    PageRepeats pages;
     for (int i = 1;; ++i) {
         if (hooks.pageStarted)
             hooks.pageStarted(i);
@@ -131,11 +131,9 @@ QCoro::Task<Loaded> _fetchCashbook(std::optional<ReconciliationCashbookType> typ
                                                .arg(i)
                                                .arg(total));
         } else {
-            const QString print = fingerprint(page);
-            if (seen.contains(print))
+            if (pages.repeated(fingerprint(page)))
                 throw failures::StateError(QStringLiteral(
                     "The cashbook server repeated a page. Check that getReport forwards the page number."));
-            seen.insert(print);
         }
         for (std::size_t j = 0; j < page.transactions.size(); ++j) {
             RowOutcome outcome = entryFromRow(page.transactions[j], *type, i, int(j));

@@ -68,7 +68,7 @@ RowOutcome entryFromRow(const ReconciliationCashbookRow &row, ReconciliationCash
 
 // The page's fingerprint: equal for two pages exactly when their rows carry the same seven
 // values in the same order.
-QString fingerprint(const ReconciliationCashbookPage &page);
+QByteArray fingerprint(const ReconciliationCashbookPage &page);
 
 // Status lines of the reconciliation screen.
 QString loadingStatus(ReconciliationCashbookType type);        // "Loading Trust Cashbook..."

@@ -17,13 +17,13 @@
 #include "core/ui/state_panel.h"
 #include "core/ui/style.h"
 #include "core/util/clock.h"
+#include "core/util/off_thread.h"
 
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -167,7 +167,7 @@ QCoro::Task<void> DiaryScreen::_loadDiary()
     // The cards hold the new records now; the previous load's go on the thread pool, where
     // freeing a hundred thousand of them keeps the UI thread waiting for nothing.
     if (!previous.isEmpty())
-        QThreadPool::globalInstance()->start([old = std::move(previous)]() mutable { old = DiaryEntries(); });
+        off_thread::release(std::move(previous));
     if (!outcome)
         ui::showMessage(this, QStringLiteral("Could not load diary: ") + outcome.failureText());
 }

@@ -1,5 +1,7 @@
 #include "core/util/money_math.h"
 
+#include <QtNumeric>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -46,36 +48,73 @@ std::optional<Decimal> shortestDecimal(double value)
     return d;
 }
 
-// value x 10^shift rounded half away from zero; none beyond the largest amount.
-std::optional<Money> scaledCents(__int128 value, int shift)
+// A magnitude of up to 128 bits: the product of two 64-bit figures, written out so that every
+// compiler takes it (MSVC has no 128-bit integer).
+struct Wide {
+    quint64 hi = 0;
+    quint64 lo = 0;
+
+    static Wide product(quint64 a, quint64 b)
+    {
+        const quint64 a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
+        const quint64 low = a0 * b0;
+        const quint64 middle1 = a1 * b0 + (low >> 32);
+        const quint64 middle2 = a0 * b1 + (middle1 & 0xffffffffu);
+        return {a1 * b1 + (middle1 >> 32) + (middle2 >> 32), (middle2 << 32) | (low & 0xffffffffu)};
+    }
+    bool isZero() const { return hi == 0 && lo == 0; }
+    bool atMost(quint64 limit) const { return hi == 0 && lo <= limit; }
+    // Divides by 10 in place; the remainder.
+    unsigned divideBy10()
+    {
+        quint64 rest = hi % 10;
+        hi /= 10;
+        const quint64 upper = (rest << 32) | (lo >> 32);
+        rest = upper % 10;
+        const quint64 lower = (rest << 32) | (lo & 0xffffffffu);
+        lo = ((upper / 10) << 32) | (lower / 10);
+        return unsigned(lower % 10);
+    }
+};
+
+quint64 magnitudeOf(qint64 value)
 {
-    const __int128 largest = Money::largestTyped().cents();
-    if (value == 0)
+    return value < 0 ? quint64(0) - quint64(value) : quint64(value);
+}
+
+// (negative ? -1 : 1) x magnitude x 10^shift rounded half away from zero; none beyond the
+// largest amount.
+std::optional<Money> scaledCents(bool negative, Wide magnitude, int shift)
+{
+    const quint64 largest = quint64(Money::largestTyped().cents());
+    if (magnitude.isZero())
         return Money();
     if (shift >= 0) {
+        if (!magnitude.atMost(largest))
+            return std::nullopt;
+        quint64 value = magnitude.lo;
         for (int i = 0; i < shift; ++i) {
             value *= 10;
-            if (value > largest || value < -largest)
+            if (value > largest)
                 return std::nullopt;
         }
+        magnitude.lo = value;
     } else {
-        // |value| stays below 10^36 here (two 17-digit figures), so a shift beyond 37 places
-        // rounds it to 0.
-        if (shift < -37)
+        // The magnitude stays below 10^39, so a shift beyond 39 places rounds it to 0.
+        if (shift < -39)
             return Money();
-        __int128 divisor = 1;
-        for (int i = 0; i < -shift; ++i)
-            divisor *= 10;
-        const bool negative = value < 0;
-        const __int128 magnitude = negative ? -value : value;
-        __int128 quotient = magnitude / divisor;
-        if ((magnitude % divisor) * 2 >= divisor)
-            ++quotient;
-        value = negative ? -quotient : quotient;
+        for (int i = 1; i < -shift; ++i)
+            magnitude.divideBy10();
+        // Half away from zero: the first digit dropped decides.
+        if (magnitude.divideBy10() >= 5) {
+            if (++magnitude.lo == 0)
+                ++magnitude.hi;
+        }
     }
-    if (value > largest || value < -largest)
+    if (!magnitude.atMost(largest))
         return std::nullopt;
-    return Money::fromCents(qint64(value));
+    const qint64 cents = qint64(magnitude.lo);
+    return Money::fromCents(negative ? -cents : cents);
 }
 
 } // namespace
@@ -93,7 +132,7 @@ std::optional<Money> fromDouble(double value)
     const std::optional<Decimal> d = shortestDecimal(value);
     if (!d)
         return std::nullopt;
-    return scaledCents(d->digits, d->exponent + 2);
+    return scaledCents(d->digits < 0, Wide{0, magnitudeOf(d->digits)}, d->exponent + 2);
 }
 
 std::optional<Money> times(Money amount, double factor)
@@ -101,7 +140,7 @@ std::optional<Money> times(Money amount, double factor)
     // A whole factor (most quantities are 1) multiplies exactly.
     if (std::fabs(factor) < 1e15 && factor == std::trunc(factor) && amount.withinLargest()) {
         qint64 product = 0;
-        if (__builtin_mul_overflow(amount.cents(), qint64(factor), &product))
+        if (qMulOverflow(amount.cents(), qint64(factor), &product))
             return std::nullopt;
         const Money total = Money::fromCents(product);
         return total.withinLargest() ? std::optional<Money>(total) : std::nullopt;
@@ -109,7 +148,8 @@ std::optional<Money> times(Money amount, double factor)
     const std::optional<Decimal> d = shortestDecimal(factor);
     if (!d || !amount.withinLargest())
         return std::nullopt;
-    return scaledCents(__int128(amount.cents()) * d->digits, d->exponent);
+    return scaledCents((amount.cents() < 0) != (d->digits < 0),
+                       Wide::product(magnitudeOf(amount.cents()), magnitudeOf(d->digits)), d->exponent);
 }
 
 } // namespace money_math

@@ -3,6 +3,7 @@
 #include "core/util/json.h"
 
 #include <QString>
+#include <QtNumeric>
 #include <compare>
 #include <optional>
 
@@ -46,10 +47,10 @@ public:
     }
     // a + b, or none when the sum does not fit in 64-bit cents: a total of many amounts is
     // summed with it, so that it never wraps to a wrong figure.
-    static constexpr std::optional<Money> checkedSum(Money a, Money b)
+    static std::optional<Money> checkedSum(Money a, Money b)
     {
         qint64 sum = 0;
-        if (__builtin_add_overflow(a.m_cents, b.m_cents, &sum))
+        if (qAddOverflow(a.m_cents, b.m_cents, &sum))
             return std::nullopt;
         return Money(sum);
     }

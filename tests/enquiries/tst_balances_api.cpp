@@ -350,6 +350,19 @@ void BalancesApiTest::unsoundPagingFails_data()
         << 6
         << QStringLiteral("Exception: The balances report is too large: 450 of 1000000000000 accounts read in 6 pages. "
                           "Select a smaller range of accounts.");
+    QTest::newRow("no counts and a next page on every page: no more than the most pages")
+        << Paging{.inventAccounts = true, .hasNext = true, .withCounts = false} << 6
+        << QStringLiteral("Exception: The balances report is too large: 450 accounts read in 6 pages. Select a "
+                          "smaller range of accounts.");
+    QTest::newRow("no counts, a next page on every page, pages shorter than asked")
+        << Paging{.honourPerPage = false,
+                  .ownPageSize = 10,
+                  .inventAccounts = true,
+                  .hasNext = true,
+                  .withCounts = false}
+        << 6
+        << QStringLiteral("Exception: The balances report is too large: 60 accounts read in 6 pages. Select a "
+                          "smaller range of accounts.");
 }
 
 // A report the pages cannot make whole is a failure, never a part of the range shown as all of it.

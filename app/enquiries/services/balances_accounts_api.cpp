@@ -352,7 +352,8 @@ QCoro::Task<BalancesAccountsReport> BalancesAccountsApi::getBalances(QString acc
     // summary) come with the first page; the accounts of each page follow those before it. The
     // pages are bounded by what the replies justify: no page is asked beyond the range's own count
     // of accounts, and a page that repeats one already read, or more pages than any range can
-    // have, fails the load (a part of the range is never shown as all of it).
+    // have (claimed by its count, or read from a server that gives no count and always says that
+    // another page follows), fails the load (a part of the range is never shown as all of it).
     auto first = fetchPage(endpointFor(type), query, 1, details);
     PageRead page = co_await std::move(first);
     BalancesAccountsReport report = std::move(page.report);
@@ -368,7 +369,9 @@ QCoro::Task<BalancesAccountsReport> BalancesAccountsApi::getBalances(QString acc
     qsizetype onPage = report.accounts.size();
     while (anotherPage(page.pagination, asked, onPage, report.accounts.size(), total)) {
         if (asked >= lastPage) {
-            if (lastPage < justified) {
+            // The bound was hit while the server still says more follow: a range whose count
+            // exceeds the most pages, or one that gives no count at all.
+            if (lastPage < justified || total < 0) {
                 const QString counted = total >= 0
                                             ? QStringLiteral("%1 of %2 accounts").arg(report.accounts.size()).arg(total)
                                             : QStringLiteral("%1 accounts").arg(report.accounts.size());

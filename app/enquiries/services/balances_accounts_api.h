@@ -19,7 +19,8 @@
 // report holds every account read, in order, with the range's figures from the first page. A
 // failure on any page fails the whole load. The pages are bounded: reading ends at the pages the
 // range's own count of accounts justifies, and a page that repeats one already read, or a range
-// that claims more than maxPages pages, fails the load.
+// that claims more than maxPages pages, or one without a count whose pages go on past maxPages,
+// fails the load.
 //
 // The records keep the server's figures as doubles, read by tolerant readers that never fail
 // (balances::_toDouble and the others below); sums of them are made in cents

@@ -1,5 +1,5 @@
-// Every test program keeps the standard locations (the cache with its shared files, the data
-// folder with the preferences, the configuration) in a folder of its own, set before main() runs,
+// Every test program keeps the standard locations it writes to (the cache with its shared files,
+// the data folder with the preferences, the state folder) in a folder of its own, set before main() runs,
 // whoever starts the program: CTest, a debugger, or a developer's shell whose HOME and XDG
 // folders are the user's own. A test that clears the shared files therefore clears its own.
 //
@@ -11,8 +11,8 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QStandardPaths>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtGlobal>
 #include <cstdio>
@@ -32,7 +32,9 @@ public:
                          qPrintable(m_root->errorString()));
             std::abort();
         }
-        for (const char *name : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) {
+        // The folders the program writes to. The configuration folder is only read (by Qt and
+        // fontconfig) and stays the user's: fontconfig pointed at an empty one leaks an allocation.
+        for (const char *name : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
             const QString folder = m_root->filePath(QString::fromLatin1(name).toLower());
             QDir().mkpath(folder);
             qputenv(name, QFile::encodeName(folder));

@@ -3,6 +3,7 @@
 #include "core/util/json.h"
 
 #include <QString>
+#include <QStringView>
 #include <QtNumeric>
 #include <compare>
 #include <optional>
@@ -87,6 +88,15 @@ private:
     constexpr explicit Money(qint64 cents) : m_cents(cents) {}
     qint64 m_cents = 0;
 };
+
+// The separators a whole part grouped in thousands may hold (a blank is " " or U+00A0).
+enum class ThousandsSeparators { Commas, Blanks, CommasOrBlanks };
+// The digits of the whole part of an amount, written plainly ("1234") or grouped in thousands
+// ("1,234", "1 234 567"): a first group of one to three digits not starting with 0, then groups
+// of exactly three, each after one separator of an allowed kind, one kind per amount. None for
+// any other text ("1,2345", "12 080", "0,500", "1,234 567", letters, an empty group). The rule
+// Money::parseExact reads typed amounts by, and reply_amount the grouped amounts of replies.
+std::optional<QString> thousandsDigits(QStringView whole, ThousandsSeparators allowed);
 
 // Rounds to two decimals for the few computations done in doubles: the value as written with
 // exactly two decimals and read back, i.e. the nearest hundredth to its exact binary value, an

@@ -35,7 +35,7 @@ std::optional<QString> wholeDigits(QStringView whole, Grouping grouping)
 struct Reading {
     enum Kind { Nothing, Number, Text, Unreadable };
     Kind kind = Unreadable;
-    double value = 0;  // Number and Text
+    double value = 0; // Number and Text
     QByteArray plain; // Text: its plain decimal form ("-1234.50", "1.5e2"); empty for NaN and infinity
 };
 

@@ -219,6 +219,9 @@ AccountEnquiryFilters::AccountEnquiryFilters(AccountSearch *search, QWidget *par
     m_start->setObjectName(QStringLiteral("startDate"));
     m_end = new ui::CaptionedDateButton(QStringLiteral("Ending Date"), controls);
     m_end->setObjectName(QStringLiteral("endDate"));
+    // Written as the summary row and the rows write dates: 05/03/2025.
+    for (ui::CaptionedDateButton *date : {m_start, m_end})
+        date->setSeparator(u'/');
     m_retrieve = panelButton(controls, QStringLiteral("Retrieve"), "search", "retrieve");
     ui::setRole(m_retrieve, "primary");
     m_savePdf = panelButton(controls, QStringLiteral("Save PDF"), "pdf", "savePdf");

@@ -158,7 +158,7 @@ PaymentRemindersScreen::PaymentRemindersScreen(QString userId, QString lawFirm, 
     cards->addWidget(
         debtorSummaryCard(QStringLiteral("OUTSTANDING"), &m_total, QStringLiteral("totalOutstanding"), content), 1);
     column->addLayout(cards);
-    // The balances refused as out of range are marked on their cards and left out of the total.
+    // The balances refused (unreadable or out of range) are marked on their cards and left out of the total.
     m_refusedNote = new QLabel(content);
     m_refusedNote->setObjectName(QStringLiteral("refusedNote"));
     m_refusedNote->setWordWrap(true);

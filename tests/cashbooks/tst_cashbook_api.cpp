@@ -11,6 +11,8 @@
 #include "core/util/failures.h"
 
 #include <QTest>
+#include <functional>
+#include <limits>
 
 using Reply = FixtureServer::Reply;
 Q_DECLARE_METATYPE(CashbookFilters)
@@ -193,6 +195,40 @@ void CashbookApiTest::failures_data()
     scalarRow["data"] = ordered_json::array({cashbook_fixtures::row(1, "20250301", "a", 1, 0, 1), 5});
     both("a row that is no object", Reply::json(scalarRow), QStringLiteral("TypeError: ..."),
          QStringLiteral("TypeError: ..."));
+    // An amount that cannot be read fails the page, naming where it stands; never shown as 0.00.
+    const auto unreadable = [&](const char *name, const std::function<void(ordered_json &)> &spoil,
+                                const QString &text) {
+        ordered_json spoilt =
+            cashbook_fixtures::report(ordered_json::array({cashbook_fixtures::row(1, "20250301", "a", 1, 0, 1),
+                                                           cashbook_fixtures::row(2, "20250302", "b", 0, 5, 6)}));
+        spoil(spoilt);
+        both(name, Reply::json(spoilt), text, text);
+    };
+    const QString inRow = QStringLiteral("FormatException: The cashbook reply's row %1 has an amount that cannot be "
+                                         "read (\"%2\").");
+    const QString atTop =
+        QStringLiteral("FormatException: The cashbook reply's \"%1\" is an amount that cannot be read.");
+    unreadable(
+        "a payment with a thousands separator", [](ordered_json &r) { r["data"][1]["dt"] = "1,234.50"; },
+        inRow.arg(2).arg(QStringLiteral("dt")));
+    unreadable(
+        "a deposit in letters", [](ordered_json &r) { r["data"][0]["kt"] = "abc"; },
+        inRow.arg(1).arg(QStringLiteral("kt")));
+    unreadable(
+        "a balance that is not a number", [](ordered_json &r) { r["data"][1]["balance"] = "NaN"; },
+        inRow.arg(2).arg(QStringLiteral("balance")));
+    unreadable(
+        "a balance beyond the largest amount", [](ordered_json &r) { r["data"][0]["balance"] = 1e300; },
+        inRow.arg(1).arg(QStringLiteral("balance")));
+    unreadable(
+        "an opening balance with a decimal comma", [](ordered_json &r) { r["opening_balance"] = "12 080,44"; },
+        atTop.arg(QStringLiteral("opening_balance")));
+    unreadable(
+        "a closing balance of infinity", [](ordered_json &r) { r["totals"]["closing_balance"] = "inf"; },
+        atTop.arg(QStringLiteral("closing_balance")));
+    unreadable(
+        "a total of deposits as a flag", [](ordered_json &r) { r["totals"]["deposits"] = true; },
+        atTop.arg(QStringLiteral("deposits")));
     Reply cut = Reply::json(good);
     cut.closeMidReply = true;
     both("connection closed", cut, QStringLiteral("ClientException: ..."), QStringLiteral("ClientException: ..."));
@@ -281,12 +317,17 @@ void CashbookApiTest::tolerantReaders_data()
     QTest::newRow("negative text") << QByteArray("\"-5\"") << qint64(-5) << -5.0 << QStringLiteral("-5");
     QTest::newRow("a decimal") << QByteArray("17.0") << qint64(0) << 17.0 << QStringLiteral("17.0");
     QTest::newRow("decimal text") << QByteArray("\"1234.50\"") << qint64(0) << 1234.5 << QStringLiteral("1234.50");
-    QTest::newRow("grouped text") << QByteArray("\"1,234.50\"") << qint64(0) << 0.0 << QStringLiteral("1,234.50");
-    QTest::newRow("letters") << QByteArray("\"12a\"") << qint64(0) << 0.0 << QStringLiteral("12a");
+    // An amount that cannot be read is NaN (the reply is refused), never 0.
+    const double unreadable = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("grouped text") << QByteArray("\"1,234.50\"") << qint64(0) << unreadable
+                                  << QStringLiteral("1,234.50");
+    QTest::newRow("letters") << QByteArray("\"12a\"") << qint64(0) << unreadable << QStringLiteral("12a");
     QTest::newRow("null") << QByteArray("null") << qint64(0) << 0.0 << QString();
-    QTest::newRow("true") << QByteArray("true") << qint64(0) << 0.0 << QStringLiteral("true");
-    QTest::newRow("an object") << QByteArray("{\"a\":1}") << qint64(0) << 0.0 << QStringLiteral("{\"a\":1}");
-    QTest::newRow("infinity text") << QByteArray("\"inf\"") << qint64(0) << 0.0 << QStringLiteral("inf");
+    QTest::newRow("blank text") << QByteArray("\"  \"") << qint64(0) << 0.0 << QStringLiteral("  ");
+    QTest::newRow("true") << QByteArray("true") << qint64(0) << unreadable << QStringLiteral("true");
+    QTest::newRow("an object") << QByteArray("{\"a\":1}") << qint64(0) << unreadable << QStringLiteral("{\"a\":1}");
+    QTest::newRow("infinity text") << QByteArray("\"inf\"") << qint64(0) << std::numeric_limits<double>::infinity()
+                                   << QStringLiteral("inf");
 }
 
 void CashbookApiTest::tolerantReaders()

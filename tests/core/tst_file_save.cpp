@@ -211,8 +211,32 @@ void FileSaveTest::fileNamesAreNeverPaths_data()
                                  << "_con.pdf";
     QTest::newRow("device name with digit") << "LPT1"
                                             << "_LPT1";
+    QTest::newRow("device name with zero") << "COM0"
+                                           << "_COM0";
+    QTest::newRow("printer port zero") << "lpt0.docx"
+                                       << "_lpt0.docx";
+    QTest::newRow("device name with a superscript one")
+        << QString::fromUtf16(u"COM\u00B9.pdf") << QString::fromUtf16(u"_COM\u00B9.pdf");
+    QTest::newRow("printer port with a superscript two")
+        << QString::fromUtf16(u"LPT\u00B2") << QString::fromUtf16(u"_LPT\u00B2");
+    QTest::newRow("superscript three") << QString::fromUtf16(u"com\u00B3.xlsx")
+                                       << QString::fromUtf16(u"_com\u00B3.xlsx");
+    QTest::newRow("console input") << "CONIN$"
+                                   << "_CONIN$";
+    QTest::newRow("console output with an extension") << "conout$.pdf"
+                                                      << "_conout$.pdf";
+    QTest::newRow("device name, blanks before the extension") << "CON .pdf"
+                                                              << "_CON .pdf";
+    QTest::newRow("numbered device, blanks before the extension") << "COM1   .tar.gz"
+                                                                  << "_COM1   .tar.gz";
     QTest::newRow("not a device") << "console.pdf"
                                   << "console.pdf";
+    QTest::newRow("a port beyond nine") << "COM10.pdf"
+                                        << "COM10.pdf";
+    QTest::newRow("a superscript four is no port")
+        << QString::fromUtf16(u"COM\u2074.pdf") << QString::fromUtf16(u"COM\u2074.pdf");
+    QTest::newRow("a device name inside a word") << "CON LIST.pdf"
+                                                 << "CON LIST.pdf";
     QTest::newRow("long name keeps its extension")
         << QString(400, u'a') + QStringLiteral(".docx") << QString(145, u'a') + QStringLiteral(".docx");
 }

@@ -5,11 +5,15 @@
 #include "core/util/json.h"
 #include "core/util/money.h"
 #include "core/util/money_math.h"
+#include "core/util/reply_amount.h"
 
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QTest>
 #include <cmath>
 #include <limits>
+
+Q_DECLARE_METATYPE(reply_amount::Grouping)
 
 class UtilTest : public QObject {
     Q_OBJECT
@@ -36,6 +40,8 @@ private slots:
     void jsonFirstPresent_data();
     void jsonFirstPresent();
     void displayTexts();
+    void replyAmounts_data();
+    void replyAmounts();
 };
 
 void UtilTest::moneyTimesAQuantity_data()
@@ -397,6 +403,92 @@ void UtilTest::displayTexts()
     QCOMPARE(failures::displayText(std::runtime_error("raw")), QStringLiteral("Exception: raw"));
     QCOMPARE(failures::withoutExceptionPrefix(QStringLiteral("Exception: boom")), QStringLiteral("boom"));
     QCOMPARE(failures::withoutExceptionPrefix(QStringLiteral("Bad state: x")), QStringLiteral("Bad state: x"));
+}
+
+// Amounts from a reply: nothing is 0, a number in text is its value (grouped in thousands where
+// the reader allows it), and anything else cannot be read: it is told apart from 0 so that the
+// reader refuses it.
+void UtilTest::replyAmounts_data()
+{
+    using reply_amount::Grouping;
+    QTest::addColumn<QByteArray>("value"); // JSON
+    QTest::addColumn<Grouping>("grouping");
+    QTest::addColumn<QString>("read");  // the double as text ("nan", "inf", "-inf"), or "none"
+    QTest::addColumn<QString>("cents"); // reply_amount::money, or "none"
+    const auto row = [](const char *name, const char *value, Grouping grouping, const char *read, const char *cents) {
+        QTest::newRow(name) << QByteArray(value) << grouping << QString::fromLatin1(read) << QString::fromLatin1(cents);
+    };
+    const Grouping none = Grouping::None;
+    const Grouping commas = Grouping::Commas;
+    const Grouping blanks = Grouping::CommasOrBlanks;
+    row("null", "null", none, "0", "0");
+    row("empty text", R"("")", none, "0", "0");
+    row("blank text", R"("   ")", commas, "0", "0");
+    row("a number", "12.5", none, "12.5", "1250");
+    row("a whole number", "-7", none, "-7", "-700");
+    row("a number as text", R"(" 1234.50 ")", none, "1234.5", "123450");
+    row("a sign", R"("+5")", none, "5", "500");
+    row("a leading point", R"(".5")", none, "0.5", "50");
+    row("a trailing point", R"("5.")", none, "5", "500");
+    row("an exponent", R"("1.5e2")", none, "150", "15000");
+    row("half a cent as written", R"("1.005")", none, "1.005", "101");
+    row("half a cent as a number", "1.005", none, "1.005", "101");
+    row("thousands where none are allowed", R"("1,234.50")", none, "none", "none");
+    row("thousands by commas", R"("1,234.50")", commas, "1234.5", "123450");
+    row("millions by commas, negative", R"("-1,234,567.89")", commas, "-1234567.89", "-123456789");
+    row("thousands by blanks where only commas are allowed", R"("1 234.50")", commas, "none", "none");
+    row("thousands by blanks", R"("1 234.50")", blanks, "1234.5", "123450");
+    row("thousands by no-break spaces", "\"1\u00a0234.50\"", blanks, "1234.5", "123450");
+    row("separators of two kinds", R"("1,234 567")", blanks, "none", "none");
+    row("a decimal comma", R"("12,5")", commas, "none", "none");
+    row("blanks and a decimal comma", R"("12 080,44")", blanks, "none", "none");
+    row("a group of four", R"("1,2345.00")", commas, "none", "none");
+    row("a group of two", R"("1,234,56")", commas, "none", "none");
+    row("a first group with a leading zero", R"("0,500")", commas, "none", "none");
+    row("a separator after the point", R"("1.234,5")", commas, "none", "none");
+    row("the rand sign", R"("R 5")", blanks, "none", "none");
+    row("letters", R"("abc")", none, "none", "none");
+    row("digits and letters", R"("12a")", none, "none", "none");
+    row("hexadecimal", R"("0x10")", none, "none", "none");
+    row("digits of another script", "\"\xef\xbc\x91\xef\xbc\x92\"", none, "none", "none");
+    row("a sign alone", R"("-")", none, "none", "none");
+    row("a point alone", R"(".")", none, "none", "none");
+    row("a flag", "true", none, "none", "none");
+    row("a list", "[1]", none, "none", "none");
+    row("an object", R"({"a":1})", none, "none", "none");
+    row("NaN", R"("NaN")", none, "nan", "none");
+    row("nan with blanks", R"(" -nan ")", none, "nan", "none");
+    row("Infinity", R"("Infinity")", none, "inf", "none");
+    row("-Infinity", R"("-Infinity")", commas, "-inf", "none");
+    row("inf", R"("inf")", none, "inf", "none");
+    row("beyond a double", R"("1e400")", none, "inf", "none");
+    row("the largest amount", R"("70368744177664")", none, "70368744177664", "7036874417766400");
+    row("a rand beyond the largest amount", R"("70,368,744,177,665")", commas, "70368744177665", "none");
+    row("a number beyond the largest amount", "1e300", none, "1e+300", "none");
+}
+
+void UtilTest::replyAmounts()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(reply_amount::Grouping, grouping);
+    QFETCH(QString, read);
+    QFETCH(QString, cents);
+    const std::optional<ordered_json> parsed = json::parse(value);
+    QVERIFY(parsed);
+    const std::optional<double> d = reply_amount::read(*parsed, grouping);
+    QString asText = QStringLiteral("none");
+    if (d && std::isnan(*d))
+        asText = QStringLiteral("nan");
+    else if (d && std::isinf(*d))
+        asText = *d < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+    else if (d)
+        asText = QString::number(*d, 'g', QLocale::FloatingPointShortest);
+    QCOMPARE(asText, read);
+    const std::optional<Money> money = reply_amount::money(*parsed, grouping);
+    QCOMPARE(money ? QString::number(money->cents()) : QStringLiteral("none"), cents);
+    // A figure read as a double can be shown and totalled exactly when it reads in cents.
+    if (d)
+        QCOMPARE(reply_amount::showable(*d), money.has_value());
 }
 
 QTEST_GUILESS_MAIN(UtilTest)

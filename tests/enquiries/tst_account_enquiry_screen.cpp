@@ -137,6 +137,8 @@ private slots:
     void opening_data();
     void opening();
     void typingBeforeTheRememberedAccountKeepsTheText();
+    void datesAreWrittenDayMonthYear_data();
+    void datesAreWrittenDayMonthYear();
     void retrieve_data();
     void retrieve();
     void suggestionsShowPartiesOrName();
@@ -210,6 +212,43 @@ void AccountEnquiryScreenTest::typingBeforeTheRememberedAccountKeepsTheText()
     QTRY_COMPARE(LastAccount::current(QStringLiteral("7")), QStringLiteral("P9"));
     QCOMPARE(f.field()->text(), QStringLiteral("AB"));
     QVERIFY(f.env.server().requestsTo(kAccount).isEmpty());
+}
+
+// The period's two date buttons write their dates as the summary row and the rows do: dd/MM/yyyy.
+void AccountEnquiryScreenTest::datesAreWrittenDayMonthYear_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("a day and a month of one digit") << QDate(2025, 3, 5) << "05/03/2017"
+                                                    << "05/03/2025";
+    QTest::newRow("two digits each") << QDate(2026, 12, 16) << "16/12/2018"
+                                     << "16/12/2026";
+    QTest::newRow("29 February eight years after a common year") << QDate(2108, 2, 29) << "28/02/2100"
+                                                                 << "29/02/2108";
+}
+
+void AccountEnquiryScreenTest::datesAreWrittenDayMonthYear()
+{
+    QFETCH(QDate, today);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    Fixture f;
+    app_clock::setNowFunction([today] { return QDateTime(today, QTime(9, 0)); });
+    ordered_json dated = row(1, "TCR", 1);
+    dated["date"] = today.toString(QStringLiteral("yyyyMMdd")).toStdString();
+    f.env.server().route(kAccount, report(0, ordered_json::array({dated})));
+    f.open(QStringLiteral("P1"));
+    QTRY_VERIFY(f.loaded());
+    ui::CaptionedDateButton *starting = f.screen->filters()->startButton();
+    ui::CaptionedDateButton *ending = f.screen->filters()->endButton();
+    QCOMPARE(starting->dateText(), start);
+    QCOMPARE(ending->dateText(), end);
+    QCOMPARE(starting->findChild<QLabel *>(QStringLiteral("dateText"))->text(), start);
+    QCOMPARE(ending->findChild<QLabel *>(QStringLiteral("dateText"))->text(), end);
+    // The same form as the summary row's period and the row's date beside them.
+    QCOMPARE(f.screen->view()->table()->pinnedRows().value(0)->cellText(3), start + QStringLiteral(" - ") + end);
+    QCOMPARE(f.screen->view()->table()->model()->index(0, 0).data().toString(), end);
 }
 
 void AccountEnquiryScreenTest::retrieve_data()

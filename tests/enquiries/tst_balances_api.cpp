@@ -12,6 +12,7 @@
 #include "enquiries/services/balances_accounts_api.h"
 
 #include <QTest>
+#include <cmath>
 #include <limits>
 
 using Reply = FixtureServer::Reply;
@@ -69,6 +70,8 @@ private slots:
     void readers();
     void accountLines_data();
     void accountLines();
+    void unreadableAmountsFailTheLoad_data();
+    void unreadableAmountsFailTheLoad();
     void reportShapes();
 };
 
@@ -350,6 +353,19 @@ void BalancesApiTest::unsoundPagingFails_data()
         << 6
         << QStringLiteral("Exception: The balances report is too large: 450 of 1000000000000 accounts read in 6 pages. "
                           "Select a smaller range of accounts.");
+    QTest::newRow("no counts and a next page on every page: no more than the most pages")
+        << Paging{.inventAccounts = true, .hasNext = true, .withCounts = false} << 6
+        << QStringLiteral("Exception: The balances report is too large: 450 accounts read in 6 pages. Select a "
+                          "smaller range of accounts.");
+    QTest::newRow("no counts, a next page on every page, pages shorter than asked")
+        << Paging{.honourPerPage = false,
+                  .ownPageSize = 10,
+                  .inventAccounts = true,
+                  .hasNext = true,
+                  .withCounts = false}
+        << 6
+        << QStringLiteral("Exception: The balances report is too large: 60 accounts read in 6 pages. Select a "
+                          "smaller range of accounts.");
 }
 
 // A report the pages cannot make whole is a failure, never a part of the range shown as all of it.
@@ -414,18 +430,29 @@ void BalancesApiTest::readers()
     for (const auto &[text, expected] : ints)
         QVERIFY2(_toInt(j(text)) == expected, text);
 
-    // _toDouble: numbers, commas and blanks dropped, the rand sign not.
+    // _toDouble: numbers, and text grouped in thousands by commas or blanks; nothing is 0; what
+    // cannot be read is NaN (the reply is then refused), never 0.
+    const double unreadable = std::numeric_limits<double>::quiet_NaN();
     const QList<std::pair<const char *, double>> doubles{{"null", 0},
+                                                         {"\"\"", 0},
+                                                         {"\"  \"", 0},
                                                          {"12", 12},
                                                          {"-0.5", -0.5},
                                                          {"\"1,234.50\"", 1234.5},
                                                          {"\" 1 234.5 \"", 1234.5},
-                                                         {"\"R 10\"", 0},
-                                                         {"\"abc\"", 0},
-                                                         {"false", 0},
-                                                         {"{}", 0}};
-    for (const auto &[text, expected] : doubles)
-        QVERIFY2(_toDouble(j(text)) == expected, text);
+                                                         {"\"-1,234,567\"", -1234567},
+                                                         {"\"R 10\"", unreadable},
+                                                         {"\"abc\"", unreadable},
+                                                         {"\"12 080,44\"", unreadable},
+                                                         {"\"12,5\"", unreadable},
+                                                         {"\"1,2345.00\"", unreadable},
+                                                         {"\"1,234 567\"", unreadable},
+                                                         {"false", unreadable},
+                                                         {"{}", unreadable}};
+    for (const auto &[text, expected] : doubles) {
+        const double read = _toDouble(j(text));
+        QVERIFY2(read == expected || (std::isnan(read) && std::isnan(expected)), text);
+    }
 
     QCOMPARE(_toString(j("null")), QString());
     QCOMPARE(_toString(j("12")), QStringLiteral("12"));
@@ -470,7 +497,7 @@ void BalancesApiTest::accountLines_data()
         << "B" << 9.0 << 0.0 << 9.0;
     QTest::newRow("no parties: the name")
         << QByteArray(R"({"acno":"P6","name":" Estate late X ","balance":"R 5"})") << "P6"
-        << "Estate late X" << 0.0 << 0.0 << 0.0;
+        << "Estate late X" << 0.0 << 0.0 << std::numeric_limits<double>::quiet_NaN();
     QTest::newRow("parties before name") << QByteArray(R"({"acno":7,"parties":"A * B","name":"N"})") << "7"
                                          << "A * B" << 0.0 << 0.0 << 0.0;
 }
@@ -489,6 +516,51 @@ void BalancesApiTest::accountLines()
     QCOMPARE(a.businessBalance, business);
     QCOMPARE(a.trustBalance, trust);
     QCOMPARE(a.balance, balance);
+}
+
+// An amount the reply holds that cannot be read is never shown or totalled as 0: the load fails
+// and names where it stands.
+void BalancesApiTest::unreadableAmountsFailTheLoad_data()
+{
+    QTest::addColumn<QByteArray>("reply"); // beside "success": true
+    QTest::addColumn<QString>("failure");  // "" : read
+    const QString account =
+        QStringLiteral("FormatException: The balances reply's account %1 (%2) has an amount that cannot be read.");
+    QTest::newRow("a currency sign") << QByteArray(R"({"accounts":[{"acno":"P1","business_balance":"R 10"}]})")
+                                     << account.arg(1).arg(QStringLiteral("P1"));
+    QTest::newRow("letters in the second account's balance")
+        << QByteArray(R"({"accounts":[{"acno":"P1","balance":1},{"acno":"P2","balance":"abc"}]})")
+        << account.arg(2).arg(QStringLiteral("P2"));
+    QTest::newRow("a decimal comma in the nested trust balance")
+        << QByteArray(R"({"accounts":[{"acno":"Z1","trust":{"balance":"12 080,44"}}]})")
+        << account.arg(1).arg(QStringLiteral("Z1"));
+    QTest::newRow("not a number") << QByteArray(R"({"accounts":[{"acno":"P3","selected_balance":"NaN"}]})")
+                                  << account.arg(1).arg(QStringLiteral("P3"));
+    QTest::newRow("beyond the largest amount") << QByteArray(R"({"accounts":[{"acno":"P4","trust_balance":1e300}]})")
+                                               << account.arg(1).arg(QStringLiteral("P4"));
+    QTest::newRow("a grand total")
+        << QByteArray(R"({"accounts":[],"grand_totals":{"business":"1,000.00","trust":"R 1"}})")
+        << QStringLiteral("FormatException: The balances reply's grand totals hold an amount that cannot be read.");
+    QTest::newRow("a line of the summary")
+        << QByteArray(R"({"summary":{"cashbook_balances":{"business":1,"balance":"x"}}})")
+        << QStringLiteral("FormatException: The balances reply's summary line \"cashbook_balances\" holds an amount "
+                          "that cannot be read.");
+    QTest::newRow("grouped, blank and missing amounts are read")
+        << QByteArray(R"({"accounts":[{"acno":"P5","business_balance":"1 234.50","trust_balance":"","balance":null}],)"
+                      R"("grand_totals":{"business":"1,234.50"},"summary":{"trial_balance":{"balance":"  "}}})")
+        << QString();
+}
+
+void BalancesApiTest::unreadableAmountsFailTheLoad()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, failure);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    ordered_json body = *json::parse(reply);
+    body["success"] = true;
+    env.server().route(kBusiness, Reply::json(body));
+    QCOMPARE(testing::failureOf(getBalances(QStringLiteral("business"))), failure);
 }
 
 void BalancesApiTest::reportShapes()

@@ -116,7 +116,7 @@ const char *kTrial = R"({"success":true,"edate":"20240305","account_count":4,"tr
     "accounts":[{"acno":"A1","par1":"Smith","par2":"Jones","business_balance":-1234.5,"trust_balance":0,"balance":-1234.5},
                 {"acno":"Z1","business_balance":0,"trust_balance":1000,"balance":1000},
                 {"acno":"B1","name":"Estate","business_balance":1234567.891,"trust_balance":0.5,"balance":0.5},
-                {"acno":"z2","business_balance":0,"trust_balance":0,"balance":"nan"}]})";
+                {"acno":"z2","business_balance":0,"trust_balance":0,"balance":"0.00"}]})";
 
 } // namespace
 

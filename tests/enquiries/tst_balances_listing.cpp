@@ -8,6 +8,7 @@
 
 #include "core/prefs/last_account.h"
 #include "core/prefs/preferences.h"
+#include "core/util/failures.h"
 #include "core/util/launch.h"
 #include "enquiries/services/balances_listing_state.h"
 
@@ -146,14 +147,19 @@ void BalancesListingTest::runningBalancesAndSettings()
     QCOMPARE(loaded->accountType, type);
     QCOMPARE(loaded->edate, QDate(2024, 3, 5));
 
-    // A figure that reads as not finite adds nothing to the rows after it.
+    // A figure that reads as not finite never reaches the rows as 0: the report is refused.
     ordered_json odd = reply(3, figures);
     odd["accounts"][1]["balance"] = "nan";
     odd["accounts"][1]["business_balance"] = "inf";
     odd["accounts"][1]["trust_balance"] = "-inf";
-    auto withOdd = balances_listing::loaded(BalancesAccountsReport::fromJson(odd), type, QDate(2024, 3, 5), settings);
-    QCOMPARE(withOdd->runningAt(1).cents(), rowCents);
-    QCOMPARE(withOdd->runningAt(2).cents(), 2 * rowCents);
+    QString refusal;
+    try {
+        balances_listing::loaded(BalancesAccountsReport::fromJson(odd), type, QDate(2024, 3, 5), settings);
+    } catch (const failures::FormatError &e) {
+        refusal = e.displayText();
+    }
+    QCOMPARE(refusal, QStringLiteral("FormatException: The balances reply's account 2 (P0002) has an amount that "
+                                     "cannot be read."));
 
     // What the two screens set differently.
     QCOMPARE(settings.typeButtons.size(), trialBalance ? 3 : 2);

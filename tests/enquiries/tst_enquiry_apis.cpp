@@ -163,16 +163,21 @@ void EnquiryApisTest::rowFields_data()
         << QByteArray(R"({"id":"9223372036854775808"})") << qint64(0) << 0.0 << QString();
     QTest::newRow("largest id") << QByteArray(R"({"id":9223372036854775807})") << qint64(9223372036854775807LL) << 0.0
                                 << QString();
-    QTest::newRow("amount with thousands")
-        << QByteArray(R"({"business_debit":"1,234.50"})") << qint64(0) << 0.0 << QString();
+    QTest::newRow("amount with thousands: cannot be read")
+        << QByteArray(R"({"business_debit":"1,234.50"})") << qint64(0) << std::numeric_limits<double>::quiet_NaN()
+        << QString();
     QTest::newRow("amount text") << QByteArray(R"({"business_debit":"1234.50"})") << qint64(0) << 1234.5 << QString();
     QTest::newRow("amount with blanks") << QByteArray(R"({"business_debit":" 12.5 "})") << qint64(0) << 12.5
                                         << QString();
     QTest::newRow("negative") << QByteArray(R"({"business_debit":"-5"})") << qint64(0) << -5.0 << QString();
     QTest::newRow("exponent") << QByteArray(R"({"business_debit":"1.5e2"})") << qint64(0) << 150.0 << QString();
-    QTest::newRow("decimal comma") << QByteArray(R"({"business_debit":"12,5"})") << qint64(0) << 0.0 << QString();
-    QTest::newRow("currency sign") << QByteArray(R"({"business_debit":"R 5"})") << qint64(0) << 0.0 << QString();
-    QTest::newRow("boolean") << QByteArray(R"({"business_debit":true})") << qint64(0) << 0.0 << QString();
+    QTest::newRow("decimal comma: cannot be read") << QByteArray(R"({"business_debit":"12,5"})") << qint64(0)
+                                                   << std::numeric_limits<double>::quiet_NaN() << QString();
+    QTest::newRow("currency sign: cannot be read") << QByteArray(R"({"business_debit":"R 5"})") << qint64(0)
+                                                   << std::numeric_limits<double>::quiet_NaN() << QString();
+    QTest::newRow("boolean: cannot be read") << QByteArray(R"({"business_debit":true})") << qint64(0)
+                                             << std::numeric_limits<double>::quiet_NaN() << QString();
+    QTest::newRow("empty text: nothing") << QByteArray(R"({"business_debit":"  "})") << qint64(0) << 0.0 << QString();
     QTest::newRow("Infinity") << QByteArray(R"({"business_debit":"Infinity"})") << qint64(0)
                               << std::numeric_limits<double>::infinity() << QString();
     QTest::newRow("-Infinity") << QByteArray(R"({"business_debit":"-Infinity"})") << qint64(0)
@@ -268,7 +273,16 @@ void EnquiryApisTest::amountsThatCannotBeShownAreRefused_data()
         << QByteArray("balance") << QByteArray(R"(["-70368744177664.01"])") << 1;
     QTest::newRow("the largest amount either way")
         << QByteArray("balance") << QByteArray(R"(["70368744177664", -70368744177664.0])") << 0;
-    QTest::newRow("text the Part reads as 0") << QByteArray("trust_debit") << QByteArray(R"(["1,234.50", "R 5"])") << 0;
+    QTest::newRow("a thousands separator") << QByteArray("trust_debit") << QByteArray(R"(["10", "1,234.50"])") << 2;
+    QTest::newRow("groups of blanks and a decimal comma")
+        << QByteArray("business_credit") << QByteArray(R"(["12 080,44"])") << 1;
+    QTest::newRow("a decimal comma") << QByteArray("balance") << QByteArray(R"(["12,5", 3])") << 1;
+    QTest::newRow("letters") << QByteArray("trust_credit") << QByteArray(R"([1, 2, "abc"])") << 3;
+    QTest::newRow("a currency sign") << QByteArray("business_debit") << QByteArray(R"(["R 5"])") << 1;
+    QTest::newRow("a flag") << QByteArray("trust_debit") << QByteArray(R"([true])") << 1;
+    QTest::newRow("a list") << QByteArray("balance") << QByteArray(R"([[5]])") << 1;
+    QTest::newRow("empty, blank and null are no amount: 0")
+        << QByteArray("trust_debit") << QByteArray(R"(["", "   ", null, " 12.5 ", "-5", "1.5e2"])") << 0;
 }
 
 void EnquiryApisTest::amountsThatCannotBeShownAreRefused()

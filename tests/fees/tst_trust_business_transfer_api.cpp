@@ -94,8 +94,9 @@ void TrustBusinessTransferApiTest::feeAmount_data()
     QTest::newRow("tcr only") << QByteArray(R"({"tcr":"12.5"})") << qint64(1250);
     QTest::newRow("all zero") << QByteArray(R"({"bdt":0,"bcr":"0.00","tdt":null,"tcr":0})") << qint64(0);
     QTest::newRow("none") << QByteArray("{}") << qint64(0);
-    QTest::newRow("unreadable is zero") << QByteArray(R"({"bdt":"abc","bcr":true,"tdt":[1],"tcr":" 7 "})")
-                                        << qint64(700);
+    QTest::newRow("read alone, what cannot be read is 0 (a reply refuses it)")
+        << QByteArray(R"({"bdt":"abc","bcr":true,"tdt":[1],"tcr":" 7 "})") << qint64(700);
+    QTest::newRow("blank text is no amount") << QByteArray(R"({"bdt":"  ","bcr":"1,250.50"})") << qint64(125050);
 }
 
 void TrustBusinessTransferApiTest::feeAmount()
@@ -148,6 +149,21 @@ void TrustBusinessTransferApiTest::failures_data()
     QTest::newRow("a number among the fees")
         << 200 << QByteArray(R"({"success":true,"fees":[{},3]})")
         << QStringLiteral("TypeError: The reply's \"fees\" holds an entry that is not an object.");
+    // A fee whose amount cannot be read is never listed, totalled or offered for transfer as 0.00
+    // (nor as the next amount that reads).
+    const QString unreadable =
+        QStringLiteral("FormatException: The reply's fee %1 has an amount that cannot be read (\"%2\").");
+    QTest::newRow("a fee in letters") << 200 << QByteArray(R"({"success":true,"fees":[{"id":1,"bdt":"abc","tcr":7}]})")
+                                      << unreadable.arg(1).arg(QStringLiteral("bdt"));
+    QTest::newRow("a decimal comma in the second fee")
+        << 200 << QByteArray(R"({"success":true,"fees":[{"bdt":10},{"bcr":"12,5"}]})")
+        << unreadable.arg(2).arg(QStringLiteral("bcr"));
+    QTest::newRow("the rand sign") << 200 << QByteArray(R"({"success":true,"fees":[{"tdt":"R 100"}]})")
+                                   << unreadable.arg(1).arg(QStringLiteral("tdt"));
+    QTest::newRow("a flag") << 200 << QByteArray(R"({"success":true,"fees":[{"tcr":true}]})")
+                            << unreadable.arg(1).arg(QStringLiteral("tcr"));
+    QTest::newRow("beyond the largest amount") << 200 << QByteArray(R"({"success":true,"fees":[{"bdt":1e300}]})")
+                                               << unreadable.arg(1).arg(QStringLiteral("bdt"));
 }
 
 void TrustBusinessTransferApiTest::failures()

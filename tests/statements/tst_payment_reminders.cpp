@@ -66,15 +66,20 @@ void PaymentRemindersTest::readers_data()
 {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<qint64>("integer");
-    QTest::addColumn<QString>("amount"); // cents, or "refused" for an amount out of range
+    QTest::addColumn<QString>("amount"); // cents, or "refused" for an amount that cannot be read or is out of range
     QTest::newRow("integer") << QByteArray("2") << qint64(2) << "200";
     QTest::newRow("text") << QByteArray(R"(" 2 ")") << qint64(2) << "200";
     QTest::newRow("real") << QByteArray("2.0") << qint64(2) << "200";
     QTest::newRow("real truncated") << QByteArray("-2.9") << qint64(-2) << "-290";
     QTest::newRow("grouped text") << QByteArray(R"("1,250.50")") << qint64(0) << "125050";
-    QTest::newRow("letters") << QByteArray(R"("x")") << qint64(0) << "0";
+    QTest::newRow("letters") << QByteArray(R"("x")") << qint64(0) << "refused";
+    QTest::newRow("the rand sign") << QByteArray(R"("R 5")") << qint64(0) << "refused";
+    QTest::newRow("a decimal comma") << QByteArray(R"("12,5")") << qint64(0) << "refused";
+    QTest::newRow("blanks and a decimal comma") << QByteArray(R"("12 080,44")") << qint64(0) << "refused";
     QTest::newRow("null") << QByteArray("null") << qint64(0) << "0";
-    QTest::newRow("boolean") << QByteArray("true") << qint64(0) << "0";
+    QTest::newRow("empty text") << QByteArray(R"("")") << qint64(0) << "0";
+    QTest::newRow("blank text") << QByteArray(R"("  ")") << qint64(0) << "0";
+    QTest::newRow("boolean") << QByteArray("true") << qint64(0) << "refused";
     QTest::newRow("the largest amount") << QByteArray("70368744177664") << qint64(70368744177664) << "7036874417766400";
     QTest::newRow("less than the largest")
         << QByteArray(R"("-70,368,744,177,664.00")") << qint64(0) << "-7036874417766400";
@@ -84,6 +89,9 @@ void PaymentRemindersTest::readers_data()
     QTest::newRow("huge real") << QByteArray("1e300") << qint64(0) << "refused";
     QTest::newRow("huge real as text") << QByteArray(R"("-1e300")") << qint64(0) << "refused";
     QTest::newRow("not a number as text") << QByteArray(R"("NaN")") << qint64(0) << "refused";
+    QTest::newRow("infinity as text") << QByteArray(R"("Infinity")") << qint64(0) << "refused";
+    QTest::newRow("minus infinity as text") << QByteArray(R"("-Infinity")") << qint64(0) << "refused";
+    QTest::newRow("inf as text") << QByteArray(R"(" inf ")") << qint64(0) << "refused";
 }
 
 void PaymentRemindersTest::readers()
@@ -95,8 +103,9 @@ void PaymentRemindersTest::readers()
     QTEST(amount ? QString::number(amount->cents()) : QStringLiteral("refused"), "amount");
 }
 
-// A balance out of range is shown as refused, not as R0.00, and stays out of the total, which
-// says so; a total of many large balances that no longer fits is refused, never wrapped.
+// A balance that cannot be read or is out of range is shown as refused, not as R0.00, and stays out
+// of the total, which says so; a total of many large balances that no longer fits is refused,
+// never wrapped.
 void PaymentRemindersTest::outOfRangeBalances_data()
 {
     QTest::addColumn<ordered_json>("balances");
@@ -105,10 +114,18 @@ void PaymentRemindersTest::outOfRangeBalances_data()
     QTest::addColumn<QString>("note");
     QTest::newRow("one beyond the largest") << ordered_json::array({1250, 1e300, "1,250.50"})
                                             << text::words({"R1,250.00", "Amount refused", "R1,250.50"}) << "R2,500.50"
-                                            << "1 balance out of range is not in the total.";
+                                            << "1 refused balance is not in the total.";
     QTest::newRow("two beyond the largest") << ordered_json::array({"99999999999999999999", "NaN", 5})
                                             << text::words({"Amount refused", "Amount refused", "R5.00"}) << "R5.00"
-                                            << "2 balances out of range are not in the total.";
+                                            << "2 refused balances are not in the total.";
+    QTest::newRow("infinity either way, inf and 1e14")
+        << ordered_json::array({"Infinity", 10, "-Infinity", "inf", 1e14})
+        << text::words({"Amount refused", "R10.00", "Amount refused", "Amount refused", "Amount refused"}) << "R10.00"
+        << "4 refused balances are not in the total.";
+    QTest::newRow("text that is not an amount")
+        << ordered_json::array({1250, "abc", "1,250.50", "R 100", "", nullptr})
+        << text::words({"R1,250.00", "Amount refused", "R1,250.50", "Amount refused", "R0.00", "R0.00"}) << "R2,500.50"
+        << "2 refused balances are not in the total.";
     ordered_json large = ordered_json::array();
     for (int i = 0; i < 2000; ++i)
         large.push_back(70368744177664LL);

@@ -97,8 +97,8 @@ void PaymentRemindersScreenTest::listAndStates()
     QVERIFY2(second.contains(QStringLiteral("JOHN ABC002 R1,250.50")), qPrintable(second));
 }
 
-// A balance beyond the largest amount is marked on its card, never shown as R0.00, and the
-// summary says that the total leaves it out.
+// A balance beyond the largest amount, or one that cannot be read, is marked on its card, never
+// shown as R0.00, and the summary says that the total leaves it out.
 void PaymentRemindersScreenTest::refusedBalanceIsMarked()
 {
     TestEnv env;
@@ -114,10 +114,13 @@ void PaymentRemindersScreenTest::refusedBalanceIsMarked()
     QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("totalOutstanding"))->text(), QStringLiteral("R1,250.50"));
     auto *note = screen->findChild<QLabel *>(QStringLiteral("refusedNote"));
     QVERIFY(note && note->isVisible());
-    QCOMPARE(note->text(), QStringLiteral("1 balance out of range is not in the total."));
+    QCOMPARE(note->text(), QStringLiteral("2 refused balances are not in the total."));
     const QString first = screen->debtorList()->model()->index(0, 0).data().toString();
     QVERIFY2(first.contains(QStringLiteral("Smit ABC001 Amount refused")), qPrintable(first));
     QVERIFY(!first.contains(QStringLiteral("R0.00")));
+    const QString third = screen->debtorList()->model()->index(2, 0).data().toString(); // "abc"
+    QVERIFY2(third.contains(QStringLiteral("Nobody ABC003 Amount refused")), qPrintable(third));
+    QVERIFY(!third.contains(QStringLiteral("R0.00")));
 }
 
 void PaymentRemindersScreenTest::buttonsFollowTheContacts_data()

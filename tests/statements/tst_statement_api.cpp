@@ -10,6 +10,7 @@
 #include "statements/services/statement_transactions_api.h"
 
 #include <QTest>
+#include <cmath>
 #include <limits>
 
 using Reply = FixtureServer::Reply;
@@ -165,6 +166,32 @@ void StatementApiTest::failures_data()
     QTest::newRow("statement, total credits of 1e308")
         << false << "7"
         << "A12" << statementWith(acno, nullptr, {{"total_credits", 1e308}}) << beyond << 1;
+    // An amount (or the interest rate) that cannot be read is refused as it is read, never taken
+    // as 0: a statement without its capital, costs or interest would look complete.
+    const QString unreadable = QStringLiteral("Exception: The statement holds an amount that cannot be read. Please "
+                                              "check the account's amounts and interest rate.");
+    QTest::newRow("statement, a balance with the rand sign")
+        << false << "7"
+        << "A12" << statementWith(acno, {{"id", 1}, {"type", "FEE"}, {"balance", "R 10"}}) << unreadable << 1;
+    QTest::newRow("statement, a credit with a decimal comma")
+        << false << "7"
+        << "A12" << statementWith(acno, {{"id", 1}, {"type", "TKK"}, {"trust_credit", "12 080,44"}}) << unreadable << 1;
+    QTest::newRow("statement, a debit that is not a number")
+        << false << "7"
+        << "A12" << statementWith(acno, {{"id", 1}, {"type", "FEE"}, {"business_debit", "NaN"}}) << unreadable << 1;
+    QTest::newRow("statement, a capital in letters")
+        << false << "7"
+        << "A12" << statementWith({{"account_number", "A12"}, {"amount", "ten thousand"}}, nullptr) << unreadable << 1;
+    QTest::newRow("statement, a judgment cost with the rand sign")
+        << false << "7"
+        << "A12" << statementWith({{"account_number", "A12"}, {"judgementcost", "R 1 500"}}, nullptr) << unreadable
+        << 1;
+    QTest::newRow("statement, an interest rate with a per cent sign")
+        << false << "7"
+        << "A12" << statementWith({{"account_number", "A12"}, {"irate", "15.5%"}}, nullptr) << unreadable << 1;
+    QTest::newRow("statement, total credits as a flag")
+        << false << "7"
+        << "A12" << statementWith(acno, nullptr, {{"total_credits", true}}) << unreadable << 1;
 
     QTest::newRow("search, no user id") << true << ""
                                         << "Jones" << ok << noUser << 0;
@@ -265,7 +292,7 @@ void StatementApiTest::readsTheStatement()
                                                    {statement_fixtures::row(17, "20240102", "TKK",
                                                                             {{"trust_credit", "1,250.50"},
                                                                              {"business_debit", nullptr},
-                                                                             {"balance", "R 10"},
+                                                                             {"balance", " -10 "},
                                                                              {"real_date", "20240103"},
                                                                              {"judgementcost", "0"},
                                                                              {"flags", "F"},
@@ -303,7 +330,7 @@ void StatementApiTest::readsTheStatement()
     QCOMPARE(t.reference, QStringLiteral("R17"));
     QCOMPARE(t.trustCredit, 1250.5);
     QCOMPARE(t.businessDebit, 0.0);
-    QCOMPARE(t.balance, 0.0);
+    QCOMPARE(t.balance, -10.0);
     QCOMPARE(t.type, QStringLiteral("TKK"));
     QCOMPARE(t.judgementcost, QStringLiteral("0"));
     QCOMPARE(t.flags, QStringLiteral("F"));
@@ -371,19 +398,31 @@ void StatementApiTest::numberReaders_data()
     QTest::newRow("text fraction") << QByteArray(R"("17.9")") << qint64(0) << 17.9;
     QTest::newRow("text 12.0") << QByteArray(R"("12.0")") << qint64(0) << 12.0;
     QTest::newRow("grouped") << QByteArray(R"("1,250.50")") << qint64(0) << 1250.5;
-    QTest::newRow("currency") << QByteArray(R"("R 10")") << qint64(0) << 0.0;
+    QTest::newRow("currency: cannot be read")
+        << QByteArray(R"("R 10")") << qint64(0) << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("decimal comma: cannot be read")
+        << QByteArray(R"("12,5")") << qint64(0) << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("blanks and a decimal comma: cannot be read")
+        << QByteArray(R"("12 080,44")") << qint64(0) << std::numeric_limits<double>::quiet_NaN();
     QTest::newRow("exponent") << QByteArray(R"("1e3")") << qint64(0) << 1000.0;
     QTest::newRow("signed text") << QByteArray(R"("+5")") << qint64(5) << 5.0;
     QTest::newRow("leading point") << QByteArray(R"(".5")") << qint64(0) << 0.5;
-    QTest::newRow("boolean") << QByteArray("true") << qint64(0) << 0.0;
-    QTest::newRow("list") << QByteArray("[1]") << qint64(0) << 0.0;
-    QTest::newRow("object") << QByteArray(R"({"a":1})") << qint64(0) << 0.0;
+    QTest::newRow("boolean: cannot be read")
+        << QByteArray("true") << qint64(0) << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("list: cannot be read") << QByteArray("[1]") << qint64(0) << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("object: cannot be read")
+        << QByteArray(R"({"a":1})") << qint64(0) << std::numeric_limits<double>::quiet_NaN();
     QTest::newRow("empty text") << QByteArray(R"("")") << qint64(0) << 0.0;
-    QTest::newRow("infinity text") << QByteArray(R"("Infinity")") << qint64(0) << 0.0;
-    QTest::newRow("nan text") << QByteArray(R"("nan")") << qint64(0) << 0.0;
-    QTest::newRow("hex text") << QByteArray(R"("0x10")") << qint64(0) << 0.0;
-    QTest::newRow("beyond a double") << QByteArray(R"("1e400")") << qint64(0) << 0.0;
-    QTest::newRow("other digits") << QString::fromUtf16(u"\"\uFF11\uFF12\"").toUtf8() << qint64(0) << 0.0;
+    QTest::newRow("blank text") << QByteArray(R"("  ")") << qint64(0) << 0.0;
+    QTest::newRow("infinity text") << QByteArray(R"("Infinity")") << qint64(0)
+                                   << std::numeric_limits<double>::infinity();
+    QTest::newRow("nan text") << QByteArray(R"("nan")") << qint64(0) << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("hex text: cannot be read")
+        << QByteArray(R"("0x10")") << qint64(0) << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("beyond a double") << QByteArray(R"("1e400")") << qint64(0)
+                                     << std::numeric_limits<double>::infinity();
+    QTest::newRow("other digits: cannot be read")
+        << QString::fromUtf16(u"\"\uFF11\uFF12\"").toUtf8() << qint64(0) << std::numeric_limits<double>::quiet_NaN();
     QTest::newRow("huge number") << QByteArray("1e300") << qint64(0) << 1e300;
     QTest::newRow("beyond 64 bits") << QByteArray("18446744073709551615") << qint64(0) << 18446744073709551615.0;
     QTest::newRow("text beyond 64 bits") << QByteArray(R"("99999999999999999999")") << qint64(0) << 1e20;
@@ -406,29 +445,45 @@ void StatementApiTest::hostileRepliesReadAsEmpty_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("rows");
-    QTest::newRow("account a text") << QByteArray(R"({"account":"A12","data":[]})") << 0;
-    QTest::newRow("data an object") << QByteArray(R"({"data":{"0":{"id":1}}})") << 0;
-    QTest::newRow("rows of every kind") << QByteArray(R"({"data":[null,1,"x",[],{}]})") << 1;
+    QTest::addColumn<bool>("refused"); // an amount or rate that cannot be read: the service refuses the reply
+    QTest::newRow("account a text") << QByteArray(R"({"account":"A12","data":[]})") << 0 << false;
+    QTest::newRow("data an object") << QByteArray(R"({"data":{"0":{"id":1}}})") << 0 << false;
+    QTest::newRow("rows of every kind") << QByteArray(R"({"data":[null,1,"x",[],{}]})") << 1 << false;
     QTest::newRow("fields of the wrong kinds")
         << QByteArray(R"({"account":{"amount":[1],"irate":{"a":1},"opened_date":[],"name":{"x":[1]}},)"
                       R"("data":[{"id":[1],"date":{"d":1},"type":7,"trust_credit":true,"business_debit":"1e999"}],)"
                       R"("total_credits":"lots"})")
-        << 1;
-    QTest::newRow("not an object") << QByteArray("[1,2,3]") << 0;
+        << 1 << true;
+    QTest::newRow("not an object") << QByteArray("[1,2,3]") << 0 << false;
 }
 
 void StatementApiTest::hostileRepliesReadAsEmpty()
 {
     QFETCH(QByteArray, reply);
     QFETCH(int, rows);
+    QFETCH(bool, refused);
     const AccountTransactionsResponse read = AccountTransactionsResponse::fromJson(*json::parse(reply));
     QCOMPARE(read.transactions.size(), rows);
+    for (const StatementTransaction &row : read.transactions)
+        QCOMPARE(row.id, qint64(0));
+    QString failure;
+    try {
+        statement::refuseAmountsBeyondLargest(read);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (refused) {
+        // Never read as 0: the amounts, the rate and the total credits that cannot be read.
+        QVERIFY(std::isnan(read.totalCredits));
+        QVERIFY(std::isnan(read.account.interestRate));
+        QCOMPARE(failure, statement::unreadableAmountText());
+        return;
+    }
+    QCOMPARE(failure, QString());
     QCOMPARE(read.totalCredits, 0.0);
     QCOMPARE(read.account.interestRate, 0.0);
-    for (const StatementTransaction &row : read.transactions) {
+    for (const StatementTransaction &row : read.transactions)
         QCOMPARE(statement::netAmount(row), 0.0);
-        QCOMPARE(row.id, qint64(0));
-    }
 }
 
 QTEST_GUILESS_MAIN(StatementApiTest)

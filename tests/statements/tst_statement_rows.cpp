@@ -5,6 +5,7 @@
 
 #include "statement_fixtures.h"
 
+#include "statements/services/statement_records.h"
 #include "statements/services/statement_rows.h"
 
 #include <QTest>
@@ -69,8 +70,8 @@ private slots:
     void generatedIdsNeverClash();
     void implausibleDates_data();
     void implausibleDates();
-    void amountsBeyondTheLargestAreRefused_data();
-    void amountsBeyondTheLargestAreRefused();
+    void amountsThatCannotBeShownAreRefused_data();
+    void amountsThatCannotBeShownAreRefused();
 };
 
 void StatementRowsTest::initTestCase()
@@ -134,7 +135,6 @@ void StatementRowsTest::rowsForEdgeCases_data()
         {"CAPITAL @20240101 -5000.00", "INTEREST 10.00% p.a. - 60 day(s) @20240301 82.19"}, "-4917.81");
     add("zero capital", reply(header(0), {row(1, "20240201", "FEE", fee)}),
         {"entry @20240201 1000.00", "INTEREST 10.00% p.a. - 29 day(s) @20240301 7.95"}, "1007.95");
-    add("unreadable capital", reply(header("abc"), none), {}, "0.00");
     // Capital interest runs at least one day, even to a "now" on its own date.
     add("capital as text with commas", reply(header("1,000.00", "20240301"), none),
         {"CAPITAL @20240301 1000.00", "INTEREST 10.00% p.a. - 1 day(s) @20240301 0.27"}, "1000.27");
@@ -175,7 +175,6 @@ void StatementRowsTest::rowsForEdgeCases_data()
     add("judgment cost as a number", reply(header(0, "", 10, 250.5), none), {"JUDGMENT COST @ 250.50"}, "250.50");
     add("judgment cost below half a cent", reply(header(0, "", 10, "0.004"), none), {}, "0.00");
     add("judgment cost empty", reply(header(0, "", 10, ""), none), {}, "0.00");
-    add("judgment cost unreadable", reply(header(0, "", 10, "abc"), none), {}, "0.00");
     // The judgment cost comes after the interest to today and bears none.
     add("judgment cost after the interest", reply(header(1000, "20240228", 10, "200"), none),
         {"CAPITAL @20240228 1000.00", "INTEREST 10.00% p.a. - 2 day(s) @20240301 0.55", "JUDGMENT COST @ 200.00"},
@@ -397,30 +396,44 @@ void StatementRowsTest::implausibleDates()
     QCOMPARE(flagged, QSet<qint64>(review.begin(), review.end()));
 }
 
-void StatementRowsTest::amountsBeyondTheLargestAreRefused_data()
+void StatementRowsTest::amountsThatCannotBeShownAreRefused_data()
 {
     QTest::addColumn<QByteArray>("reply");
-    const auto add = [](const char *name, const ordered_json &json) { QTest::newRow(name) << json::dumpBytes(json); };
+    QTest::addColumn<QString>("failure");
+    const QString beyond = statement::amountsBeyondLargestText();
+    const QString unreadable = statement::unreadableAmountText();
+    const auto add = [](const char *name, const ordered_json &json, const QString &failure) {
+        QTest::newRow(name) << json::dumpBytes(json) << failure;
+    };
     const ordered_json huge = {{"business_debit", 1e308}};
+    const ordered_json none = ordered_json::array();
     add("a rate of 1e300",
-        reply(header(1000, "20240101", 1e300), {row(1, "20240201", "FEE", {{"business_debit", 100}})}));
-    add("interest beyond the largest amount", reply(header(70000000000000.0, "19400101", 100), ordered_json::array()));
-    add("two debits of 1e308", reply(header(0), {row(1, "20240201", "FEE", huge), row(2, "20240202", "FEE", huge)}));
+        reply(header(1000, "20240101", 1e300), {row(1, "20240201", "FEE", {{"business_debit", 100}})}), beyond);
+    add("interest beyond the largest amount", reply(header(70000000000000.0, "19400101", 100), none), beyond);
+    add("two debits of 1e308", reply(header(0), {row(1, "20240201", "FEE", huge), row(2, "20240202", "FEE", huge)}),
+        beyond);
+    // A capital or a judgment cost that cannot be read is never taken as 0: a statement without
+    // it would look complete.
+    add("a capital in letters", reply(header("abc"), none), unreadable);
+    add("a capital with a decimal comma", reply(header("10 000,50"), none), unreadable);
+    add("a judgment cost in letters", reply(header(0, "", 10, "abc"), none), unreadable);
+    add("a judgment cost with the rand sign", reply(header(0, "", 10, "R1500"), none), unreadable);
 }
 
 // Rows whose interest or running balance would not be a finite amount within the program's
-// largest are refused: the load fails with its message, never shows an infinite total as 0.00.
-void StatementRowsTest::amountsBeyondTheLargestAreRefused()
+// largest, or whose figures cannot be read, are refused: the load fails with its message, never
+// shows an infinite total or an unread figure as 0.00.
+void StatementRowsTest::amountsThatCannotBeShownAreRefused()
 {
     QFETCH(QByteArray, reply);
-    QString failure;
+    QFETCH(QString, failure);
+    QString failed;
     try {
         buildFrom(*json::parse(reply));
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failed = QString::fromUtf8(e.what());
     }
-    QCOMPARE(failure, QStringLiteral("The statement's amounts run beyond R 70368744177664.00. Please check the "
-                                     "account's amounts and interest rate."));
+    QCOMPARE(failed, failure);
 }
 
 QTEST_GUILESS_MAIN(StatementRowsTest)

@@ -30,6 +30,7 @@ struct Paging {
     std::optional<qint64> totalPages;    // claimed instead of the real count
     std::optional<bool> hasNext;         // claimed on every page instead of the truth
     bool withPagination = true;          // false: no "pagination" block at all
+    bool withCounts = true;              // false: no count of accounts or pages anywhere in the reply
 };
 
 // The reply to one request, cut from `whole` (a reply holding every account of the range).
@@ -54,7 +55,7 @@ inline FixtureServer::Reply page(const FixtureServer::Request &request, const or
     const qint64 pages = std::max<qint64>(1, (count + perPage - 1) / perPage);
     ordered_json reply = whole;
     reply["accounts"] = accounts;
-    if (paging.withPagination)
+    if (paging.withPagination) {
         reply["pagination"] = {{"current_page", number},
                                {"per_page", perPage},
                                {"total_accounts", paging.totalAccounts.value_or(count)},
@@ -62,6 +63,13 @@ inline FixtureServer::Reply page(const FixtureServer::Request &request, const or
                                {"has_previous", number > 1},
                                {"has_next", paging.hasNext.value_or(number < pages)},
                                {"is_last_page", !paging.hasNext.value_or(number < pages)}};
+        if (!paging.withCounts) {
+            reply["pagination"].erase("total_accounts");
+            reply["pagination"].erase("total_pages");
+        }
+    }
+    if (!paging.withCounts)
+        reply.erase("account_count");
     return FixtureServer::Reply::json(reply);
 }
 

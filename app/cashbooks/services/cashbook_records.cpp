@@ -1,9 +1,10 @@
 #include "cashbooks/services/cashbook_records.h"
 
 #include "core/util/failures.h"
+#include "core/util/reply_amount.h"
 
-#include <QLocale>
-#include <cmath>
+#include <limits>
+#include <utility>
 
 namespace cashbook {
 
@@ -16,16 +17,9 @@ qint64 _toInt(const ordered_json &value)
 
 double _toDouble(const ordered_json &value)
 {
-    if (value.is_number())
-        return value.get<double>();
-    if (value.is_null())
-        return 0;
-    // Plain decimal text only: "1,234.50" is not a number here.
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double d = c.toDouble(json::toText(value).trimmed(), &ok);
-    return ok && std::isfinite(d) ? d : 0;
+    // Plain decimal text only ("1,234.50" is not a number here); what cannot be read is NaN, which
+    // the report refuses.
+    return reply_amount::read(value).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 QString _text(const ordered_json &value)
@@ -36,6 +30,13 @@ QString _text(const ordered_json &value)
 } // namespace cashbook
 
 namespace {
+
+// The failure of a figure the report cannot show as the amount it is.
+void requireCashbookFigure(double amount, const QString &where)
+{
+    if (!reply_amount::showable(amount))
+        throw failures::FormatError(QStringLiteral("The cashbook reply's %1.").arg(where));
+}
 
 const ordered_json &requiredObject(const ordered_json &reply, const char *key)
 {
@@ -112,16 +113,28 @@ CashbookReport CashbookReport::fromJson(const ordered_json &json)
     r.payments = _toDouble(json::member(totals, "payments"));
     r.deposits = _toDouble(json::member(totals, "deposits"));
     r.closingBalance = _toDouble(json::member(totals, "closing_balance"));
+    // A figure that cannot be read is refused, never shown or summed as 0.00.
+    const QString figure = QStringLiteral("\"%1\" is an amount that cannot be read");
+    requireCashbookFigure(r.openingBalance, figure.arg(QLatin1String("opening_balance")));
+    requireCashbookFigure(r.payments, figure.arg(QLatin1String("payments")));
+    requireCashbookFigure(r.deposits, figure.arg(QLatin1String("deposits")));
+    requireCashbookFigure(r.closingBalance, figure.arg(QLatin1String("closing_balance")));
     r.page = _toInt(json::member(pagination, "page"));
     r.totalRows = _toInt(json::member(pagination, "total_rows"));
     r.totalPages = _toInt(json::member(pagination, "total_pages"));
     r.banks = texts(requiredArray(json, "banks"));
     r.accounts = texts(requiredArray(json, "accounts"));
     r.transactions.reserve(qsizetype(data.size()));
+    const QString inRow = QStringLiteral("row %1 has an amount that cannot be read (\"%2\")");
     for (const ordered_json &row : data) {
         if (!row.is_object())
             throw failures::TypeError(QStringLiteral("A cashbook row is not an object."));
-        r.transactions.append(CashbookTransaction::fromJson(row));
+        CashbookTransaction t = CashbookTransaction::fromJson(row);
+        const qsizetype place = r.transactions.size() + 1;
+        requireCashbookFigure(t.dt, inRow.arg(place).arg(QLatin1String("dt")));
+        requireCashbookFigure(t.kt, inRow.arg(place).arg(QLatin1String("kt")));
+        requireCashbookFigure(t.balance, inRow.arg(place).arg(QLatin1String("balance")));
+        r.transactions.append(std::move(t));
     }
     return r;
 }

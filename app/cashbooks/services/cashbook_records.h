@@ -9,7 +9,9 @@
 //
 // Readers are tolerant where the server is loose (a figure sent as text, a missing figure) and
 // strict where the shape itself is wrong: a missing "filters", "totals" or "pagination" object,
-// or a "banks", "accounts" or "data" that is not an array, fails with failures::TypeError.
+// or a "banks", "accounts" or "data" that is not an array, fails with failures::TypeError. A
+// report whose figure cannot be read, is not finite or lies beyond Money::largestTyped() fails
+// with failures::FormatError naming it; a row read alone holds NaN for it.
 
 #include "core/util/json.h"
 
@@ -22,8 +24,8 @@ namespace cashbook {
 // An integer value unchanged; otherwise the value's text read as a decimal integer; 0 for no
 // value and for text that is not one ("2.0", "12a").
 qint64 _toInt(const ordered_json &value);
-// A number as a double; otherwise the value's text read as a decimal number; 0 for no value and
-// for text that is not one ("1,234.50").
+// A number as a double; otherwise the value's text read as a decimal number (reply_amount::read,
+// no grouping); 0 for no value or blank text; NaN for what cannot be read ("1,234.50", "abc").
 double _toDouble(const ordered_json &value);
 // A value's text form: a string unchanged, anything else as its JSON text (42, 1.0, true).
 // JSON null, or no value, gives the empty text.
@@ -45,7 +47,7 @@ struct CashbookTransaction {
     double kt = 0;      // deposit
     double balance = 0; // running balance after the entry
 
-    // Never fails: missing or unreadable values give the defaults above.
+    // Never fails: missing values give the defaults above; an amount that cannot be read is NaN.
     static CashbookTransaction fromJson(const ordered_json &json);
     ordered_json toJson() const;
     bool operator==(const CashbookTransaction &) const = default;

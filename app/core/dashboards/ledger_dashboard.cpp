@@ -56,11 +56,11 @@ LedgerDashboard::LedgerDashboard(DashboardConfig config, QString userId, QString
     toolbar->addWidget(m_refresh);
     column->addLayout(toolbar);
 
-    const auto figureCard = [this, column](const DashboardFigure &spec) {
-        auto *card = new OptionCard(spec.cardIcon, spec.cardTitle, kLoading, OptionCard::Style::Row);
+    const auto figureCard = [this, column](const DashboardFigure &shown) {
+        auto *card = new OptionCard(shown.cardIcon, shown.cardTitle, kLoading, OptionCard::Style::Row);
         card->setHoverStyle(0, 0, 4, 180);
-        connect(card, &OptionCard::tapped, this, [this, open = spec.open] { this->open(open); });
-        column->addWidget(new ShortcutCardHint(shortcutKeyLabel(spec.cardTitle), card));
+        connect(card, &OptionCard::tapped, this, [this, open = shown.open] { this->open(open); });
+        column->addWidget(new ShortcutCardHint(shortcutKeyLabel(shown.cardTitle), card));
         return card;
     };
     m_cashbookCard = figureCard(m_config.cashbook);
@@ -147,14 +147,14 @@ void LedgerDashboard::startRefresh()
 QCoro::Task<void> LedgerDashboard::loadFigure(Figure figure)
 {
     QPointer<LedgerDashboard> self(this);
-    const DashboardFigure spec = figure == Figure::Cashbook ? m_config.cashbook : m_config.balance;
+    const DashboardFigure shown = figure == Figure::Cashbook ? m_config.cashbook : m_config.balance;
     std::optional<Money> amount;
     QString problem;
     try {
-        amount = co_await ledger_figures::fetch(spec.source, userId(), _deviceDate());
+        amount = co_await ledger_figures::fetch(shown.source, userId(), _deviceDate());
     } catch (const std::exception &e) {
         problem = failures::displayText(e);
-        debug_log::line(spec.errorLine + problem);
+        debug_log::line(shown.errorLine + problem);
     }
     if (!self)
         co_return;

@@ -1,6 +1,6 @@
 #include "core/util/file_names.h"
 
-#include <QStringList>
+#include <initializer_list>
 
 namespace file_names {
 namespace {
@@ -20,16 +20,21 @@ bool refused(QChar c)
            category == QChar::Separator_Paragraph;
 }
 
+// Whether Windows takes the name before its first dot for a device: CON, PRN, AUX, NUL, CONIN$,
+// CONOUT$, or COM and LPT followed by one digit 0-9 or a superscript 1, 2 or 3; in any case, and
+// with blanks after it (Windows drops them: "CON .pdf" is the console too).
 bool reservedDevice(QStringView base)
 {
-    static const QStringList names{QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
-                                   QStringLiteral("NUL")};
-    if (names.contains(base.toString(), Qt::CaseInsensitive))
-        return true;
-    if (base.size() == 4 &&
-        (base.startsWith(u"COM", Qt::CaseInsensitive) || base.startsWith(u"LPT", Qt::CaseInsensitive)))
-        return base.at(3) >= u'1' && base.at(3) <= u'9';
-    return false;
+    while (!base.isEmpty() && base.back().isSpace())
+        base.chop(1);
+    for (const char16_t *name : {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$"})
+        if (base.compare(QStringView(name), Qt::CaseInsensitive) == 0)
+            return true;
+    if (base.size() != 4 ||
+        !(base.startsWith(u"COM", Qt::CaseInsensitive) || base.startsWith(u"LPT", Qt::CaseInsensitive)))
+        return false;
+    const QChar port = base.at(3);
+    return (port >= u'0' && port <= u'9') || port == u'\u00B9' || port == u'\u00B2' || port == u'\u00B3';
 }
 
 bool trimmable(QChar c)

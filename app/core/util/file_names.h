@@ -12,8 +12,9 @@
 // Every run of two or more dots, every separator ("/" and "\"), every character Windows refuses in a name (: * ? " < >
 // |) and every control or format character becomes "_"; blanks and dots at either end are dropped (Windows drops the
 // trailing ones itself, and a leading dot hides the file); a name Windows reserves for a device (CON, PRN, AUX, NUL,
-// COM1-9, LPT1-9, in any case, with any extension) gets a leading "_"; a name longer than 150 characters keeps its last
-// extension and is cut before it. A name with nothing left is the fallback.
+// CONIN$, CONOUT$, COM0-9, LPT0-9 and COM or LPT with a superscript 1, 2 or 3; in any case, with any extension and
+// with blanks before it: "CON .pdf") gets a leading "_"; a name longer than 150 characters keeps its last extension
+// and is cut before it. A name with nothing left is the fallback.
 #include <QString>
 #include <QStringView>
 

@@ -59,41 +59,34 @@ std::optional<Money> Money::read(const QString &input)
     return Money(negative ? -cents : cents);
 }
 
-namespace {
-
-// What separates digit groups in a typed amount: a comma, or a blank (" " or U+00A0).
-enum class Separator { None, Comma, Blank };
-
-Separator separatorOf(QChar c)
+std::optional<QString> thousandsDigits(QStringView whole, ThousandsSeparators allowed)
 {
-    if (c == u',')
-        return Separator::Comma;
-    if (c == u' ' || c == QChar(0x00A0))
-        return Separator::Blank;
-    return Separator::None;
-}
-
-// The whole part of a typed amount: digits, or digit groups (the first of one to three digits
-// and not starting with 0, every later one of exactly three) each after one separator of a
-// single kind (`used`: the kind required, or None for either). Its digits without separators;
-// none when it is not of that form.
-std::optional<QString> groupedDigits(QStringView text, Separator used)
-{
+    // The kind of separator the amount uses: the first one met decides, when both are allowed.
+    enum class Kind { None, Comma, Blank };
+    const auto kindOf = [allowed](QChar c) {
+        if (c == u',' && allowed != ThousandsSeparators::Blanks)
+            return Kind::Comma;
+        if ((c == u' ' || c == QChar(0x00A0)) && allowed != ThousandsSeparators::Commas)
+            return Kind::Blank;
+        return Kind::None;
+    };
     QString digits;
+    digits.reserve(whole.size());
+    Kind used = Kind::None;
     qsizetype groupLength = 0;
     int groups = 0;
-    for (const QChar c : text) {
+    for (const QChar c : whole) {
         if (isAsciiDigit(c)) {
             digits += c;
             ++groupLength;
             continue;
         }
-        const Separator s = separatorOf(c);
-        if (s == Separator::None || (used != Separator::None && s != used))
+        const Kind kind = kindOf(c);
+        if (kind == Kind::None || (used != Kind::None && kind != used))
             return std::nullopt;
         if (groups == 0 ? (groupLength < 1 || groupLength > 3 || digits.front() == u'0') : groupLength != 3)
             return std::nullopt;
-        used = s;
+        used = kind;
         ++groups;
         groupLength = 0;
     }
@@ -101,8 +94,6 @@ std::optional<QString> groupedDigits(QStringView text, Separator used)
         return std::nullopt;
     return digits;
 }
-
-} // namespace
 
 std::optional<Money> Money::parseExact(const QString &input)
 {
@@ -132,8 +123,8 @@ std::optional<Money> Money::parseExact(const QString &input)
     if (whole.isEmpty() && decimals.isEmpty())
         return std::nullopt;
     // After a decimal comma only blanks group the digits.
-    Separator used = decimalComma ? Separator::Blank : Separator::None;
-    const std::optional<QString> digits = groupedDigits(whole, used);
+    const std::optional<QString> digits =
+        thousandsDigits(whole, decimalComma ? ThousandsSeparators::Blanks : ThousandsSeparators::CommasOrBlanks);
     if (!digits)
         return std::nullopt;
     // Whole rand up to the largest typed amount; 15 digits are more than it has.

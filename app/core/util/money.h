@@ -3,6 +3,8 @@
 #include "core/util/json.h"
 
 #include <QString>
+#include <QStringView>
+#include <QtNumeric>
 #include <compare>
 #include <optional>
 
@@ -46,10 +48,10 @@ public:
     }
     // a + b, or none when the sum does not fit in 64-bit cents: a total of many amounts is
     // summed with it, so that it never wraps to a wrong figure.
-    static constexpr std::optional<Money> checkedSum(Money a, Money b)
+    static std::optional<Money> checkedSum(Money a, Money b)
     {
         qint64 sum = 0;
-        if (__builtin_add_overflow(a.m_cents, b.m_cents, &sum))
+        if (qAddOverflow(a.m_cents, b.m_cents, &sum))
             return std::nullopt;
         return Money(sum);
     }
@@ -86,6 +88,15 @@ private:
     constexpr explicit Money(qint64 cents) : m_cents(cents) {}
     qint64 m_cents = 0;
 };
+
+// The separators a whole part grouped in thousands may hold (a blank is " " or U+00A0).
+enum class ThousandsSeparators { Commas, Blanks, CommasOrBlanks };
+// The digits of the whole part of an amount, written plainly ("1234") or grouped in thousands
+// ("1,234", "1 234 567"): a first group of one to three digits not starting with 0, then groups
+// of exactly three, each after one separator of an allowed kind, one kind per amount. None for
+// any other text ("1,2345", "12 080", "0,500", "1,234 567", letters, an empty group). The rule
+// Money::parseExact reads typed amounts by, and reply_amount the grouped amounts of replies.
+std::optional<QString> thousandsDigits(QStringView whole, ThousandsSeparators allowed);
 
 // Rounds to two decimals for the few computations done in doubles: the value as written with
 // exactly two decimals and read back, i.e. the nearest hundredth to its exact binary value, an

@@ -1,22 +1,12 @@
 #include "enquiries/services/account_transaction.h"
 
 #include "core/util/failures.h"
-#include "core/util/money.h"
+#include "core/util/reply_amount.h"
 
-#include <QRegularExpression>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace {
-
-// A decimal number as the server may write one in text: sign, digits, fraction, exponent.
-bool isDecimalNumber(const QString &text)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("\\A[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?\\z"));
-    return pattern.match(text).hasMatch();
-}
 
 // Two amounts are the same when both are NaN or they are equal.
 bool sameAmount(double a, double b)
@@ -38,27 +28,8 @@ const ordered_json &partOf(const ordered_json &reply, const char *key, bool list
 
 double AccountTransaction::_toDouble(const ordered_json &value)
 {
-    if (value.is_null())
-        return 0;
-    if (value.is_number())
-        return value.get<double>();
-    const QString text = json::toText(value).trimmed();
-    QStringView magnitude = text;
-    bool negative = false;
-    if (!magnitude.isEmpty() && (magnitude.front() == u'+' || magnitude.front() == u'-')) {
-        negative = magnitude.front() == u'-';
-        magnitude = magnitude.mid(1);
-    }
-    if (magnitude == u"NaN")
-        return std::numeric_limits<double>::quiet_NaN();
-    if (magnitude == u"Infinity")
-        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    if (!isDecimalNumber(text))
-        return 0;
-    // The text holds ASCII only here; strtod of the C locale reads it whole (a value beyond the
-    // range of a double reads as an infinite one, as the server's own parser would).
-    const QByteArray ascii = text.toLatin1();
-    return std::strtod(ascii.constData(), nullptr);
+    // What cannot be read is NaN, so that the reply refuses it as it refuses the text "NaN".
+    return reply_amount::read(value).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 qint64 AccountTransaction::_toInt(const ordered_json &value)
@@ -122,14 +93,13 @@ ordered_json AccountTransaction::toJson() const
 
 std::optional<QString> AccountTransaction::unreadableAmount() const
 {
-    const double largest = Money::largestTyped().toDouble();
     const std::pair<const char *, double> amounts[] = {{"business_debit", businessDebit},
                                                        {"business_credit", businessCredit},
                                                        {"trust_debit", trustDebit},
                                                        {"trust_credit", trustCredit},
                                                        {"balance", balance}};
     for (const auto &[key, amount] : amounts)
-        if (!std::isfinite(amount) || std::fabs(amount) > largest)
+        if (!reply_amount::showable(amount))
             return QString::fromLatin1(key);
     return std::nullopt;
 }

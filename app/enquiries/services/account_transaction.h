@@ -13,9 +13,10 @@
 //  - an integer is the value's text read as a whole number ("12", " 12 "), 0 otherwise (12.0,
 //    "12.5", a number beyond 64 bits);
 //  - an amount reads through AccountTransaction::_toDouble (below); a row read alone can hold NaN
-//    or an infinite amount as the server sent it, but a reply (AccountEnquiryReport, the all
-//    postings page) refuses a row whose amount is not finite or lies beyond the largest amount
-//    (Money::largestTyped()), so that every total sums exactly what the rows show.
+//    (for an amount that cannot be read) or an infinite amount, but a reply (AccountEnquiryReport,
+//    the all postings page) refuses a row whose amount is not finite or lies beyond the largest
+//    amount (Money::largestTyped()), so that every total sums exactly what the rows show and no
+//    figure it cannot read is shown as 0.00.
 
 #include "core/util/json.h"
 
@@ -56,10 +57,10 @@ struct AccountTransaction {
     static AccountTransaction fromJson(const ordered_json &json);
     ordered_json toJson() const;
 
-    // null -> 0; a JSON number -> its value; anything else -> its text (trimmed) read as a
-    // decimal number: an optional sign, digits with an optional fraction and exponent, or
-    // "NaN" / "Infinity" with an optional sign; 0 when it does not read ("1,234.50", "R 5",
-    // "12,5").
+    // reply_amount::read without grouping: null, a missing value and empty or blank text -> 0; a
+    // JSON number -> its value; text -> a decimal number (an optional sign, digits with an
+    // optional fraction and exponent), or "NaN" / "Infinity" with an optional sign; NaN for
+    // anything that cannot be read ("1,234.50", "12 080,44", "R 5", "12,5", "abc", true).
     static double _toDouble(const ordered_json &value);
     // The value's text read as a whole number; 0 when missing, null, fractional or beyond 64 bits.
     static qint64 _toInt(const ordered_json &value);

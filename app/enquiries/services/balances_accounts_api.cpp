@@ -5,12 +5,14 @@
 #include "core/util/failures.h"
 #include "core/util/off_thread.h"
 #include "core/util/page_repeats.h"
+#include "core/util/reply_amount.h"
 #include "core/util/wire_keys.h"
 
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 
 namespace balances {
@@ -61,13 +63,8 @@ qint64 _toInt(const ordered_json &value)
 
 double _toDouble(const ordered_json &value)
 {
-    if (value.is_null())
-        return 0;
-    if (value.is_number())
-        return value.get<double>();
-    QString text = json::toText(value);
-    text.remove(u',').remove(u' ');
-    return decimalOf(text.trimmed()).value_or(0);
+    return reply_amount::read(value, reply_amount::Grouping::CommasOrBlanks)
+        .value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 bool _toBool(const ordered_json &value)
@@ -166,6 +163,48 @@ BalanceAccount BalanceAccount::fromJson(const ordered_json &json)
     return a;
 }
 
+namespace {
+
+bool showableLine(const BalanceSummaryItem &line)
+{
+    return reply_amount::showable(line.business) && reply_amount::showable(line.trust) &&
+           reply_amount::showable(line.balance);
+}
+
+const char *const kSummaryKeys[] = {"business_and_trust_balances_ay",
+                                    "cashbook_balances",
+                                    "difference_ay_accounts_and_cashbooks",
+                                    "z_account_balances",
+                                    "cashbook_balances_final",
+                                    "difference_final",
+                                    "trial_balance"};
+
+// Every figure of the report can be shown and totalled as the amount it is; otherwise the report
+// is refused, naming where the figure stands, rather than shown with it as 0.00.
+void requireReadableFigures(const BalancesAccountsReport &r)
+{
+    for (qsizetype i = 0; i < r.accounts.size(); ++i) {
+        const BalanceAccount &a = r.accounts[i];
+        if (!reply_amount::showable(a.businessBalance) || !reply_amount::showable(a.trustBalance) ||
+            !reply_amount::showable(a.balance))
+            throw failures::FormatError(
+                QStringLiteral("The balances reply's account %1 (%2) has an amount that cannot be read.")
+                    .arg(i + 1)
+                    .arg(a.acno));
+    }
+    if (!showableLine(r.grandTotals))
+        throw failures::FormatError(
+            QStringLiteral("The balances reply's grand totals hold an amount that cannot be read."));
+    const QList<BalanceSummaryItem> lines = r.summary.lines();
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (!showableLine(lines[i]))
+            throw failures::FormatError(
+                QStringLiteral("The balances reply's summary line \"%1\" holds an amount that cannot be read.")
+                    .arg(QLatin1String(kSummaryKeys[i])));
+}
+
+} // namespace
+
 BalancesAccountsReport BalancesAccountsReport::fromJson(const ordered_json &json)
 {
     BalancesAccountsReport r;
@@ -183,6 +222,7 @@ BalancesAccountsReport BalancesAccountsReport::fromJson(const ordered_json &json
             if (account.is_object())
                 r.accounts.append(BalanceAccount::fromJson(account));
     }
+    requireReadableFigures(r);
     return r;
 }
 
@@ -352,7 +392,8 @@ QCoro::Task<BalancesAccountsReport> BalancesAccountsApi::getBalances(QString acc
     // summary) come with the first page; the accounts of each page follow those before it. The
     // pages are bounded by what the replies justify: no page is asked beyond the range's own count
     // of accounts, and a page that repeats one already read, or more pages than any range can
-    // have, fails the load (a part of the range is never shown as all of it).
+    // have (claimed by its count, or read from a server that gives no count and always says that
+    // another page follows), fails the load (a part of the range is never shown as all of it).
     auto first = fetchPage(endpointFor(type), query, 1, details);
     PageRead page = co_await std::move(first);
     BalancesAccountsReport report = std::move(page.report);
@@ -368,7 +409,9 @@ QCoro::Task<BalancesAccountsReport> BalancesAccountsApi::getBalances(QString acc
     qsizetype onPage = report.accounts.size();
     while (anotherPage(page.pagination, asked, onPage, report.accounts.size(), total)) {
         if (asked >= lastPage) {
-            if (lastPage < justified) {
+            // The bound was hit while the server still says more follow: a range whose count
+            // exceeds the most pages, or one that gives no count at all.
+            if (lastPage < justified || total < 0) {
                 const QString counted = total >= 0
                                             ? QStringLiteral("%1 of %2 accounts").arg(report.accounts.size()).arg(total)
                                             : QStringLiteral("%1 accounts").arg(report.accounts.size());

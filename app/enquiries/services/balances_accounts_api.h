@@ -19,11 +19,14 @@
 // report holds every account read, in order, with the range's figures from the first page. A
 // failure on any page fails the whole load. The pages are bounded: reading ends at the pages the
 // range's own count of accounts justifies, and a page that repeats one already read, or a range
-// that claims more than maxPages pages, fails the load.
+// that claims more than maxPages pages, or one without a count whose pages go on past maxPages,
+// fails the load.
 //
 // The records keep the server's figures as doubles, read by tolerant readers that never fail
 // (balances::_toDouble and the others below); sums of them are made in cents
-// (balances::cents).
+// (balances::cents). A report (BalancesAccountsReport::fromJson) refuses a figure that cannot be
+// read, is not finite or lies beyond Money::largestTyped() with failures::FormatError naming
+// where it stands: it is never shown or totalled as 0.00.
 
 #include "core/util/json.h"
 #include "core/util/money.h"
@@ -42,8 +45,9 @@ QString _toString(const ordered_json &value);
 // trimmed, read as an integer, failing that as a decimal number truncated toward zero. 0 for
 // null, for what does not read and for a value outside 64 bits.
 qint64 _toInt(const ordered_json &value);
-// A number as a double; a text with every "," and blank removed, trimmed, read as a decimal
-// number ("R 10" is 0: the symbol is not stripped). 0 for null and for what does not read.
+// A number as a double; a text read as a decimal number whose whole part may be grouped in
+// thousands by commas or blanks ("1,234.50", "1 234.50"; reply_amount::read). 0 for null and
+// blank text; NaN for what cannot be read ("R 10", "abc", "12 080,44", "12,5", a flag).
 double _toDouble(const ordered_json &value);
 // A flag as it is; a number other than 0; a text that is "true", "1", "yes" or "success" in any
 // case with blanks around it. Everything else is false.
@@ -104,6 +108,7 @@ struct BalancesAccountsReport {
     BalancesSummary summary;
     QList<BalanceAccount> accounts; // in the server's order, never sorted or filtered
 
+    // Throws failures::FormatError for a figure that cannot be read (see above).
     static BalancesAccountsReport fromJson(const ordered_json &json);
 };
 

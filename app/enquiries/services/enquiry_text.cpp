@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <QtNumeric>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -86,7 +87,7 @@ void addCents(qint64 &sum, double amount)
     if (!money)
         return;
     qint64 next = 0;
-    if (!__builtin_add_overflow(sum, money->cents(), &next))
+    if (!qAddOverflow(sum, money->cents(), &next))
         sum = next;
 }
 

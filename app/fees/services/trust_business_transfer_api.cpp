@@ -2,13 +2,17 @@
 
 #include "core/net/api_call.h"
 #include "core/util/failures.h"
+#include "core/util/reply_amount.h"
 #include "core/util/wire_keys.h"
 
 namespace {
 
+// The four amounts of a fee, in the order TrustFee::amount() looks at them.
+constexpr const char *kFeeAmountKeys[] = {"bdt", "bcr", "tdt", "tcr"};
+
 Money moneyOf(const ordered_json &map, const char *key)
 {
-    return Money::fromJson(json::member(map, key)).value_or(Money());
+    return reply_amount::money(json::member(map, key), reply_amount::Grouping::Commas).value_or(Money());
 }
 
 QString file()
@@ -113,6 +117,14 @@ QCoro::Task<QList<TrustFee>> TrustBusinessTransferApi::getUntransferredFees(QStr
     for (const ordered_json &item : list) {
         if (!item.is_object())
             throw failures::TypeError(QStringLiteral("The reply's \"fees\" holds an entry that is not an object."));
+        // A fee whose amount cannot be read is never listed, totalled or offered for transfer as
+        // 0.00, nor as the next of its amounts that reads.
+        for (const char *key : kFeeAmountKeys)
+            if (!reply_amount::money(json::member(item, key), reply_amount::Grouping::Commas))
+                throw failures::FormatError(
+                    QStringLiteral("The reply's fee %1 has an amount that cannot be read (\"%2\").")
+                        .arg(fees.size() + 1)
+                        .arg(QLatin1String(key)));
         fees.append(TrustFee::fromJson(item));
     }
     co_return fees;

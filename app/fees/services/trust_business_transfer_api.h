@@ -36,7 +36,8 @@ struct TrustFee {
     qint64 transfer = 0;
 
     // Tolerant: missing or null keys give empty text, 0 or R 0.00; amounts are read from numbers
-    // or numeric text (thousands separators allowed), anything else is 0.
+    // or numeric text (thousands separators allowed; reply_amount::money), anything else is 0 here
+    // (getUntransferredFees refuses such a fee).
     static TrustFee fromJson(const ordered_json &map);
     // The fee's amount: the first of bdt, bcr, tdt, tcr that is not zero (sign kept), else zero.
     Money amount() const;
@@ -62,6 +63,8 @@ struct TransferResult {
 class TrustBusinessTransferApi {
 public:
     // date: the day as yyyyMMdd; userId: the screen's user id (the fallback of the stored one).
+    // A fee whose amount cannot be read or lies beyond Money::largestTyped() fails the list with
+    // failures::FormatError naming it.
     static QCoro::Task<QList<TrustFee>> getUntransferredFees(QString date, QString userId);
     static QCoro::Task<TransferResult> transferFee(QString date, QString userId, qint64 id);
 

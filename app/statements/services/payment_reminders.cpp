@@ -2,6 +2,7 @@
 
 #include "core/net/api_call.h"
 #include "core/util/failures.h"
+#include "core/util/reply_amount.h"
 
 #include <QPointer>
 #include <cmath>
@@ -36,28 +37,7 @@ QString _text(const ordered_json &value)
 
 std::optional<Money> _toDouble(const ordered_json &value)
 {
-    if (value.is_null() || value.is_boolean())
-        return Money();
-    std::optional<Money> read;
-    bool numeric = false;
-    double approximate = 0;
-    if (value.is_number()) {
-        read = Money::fromJson(value);
-        numeric = true;
-        approximate = value.get<double>();
-    } else {
-        const QString text = json::toText(value).remove(QLatin1Char(','));
-        read = Money::parse(text);
-        approximate = text.trimmed().toDouble(&numeric);
-    }
-    if (read)
-        return read->withinLargest() ? read : std::nullopt;
-    // Not an amount Money reads: a number beyond the largest amount (or not finite) is refused;
-    // anything else counts as 0.
-    const double largest = Money::largestTyped().toDouble();
-    if (numeric && !(std::isfinite(approximate) && std::abs(approximate) <= largest))
-        return std::nullopt;
-    return Money();
+    return reply_amount::money(value, reply_amount::Grouping::Commas);
 }
 
 qint64 _toInt(const ordered_json &value)
@@ -129,8 +109,8 @@ QString refusedNote(int refused)
     if (refused <= 0)
         return QString();
     if (refused == 1)
-        return QStringLiteral("1 balance out of range is not in the total.");
-    return QStringLiteral("%1 balances out of range are not in the total.").arg(refused);
+        return QStringLiteral("1 refused balance is not in the total.");
+    return QStringLiteral("%1 refused balances are not in the total.").arg(refused);
 }
 
 QCoro::Task<DebtorList> loadDebtors(QString fallbackUserId)

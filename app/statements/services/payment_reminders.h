@@ -24,9 +24,10 @@ namespace payment_reminders {
 
 // A value as text, trimmed (missing: empty).
 QString _text(const ordered_json &value);
-// A number as it is, else its text without "," read as an amount; 0 when missing or unreadable.
-// None (refused) for an amount beyond Money::largestTyped() either way, a number or text that is
-// not finite included: it is never shown or totalled as a plausible figure.
+// A number as it is, else its text read as an amount whose whole part may be grouped by commas
+// ("1,250.50"; reply_amount::money); 0 when missing, null or blank. None (refused) for what cannot
+// be read ("abc", "R 5", "12,5", a flag), for "NaN", "Infinity", "-Infinity" and "inf", and for an
+// amount beyond Money::largestTyped(): it is never shown or totalled as a plausible figure.
 std::optional<Money> _toDouble(const ordered_json &value);
 // An integer as it is, another number truncated, else its text read as an integer; 0 when
 // missing, unreadable or outside the 64-bit range.
@@ -39,7 +40,7 @@ struct Debtor {
     QString account() const;
     QString email() const;
     QString mobile() const;
-    // None when the balance is refused (out of range).
+    // None when the balance is refused (it cannot be read, or is out of range).
     std::optional<Money> outstanding() const;
     // "name", else "par1 par2" trimmed, else "Unknown debtor".
     QString displayName() const;
@@ -60,7 +61,7 @@ QString amountText(Money amount);
 QString balanceText(const Debtor &debtor);
 // The OUTSTANDING total: the amount, or "Too large to total".
 QString totalText(const std::optional<Money> &total);
-// "1 balance out of range is not in the total." ("2 balances ... are ..."); empty for none.
+// "1 refused balance is not in the total." ("2 refused balances are ..."); empty for none.
 QString refusedNote(int refused);
 
 // Loads the list. Fails with "Your saved userId is missing. Please sign in again.", "Server error
@@ -84,7 +85,7 @@ public:
     bool isSending() const { return m_sending; }
     // None when the shown balances are too large to total.
     const std::optional<Money> &totalOutstanding() const { return m_total; }
-    // The shown balances refused as out of range (not in the total).
+    // The shown balances refused as unreadable or out of range (not in the total).
     int refusedCount() const { return m_refused; }
     int debtorCount() const { return int(m_debtors.size()); }
     const std::optional<QString> &error() const { return m_error; }

@@ -2,8 +2,9 @@
 
 #include "core/util/failures.h"
 #include "core/util/money.h"
+#include "core/util/reply_amount.h"
 
-#include <QRegularExpression>
+#include <QList>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -68,19 +69,7 @@ qint64 _toInt(const ordered_json &value)
 
 double _toDouble(const ordered_json &value)
 {
-    if (value.is_null())
-        return 0;
-    if (value.is_number())
-        return value.get<double>();
-    // A decimal number with an optional sign, fraction and exponent ("1e3", ".5", "5."); not
-    // "inf", "nan", hexadecimal or digits of other scripts.
-    static const QRegularExpression decimal(QStringLiteral(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$)"));
-    const QString text = json::toText(value).remove(u',').trimmed();
-    if (!decimal.match(text).hasMatch())
-        return 0;
-    bool ok = false;
-    const double d = text.toDouble(&ok);
-    return ok && std::isfinite(d) ? d : 0;
+    return reply_amount::read(value, reply_amount::Grouping::Commas).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 bool upperIs(QStringView text, QLatin1StringView word)
@@ -139,19 +128,25 @@ bool withinLargest(double value)
     return std::isfinite(value) && std::fabs(value) <= Money::largestTyped().toDouble();
 }
 
+QString unreadableAmountText()
+{
+    return QStringLiteral("The statement holds an amount that cannot be read. Please check the account's amounts and "
+                          "interest rate.");
+}
+
 void refuseAmountsBeyondLargest(const AccountTransactionsResponse &reply)
 {
     const StatementAccountInfo &a = reply.account;
-    bool within = withinLargest(_toDouble(a.amount)) && withinLargest(_toDouble(json::fromQString(a.judgementcost))) &&
-                  withinLargest(reply.totalCredits) && std::isfinite(a.interestRate);
-    for (const StatementTransaction &row : reply.transactions) {
-        if (!within)
-            break;
-        for (const double amount : {row.businessDebit, row.businessCredit, row.trustDebit, row.trustCredit,
-                                    row.businessBalance, row.trustBalance, row.balance})
-            within = within && withinLargest(amount);
-    }
-    if (!within)
+    QList<double> amounts{_toDouble(a.amount), _toDouble(json::fromQString(a.judgementcost)), reply.totalCredits};
+    amounts.reserve(amounts.size() + reply.transactions.size() * 7);
+    for (const StatementTransaction &row : reply.transactions)
+        amounts << row.businessDebit << row.businessCredit << row.trustDebit << row.trustCredit << row.businessBalance
+                << row.trustBalance << row.balance;
+    // NaN stands for a figure that cannot be read (see _toDouble).
+    if (std::isnan(a.interestRate) ||
+        std::any_of(amounts.begin(), amounts.end(), [](double v) { return std::isnan(v); }))
+        throw failures::Exception(unreadableAmountText());
+    if (!std::isfinite(a.interestRate) || !std::all_of(amounts.begin(), amounts.end(), withinLargest))
         throw failures::Exception(amountsBeyondLargestText());
 }
 

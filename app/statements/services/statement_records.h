@@ -1,8 +1,9 @@
 #pragma once
 
 // The records of a client's statement of account as the server sends them (invoice.php and
-// search_acc.php), read by tolerant readers: a missing text is empty, an unreadable number 0, a
-// row or hit that is not an object is skipped. Nothing here fails on a malformed value.
+// search_acc.php), read by tolerant readers: a missing text is empty, a missing number 0, a number
+// that cannot be read NaN (the service refuses the statement: refuseAmountsBeyondLargest), a row
+// or hit that is not an object is skipped. Nothing here fails on a malformed value.
 //
 //   const AccountTransactionsResponse statement = AccountTransactionsResponse::fromJson(reply);
 //   for (const StatementTransaction &row : statement.transactions)   // opening first, total last
@@ -86,9 +87,11 @@ namespace statement {
 // An integer: null 0; a number truncated toward zero (0 beyond 64 bits); any other value's text,
 // trimmed, as a decimal integer, else 0 ("17" 17, 17.9 17, "17.9" 0).
 qint64 _toInt(const ordered_json &value);
-// A double: null 0; a number as it is; any other value's text with every "," removed, trimmed,
-// as a decimal number, else 0 ("1,250.50" 1250.5, "R 10" 0). Never infinite or NaN: a value
-// beyond a double's range reads as 0.
+// A double (reply_amount::read with thousands commas): null and blank text 0; a number as it is;
+// any other value's text as a decimal number whose whole part may be grouped by commas
+// ("1,250.50" 1250.5). NaN for what cannot be read ("R 10", "12,5", "abc", a flag) and for the
+// text "NaN"; infinite for "Infinity" and beyond a double's range. The reply refuses both
+// (refuseAmountsBeyondLargest).
 double _toDouble(const ordered_json &value);
 
 // Whether the text in capitals is the word, itself in ASCII capitals ("tkk" is "TKK"), without
@@ -103,9 +106,12 @@ void sortRows(QList<StatementTransaction> &rows);
 QString amountsBeyondLargestText();
 // Whether the value is finite and within +-Money::largestTyped().
 bool withinLargest(double value);
-// Throws failures::Exception(amountsBeyondLargestText()) when any amount of the reply (a row's
-// seven amounts, the capital, the judgment cost, the total credits) or the interest rate is not
-// finite, or an amount lies beyond the largest. Called where the reply is read.
+// The failure text of a statement with an amount or interest rate that cannot be read.
+QString unreadableAmountText();
+// Throws failures::Exception(unreadableAmountText()) when any amount of the reply (a row's seven
+// amounts, the capital, the judgment cost, the total credits) or the interest rate cannot be
+// read, and failures::Exception(amountsBeyondLargestText()) when one is not finite or an amount
+// lies beyond the largest. Called where the reply is read.
 void refuseAmountsBeyondLargest(const AccountTransactionsResponse &reply);
 
 // businessDebit + trustDebit - (businessCredit + trustCredit): positive when the client owes more.

@@ -216,6 +216,8 @@ bool plausiblePeriod(const RowMoment &a, const RowMoment &z)
 
 void requireWithinLargest(double amount)
 {
+    if (std::isnan(amount)) // a figure that could not be read
+        throw failures::Exception(statement::unreadableAmountText());
     if (!statement::withinLargest(amount))
         throw failures::Exception(statement::amountsBeyondLargestText());
 }
@@ -310,6 +312,7 @@ QList<StatementTransaction> build(const AccountTransactionsResponse &reply, cons
     QList<StatementWalkEntry> input;
     input.reserve(reply.transactions.size() * 2 + 1);
     const double capital = statement::_toDouble(header.amount);
+    requireWithinLargest(capital);
     if (capital != 0) {
         generated.append(capitalRow(header, capital));
         input.append({&generated.last(), false});

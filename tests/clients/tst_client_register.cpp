@@ -473,6 +473,8 @@ void ClientRegisterTest::printedRegister()
     QVERIFY(!list.isExporting());
     QCOMPARE(env.printing().jobs.size(), 1);
     QCOMPARE(env.printing().jobs[0].name, QStringLiteral("A_B__Clients.pdf"));
+    // The print dialog starts on the register's landscape pages.
+    QCOMPARE(env.printing().jobs[0].orientation, platform::PageOrientation::landscape);
     const auto doc = testing::loadPdf(env.printing().jobs[0].pdf);
     QVERIFY(doc);
     QVERIFY(doc->numPages() >= 3);

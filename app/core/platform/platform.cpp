@@ -1,11 +1,13 @@
 #include "core/platform/platform.h"
 
+#include "core/pdf/pdf_engine_loader.h"
 #include "core/platform/shared_files.h"
 #include "core/util/failures.h"
 #include "core/util/off_thread.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSizeF>
 #include <QTemporaryFile>
 
 namespace platform {
@@ -72,6 +74,17 @@ template <typename Fallback, typename Service> Service &registeredOr(Service *Se
 QString printFileTemplate()
 {
     return QDir::temp().filePath(QStringLiteral("kestova-print-XXXXXX.pdf"));
+}
+
+// The orientation of the document's first page as it is shown (a turned page counts turned):
+// landscape when it is wider than tall. Blocking.
+PageOrientation pageOrientation(const QByteArray &pdf)
+{
+    const pdf::PdfOpened opened = pdf_engine::engine().open(pdf, QByteArray());
+    const QSizeF size = opened.document ? opened.document->pageSize(0) : QSizeF();
+    if (opened.state != pdf::PdfOpenState::opened || size.isEmpty())
+        throw failures::StateError(QStringLiteral("The document could not be read for printing."));
+    return size.width() > size.height() ? PageOrientation::landscape : PageOrientation::portrait;
 }
 } // namespace
 
@@ -152,10 +165,12 @@ MotionWatch &motionWatch()
     return watch;
 }
 
-QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName, PageOrientation orientation)
+QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName)
 {
     if (pdf.isEmpty())
         throw failures::StateError(QStringLiteral("There is no document to print."));
+    auto reading = [pdf] { return pageOrientation(pdf); };
+    const PageOrientation orientation = co_await off_thread::run(std::move(reading));
     QTemporaryFile file(printFileTemplate());
     if (!file.open() || file.write(pdf) != pdf.size() || !file.flush())
         throw failures::FileSystemError(QStringLiteral("The document could not be written for printing."));

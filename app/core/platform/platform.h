@@ -41,11 +41,13 @@ signals:
 MotionWatch &motionWatch();
 
 // Prints finished PDF bytes under the job name: the bytes go to a temporary file that lives
-// until the print job has ended. The print dialog starts on `orientation`, the orientation the
-// document was laid out in (`any`: the printer's own). True when printed, false when the user
-// cancelled; throws when it could not print (no bytes, the file not written, or the printing
-// service's failure, whose display text is "Exception: " and its reason).
-QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName, PageOrientation orientation = PageOrientation::any);
+// until the print job has ended. The print dialog starts on the orientation of the document's
+// first page, read from the bytes themselves (by the PDF engine, off the UI thread), so a
+// landscape document is never printed onto portrait sheets. True when printed, false when the
+// user cancelled; throws when it could not print (no bytes, bytes the engine cannot read as a
+// PDF, the file not written, or the printing service's failure, whose display text is
+// "Exception: " and its reason).
+QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName);
 
 // Shares finished bytes as a file named fileName (its name as the share targets see it, cleaned
 // by file_names::safe): the bytes go to a folder of their own under shared_files::root(), which

@@ -180,23 +180,23 @@ QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName)
     co_return co_await printing().printPdf(path, jobName, orientation);
 }
 
-QCoro::Task<bool> shareFileData(QByteArray data, QString fileName, QString mimeType, QString subject)
+QCoro::Task<SharedFile> shareFileData(QByteArray data, QString fileName, QString mimeType, QString subject)
 {
     if (data.isEmpty() || fileName.trimmed().isEmpty())
-        co_return false;
-    auto work = [data, fileName]() -> QString {
-        try {
-            return shared_files::write(data, fileName);
-        } catch (const std::exception &) {
-            return QString();
-        }
-    };
-    const QString path = co_await off_thread::run(std::move(work));
-    if (path.isEmpty())
-        co_return false;
+        throw failures::StateError(QStringLiteral("There is no document to share."));
+    auto work = [data, fileName] { return shared_files::write(data, fileName); };
+    SharedFile file;
+    file.path = co_await off_thread::run(std::move(work));
     // The file stays after the share, where the share targets (or the folder opened in their
-    // place) can reach it; the next start removes it once it is a day old.
-    co_return co_await sharing().shareFile(path, mimeType, subject);
+    // place) can reach it, or where the user is told it is; the next start removes it once it
+    // is a day old.
+    file.shared = co_await sharing().shareFile(file.path, mimeType, subject);
+    co_return file;
+}
+
+QString unsharedText(const QString &what, const QString &path)
+{
+    return what + QStringLiteral(" saved to ") + QDir::toNativeSeparators(path);
 }
 
 } // namespace platform

@@ -49,10 +49,23 @@ MotionWatch &motionWatch();
 // "Exception: " and its reason).
 QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName);
 
+// A file handed to the platform's sharing: where it lies, and whether a share target (or the
+// folder opened in its place) took it.
+struct SharedFile {
+    QString path;
+    bool shared = false;
+};
+
 // Shares finished bytes as a file named fileName (its name as the share targets see it, cleaned
 // by file_names::safe): the bytes go to a folder of their own under shared_files::root(), which
-// keeps them until the next start removes them once they are a day old. False when nothing was
-// shared (no sharing service, no bytes or no name, a failed write).
-QCoro::Task<bool> shareFileData(QByteArray data, QString fileName, QString mimeType, QString subject);
+// keeps them until the next start removes them once they are a day old. The file stays there
+// whether or not it was shared; when nothing took it (no sharing service, or no program could
+// open its folder) the caller tells the user where it lies (unsharedText). Throws
+// failures::StateError when there are no bytes or no name, and file_write::WriteFailure when
+// the file cannot be written.
+QCoro::Task<SharedFile> shareFileData(QByteArray data, QString fileName, QString mimeType, QString subject);
+// What the user is told of a shared file that nothing took: "<what> saved to <path>" ("PDF saved
+// to /home/thandi/.cache/Kestova/shared/20261216-101500-1/Firm_Clients.pdf").
+QString unsharedText(const QString &what, const QString &path);
 
 } // namespace platform

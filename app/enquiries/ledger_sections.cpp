@@ -200,8 +200,11 @@ LedgerSectionPainter::Columns::Columns(const QList<LedgerAccount> &accounts, con
                     note(qsizetype(i) + 2, body, text);
     }
 
+    // An amount keeps a digit's room before it, so that two amounts side by side stand further
+    // apart than the groups of digits inside one.
+    const int digit = strong.horizontalAdvance(QLatin1Char('0'));
     for (qsizetype c = 0; c < n; ++c)
-        m_floors[c] = std::max(m_floors[c], widest[c] + 2 * kCellPadding + 1);
+        m_floors[c] = std::max(m_floors[c], widest[c] + 2 * kCellPadding + 1 + (c >= 2 ? digit : 0));
 }
 
 int LedgerSectionPainter::Columns::minimumWidth() const

@@ -15,6 +15,7 @@
 #include "core/ui/state_panel.h"
 #include "core/ui/style.h"
 #include "core/util/launch.h"
+#include "core/util/notice.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -298,18 +299,24 @@ QCoro::Task<void> ClientsScreen::_printClients()
 {
     QPointer self(this);
     const QString firm = lawFirm();
-    QCoro::Task<std::optional<QString>> printing = client_register_pdf::printRegister(m_state, firm);
-    const std::optional<QString> failure = co_await std::move(printing);
-    if (self && failure)
-        ui::showMessage(this, *failure, 4000, ui::MessageTone::Failure);
+    QCoro::Task<std::optional<Notice>> printing = client_register_pdf::printRegister(m_state, firm);
+    const std::optional<Notice> notice = co_await std::move(printing);
+    if (self && notice)
+        _showNotice(*notice);
 }
 
 QCoro::Task<void> ClientsScreen::_exportClientsPdf()
 {
     QPointer self(this);
     const QString firm = lawFirm();
-    QCoro::Task<std::optional<QString>> sharing = client_register_pdf::shareRegister(m_state, firm);
-    const std::optional<QString> failure = co_await std::move(sharing);
-    if (self && failure)
-        ui::showMessage(this, *failure, 4000, ui::MessageTone::Failure);
+    QCoro::Task<std::optional<Notice>> sharing = client_register_pdf::shareRegister(m_state, firm);
+    const std::optional<Notice> notice = co_await std::move(sharing);
+    if (self && notice)
+        _showNotice(*notice);
+}
+
+void ClientsScreen::_showNotice(const Notice &notice)
+{
+    ui::showMessage(this, notice.text, notice.durationMs,
+                    notice.failure ? ui::MessageTone::Failure : ui::MessageTone::Info);
 }

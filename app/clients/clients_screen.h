@@ -12,6 +12,7 @@ class ClientsSearchBar;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+struct Notice;
 
 namespace ui {
 class CardList;
@@ -54,6 +55,8 @@ private:
     QCoro::Task<void> _newClient();
     QCoro::Task<void> _printClients();
     QCoro::Task<void> _exportClientsPdf();
+    // A print's or a share's message on the message bar.
+    void _showNotice(const Notice &notice);
     void placeNewClientButton();
 
     ClientRegister *m_state;

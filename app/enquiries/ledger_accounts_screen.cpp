@@ -200,9 +200,12 @@ LedgerAccountsScreen::LedgerAccountsScreen(QString userId, QString lawFirm, QWid
         const LedgerSectionPainter::Card &card = m_cards.at(row);
         return LedgerSectionPainter::lines(m_accounts->at(card.account), card).join(u'\n');
     });
-    m_list = new ui::CardList(m_model, new LedgerSectionPainter(&m_accounts, &m_cards));
+    m_painter = new LedgerSectionPainter(&m_accounts, &m_cards, &m_columns);
+    m_list = new ui::CardList(m_model, m_painter);
     m_list->setObjectName(QStringLiteral("ledgerSections"));
-    m_list->setMinimumWidth(LedgerSectionPainter::kTableWidth + 40);
+    m_list->setMinimumWidth(m_columns.minimumWidth() + 40);
+    // Another font draws the lines at other widths: they are measured again.
+    m_list->installEventFilter(this);
     // A wheel's notch scrolls three lines, not three sections: a busy account is one tall section.
     m_list->verticalScrollBar()->setSingleStep(LedgerSectionPainter::kLineHeight);
     // Narrower than the lines, the sections scroll sideways.
@@ -283,8 +286,28 @@ void LedgerAccountsScreen::refresh()
         m_accounts->size() != m_state->accounts().size()) {
         m_accounts = std::make_shared<const QList<LedgerAccount>>(m_state->accounts());
         m_cards = LedgerSectionPainter::cards(*m_accounts);
+        measureColumns();
         m_model->setCount(int(m_cards.size()));
         m_list->relayout();
     }
     m_body->setState(false, m_state->error(), m_state->hasAccounts());
+}
+
+void LedgerAccountsScreen::measureColumns()
+{
+    m_columns = LedgerSectionPainter::Columns(*m_accounts, m_list->font());
+    m_list->setMinimumWidth(m_columns.minimumWidth() + 40);
+    m_list->viewport()->update();
+}
+
+QList<int> LedgerAccountsScreen::columnEdges() const
+{
+    return m_painter->columnEdges(m_list->cardRect(0).width());
+}
+
+bool LedgerAccountsScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::FontChange)
+        measureColumns();
+    return QWidget::eventFilter(watched, event);
 }

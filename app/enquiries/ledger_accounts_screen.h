@@ -82,6 +82,10 @@ public:
     LedgerControls *controls() const { return m_controls; }
     ui::StatePanel *body() const { return m_body; }
     ui::CardList *sections() const { return m_list; }
+    // The area that scrolls the sections sideways when the window is narrower than their lines.
+    QScrollArea *sideways() const { return m_sideways; }
+    // The edges of the lines' columns in the first card as it is laid out now.
+    QList<int> columnEdges() const;
     LedgerProgressOverlay *overlay() const { return m_overlay; }
 
     QCoro::Task<void> _selectStartDate();
@@ -89,8 +93,13 @@ public:
     // The modal message with one "OK"; completes when it is closed.
     QCoro::Task<void> _showMessage(QString title, QString text);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refresh();
+    // Measures the lines' columns for the accounts on show in the list's font.
+    void measureColumns();
 
     LedgerAccountsState *m_state;
     LedgerControls *m_controls;
@@ -98,8 +107,10 @@ private:
     QScrollArea *m_sideways;
     ui::CardModel *m_model;
     ui::CardList *m_list;
+    LedgerSectionPainter *m_painter; // the list's
     LedgerProgressOverlay *m_overlay;
     // The accounts the list shows (the state's, shared).
     std::shared_ptr<const QList<LedgerAccount>> m_accounts;
     QList<LedgerSectionPainter::Card> m_cards; // the accounts' cards, in order
+    LedgerSectionPainter::Columns m_columns;   // the widths their lines need
 };

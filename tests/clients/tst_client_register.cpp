@@ -9,6 +9,7 @@
 #include "core/prefs/preferences.h"
 
 #include "core/util/launch.h"
+#include <QFile>
 #include <QSignalSpy>
 
 #include <QTest>
@@ -90,6 +91,7 @@ private slots:
     void gathering();
     void printedRegister();
     void sharedRegister();
+    void unsharedRegisterSaysWhereItIs();
     void outputFailures_data();
     void outputFailures();
     void printCancelledOrFailed_data();
@@ -467,12 +469,14 @@ void ClientRegisterTest::printedRegister()
     ClientRegister list(QStringLiteral("7"));
     testing::await(list.open());
 
-    const auto failure = testing::await(client_register_pdf::printRegister(&list, QStringLiteral("A & B.")));
+    const auto notice = testing::await(client_register_pdf::printRegister(&list, QStringLiteral("A & B.")));
 
-    QCOMPARE(failure, std::nullopt);
+    QVERIFY(!notice);
     QVERIFY(!list.isExporting());
     QCOMPARE(env.printing().jobs.size(), 1);
     QCOMPARE(env.printing().jobs[0].name, QStringLiteral("A_B__Clients.pdf"));
+    // The print dialog starts on the register's landscape pages.
+    QCOMPARE(env.printing().jobs[0].orientation, platform::PageOrientation::landscape);
     const auto doc = testing::loadPdf(env.printing().jobs[0].pdf);
     QVERIFY(doc);
     QVERIFY(doc->numPages() >= 3);
@@ -506,9 +510,9 @@ void ClientRegisterTest::sharedRegister()
     list._chooseSort(QStringLiteral("desc"));
     QTRY_VERIFY(!list.isLoading());
 
-    const auto failure = testing::await(client_register_pdf::shareRegister(&list, QStringLiteral("Smit Inc")));
+    const auto notice = testing::await(client_register_pdf::shareRegister(&list, QStringLiteral("Smit Inc")));
 
-    QCOMPARE(failure, std::nullopt);
+    QVERIFY(!notice);
     QCOMPARE(env.sharing().shares.size(), 1);
     QCOMPARE(QFileInfo(env.sharing().shares[0].path).fileName(), QStringLiteral("Smit_Inc_Clients.pdf"));
     QCOMPARE(env.sharing().shares[0].mimeType, QStringLiteral("application/pdf"));
@@ -525,6 +529,34 @@ void ClientRegisterTest::sharedRegister()
     QVERIFY(!text.contains(QStringLiteral("ACCOUNT")));
 }
 
+// With nothing to take the file (no desktop program opens its folder), the whole PDF is still
+// written among the shared files: the user is told where it is, and it is no failure.
+void ClientRegisterTest::unsharedRegisterSaysWhereItIs()
+{
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    serveRegister(env, 3);
+    env.sharing().refuse = true;
+    ClientRegister list(QStringLiteral("7"));
+    testing::await(list.open());
+
+    const auto notice = testing::await(client_register_pdf::shareRegister(&list, QStringLiteral("Smit Inc")));
+
+    QCOMPARE(env.sharing().shares.size(), 1);
+    const QString path = env.sharing().shares[0].path;
+    QVERIFY(path.startsWith(shared_files::root() + QLatin1Char('/')));
+    QVERIFY(notice);
+    QCOMPARE(notice->text, QStringLiteral("PDF saved to ") + path);
+    QVERIFY(!notice->failure);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const auto doc = testing::loadPdf(file.readAll());
+    QVERIFY(doc);
+    QVERIFY(testing::pageText(*doc, 0).contains(QStringLiteral("Total clients: 3")));
+    QVERIFY(!list.isExporting());
+    QVERIFY(list.canExport());
+}
+
 void ClientRegisterTest::outputFailures_data()
 {
     QTest::addColumn<bool>("print");
@@ -532,8 +564,6 @@ void ClientRegisterTest::outputFailures_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("print, last page fails") << true << true << "Unable to print clients: Exception: Database offline";
     QTest::newRow("share, last page fails") << false << true << "Unable to generate PDF: Exception: Database offline";
-    QTest::newRow("sharing refused") << false << false
-                                     << "Unable to generate PDF: Exception: The PDF could not be shared.";
 }
 
 void ClientRegisterTest::outputFailures()
@@ -552,10 +582,11 @@ void ClientRegisterTest::outputFailures()
     testing::await(list.open());
     QSignalSpy changes(&list, &ClientRegister::changed);
 
-    const auto failure = testing::await(print ? client_register_pdf::printRegister(&list, QStringLiteral("Firm"))
-                                              : client_register_pdf::shareRegister(&list, QStringLiteral("Firm")));
+    const auto notice = testing::await(print ? client_register_pdf::printRegister(&list, QStringLiteral("Firm"))
+                                             : client_register_pdf::shareRegister(&list, QStringLiteral("Firm")));
 
-    QTEST(failure.value_or(QString()), "message");
+    QVERIFY(notice && notice->failure);
+    QTEST(notice->text, "message");
     QVERIFY(!list.isExporting());
     QVERIFY(list.canExport());
     QVERIFY(env.printing().jobs.isEmpty());
@@ -586,9 +617,10 @@ void ClientRegisterTest::printCancelledOrFailed()
     ClientRegister list(QStringLiteral("7"));
     testing::await(list.open());
 
-    const auto message = testing::await(client_register_pdf::printRegister(&list, QStringLiteral("Firm")));
+    const auto notice = testing::await(client_register_pdf::printRegister(&list, QStringLiteral("Firm")));
 
-    QTEST(message.value_or(QString()), "message");
+    QTEST(notice ? notice->text : QString(), "message");
+    QCOMPARE(bool(notice), !cancel);
     QCOMPARE(env.printing().jobs.size(), 1);
     QVERIFY(!list.isExporting());
     QVERIFY(list.canExport());
@@ -605,7 +637,7 @@ void ClientRegisterTest::listLoadDoesNotEndTheExport()
     held.held = true;
     env.server().route(kClients, held);
 
-    std::optional<QString> failure = QStringLiteral("not ended");
+    std::optional<Notice> failure = Notice{QStringLiteral("not ended")};
     auto run = [&]() -> QCoro::Task<void> {
         failure = co_await client_register_pdf::printRegister(&list, QStringLiteral("Firm"));
     };
@@ -614,7 +646,7 @@ void ClientRegisterTest::listLoadDoesNotEndTheExport()
     QVERIFY(list.isExporting());
     QVERIFY(!list.canExport());
     // A second press while the register is built does nothing.
-    QCOMPARE(testing::await(client_register_pdf::printRegister(&list, QStringLiteral("Firm"))), std::nullopt);
+    QVERIFY(!testing::await(client_register_pdf::printRegister(&list, QStringLiteral("Firm"))));
 
     // The list's own load, then the register's pages 2 and 3.
     env.server().routeSequence(
@@ -625,7 +657,7 @@ void ClientRegisterTest::listLoadDoesNotEndTheExport()
 
     env.server().releaseHeld();
     QTRY_VERIFY(!list.isExporting());
-    QCOMPARE(failure, std::nullopt);
+    QVERIFY(!failure);
     QCOMPARE(env.printing().jobs.size(), 1);
     QVERIFY(list.canExport());
 }
@@ -644,14 +676,15 @@ void ClientRegisterTest::repeatedPageEndsTheRegister()
     ClientRegister list(QStringLiteral("7"));
     testing::await(list.open());
 
-    std::optional<std::optional<QString>> failure;
+    std::optional<std::optional<Notice>> failure;
     auto run = [&]() -> QCoro::Task<void> {
         failure = co_await client_register_pdf::shareRegister(&list, QStringLiteral("Firm"));
     };
     tasks::launch(run());
     QTRY_VERIFY(failure.has_value());
 
-    QCOMPARE(failure->value_or(QString()),
+    QVERIFY(*failure && (*failure)->failure);
+    QCOMPARE((*failure)->text,
              QStringLiteral("Unable to generate PDF: Bad state: The server sent the clients of an earlier page again "
                             "as page 2."));
     QCOMPARE(env.server().requestsTo(kClients).size(), 3); // the list's page, then pages 1 and 2
@@ -675,7 +708,7 @@ void ClientRegisterTest::progressAndCancel()
         return held;
     });
 
-    std::optional<std::optional<QString>> failure;
+    std::optional<std::optional<Notice>> failure;
     auto run = [&]() -> QCoro::Task<void> {
         failure = co_await client_register_pdf::shareRegister(&list, QStringLiteral("Firm"));
     };
@@ -696,7 +729,7 @@ void ClientRegisterTest::progressAndCancel()
 
     env.server().releaseHeld(); // page 3 answers after all, unheard
     QTRY_VERIFY(failure.has_value());
-    QCOMPARE(*failure, std::nullopt);                      // a cancel says nothing
+    QVERIFY(!*failure);                                    // a cancel says nothing
     QCOMPARE(env.server().requestsTo(kClients).size(), 4); // the list's page and pages 1 to 3
     QVERIFY(env.sharing().shares.isEmpty());
     QVERIFY(!list.isExporting());

@@ -305,7 +305,7 @@ void ClientsScreensTest::registerTellsProgressAndCancels()
 
 // "PDF all results": the file handed to the sharing is still there, whole, once the share has
 // ended, in the program's own folder of shared files (a system without a share sheet opens that
-// folder for the user).
+// folder for the user, and when it cannot, the user is told where the file is).
 void ClientsScreensTest::sharedRegisterStaysForTheUser()
 {
     ShownClients f(3, QStringLiteral("Smit & Jones"));
@@ -323,6 +323,13 @@ void ClientsScreensTest::sharedRegisterStaysForTheUser()
     QVERIFY(bytes.startsWith("%PDF"));
     QCOMPARE(bytes, f.env.sharing().shares[0].data);
     QCOMPARE(ui::currentMessage(f.screen), QString());
+
+    // No program opens the folder: the message bar says where the PDF was saved.
+    f.env.sharing().refuse = true;
+    f.screen->outputBar()->pdfButton()->click();
+    QTRY_COMPARE(f.env.sharing().shares.size(), 2);
+    QTRY_COMPARE(ui::currentMessage(f.screen), QStringLiteral("PDF saved to ") + f.env.sharing().shares[1].path);
+    QVERIFY(QFileInfo::exists(f.env.sharing().shares[1].path));
 }
 
 void ClientsScreensTest::printFailureIsSaidCancelIsNot()

@@ -7,6 +7,7 @@
 #include "core/util/file_write.h"
 
 #include "await.h"
+#include "failure_text.h"
 #include "fake_file_selection.h"
 #include "fake_platform_services.h"
 
@@ -273,12 +274,18 @@ void FileSaveTest::sharedFilesStayForTheUser()
     platform::setServices(&registry);
 
     QVERIFY(testing::await(platform::shareFileData("%PDF first", QStringLiteral("Firm_Clients.pdf"),
-                                                   QStringLiteral("application/pdf"), QStringLiteral("Clients"))));
+                                                   QStringLiteral("application/pdf"), QStringLiteral("Clients")))
+                .shared);
     QVERIFY(testing::await(platform::shareFileData("%PDF second", QStringLiteral("Firm_Clients.pdf"),
-                                                   QStringLiteral("application/pdf"), QStringLiteral("Clients"))));
-    QVERIFY(testing::await(platform::shareFileData("x", QStringLiteral("../x/../../escape.docx"),
-                                                   QStringLiteral("application/msword"), QStringLiteral("x"))));
+                                                   QStringLiteral("application/pdf"), QStringLiteral("Clients")))
+                .shared);
+    // Nothing took the third: it stays all the same, where the answer says.
+    sharing.refuse = true;
+    const platform::SharedFile third = testing::await(platform::shareFileData(
+        "x", QStringLiteral("../x/../../escape.docx"), QStringLiteral("application/msword"), QStringLiteral("x")));
+    QVERIFY(!third.shared);
     QCOMPARE(sharing.shares.size(), 3);
+    QCOMPARE(third.path, sharing.shares[2].path);
     QCOMPARE(sharing.shares[0].data, QByteArray("%PDF first"));
     QCOMPARE(sharing.shares[1].data, QByteArray("%PDF second"));
     QCOMPARE(QFileInfo(sharing.shares[0].path).fileName(), QStringLiteral("Firm_Clients.pdf"));
@@ -289,8 +296,10 @@ void FileSaveTest::sharedFilesStayForTheUser()
         QCOMPARE(QFileInfo(QFileInfo(share.path).path()).path(), shared_files::root());
         QVERIFY(QFileInfo::exists(share.path));
     }
-    QVERIFY(!testing::await(platform::shareFileData(QByteArray(), QStringLiteral("empty.pdf"),
-                                                    QStringLiteral("application/pdf"), QString())));
+    QCOMPARE(testing::failureOf(platform::shareFileData(QByteArray(), QStringLiteral("empty.pdf"),
+                                                        QStringLiteral("application/pdf"), QString())),
+             QStringLiteral("Bad state: There is no document to share."));
+    QCOMPARE(sharing.shares.size(), 3);
 
     // Within a day everything stays; a day and more later it goes, folder and all.
     const QDateTime now = QDateTime::currentDateTime();

@@ -148,6 +148,8 @@ private slots:
     void cellsWrapAndAreCutOffBelowTheirLineLimit_data();
     void cellsWrapAndAreCutOffBelowTheirLineLimit();
     void rightAlignedColumnsEndAtTheSameEdge();
+    void figureColumnsHoldTheirWidestText_data();
+    void figureColumnsHoldTheirWidestText();
     void tableFillsGridAndRowRules();
     void metadataAndEmbeddedFonts();
     void helveticaDocumentsEmbedLiberationSans();
@@ -312,6 +314,86 @@ void PdfKitTest::rightAlignedColumnsEndAtTheSameEdge()
                  qPrintable(QStringLiteral("%1 ends at %2").arg(amount).arg(w->box.right())));
     }
     QVERIFY(find(list, QStringLiteral("Description"))->box.left() < 30 + 3);
+}
+
+void PdfKitTest::figureColumnsHoldTheirWidestText_data()
+{
+    QTest::addColumn<QString>("figure"); // every amount of the body
+    QTest::addColumn<QString>("total");  // the last column's total, bold
+    QTest::addColumn<bool>("sharesKept");
+    QTest::addColumn<bool>("smaller");
+    QTest::newRow("short figures keep the shares") << "1,234.50"
+                                                   << "9,999.99" << true << false;
+    QTest::newRow("a long total widens its column in every table") << "1,234.50"
+                                                                   << "-1,234,567.89" << false << false;
+    QTest::newRow("figures too wide for the page make the text smaller") << "123,456,789,012.34"
+                                                                         << "-123,456,789,012.34" << false << true;
+}
+
+// A report's heading, lines and totals are three tables of one group: each figure stands whole
+// on one line, and the tables' columns line up whatever their widest figure.
+void PdfKitTest::figureColumnsHoldTheirWidestText()
+{
+    QFETCH(QString, figure);
+    QFETCH(QString, total);
+    QFETCH(bool, sharesKept);
+    QFETCH(bool, smaller);
+    pdf::Document document;
+    document.margins = {20, 20, 20, 20};
+    document.fonts = pdf::assetFonts(); // Courier: six points a character at 10 points
+    const std::vector<pdf::Column> columns{{.weight = 4, .minWidth = 100},
+                                           {.weight = 1, .align = Qt::AlignRight, .fit = true},
+                                           {.weight = 1, .align = Qt::AlignRight, .fit = true},
+                                           {.weight = 1, .align = Qt::AlignRight, .fit = true},
+                                           {.weight = 1, .align = Qt::AlignRight, .fit = true}};
+    const auto group = pdf::columnGroup();
+    const auto tableOf = [&] {
+        pdf::Table t(columns);
+        t.text = {.size = 10, .maxLines = 3};
+        t.group = group;
+        return t;
+    };
+    pdf::Table heading = tableOf();
+    heading.addRow({{"Description", "Debit", "Credit", "Interest", "Balance"}});
+    pdf::Table lines = tableOf();
+    for (int i = 0; i < 3; ++i)
+        lines.addRow({{QStringLiteral("Line%1").arg(i), figure, figure, figure, figure}});
+    pdf::Table totals = tableOf();
+    totals.addRow({{"Totals", figure, figure, figure, total}, {.text = {.bold = true}}});
+    document.add(pdf::table(heading)).add(pdf::rule(0.6)).add(pdf::table(lines)).add(pdf::table(totals));
+    document.add(pdf::text(QStringLiteral("Beneath"), {.size = 10}));
+    const auto doc = load(pdf::render(document));
+    QVERIFY(doc);
+    const QList<Word> list = words(*doc, 0);
+
+    QCOMPARE(countOf(list, figure), 3 * 4 + 3);
+    QCOMPARE(countOf(list, total), 1);
+    // Each column's figures and heading end at one edge, 2 points inside the column.
+    const qreal width = 595.28 - 40;
+    QList<qreal> edges;
+    for (const char *title : {"Debit", "Credit", "Interest", "Balance"})
+        edges << find(list, QString::fromLatin1(title))->box.right();
+    for (const Word &w : list) {
+        if (w.text != figure && w.text != total)
+            continue;
+        const bool onAnEdge =
+            std::any_of(edges.begin(), edges.end(), [&](qreal e) { return std::abs(w.box.right() - e) < 0.5; });
+        QVERIFY2(onAnEdge, qPrintable(QStringLiteral("%1 ends at %2").arg(w.text).arg(w.box.right())));
+    }
+    QVERIFY(std::abs(edges.last() - (20 + width - 2)) < 0.5);
+    if (sharesKept) {
+        for (int c = 0; c < 4; ++c)
+            QVERIFY(std::abs(edges[c] - (20 + width * (5 + c) / 8 - 2)) < 0.5);
+    } else {
+        QVERIFY(edges.last() - edges[2] > width / 8 + 1); // the balance column grew
+    }
+    // The text is as tall as a 10-point line beneath the tables unless the figures only fit
+    // smaller; the description keeps at least its least width, made smaller with the text.
+    const qreal height = find(list, QStringLiteral("Description"))->box.height();
+    const qreal tall = find(list, QStringLiteral("Beneath"))->box.height();
+    QVERIFY2(smaller ? height < tall * 0.99 : std::abs(height - tall) < 0.1,
+             qPrintable(QStringLiteral("%1 against %2").arg(height).arg(tall)));
+    QVERIFY(find(list, figure)->box.left() - 20 > 100 * height / tall);
 }
 
 void PdfKitTest::tableFillsGridAndRowRules()

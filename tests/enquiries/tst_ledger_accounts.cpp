@@ -14,6 +14,8 @@
 #include "enquiries/services/ledger_accounts_state.h"
 #include "enquiries/services/ledger_pdf.h"
 
+#include "pdf_text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -121,6 +123,8 @@ private slots:
     void emptyReportAndOneAtATime();
     void stateGoneMidway();
     void pdf();
+    void figuresStayWhole_data();
+    void figuresStayWhole();
     void saving();
 };
 
@@ -409,6 +413,60 @@ void LedgerAccountsTest::pdf()
         ledger_pdf::Content{.accounts = accounts, .start = content.start, .end = content.end, .landscape = false},
         pdf::assetFonts())));
     QVERIFY(portrait->page(0)->pageSizeF().height() > portrait->page(0)->pageSizeF().width());
+}
+
+void LedgerAccountsTest::figuresStayWhole_data()
+{
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("portrait, thousands") << false << 5000.0 << QStringLiteral("5 000,00");
+    QTest::newRow("portrait, tens of thousands") << false << 32867.8 << QStringLiteral("32 867,80");
+    QTest::newRow("portrait, millions") << false << 2345678.91 << QStringLiteral("2 345 678,91");
+    QTest::newRow("portrait, tens of millions owed") << false << -12345678.9 << QStringLiteral("-12 345 678,90");
+    QTest::newRow("landscape, thousands") << true << 5000.0 << QStringLiteral("5 000,00");
+    QTest::newRow("landscape, millions") << true << 2345678.91 << QStringLiteral("2 345 678,91");
+    QTest::newRow("landscape, tens of millions owed") << true << -12345678.9 << QStringLiteral("-12 345 678,90");
+}
+
+// Every date and every amount of a line and of the totals stands whole on one line of the
+// page, in both layouts, however large the figures.
+void LedgerAccountsTest::figuresStayWhole()
+{
+    QFETCH(bool, landscape);
+    QFETCH(double, amount);
+    QFETCH(QString, shown);
+    ordered_json lines = ordered_json::array();
+    for (int i = 0; i < 3; ++i)
+        lines.push_back({{"date", "20261116"},
+                         {"description", "Transfer of the balance held in trust to the business account, "
+                                         "as agreed with the client in writing"},
+                         {"reference", "TRF000123"},
+                         {"business_debit", amount},
+                         {"business_credit", amount},
+                         {"trust_debit", amount},
+                         {"trust_credit", amount},
+                         {"trust_balance", amount}});
+    ordered_json one = account("P0001", 0);
+    one["transactions"] = lines;
+    one["trust_balance"] = amount;
+    one["totals"] = {
+        {"business_debit", amount}, {"business_credit", amount}, {"trust_debit", amount}, {"trust_credit", amount}};
+    auto accounts = std::make_shared<QList<LedgerAccount>>(QList<LedgerAccount>{LedgerAccount::fromJson(one)});
+    const ledger_pdf::Content content{.accounts = accounts,
+                                      .lawFirm = QStringLiteral("Firm A"),
+                                      .today = QDate(2026, 12, 13),
+                                      .start = QDate(2026, 9, 14),
+                                      .end = QDate(2026, 12, 13),
+                                      .landscape = landscape};
+    const auto doc = load(pdf::render(ledger_pdf::createPdf(content, pdf::assetFonts())));
+    QVERIFY(doc);
+    QCOMPARE(doc->numPages(), 1);
+    const QString text = testing::pageText(*doc, 0);
+    // Three lines of five amounts, the four totals and the balance, and "Tst Bal: R ...".
+    QCOMPARE(text.count(shown), 3 * 5 + 5 + 1);
+    QCOMPARE(text.count(QStringLiteral("16-11-2026")), 3);
+    QVERIFY2(text.contains(QStringLiteral("Transfer")), qPrintable(text));
 }
 
 void LedgerAccountsTest::saving()

@@ -16,10 +16,13 @@
 #include "enquiries/ledger_sections.h"
 #include "enquiries/services/ledger_accounts_state.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
@@ -55,7 +58,7 @@ struct Screen {
     NavigatorWindow window;
     LedgerAccountsScreen *screen;
 
-    Screen()
+    explicit Screen(QSize size = QSize(1280, 720)) : window(size)
     {
         app_clock::setNowFunction([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 30)); });
         env.prefs()->setInt(QStringLiteral("userId"), 7);
@@ -88,6 +91,9 @@ private slots:
     void emptyReportsAndFailures_data();
     void emptyReportsAndFailures();
     void aBusyAccountScrollsByLines();
+    void figuresShowWholeAtAnyWidth_data();
+    void figuresShowWholeAtAnyWidth();
+    void anAmountBeyondShowingHidesNoOther();
 };
 
 void LedgerAccountsScreenTest::generationShowsProgressThenSections()
@@ -215,7 +221,8 @@ void LedgerAccountsScreenTest::aBusyAccountScrollsByLines()
     const auto accounts =
         std::make_shared<const QList<LedgerAccount>>(QList<LedgerAccount>{LedgerAccount::fromJson(account("P1", 400))});
     const QList<LedgerSectionPainter::Card> cards = LedgerSectionPainter::cards(*accounts);
-    LedgerSectionPainter painter(&accounts, &cards);
+    const LedgerSectionPainter::Columns columns(*accounts, list->font());
+    LedgerSectionPainter painter(&accounts, &cards, &columns);
     const QRect section(0, 0, 700, painter.height(0, 700));
     const QRect band(0, section.height() / 2 - 7, 700, 10 * LedgerSectionPainter::kLineHeight + 3);
     const auto draw = [&](std::optional<QRect> clip) {
@@ -237,6 +244,92 @@ void LedgerAccountsScreenTest::aBusyAccountScrollsByLines()
         for (int x = 0; x < part.width(); ++x)
             inked += qGray(part.pixel(x, y)) < 128;
     QVERIFY(inked > 100);
+}
+
+void LedgerAccountsScreenTest::figuresShowWholeAtAnyWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<double>("amount");
+    QTest::newRow("1280 wide, tens of thousands") << 1280 << 32867.8;
+    QTest::newRow("1280 wide, millions") << 1280 << 2345678.91;
+    QTest::newRow("1280 wide, tens of millions owed") << 1280 << -12345678.9;
+    QTest::newRow("420 wide, millions") << 420 << 2345678.91;
+    QTest::newRow("420 wide, tens of millions owed") << 420 << -12345678.9;
+}
+
+// No date or amount is ever cut short, heading, lines and totals alike: their columns are as wide
+// as they need. At 1280 pixels the lines use the width they have; in a narrow window they scroll
+// sideways.
+void LedgerAccountsScreenTest::figuresShowWholeAtAnyWidth()
+{
+    QFETCH(int, width);
+    QFETCH(double, amount);
+    Screen s(QSize(width, 720));
+    ordered_json lines = ordered_json::array();
+    for (int i = 0; i < 3; ++i)
+        lines.push_back({{"date", "20261116"},
+                         {"description", "Transfer"},
+                         {"business_debit", amount},
+                         {"business_credit", amount},
+                         {"trust_debit", amount},
+                         {"trust_credit", amount},
+                         {"trust_balance", amount}});
+    ordered_json one = account("P1", 0);
+    one["transactions"] = lines;
+    one["trust_balance"] = amount;
+    one["totals"] = {
+        {"business_debit", amount}, {"business_credit", amount}, {"trust_debit", amount}, {"trust_credit", amount}};
+    s.env.server().route(kLedger, Reply::json({{"success", true}, {"accounts", {one}}}));
+    s.controls()->generateButton()->click();
+    ui::CardList *list = s.screen->sections();
+    QTRY_VERIFY(list->isVisible());
+    QCoreApplication::processEvents();
+
+    const QList<int> edges = s.screen->columnEdges();
+    QCOMPARE(edges.size(), 8);
+    const int room = list->cardRect(0).width() - 16;
+    if (width >= 1280) {
+        QCOMPARE(edges.last(), room); // the lines take the width they have
+        QCOMPARE(s.screen->sideways()->horizontalScrollBar()->maximum(), 0);
+    } else {
+        QVERIFY(edges.last() > s.screen->sideways()->viewport()->width());
+        QVERIFY(s.screen->sideways()->horizontalScrollBar()->maximum() > 0);
+    }
+    QFont semi = list->font();
+    semi.setWeight(QFont::DemiBold);
+    QFont bold = list->font();
+    bold.setBold(true);
+    const QString money = ledger_accounts::money(amount);
+    const QStringList headings{QStringLiteral("Date"),   QStringLiteral("Description"), QStringLiteral("Bus-Dr"),
+                               QStringLiteral("Bus-Cr"), QStringLiteral("Tst-Dr"),      QStringLiteral("Tst-Cr"),
+                               QStringLiteral("TST-BAL")};
+    for (int c : {0, 2, 3, 4, 5, 6}) {
+        const int inside = edges[c + 1] - edges[c] - 2 * LedgerSectionPainter::kCellPadding;
+        const QList<std::pair<QFont, QString>> shown{{semi, headings[c]},
+                                                     {list->font(), c == 0 ? QStringLiteral("16-11-2026") : money},
+                                                     {bold, c == 0 ? QString() : money}};
+        for (const auto &[font, text] : shown)
+            QVERIFY2(QFontMetrics(font).horizontalAdvance(text) <= inside,
+                     qPrintable(QStringLiteral("%1 in %2 pixels").arg(text).arg(inside)));
+    }
+}
+
+// An amount too large to be shown (it reads as 0,00) is no measure of its column: the column
+// still holds the longest amount it shows.
+void LedgerAccountsScreenTest::anAmountBeyondShowingHidesNoOther()
+{
+    ordered_json lines = ordered_json::array();
+    for (const double balance : {1e300, 5e12, -1.0})
+        lines.push_back({{"date", "20261116"}, {"description", "Fee"}, {"trust_balance", balance}});
+    ordered_json one = account("P1", 0);
+    one["transactions"] = lines;
+    const QList<LedgerAccount> accounts{LedgerAccount::fromJson(one)};
+    const QFont font = QApplication::font();
+    const QList<int> edges = LedgerSectionPainter::Columns(accounts, font).edges(0);
+    const QString longest = ledger_accounts::money(5e12);
+    QCOMPARE(longest, QStringLiteral("5\u00A0000\u00A0000\u00A0000\u00A0000,00"));
+    QVERIFY(QFontMetrics(font).horizontalAdvance(longest) <=
+            edges[7] - edges[6] - 2 * LedgerSectionPainter::kCellPadding);
 }
 
 QTEST_MAIN(LedgerAccountsScreenTest)

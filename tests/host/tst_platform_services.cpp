@@ -12,6 +12,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// A one-page PDF whose page is `width` x `height` points (the reader rebuilds its table of
+// objects), optionally turned by `rotate` degrees.
+QByteArray onePagePdf(int width, int height, int rotate = 0)
+{
+    return QStringLiteral("%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                          "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                          "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 %1 %2] /Rotate %3 >> endobj\n"
+                          "trailer << /Root 1 0 R >>\n%%EOF\n")
+        .arg(width)
+        .arg(height)
+        .arg(rotate)
+        .toLatin1();
+}
+
+} // namespace
+
 class PlatformServicesTest : public QObject {
     Q_OBJECT
 private slots:
@@ -31,7 +49,7 @@ private slots:
                  QStringLiteral("Exception: Printing is not available."));
         QVERIFY(!testing::await(platform::sharing().shareFile(QStringLiteral("a.pdf"), {}, {})));
         QVERIFY(!platform::urlLaunching().openUrl(QUrl(QStringLiteral("https://kestova.example"))));
-        QCOMPARE(testing::failureOf(platform::printPdfData("%PDF-1.4", QStringLiteral("Job"))),
+        QCOMPARE(testing::failureOf(platform::printPdfData(onePagePdf(595, 842), QStringLiteral("Job"))),
                  QStringLiteral("Exception: Printing is not available."));
         QVERIFY(!platform::reducedMotion());
     }
@@ -44,7 +62,7 @@ private slots:
         platform::setServices(&registry);
         QCOMPARE(&platform::printing(), &printer);
 
-        const QByteArray pdf("%PDF-1.4\n% a finished document\n");
+        const QByteArray pdf = onePagePdf(595, 842);
         QVERIFY(testing::await(platform::printPdfData(pdf, QStringLiteral("Trial Balance"))));
         QCOMPARE(printer.jobs.size(), 1);
         QCOMPARE(printer.jobs[0].name, QStringLiteral("Trial Balance"));
@@ -63,10 +81,38 @@ private slots:
         printer.failure = QStringLiteral("The printer is out of paper.");
         QCOMPARE(testing::failureOf(platform::printPdfData(pdf, QStringLiteral("Failed"))),
                  QStringLiteral("Exception: The printer is out of paper."));
-        // Nothing to print is a failure too, and the printer is not asked.
+        // Nothing to print, or bytes that are no PDF, is a failure too, and the printer is not asked.
         QCOMPARE(testing::failureOf(platform::printPdfData(QByteArray(), QStringLiteral("Empty"))),
                  QStringLiteral("Bad state: There is no document to print."));
+        QCOMPARE(testing::failureOf(platform::printPdfData("%PDF-1.4\n% not a document\n", QStringLiteral("Bad"))),
+                 QStringLiteral("Bad state: The document could not be read for printing."));
         QCOMPARE(printer.jobs.size(), 3);
+    }
+
+    void printingStartsOnTheDocumentsOrientation_data()
+    {
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::addColumn<int>("orientation");
+        QTest::newRow("A4 portrait") << onePagePdf(595, 842) << int(platform::PageOrientation::portrait);
+        QTest::newRow("A4 landscape") << onePagePdf(842, 595) << int(platform::PageOrientation::landscape);
+        QTest::newRow("portrait turned a quarter")
+            << onePagePdf(595, 842, 90) << int(platform::PageOrientation::landscape);
+        QTest::newRow("square") << onePagePdf(600, 600) << int(platform::PageOrientation::portrait);
+    }
+
+    // Whoever prints, the print dialog starts on the orientation of the document's pages, read
+    // from the document itself.
+    void printingStartsOnTheDocumentsOrientation()
+    {
+        QFETCH(QByteArray, pdf);
+        FakePrinting printer;
+        platform::ServiceRegistry registry;
+        registry.add(static_cast<platform::Printing *>(&printer));
+        platform::setServices(&registry);
+
+        QVERIFY(testing::await(platform::printPdfData(pdf, QStringLiteral("Client Register"))));
+        QCOMPARE(printer.jobs.size(), 1);
+        QTEST(int(printer.jobs[0].orientation), "orientation");
     }
 
     // What the stand-ins record is exactly what the application handed over.

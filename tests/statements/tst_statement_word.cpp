@@ -94,6 +94,8 @@ private slots:
     void opensANewTemporaryFile();
     void sharedAndOpenedNames_data();
     void sharedAndOpenedNames();
+    void unsharedWordFileSaysWhereItIs_data();
+    void unsharedWordFileSaysWhereItIs();
     void failuresAreShown();
 };
 
@@ -477,17 +479,38 @@ void StatementWordTest::sharedAndOpenedNames()
     QDir(shared_files::root()).removeRecursively();
 }
 
+void StatementWordTest::unsharedWordFileSaysWhereItIs_data()
+{
+    QTest::addColumn<bool>("withSharing");
+    QTest::newRow("no program opens the folder") << true;
+    QTest::newRow("no sharing on this system") << false;
+}
+
+// A Word file that nothing took still lies among the shared files, and the user is told where;
+// a shared one is not talked about.
+void StatementWordTest::unsharedWordFileSaysWhereItIs()
+{
+    QFETCH(bool, withSharing);
+    statement_documents::Exports e(withSharing);
+    e.env.sharing().refuse = true;
+    const StatementSnapshot snapshot = statement_documents::snapshot({row(1, QStringLiteral("FEE"), 100)});
+
+    const auto notice = testing::await(statement_exports::saveWord(snapshot, true));
+
+    QCOMPARE(e.env.sharing().shares.size(), withSharing ? 1 : 0);
+    const QStringList files = QDir(shared_files::root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(files.size(), 1);
+    const QString path = QDir(shared_files::root()).filePath(files.first() + QStringLiteral("/Statement_A12.docx"));
+    QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+    QVERIFY(notice);
+    QCOMPARE(notice->text, QStringLiteral("Word document saved to ") + path);
+    QVERIFY(!notice->failure);
+    QVERIFY(documentOf(statement_documents::readFile(path)).contains(QStringLiteral("R 100.00")));
+    QDir(shared_files::root()).removeRecursively();
+}
+
 void StatementWordTest::failuresAreShown()
 {
-    {
-        statement_documents::Exports e(false);
-        const auto notice = testing::await(
-            statement_exports::saveWord(statement_documents::snapshot({row(1, QStringLiteral("FEE"), 1)}), true));
-        QVERIFY(notice && notice->failure);
-        QCOMPARE(notice->text, QStringLiteral("Could not create or open the statement of account: Bad state: Sharing "
-                                              "is not available on this system."));
-        QCOMPARE(notice->durationMs, 6000);
-    }
     statement_documents::Exports e;
     QCOMPARE(failureOf([] { testing::await(statement_exports::_shareExportBytes({}, QStringLiteral("x.docx"))); }),
              QStringLiteral("Bad state: The exported file is empty."));

@@ -31,7 +31,7 @@ pdf::TableRow registerRow(const Client &c, qsizetype index)
 
 enum class RegisterOutput { Print, Share };
 
-QCoro::Task<std::optional<QString>> deliverRegister(ClientRegister *list, QString firm, RegisterOutput kind)
+QCoro::Task<std::optional<Notice>> deliverRegister(ClientRegister *list, QString firm, RegisterOutput kind)
 {
     QPointer<ClientRegister> self(list);
     if (!list || list->isBusy())
@@ -41,7 +41,7 @@ QCoro::Task<std::optional<QString>> deliverRegister(ClientRegister *list, QStrin
     const quint64 run = list->beginExport();
     // The run is over for this task once the user cancelled it (or the list went).
     const auto current = [self, run] { return self && self->isExportRun(run); };
-    std::optional<QString> failure;
+    std::optional<Notice> notice;
     try {
         // Every value handed to an awaited call is a local of its own: no temporaries live
         // across a co_await.
@@ -68,19 +68,22 @@ QCoro::Task<std::optional<QString>> deliverRegister(ClientRegister *list, QStrin
             co_await std::move(printing);
         } else {
             const QString type = QStringLiteral("application/pdf");
-            QCoro::Task<bool> sharing = platform::shareFileData(bytes, name, type, name);
-            if (!co_await std::move(sharing))
-                throw failures::Exception(QStringLiteral("The PDF could not be shared."));
+            QCoro::Task<platform::SharedFile> sharing = platform::shareFileData(bytes, name, type, name);
+            const platform::SharedFile shared = co_await std::move(sharing);
+            // Nothing took the file (no program opens its folder): it is written all the same,
+            // and the user is told where.
+            if (!shared.shared)
+                notice = Notice{platform::unsharedText(QStringLiteral("PDF"), shared.path), 8000};
         }
     } catch (const Cancelled &) {
         co_return std::nullopt;
     } catch (const std::exception &e) {
-        failure = prefix + failures::displayText(e);
+        notice = Notice{prefix + failures::displayText(e), 4000, true};
     }
     if (!current())
         co_return std::nullopt;
     list->endExport(run);
-    co_return failure;
+    co_return notice;
 }
 
 // The page's clients as one text: equal for two pages exactly when they hold the same clients in
@@ -235,12 +238,12 @@ QCoro::Task<QByteArray> _generateClientsPdf(QString userId, Register heading, Ga
     co_return co_await std::move(rendering);
 }
 
-QCoro::Task<std::optional<QString>> printRegister(ClientRegister *list, QString firm)
+QCoro::Task<std::optional<Notice>> printRegister(ClientRegister *list, QString firm)
 {
     return deliverRegister(list, std::move(firm), RegisterOutput::Print);
 }
 
-QCoro::Task<std::optional<QString>> shareRegister(ClientRegister *list, QString firm)
+QCoro::Task<std::optional<Notice>> shareRegister(ClientRegister *list, QString firm)
 {
     return deliverRegister(list, std::move(firm), RegisterOutput::Share);
 }

@@ -5,11 +5,12 @@
 // REGISTER". The clients screen prints it or shares it (printRegister / shareRegister); nothing
 // is written to disk but the file handed to the platform's sharing.
 //
-//   const std::optional<QString> failure = co_await client_register_pdf::printRegister(list, firm);
-//   if (failure) ui::showMessage(this, *failure, 4000, ui::MessageTone::Failure);
+//   const std::optional<Notice> notice = co_await client_register_pdf::printRegister(list, firm);
+//   if (notice) ui::showMessage(this, notice->text, notice->durationMs, ...);
 
 #include "core/clients/client.h"
 #include "core/pdf/pdf_document.h"
+#include "core/util/notice.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -67,11 +68,12 @@ QCoro::Task<QByteArray> _generateClientsPdf(QString userId, Register heading, Ga
 
 // "Print all results" and "PDF all results": nothing when the list is busy; otherwise the list's
 // export run begins (its load failure cleared, its progress told page by page), the document is
-// built, then printed under its name or shared as a file of that name. The answer is the failure
-// message to show ("Unable to print clients: " / "Unable to generate PDF: " and the failure's
-// text), none when there is none, when the user cancelled (the list's cancelExport) or the list
-// has gone.
-QCoro::Task<std::optional<QString>> printRegister(ClientRegister *list, QString firm);
-QCoro::Task<std::optional<QString>> shareRegister(ClientRegister *list, QString firm);
+// built, then printed under its name or shared as a file of that name. The answer is the message
+// to show: a failure ("Unable to print clients: " / "Unable to generate PDF: " and the failure's
+// text, 4 seconds), or, for a shared file that nothing took, where it was saved ("PDF saved to "
+// and its path, 8 seconds); none after a print or a share that went through, when the user
+// cancelled (the list's cancelExport) or the list has gone.
+QCoro::Task<std::optional<Notice>> printRegister(ClientRegister *list, QString firm);
+QCoro::Task<std::optional<Notice>> shareRegister(ClientRegister *list, QString firm);
 
 } // namespace client_register_pdf

@@ -135,13 +135,27 @@ Block pageBreak();
 // column's cells, heading included; `body` styles its body cells only. A `oneLine` column (dates,
 // times) never wraps a text that fits its width with less padding: the cell takes the room it
 // needs from its own padding (down to none); only a text wider than the whole column wraps.
+//
+// A `fit` column (dates, amounts, totals) never wraps a figure: it is at least as wide as its
+// widest text, heading and body rows, of its table and of every table of the table's `group`
+// (the heading, lines and totals tables of a report stand as one). It takes its share by weight
+// when that is more. The other shared columns divide what is left, none narrower than its
+// `minWidth` (points); when the figures and those least widths need more than the width, the
+// text of the table (of its whole group) is made smaller until they fit, the least widths with it.
 struct Column {
     qreal weight = 1;
     qreal width = 0;
     Qt::Alignment align = Qt::AlignLeft;
     CellStyle body{};
     bool oneLine = false;
+    bool fit = false;
+    qreal minWidth = 0;
 };
+
+// Tables that stand one under another as one table: given the same group, their columns take
+// the same widths (and their text the same size) wherever they are laid out at the same width.
+struct ColumnGroup {};
+std::shared_ptr<const ColumnGroup> columnGroup();
 
 struct Cell {
     Cell() = default;
@@ -189,6 +203,8 @@ struct Table {
     QMarginsF cellPadding{2, 0, 2, 0}; // inside every cell
     Line grid;                         // lines around every cell (none by default)
     QColor alternateFill;              // fill of the 2nd, 4th ... body row (a row's own fill wins)
+    // The tables this one lines up with (see Column::fit); none: it stands alone.
+    std::shared_ptr<const ColumnGroup> group{};
 
     // Body rows: either added one by one or made on demand by a source (which replaces them).
     Table &addRow(TableRow row);

@@ -60,6 +60,29 @@ void Context::keepWrappedHeight(const FontEntry &entry, const QString &text, qre
     m_wrappedHeights.emplace(TextKey{entry.index, width, maxLines, text}, height);
 }
 
+void Context::addGroupMember(const TableNode *table)
+{
+    if (const ColumnGroup *group = table->table().group.get())
+        m_groups[group].push_back(table);
+}
+
+const std::vector<const TableNode *> *Context::groupMembers(const ColumnGroup *group) const
+{
+    auto it = m_groups.find(group);
+    return it == m_groups.end() ? nullptr : &it->second;
+}
+
+const ColumnLayout *Context::groupLayout(const ColumnGroup *group, qreal width) const
+{
+    auto it = m_groupLayouts.find({group, width});
+    return it == m_groupLayouts.end() ? nullptr : &it->second;
+}
+
+void Context::keepGroupLayout(const ColumnGroup *group, qreal width, ColumnLayout layout)
+{
+    m_groupLayouts.insert_or_assign({group, width}, std::move(layout));
+}
+
 qreal setText(Context &ctx, const QString &text, const TextStyle &style, qreal width, const QRectF *target, float *kept)
 {
     const FontEntry &entry = ctx.fontEntry(style);
@@ -281,6 +304,13 @@ public:
         }
     }
 
+    void collectTables(std::vector<const TableNode *> &out) const override
+    {
+        for (const Part &part : m_parts)
+            for (const Block &b : part.blocks)
+                b.node().collectTables(out);
+    }
+
 private:
     std::vector<qreal> partWidths(Context &ctx, qreal width) const
     {
@@ -319,6 +349,12 @@ public:
             ctx.painter->setBrush(Qt::NoBrush);
             ctx.painter->drawRect(rect.adjusted(w / 2, w / 2, -w / 2, -w / 2));
         }
+    }
+
+    void collectTables(std::vector<const TableNode *> &out) const override
+    {
+        for (const Block &b : m_content)
+            b.node().collectTables(out);
     }
 
 private:
@@ -375,6 +411,11 @@ Block keepTogether(Blocks blocks)
 Block pageBreak()
 {
     return Block(std::make_shared<detail::PageBreakNode>());
+}
+
+std::shared_ptr<const ColumnGroup> columnGroup()
+{
+    return std::make_shared<const ColumnGroup>();
 }
 
 Block table(Table table)

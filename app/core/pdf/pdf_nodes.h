@@ -21,6 +21,14 @@ class QPaintDevice;
 
 namespace pdf::detail {
 
+class TableNode;
+
+// The columns of a table at one width (device units), and the factor its text is set at.
+struct ColumnLayout {
+    std::vector<qreal> widths;
+    qreal scale = 1;
+};
+
 // A font of the document with its metrics on the device, and its place among the document's fonts.
 struct FontEntry {
     QFont font;
@@ -47,6 +55,13 @@ public:
     qreal wrappedHeight(const FontEntry &entry, const QString &text, qreal width, int maxLines) const;
     void keepWrappedHeight(const FontEntry &entry, const QString &text, qreal width, int maxLines, qreal height);
 
+    // The tables of a column group (Table::group), as the document's body holds them.
+    void addGroupMember(const TableNode *table);
+    const std::vector<const TableNode *> *groupMembers(const ColumnGroup *group) const;
+    // A group's layout at a width, once found.
+    const ColumnLayout *groupLayout(const ColumnGroup *group, qreal width) const;
+    void keepGroupLayout(const ColumnGroup *group, qreal width, ColumnLayout layout);
+
     QPainter *painter = nullptr;
 
 private:
@@ -70,6 +85,8 @@ private:
     std::map<std::tuple<bool, qreal, qreal>, std::unique_ptr<FontEntry>> m_fontCache;
     std::unordered_map<TextKey, qreal, TextKeyHash> m_advances;
     std::unordered_map<TextKey, qreal, TextKeyHash> m_wrappedHeights;
+    std::unordered_map<const ColumnGroup *, std::vector<const TableNode *>> m_groups;
+    std::map<std::pair<const ColumnGroup *, qreal>, ColumnLayout> m_groupLayouts;
 };
 
 // Sets text in `width`; gives its height. When `target` is given it is also painted there,
@@ -92,8 +109,6 @@ std::vector<qreal> shareWidths(Context &ctx, const std::vector<Share> &items, qr
 qreal stackHeight(Context &ctx, const Blocks &blocks, qreal width);
 void paintStack(Context &ctx, const Blocks &blocks, const QRectF &rect);
 
-class TableNode;
-
 class Node {
 public:
     virtual ~Node() = default;
@@ -102,12 +117,15 @@ public:
     virtual bool isPageBreak() const { return false; }
     virtual bool isGap() const { return false; }
     virtual const TableNode *asTable() const { return nullptr; }
+    // Adds the tables this block is or holds.
+    virtual void collectTables(std::vector<const TableNode *> &) const {}
 };
 
 // A table's measurements for one width: the column widths, the heading's and each row's height,
 // and the one-line advance of each body cell (row by row; below 0 where not measured).
 struct TableMetrics {
     std::vector<qreal> widths;
+    qreal scale = 1;
     qreal headingHeight = 0;
     std::vector<float> rowHeights;
     std::vector<float> advances;
@@ -126,15 +144,21 @@ public:
     qreal height(Context &ctx, qreal width) const override;
     void paint(Context &ctx, const QRectF &rect) const override;
     const TableNode *asTable() const override { return this; }
+    void collectTables(std::vector<const TableNode *> &out) const override { out.push_back(this); }
+
+    // The columns' widths at `width` and the text's factor: by weight alone, or, with fit
+    // columns or a group, from the texts of the table (of every table of its group).
+    ColumnLayout layout(Context &ctx, qreal width) const;
 
 private:
-    std::vector<qreal> columnWidths(Context &ctx, qreal width) const;
-    qreal rowHeight(Context &ctx, const std::vector<qreal> &widths, const TableRow &row, bool heading,
+    ColumnLayout fittedLayout(Context &ctx, qreal width) const;
+    qreal rowHeight(Context &ctx, const TableMetrics &m, const TableRow &row, bool heading,
                     float *advances = nullptr) const;
-    void paintRow(Context &ctx, const std::vector<qreal> &widths, const TableRow &row, QPointF topLeft, qreal height,
-                  bool heading, qsizetype index, const float *advances = nullptr) const;
-    TextStyle cellStyle(const TableRow &row, size_t column, bool heading) const;
-    // The cell's left and right padding (device units): the table's, less what a oneLine
+    void paintRow(Context &ctx, const TableMetrics &m, const TableRow &row, QPointF topLeft, qreal height, bool heading,
+                  qsizetype index, const float *advances = nullptr) const;
+    // The style of a cell, its size times `scale`.
+    TextStyle cellStyle(const TableRow &row, size_t column, bool heading, qreal scale) const;
+    // The cell's left and right padding (device units): the table's, less what a oneLine or fit
     // column's text lacks to stand on one line.
     std::pair<qreal, qreal> sidePadding(Context &ctx, const std::vector<qreal> &widths, size_t column,
                                         const QString &text, const TextStyle &style) const;

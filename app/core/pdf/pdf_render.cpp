@@ -187,6 +187,12 @@ QByteArray render(const Document &document)
         const QRectF paper(QPointF(0, 0), QSizeF(writer.width(), writer.height()));
 
         detail::Context ctx(&writer, document.fonts);
+        // The tables that line up with others are known before any is laid out.
+        std::vector<const detail::TableNode *> tables;
+        for (const Block &block : document.body)
+            block.node().collectTables(tables);
+        for (const detail::TableNode *table : tables)
+            ctx.addGroupMember(table);
         Paginator paginator(document, ctx, paper);
         const std::vector<Page> pages = paginator.run();
 

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <map>
+#include <unordered_set>
 
 namespace pdf {
 
@@ -47,15 +49,167 @@ TableRow Table::row(qsizetype index) const
 
 namespace detail {
 
-std::vector<qreal> TableNode::columnWidths(Context &ctx, qreal width) const
+namespace {
+
+// What a fit column keeps beyond its widest text and its padding, so that rounding never wraps
+// the text after all (points).
+constexpr qreal kFitSlack = 0.5;
+// The smallest a table's text is made to fit its figures: beyond it they wrap.
+constexpr qreal kLeastScale = 0.5;
+
+} // namespace
+
+ColumnLayout TableNode::layout(Context &ctx, qreal width) const
 {
-    std::vector<Share> shares;
-    for (const Column &c : m_table.columns)
-        shares.push_back({c.width, c.weight});
-    return shareWidths(ctx, shares, width);
+    const std::vector<Column> &columns = m_table.columns;
+    const bool fits = std::any_of(columns.begin(), columns.end(), [](const Column &c) { return c.fit; });
+    if (!fits && !m_table.group) {
+        std::vector<Share> shares;
+        for (const Column &c : columns)
+            shares.push_back({c.width, c.weight});
+        return {shareWidths(ctx, shares, width), 1};
+    }
+    const ColumnGroup *group = m_table.group.get();
+    if (group) {
+        if (const ColumnLayout *known = ctx.groupLayout(group, width))
+            return *known;
+    }
+    ColumnLayout found = fittedLayout(ctx, width);
+    if (group)
+        ctx.keepGroupLayout(group, width, found);
+    return found;
 }
 
-TextStyle TableNode::cellStyle(const TableRow &row, size_t column, bool heading) const
+ColumnLayout TableNode::fittedLayout(Context &ctx, qreal width) const
+{
+    const std::vector<Column> &columns = m_table.columns;
+    const size_t n = columns.size();
+    std::vector<const TableNode *> members{this};
+    if (const std::vector<const TableNode *> *group = m_table.group ? ctx.groupMembers(m_table.group.get()) : nullptr) {
+        members = *group;
+        if (std::find(members.begin(), members.end(), this) == members.end())
+            members.push_back(this);
+    }
+
+    // The widest text of each fit column, each text measured once per font.
+    std::vector<qreal> widest(n, 0);
+    std::vector<QString> widestText(n);
+    std::vector<TextStyle> widestStyle(n);
+    std::vector<std::map<int, std::unordered_set<QString>>> seen(n); // by column and font
+    const auto note = [&](const TableNode &table, const TableRow &row, bool heading) {
+        for (size_t c = 0; c < n && c < row.cells.size(); ++c) {
+            const QString &text = row.cells[c].text;
+            if (!columns[c].fit || text.isEmpty())
+                continue;
+            const TextStyle style = table.cellStyle(row, c, heading, 1);
+            const FontEntry &entry = ctx.fontEntry(style);
+            if (!seen[c][entry.index].insert(text).second)
+                continue;
+            for (const QString &line : text.split(u'\n')) {
+                const qreal advance = entry.metrics.horizontalAdvance(line);
+                if (advance > widest[c]) {
+                    widest[c] = advance;
+                    widestText[c] = line;
+                    widestStyle[c] = style;
+                }
+            }
+        }
+    };
+    for (const TableNode *member : members) {
+        const Table &t = member->table();
+        if (t.heading)
+            note(*member, *t.heading, true);
+        const qsizetype count = t.rowCount();
+        for (qsizetype i = 0; i < count; ++i)
+            note(*member, t.row(i), false);
+    }
+    // A right-aligned figure keeps a digit's room before its widest text, so that two amounts
+    // side by side stand further apart than the groups of digits inside one ("1 234,50 2 000,00").
+    const auto withGap = [&](size_t c, const TextStyle &style) {
+        const FontEntry &entry = ctx.fontEntry(style);
+        const bool right = columns[c].align & (Qt::AlignRight | Qt::AlignHCenter);
+        return entry.metrics.horizontalAdvance(widestText[c]) +
+               (right ? entry.metrics.horizontalAdvance(QStringLiteral("0")) : 0);
+    };
+    for (size_t c = 0; c < n; ++c)
+        if (!widestText[c].isEmpty())
+            widest[c] = withGap(c, widestStyle[c]);
+
+    // The text's factor: 1, or what lets the figures and the other columns' least widths fit.
+    const qreal padding = ctx.px(m_table.cellPadding.left() + m_table.cellPadding.right() + kFitSlack);
+    qreal fixed = 0;
+    qreal fitPadding = 0;
+    qreal figures = 0;
+    qreal least = 0;
+    for (size_t c = 0; c < n; ++c) {
+        if (columns[c].fit) {
+            fitPadding += padding;
+            figures += widest[c];
+        } else if (columns[c].width > 0) {
+            fixed += ctx.px(columns[c].width);
+        } else {
+            least += ctx.px(columns[c].minWidth);
+        }
+    }
+    qreal scale = 1;
+    const qreal room = width - fixed - fitPadding;
+    if (figures + least > room)
+        scale = std::clamp(room / (figures + least), kLeastScale, qreal(1));
+    if (scale < 1) {
+        for (size_t c = 0; c < n; ++c) {
+            if (widestText[c].isEmpty())
+                continue;
+            TextStyle style = widestStyle[c];
+            style.size *= scale;
+            widest[c] = withGap(c, style);
+        }
+    }
+
+    // Fixed columns keep their width (a fit one at least its floor); the shared ones divide what
+    // is left by weight, a share below its floor taking the floor and the others dividing the rest.
+    std::vector<qreal> floors(n, 0);
+    std::vector<qreal> widths(n, 0);
+    std::vector<bool> settled(n, false);
+    qreal left = width;
+    for (size_t c = 0; c < n; ++c) {
+        floors[c] = columns[c].fit ? widest[c] + padding : ctx.px(columns[c].minWidth) * scale;
+        if (columns[c].width > 0) {
+            widths[c] = std::max(ctx.px(columns[c].width), columns[c].fit ? floors[c] : 0);
+            settled[c] = true;
+            left -= widths[c];
+        }
+    }
+    const auto weights = [&] {
+        qreal sum = 0;
+        for (size_t c = 0; c < n; ++c)
+            if (!settled[c])
+                sum += std::max<qreal>(0, columns[c].weight);
+        return sum;
+    };
+    for (bool again = true; again;) {
+        again = false;
+        const qreal sum = weights();
+        for (size_t c = 0; c < n; ++c) {
+            if (settled[c])
+                continue;
+            const qreal share = sum > 0 ? std::max<qreal>(0, left) * std::max<qreal>(0, columns[c].weight) / sum : 0;
+            if (share < floors[c]) {
+                widths[c] = floors[c];
+                settled[c] = true;
+                left -= widths[c];
+                again = true;
+                break;
+            }
+        }
+    }
+    const qreal sum = weights();
+    for (size_t c = 0; c < n; ++c)
+        if (!settled[c])
+            widths[c] = sum > 0 ? std::max<qreal>(0, left) * std::max<qreal>(0, columns[c].weight) / sum : 0;
+    return {std::move(widths), scale};
+}
+
+TextStyle TableNode::cellStyle(const TableRow &row, size_t column, bool heading, qreal scale) const
 {
     TextStyle style = m_table.text;
     const Column &c = m_table.columns[column];
@@ -65,6 +219,7 @@ TextStyle TableNode::cellStyle(const TableRow &row, size_t column, bool heading)
     style = row.style.text.appliedTo(style);
     if (column < row.cells.size())
         style = row.cells[column].style.appliedTo(style);
+    style.size *= scale;
     return style;
 }
 
@@ -74,7 +229,8 @@ std::pair<qreal, qreal> TableNode::sidePadding(Context &ctx, const std::vector<q
     const QMarginsF &pad = m_table.cellPadding;
     qreal left = ctx.px(pad.left());
     qreal right = ctx.px(pad.right());
-    if (!m_table.columns[column].oneLine || text.isEmpty() || text.contains(u'\n'))
+    const Column &c = m_table.columns[column];
+    if (!(c.oneLine || c.fit) || text.isEmpty() || text.contains(u'\n'))
         return {left, right};
     const qreal needed = ctx.advance(ctx.fontEntry(style), text);
     if (needed <= widths[column] - left - right)
@@ -88,14 +244,15 @@ std::pair<qreal, qreal> TableNode::sidePadding(Context &ctx, const std::vector<q
     return {left, right};
 }
 
-qreal TableNode::rowHeight(Context &ctx, const std::vector<qreal> &widths, const TableRow &row, bool heading,
+qreal TableNode::rowHeight(Context &ctx, const TableMetrics &m, const TableRow &row, bool heading,
                            float *advances) const
 {
     const QMarginsF &pad = m_table.cellPadding;
+    const std::vector<qreal> &widths = m.widths;
     qreal tallest = 0;
     for (size_t c = 0; c < widths.size(); ++c) {
         const QString text = c < row.cells.size() ? row.cells[c].text : QString();
-        const TextStyle style = cellStyle(row, c, heading);
+        const TextStyle style = cellStyle(row, c, heading, m.scale);
         const auto [left, right] = sidePadding(ctx, widths, c, text, style);
         tallest = std::max(tallest, setText(ctx, text, style, std::max<qreal>(0, widths[c] - left - right), nullptr,
                                             advances ? advances + c : nullptr));
@@ -106,23 +263,25 @@ qreal TableNode::rowHeight(Context &ctx, const std::vector<qreal> &widths, const
 TableMetrics TableNode::measure(Context &ctx, qreal width) const
 {
     TableMetrics m;
-    m.widths = columnWidths(ctx, width);
+    ColumnLayout columns = layout(ctx, width);
+    m.widths = std::move(columns.widths);
+    m.scale = columns.scale;
     if (m_table.heading)
-        m.headingHeight = rowHeight(ctx, m.widths, *m_table.heading, true);
+        m.headingHeight = rowHeight(ctx, m, *m_table.heading, true);
     const qsizetype count = m_table.rowCount();
-    const size_t columns = m.widths.size();
+    const size_t n = m.widths.size();
     m.rowHeights.reserve(size_t(count));
-    m.advances.assign(size_t(count) * columns, -1.0f);
+    m.advances.assign(size_t(count) * n, -1.0f);
     for (qsizetype i = 0; i < count; ++i)
-        m.rowHeights.push_back(
-            float(rowHeight(ctx, m.widths, m_table.row(i), false, m.advances.data() + size_t(i) * columns)));
+        m.rowHeights.push_back(float(rowHeight(ctx, m, m_table.row(i), false, m.advances.data() + size_t(i) * n)));
     return m;
 }
 
-void TableNode::paintRow(Context &ctx, const std::vector<qreal> &widths, const TableRow &row, QPointF topLeft,
-                         qreal height, bool heading, qsizetype index, const float *advances) const
+void TableNode::paintRow(Context &ctx, const TableMetrics &m, const TableRow &row, QPointF topLeft, qreal height,
+                         bool heading, qsizetype index, const float *advances) const
 {
     QPainter &p = *ctx.painter;
+    const std::vector<qreal> &widths = m.widths;
     qreal total = 0;
     for (qreal w : widths)
         total += w;
@@ -140,7 +299,7 @@ void TableNode::paintRow(Context &ctx, const std::vector<qreal> &widths, const T
     qreal x = topLeft.x();
     for (size_t c = 0; c < widths.size(); ++c) {
         if (c < row.cells.size() && !row.cells[c].text.isEmpty()) {
-            const TextStyle style = cellStyle(row, c, heading);
+            const TextStyle style = cellStyle(row, c, heading, m.scale);
             const auto [left, right] = sidePadding(ctx, widths, c, row.cells[c].text, style);
             const QRectF inner(x + left, topLeft.y() + top, std::max<qreal>(0, widths[c] - left - right),
                                std::max<qreal>(0, height - top - bottom));
@@ -176,13 +335,13 @@ void TableNode::paintRows(Context &ctx, const TableMetrics &m, QPointF topLeft, 
 {
     qreal y = topLeft.y();
     if (withHeading && m_table.heading) {
-        paintRow(ctx, m.widths, *m_table.heading, QPointF(topLeft.x(), y), m.headingHeight, true, -1);
+        paintRow(ctx, m, *m_table.heading, QPointF(topLeft.x(), y), m.headingHeight, true, -1);
         y += m.headingHeight;
     }
     for (qsizetype i = first; i < end; ++i) {
         const qreal h = m.rowHeights[size_t(i)];
         const size_t at = size_t(i) * m.widths.size();
-        paintRow(ctx, m.widths, m_table.row(i), QPointF(topLeft.x(), y), h, false, i,
+        paintRow(ctx, m, m_table.row(i), QPointF(topLeft.x(), y), h, false, i,
                  at < m.advances.size() ? m.advances.data() + at : nullptr);
         y += h;
     }

@@ -1,11 +1,13 @@
 #include "core/platform/platform.h"
 
+#include "core/pdf/pdf_engine_loader.h"
 #include "core/platform/shared_files.h"
 #include "core/util/failures.h"
 #include "core/util/off_thread.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSizeF>
 #include <QTemporaryFile>
 
 namespace platform {
@@ -72,6 +74,17 @@ template <typename Fallback, typename Service> Service &registeredOr(Service *Se
 QString printFileTemplate()
 {
     return QDir::temp().filePath(QStringLiteral("kestova-print-XXXXXX.pdf"));
+}
+
+// The orientation of the document's first page as it is shown (a turned page counts turned):
+// landscape when it is wider than tall. Blocking.
+PageOrientation pageOrientation(const QByteArray &pdf)
+{
+    const pdf::PdfOpened opened = pdf_engine::engine().open(pdf, QByteArray());
+    const QSizeF size = opened.document ? opened.document->pageSize(0) : QSizeF();
+    if (opened.state != pdf::PdfOpenState::opened || size.isEmpty())
+        throw failures::StateError(QStringLiteral("The document could not be read for printing."));
+    return size.width() > size.height() ? PageOrientation::landscape : PageOrientation::portrait;
 }
 } // namespace
 
@@ -152,10 +165,12 @@ MotionWatch &motionWatch()
     return watch;
 }
 
-QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName, PageOrientation orientation)
+QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName)
 {
     if (pdf.isEmpty())
         throw failures::StateError(QStringLiteral("There is no document to print."));
+    auto reading = [pdf] { return pageOrientation(pdf); };
+    const PageOrientation orientation = co_await off_thread::run(std::move(reading));
     QTemporaryFile file(printFileTemplate());
     if (!file.open() || file.write(pdf) != pdf.size() || !file.flush())
         throw failures::FileSystemError(QStringLiteral("The document could not be written for printing."));
@@ -165,23 +180,23 @@ QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName, PageOrientation 
     co_return co_await printing().printPdf(path, jobName, orientation);
 }
 
-QCoro::Task<bool> shareFileData(QByteArray data, QString fileName, QString mimeType, QString subject)
+QCoro::Task<SharedFile> shareFileData(QByteArray data, QString fileName, QString mimeType, QString subject)
 {
     if (data.isEmpty() || fileName.trimmed().isEmpty())
-        co_return false;
-    auto work = [data, fileName]() -> QString {
-        try {
-            return shared_files::write(data, fileName);
-        } catch (const std::exception &) {
-            return QString();
-        }
-    };
-    const QString path = co_await off_thread::run(std::move(work));
-    if (path.isEmpty())
-        co_return false;
+        throw failures::StateError(QStringLiteral("There is no document to share."));
+    auto work = [data, fileName] { return shared_files::write(data, fileName); };
+    SharedFile file;
+    file.path = co_await off_thread::run(std::move(work));
     // The file stays after the share, where the share targets (or the folder opened in their
-    // place) can reach it; the next start removes it once it is a day old.
-    co_return co_await sharing().shareFile(path, mimeType, subject);
+    // place) can reach it, or where the user is told it is; the next start removes it once it
+    // is a day old.
+    file.shared = co_await sharing().shareFile(file.path, mimeType, subject);
+    co_return file;
+}
+
+QString unsharedText(const QString &what, const QString &path)
+{
+    return what + QStringLiteral(" saved to ") + QDir::toNativeSeparators(path);
 }
 
 } // namespace platform

@@ -41,16 +41,31 @@ signals:
 MotionWatch &motionWatch();
 
 // Prints finished PDF bytes under the job name: the bytes go to a temporary file that lives
-// until the print job has ended. The print dialog starts on `orientation`, the orientation the
-// document was laid out in (`any`: the printer's own). True when printed, false when the user
-// cancelled; throws when it could not print (no bytes, the file not written, or the printing
-// service's failure, whose display text is "Exception: " and its reason).
-QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName, PageOrientation orientation = PageOrientation::any);
+// until the print job has ended. The print dialog starts on the orientation of the document's
+// first page, read from the bytes themselves (by the PDF engine, off the UI thread), so a
+// landscape document is never printed onto portrait sheets. True when printed, false when the
+// user cancelled; throws when it could not print (no bytes, bytes the engine cannot read as a
+// PDF, the file not written, or the printing service's failure, whose display text is
+// "Exception: " and its reason).
+QCoro::Task<bool> printPdfData(QByteArray pdf, QString jobName);
+
+// A file handed to the platform's sharing: where it lies, and whether a share target (or the
+// folder opened in its place) took it.
+struct SharedFile {
+    QString path;
+    bool shared = false;
+};
 
 // Shares finished bytes as a file named fileName (its name as the share targets see it, cleaned
 // by file_names::safe): the bytes go to a folder of their own under shared_files::root(), which
-// keeps them until the next start removes them once they are a day old. False when nothing was
-// shared (no sharing service, no bytes or no name, a failed write).
-QCoro::Task<bool> shareFileData(QByteArray data, QString fileName, QString mimeType, QString subject);
+// keeps them until the next start removes them once they are a day old. The file stays there
+// whether or not it was shared; when nothing took it (no sharing service, or no program could
+// open its folder) the caller tells the user where it lies (unsharedText). Throws
+// failures::StateError when there are no bytes or no name, and file_write::WriteFailure when
+// the file cannot be written.
+QCoro::Task<SharedFile> shareFileData(QByteArray data, QString fileName, QString mimeType, QString subject);
+// What the user is told of a shared file that nothing took: "<what> saved to <path>" ("PDF saved
+// to /home/thandi/.cache/Kestova/shared/20261216-101500-1/Firm_Clients.pdf").
+QString unsharedText(const QString &what, const QString &path);
 
 } // namespace platform

@@ -290,11 +290,10 @@ QString documentDate(const QString &text)
     return out.replace(u'/', u'-');
 }
 
-QCoro::Task<std::optional<QString>> deliver(Action action, QByteArray pdf, QString name, QString filterLabel,
-                                            platform::PageOrientation orientation)
+QCoro::Task<std::optional<QString>> deliver(Action action, QByteArray pdf, QString name, QString filterLabel)
 {
     if (action == Action::print) {
-        auto printing = platform::printPdfData(std::move(pdf), name, orientation);
+        auto printing = platform::printPdfData(std::move(pdf), name);
         const bool submitted = co_await std::move(printing);
         if (!submitted)
             co_return std::nullopt;
@@ -312,15 +311,11 @@ QCoro::Task<std::optional<QString>> deliver(Action action, QByteArray pdf, QStri
 QCoro::Task<std::optional<QString>> renderAndDeliver(std::function<pdf::Document()> build, Action action, QString name,
                                                      QString filterLabel, QPointer<QObject> owner)
 {
-    pdf::Document doc = build();
-    const platform::PageOrientation orientation = doc.orientation == QPageLayout::Landscape
-                                                      ? platform::PageOrientation::landscape
-                                                      : platform::PageOrientation::portrait;
-    auto rendering = pdf::renderAsync(std::move(doc));
+    auto rendering = pdf::renderAsync(build());
     QByteArray bytes = co_await std::move(rendering);
     if (!owner)
         co_return std::nullopt;
-    auto delivering = deliver(action, std::move(bytes), std::move(name), std::move(filterLabel), orientation);
+    auto delivering = deliver(action, std::move(bytes), std::move(name), std::move(filterLabel));
     co_return co_await std::move(delivering);
 }
 

@@ -28,7 +28,6 @@
 #include "enquiries/services/transaction_list.h"
 
 #include "core/pdf/pdf_document.h"
-#include "core/platform/services.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -94,16 +93,14 @@ QString documentDate(const QString &text);
 // writes the file atomically, giving "PDF saved to <path>"; `print` hands it to the platform's
 // print dialog under the job name `name`, giving "Print job submitted." when a job was
 // submitted (the one-transaction and posting prints show nothing); the print dialog starts on the
-// orientation the document was laid out in. None when the user cancelled. A failed write or
-// print is thrown; the screen shows failureText() or transactionFailureText() with its text.
+// orientation of the document's pages. None when the user cancelled. A failed write or print is
+// thrown; the screen shows failureText() or transactionFailureText() with its text.
 QCoro::Task<std::optional<QString>> deliver(Action action, QByteArray pdf, QString name,
-                                            QString filterLabel = QStringLiteral("PDF files"),
-                                            platform::PageOrientation orientation = platform::PageOrientation::any);
+                                            QString filterLabel = QStringLiteral("PDF files"));
 
-// Builds the document, renders it off the UI thread and delivers it as deliver() does (printed,
-// the print dialog starts on the document's own orientation); none as well when the owner (the
-// screen that asked) went while the document was made, and then no dialog opens. A failure to
-// build, render or deliver is thrown.
+// Builds the document, renders it off the UI thread and delivers it as deliver() does; none as
+// well when the owner (the screen that asked) went while the document was made, and then no
+// dialog opens. A failure to build, render or deliver is thrown.
 QCoro::Task<std::optional<QString>> renderAndDeliver(std::function<pdf::Document()> build, Action action, QString name,
                                                      QString filterLabel, QPointer<QObject> owner);
 

@@ -24,13 +24,6 @@ QCoro::Task<QByteArray> document(Job job, std::shared_ptr<const LoadedBalances> 
     co_return co_await pdf::renderAsync(std::move(doc));
 }
 
-// The pages' orientation, which the print dialog starts on.
-platform::PageOrientation orientationOf(const Job &job)
-{
-    return landscape(job.kind, job.vertical) ? platform::PageOrientation::landscape
-                                             : platform::PageOrientation::portrait;
-}
-
 void tell(const Job &job, const QString &text, bool failure)
 {
     if (job.message)
@@ -70,8 +63,7 @@ QCoro::Task<void> print(Job job)
         const QByteArray bytes = co_await std::move(making);
         if (!listing)
             co_return;
-        auto printing =
-            platform::printPdfData(bytes, balances_documents::printJobName(loaded->edate), orientationOf(job));
+        auto printing = platform::printPdfData(bytes, balances_documents::printJobName(loaded->edate));
         co_await std::move(printing);
     } catch (const std::exception &e) {
         failure = QStringLiteral("Could not print Trial Balance: ") + failures::displayText(e);
@@ -103,7 +95,7 @@ QCoro::Task<void> save(Job job)
         if (!listing)
             co_return;
         if (job.narrow) {
-            auto printing = platform::printPdfData(bytes, name, orientationOf(job));
+            auto printing = platform::printPdfData(bytes, name);
             co_await std::move(printing);
         } else {
             pdf::SaveRequest request(name);

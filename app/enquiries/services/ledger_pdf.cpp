@@ -8,26 +8,31 @@ namespace {
 
 constexpr qreal kCell = 10;
 
-// The eight columns by their shares of 125.
+// The eight columns by their shares of 125. A date or an amount is never split over two lines:
+// its column is as wide as the widest it holds anywhere in the document (the shares when they
+// are enough). The description keeps room for some 20 characters a line and the reference for
+// some 7; when the figures leave less, the table's text is made smaller.
 std::vector<pdf::Column> ledgerColumns()
 {
     const Qt::Alignment right = Qt::AlignRight;
-    return {{.weight = 11},
-            {.weight = 42},
-            {.weight = 11},
-            {.weight = 12, .align = right},
-            {.weight = 12, .align = right},
-            {.weight = 12, .align = right},
-            {.weight = 12, .align = right},
-            {.weight = 13, .align = right}};
+    return {{.weight = 11, .fit = true},
+            {.weight = 42, .minWidth = 124},
+            {.weight = 11, .minWidth = 46},
+            {.weight = 12, .align = right, .fit = true},
+            {.weight = 12, .align = right, .fit = true},
+            {.weight = 12, .align = right, .fit = true},
+            {.weight = 12, .align = right, .fit = true},
+            {.weight = 13, .align = right, .fit = true}};
 }
 
-pdf::Table ledgerTable()
+// Every table of the document (each account's headings, lines and totals) lines up in `group`.
+pdf::Table ledgerTable(const std::shared_ptr<const pdf::ColumnGroup> &group)
 {
     pdf::Table table(ledgerColumns());
     table.text = {.size = kCell, .maxLines = 3};
     table.cellPadding = QMarginsF(2, 0, 2, 0);
     table.repeatHeading = false;
+    table.group = group;
     return table;
 }
 
@@ -37,7 +42,7 @@ pdf::Block detailLine(const QString &label, const QString &value, const QString 
 }
 
 // _pdfAccountSection
-pdf::Blocks accountSection(const LedgerAccount &a)
+pdf::Blocks accountSection(const LedgerAccount &a, const std::shared_ptr<const pdf::ColumnGroup> &group)
 {
     using ledger_accounts::money;
     pdf::Blocks out;
@@ -63,7 +68,7 @@ pdf::Blocks accountSection(const LedgerAccount &a)
     out.push_back(pdf::gap(1));
 
     // _pdfTransactionHeader
-    pdf::Table heading = ledgerTable();
+    pdf::Table heading = ledgerTable(group);
     heading.addRow({{"Date", "Description", "Refer", "Bus-Dr", "Bus-Cr", "Tst-Dr", "Tst-Cr", "TST-BAL"},
                     {.padTop = 1, .padBottom = 1}});
     out.push_back(pdf::table(std::move(heading)));
@@ -76,7 +81,7 @@ pdf::Blocks accountSection(const LedgerAccount &a)
         out.push_back(pdf::text(QStringLiteral("No transactions."), {.size = 8}));
         out.push_back(pdf::gap(1));
     } else {
-        pdf::Table lines = ledgerTable();
+        pdf::Table lines = ledgerTable(group);
         for (const LedgerTransaction &t : a.transactions)
             lines.addRow({{t.date, t.description, t.reference, money(t.businessDebit), money(t.businessCredit),
                            money(t.trustDebit), money(t.trustCredit), money(t.trustBalance)},
@@ -87,7 +92,7 @@ pdf::Blocks accountSection(const LedgerAccount &a)
     out.push_back(pdf::rule(0.6));
 
     // _pdfTotals
-    pdf::Table totals = ledgerTable();
+    pdf::Table totals = ledgerTable(group);
     const pdf::CellStyle bold{.bold = true};
     totals.addRow(
         {{QString(), pdf::Cell(QStringLiteral("Totals"), bold), QString(), pdf::Cell(money(a.businessDebitTotal), bold),
@@ -126,10 +131,11 @@ pdf::Document createPdf(const Content &content, const pdf::FontSet &fonts)
 
     if (!content.accounts)
         return doc;
+    const std::shared_ptr<const pdf::ColumnGroup> group = pdf::columnGroup();
     for (qsizetype i = 0; i < content.accounts->size(); ++i) {
         if (i > 0)
             doc.add(pdf::gap(7));
-        doc.add(accountSection(content.accounts->at(i)));
+        doc.add(accountSection(content.accounts->at(i), group));
     }
     return doc;
 }

@@ -2,7 +2,6 @@
 
 #include "core/pdf/pdf_save.h"
 #include "core/platform/platform.h"
-#include "core/platform/shared_files.h"
 #include "core/util/clock.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
@@ -15,7 +14,6 @@
 
 #include <QCoro/QCoroTimer>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QUrl>
 #include <chrono>
 
@@ -102,8 +100,12 @@ QCoro::Task<std::optional<ExportNotice>> saveWord(StatementSnapshot snapshot, bo
         };
         const QByteArray bytes = co_await off_thread::run(std::move(work));
         if (share) {
-            co_await _shareExportBytes(bytes, shareFileName(account.acno, QStringLiteral(".docx")));
-            co_return std::nullopt;
+            const platform::SharedFile shared =
+                co_await _shareExportBytes(bytes, shareFileName(account.acno, QStringLiteral(".docx")));
+            if (shared.shared)
+                co_return std::nullopt;
+            // Nothing took the file: it is written all the same, and the user is told where.
+            co_return ExportNotice{platform::unsharedText(QStringLiteral("Word document"), shared.path), 8000};
         }
         const QString path = co_await writeTemporaryFile(
             bytes, QDir::tempPath(), QStringLiteral("statement_of_account_") + temporaryAccountPart(account.acno),
@@ -149,16 +151,13 @@ QCoro::Task<std::optional<ExportNotice>> saveExcel(StatementSnapshot snapshot)
     }
 }
 
-QCoro::Task<QString> _shareExportBytes(QByteArray bytes, QString fileName)
+QCoro::Task<platform::SharedFile> _shareExportBytes(QByteArray bytes, QString fileName)
 {
     if (bytes.isEmpty())
         throw failures::StateError(QStringLiteral("The exported file is empty."));
-    if (!platform::services() || !platform::services()->sharing)
-        throw failures::StateError(QStringLiteral("Sharing is not available on this system."));
-    auto work = [bytes, fileName] { return shared_files::write(bytes, fileName); };
-    const QString path = co_await off_thread::run(std::move(work));
-    co_await platform::sharing().shareFile(path, QString::fromLatin1(kWordMimeType), QFileInfo(path).fileName());
-    co_return path;
+    const QString subject = file_names::safe(fileName);
+    co_return co_await platform::shareFileData(std::move(bytes), std::move(fileName),
+                                               QString::fromLatin1(kWordMimeType), subject);
 }
 
 QString shareFileName(const QString &acno, const QString &extension)

@@ -20,8 +20,10 @@
 // HHmmss>_<microseconds>.docx", created exclusively: two exports never share a file), with
 // "Statement of account created successfully:\n" + path; or shared as "Statement_<acno>.docx"
 // from a folder of its own among the shared files (shared_files: it stays until the program's
-// next start removes it a day later), with no message. Failures: "Could not create or open the
-// statement of account: " + the failure's text. 6 seconds. Without a statement nothing happens.
+// next start removes it a day later), with no message, or, when nothing took it (no sharing, or
+// no program opens its folder), "Word document saved to " + its path for 8 seconds. Failures:
+// "Could not create or open the statement of account: " + the failure's text. 6 seconds.
+// Without a statement nothing happens.
 // The Word and Excel statements carry the firm's letterhead and banking lines from the settings,
 // as the PDF does.
 //
@@ -41,6 +43,9 @@
 #include "statements/services/invoice_screen_state.h"
 #include "statements/services/statement_lines.h"
 
+#include "core/platform/platform.h"
+#include "core/util/notice.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -59,11 +64,7 @@ struct StatementSnapshot {
 };
 
 // A message for the message bar.
-struct ExportNotice {
-    QString text;
-    int durationMs = 4000;
-    bool failure = false;
-};
+using ExportNotice = Notice;
 
 namespace statement_exports {
 
@@ -74,11 +75,10 @@ QCoro::Task<std::optional<ExportNotice>> saveWord(StatementSnapshot snapshot, bo
 QCoro::Task<std::optional<ExportNotice>> saveExcel(StatementSnapshot snapshot);
 
 // Writes the bytes as `fileName` (cleaned by file_names::safe) into a new folder among the
-// shared files (shared_files::write) and offers that file to the platform's share service; gives
-// its path. Throws failures::StateError "The exported file is empty." for no bytes,
-// file_write::WriteFailure when it cannot be written, and failures::StateError when no share
-// service exists.
-QCoro::Task<QString> _shareExportBytes(QByteArray bytes, QString fileName);
+// shared files (platform::shareFileData) and offers that file to the platform's share service;
+// gives its path and whether anything took it. Throws failures::StateError "The exported file
+// is empty." for no bytes and file_write::WriteFailure when it cannot be written.
+QCoro::Task<platform::SharedFile> _shareExportBytes(QByteArray bytes, QString fileName);
 
 // "Statement_" + the account number as stored + the extension (".docx"), cleaned by
 // file_names::safe: "AB 12/3" gives "Statement_AB 12_3.docx".

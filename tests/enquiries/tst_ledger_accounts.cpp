@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <poppler-qt6.h>
 
@@ -132,12 +133,27 @@ void LedgerAccountsTest::readers()
 {
     using namespace ledger_accounts;
     const auto j = [](const char *text) { return *json::parse(QByteArray(text)); };
-    const QList<std::pair<const char *, double>> numbers{
-        {"null", 0},       {"12.5", 12.5},  {"\"R 1,234.50\"", 1234.5}, {"\"-120\"", -120},
-        {"\"R-50\"", -50}, {"\"(50)\"", 0}, {"\"12,5\"", 125},          {"\"\"", 0},
-        {"true", 0},       {"\" 7 \"", 7}};
-    for (const auto &[text, expected] : numbers)
-        QVERIFY2(_number(j(text)) == expected, text);
+    // A figure read for certain; none where the text cannot be read (NaN, which the report refuses).
+    const QList<std::pair<const char *, std::optional<double>>> numbers{{"null", 0},
+                                                                        {"12.5", 12.5},
+                                                                        {"\"R 1,234.50\"", 1234.5},
+                                                                        {"\"-120\"", -120},
+                                                                        {"\"R-50\"", -50},
+                                                                        {"\"1 234 567.89\"", 1234567.89},
+                                                                        {"\"\"", 0},
+                                                                        {"\" 7 \"", 7},
+                                                                        {"\"(50)\"", std::nullopt},
+                                                                        {"\"12,5\"", std::nullopt},
+                                                                        {"\"12 080,44\"", std::nullopt},
+                                                                        {"\"abc\"", std::nullopt},
+                                                                        {"\"R\"", std::nullopt},
+                                                                        {"true", std::nullopt},
+                                                                        {"[1]", std::nullopt}};
+    for (const auto &[text, expected] : numbers) {
+        const double read = _number(j(text));
+        QVERIFY2(expected ? read == *expected : std::isnan(read), text);
+    }
+    QVERIFY(std::isinf(_number(j("\"-Infinity\""))));
 
     const QList<std::pair<const char *, const char *>> dates{
         {"\"20260305\"", "05-03-2026"},
@@ -275,6 +291,27 @@ void LedgerAccountsTest::failures_data()
                                       << "Exception: The server response does not contain \"accounts\".";
     QTest::newRow("accounts null") << Reply::json({{"success", true}, {"accounts", nullptr}})
                                    << "Exception: The server response does not contain \"accounts\".";
+    const auto withFigure = [](const char *key, ordered_json figure, bool onLine) {
+        ordered_json one = account("P7", 2);
+        (onLine ? one["transactions"][1] : one)[key] = std::move(figure);
+        return Reply::json(okReply({account("P1", 1), one}));
+    };
+    const auto unreadable = [](const char *where) {
+        return QStringLiteral("FormatException: The ledger of account \"P7\" has an amount that cannot be read (%1).")
+            .arg(QLatin1String(where));
+    };
+    QTest::newRow("a line's amount with a decimal comma")
+        << withFigure("business_debit", "12 080,44", true) << unreadable("business_debit of line 2");
+    QTest::newRow("a line's amount in brackets")
+        << withFigure("trust_credit", "(50)", true) << unreadable("trust_credit of line 2");
+    QTest::newRow("a line's balance not finite")
+        << withFigure("trust_balance", "Infinity", true) << unreadable("trust_balance of line 2");
+    QTest::newRow("a balance beyond the largest")
+        << withFigure("trust_balance", 1e300, false) << unreadable("trust_balance");
+    QTest::newRow("a balance as a flag") << withFigure("business_balance", true, false)
+                                         << unreadable("business_balance");
+    QTest::newRow("a total that cannot be read")
+        << withFigure("totals", {{"trust_credit", "abc"}}, false) << unreadable("totals.trust_credit");
     QTest::newRow("accounts an object") << Reply::json({{"success", true}, {"accounts", {{"P1", {{"name", "x"}}}}}})
                                         << "Exception: The \"accounts\" value returned by the server is not a list.";
 }

@@ -7,7 +7,10 @@
 #include "core/util/money.h"
 #include "core/util/money_text.h"
 #include "core/util/off_thread.h"
+#include "core/util/reply_amount.h"
 #include "core/util/wire_keys.h"
+
+#include <limits>
 
 namespace ledger_accounts {
 namespace {
@@ -60,6 +63,32 @@ Judged judgeReply(const HttpResponse &response)
     return {.accounts = std::move(outcome.reply["accounts"])}; // the reply is an object here
 }
 
+// Where an account holds a figure that cannot be read or shown: "trust_balance",
+// "business_debit of line 3", "totals.trust_credit"; none when every figure can be shown.
+std::optional<QString> unreadableAmount(const LedgerAccount &a)
+{
+    const std::pair<double, const char *> own[] = {
+        {a.businessBalance, "business_balance"},         {a.trustBalance, "trust_balance"},
+        {a.businessDebitTotal, "totals.business_debit"}, {a.businessCreditTotal, "totals.business_credit"},
+        {a.trustDebitTotal, "totals.trust_debit"},       {a.trustCreditTotal, "totals.trust_credit"}};
+    for (const auto &[amount, key] : own)
+        if (!reply_amount::showable(amount))
+            return QString::fromLatin1(key);
+    qsizetype line = 0;
+    for (const LedgerTransaction &t : a.transactions) {
+        ++line;
+        const std::pair<double, const char *> figures[] = {{t.businessDebit, "business_debit"},
+                                                           {t.businessCredit, "business_credit"},
+                                                           {t.trustDebit, "trust_debit"},
+                                                           {t.trustCredit, "trust_credit"},
+                                                           {t.trustBalance, "trust_balance"}};
+        for (const auto &[amount, key] : figures)
+            if (!reply_amount::showable(amount))
+                return QStringLiteral("%1 of line %2").arg(QString::fromLatin1(key)).arg(line);
+    }
+    return std::nullopt;
+}
+
 struct ReadAccounts {
     QList<LedgerAccount> accounts;
     QStringList skipped; // debug lines of the account objects left out
@@ -72,12 +101,21 @@ ReadAccounts readAccounts(const ordered_json &accounts)
     for (const ordered_json &element : accounts) {
         if (!element.is_object())
             continue;
+        std::optional<LedgerAccount> account;
         try {
-            out.accounts.append(LedgerAccount::fromJson(element));
+            account = LedgerAccount::fromJson(element);
         } catch (const std::exception &e) {
             out.skipped << QStringLiteral("Could not process ledger account: ") + failures::displayText(e)
                         << QStringLiteral("ACCOUNT DATA: ") + debug_log::indented(element);
+            continue;
         }
+        // A figure that cannot be read, or is too large to show, fails the report: leaving the
+        // account out, or showing the figure as 0,00, would give a ledger that does not add up.
+        if (const std::optional<QString> where = unreadableAmount(*account))
+            throw failures::FormatError(
+                QStringLiteral("The ledger of account \"%1\" has an amount that cannot be read (%2).")
+                    .arg(account->accountNumber, *where));
+        out.accounts.append(std::move(*account));
     }
     return out;
 }
@@ -91,18 +129,19 @@ QString _string(const ordered_json &value)
 
 double _number(const ordered_json &value)
 {
-    if (value.is_null())
-        return 0;
-    if (value.is_number())
-        return value.get<double>();
-    QString text = json::toText(value);
-    text.remove(u',').remove(u'R').remove(u' ');
-    text = text.trimmed();
-    if (text.isEmpty())
-        return 0;
-    bool ok = false;
-    const double d = text.toDouble(&ok);
-    return ok ? d : 0;
+    // A leading currency mark is the server's own way of writing an amount ("R 1,234.50", "R-50").
+    if (value.is_string()) {
+        QString text = json::toText(value).trimmed();
+        if (text.startsWith(u'R')) {
+            text = text.mid(1).trimmed();
+            if (text.isEmpty())
+                return std::numeric_limits<double>::quiet_NaN();
+            return reply_amount::read(ordered_json(text.toStdString()), reply_amount::Grouping::CommasOrBlanks)
+                .value_or(std::numeric_limits<double>::quiet_NaN());
+        }
+    }
+    return reply_amount::read(value, reply_amount::Grouping::CommasOrBlanks)
+        .value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 QString _formatLedgerDate(const ordered_json &value)

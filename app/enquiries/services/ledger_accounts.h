@@ -62,8 +62,11 @@ namespace ledger_accounts {
 // The readers of the reply's values.
 // No value gives the empty text; anything else its text form, trimmed.
 QString _string(const ordered_json &value);
-// No value gives 0; a number its value; anything else as text with every ",", "R" and blank
-// removed, trimmed and read as a decimal number ("R 1,234.50" is 1234.5, "(50)" 0, "12,5" 125).
+// No value or blank text gives 0; a number its value; text a decimal number after an optional
+// leading "R", its whole part optionally grouped in thousands with commas or blanks
+// ("R 1,234.50" is 1234.5, "R-50" -50). What cannot be read for certain ("(50)", "12,5", "abc",
+// a flag) is NaN, as the texts "NaN" and "Infinity" are what they say: the report refuses an
+// account holding such a figure, or one too large to show, rather than show it as 0,00.
 double _number(const ordered_json &value);
 // Eight ASCII digits read as yyyyMMdd (a month or day out of range carries) and written
 // dd-MM-yyyy; a zero year, month or day names no date and, like any other text, is given

@@ -11,6 +11,7 @@
 #include "core/ui/page_registry.h"
 #include "enquiries/account_enquiry_screen.h"
 #include "hostile_json.h"
+#include "in_view.h"
 #include "posting/business_cheques_screen.h"
 #include "posting/business_receipts_screen.h"
 #include "posting/posting_edit_dialog.h"
@@ -20,6 +21,7 @@
 #include <QCalendarWidget>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 
 using namespace posting_test;
 Q_DECLARE_METATYPE(Reply)
@@ -74,6 +76,8 @@ private slots:
     void navigationButtons();
     void wideAndNarrowCard();
     void largeQueueStaysAModel();
+    void lastingFailureLeavesTheQueueInReach_data();
+    void lastingFailureLeavesTheQueueInReach();
 };
 void PostingScreenTest::typingSearchesOnceAndDropsStaleReplies()
 {
@@ -962,6 +966,63 @@ void PostingScreenTest::largeQueueStaysAModel()
     QCOMPARE(host.table()->findChildren<QLabel *>().size(), 0);
     QVERIFY(host.table()->height() >= 40 * 30);
     QCOMPARE(host.find<QLabel>("queueTotal")->text(), QStringLiteral("Total: R 40.00"));
+}
+
+void PostingScreenTest::lastingFailureLeavesTheQueueInReach_data()
+{
+    QTest::addColumn<bool>("trust");
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("trust receipts, 1280 x 720") << true << QSize(1280, 720);
+    QTest::newRow("business cheques, 1280 x 720") << false << QSize(1280, 720);
+    QTest::newRow("trust receipts, 420 x 600") << true << QSize(420, 600);
+}
+
+// A failed post's message stays until it is closed; the page leaves room for it, so "Clear
+// Items" and "Post" can be scrolled to, tabbed to and pressed while it stays.
+void PostingScreenTest::lastingFailureLeavesTheQueueInReach()
+{
+    QFETCH(bool, trust);
+    QFETCH(QSize, window);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    Backend backend;
+    backend.clients[QStringLiteral("P0001")] = smith();
+    backend.install(env);
+    PostingScreen *screen = trust ? static_cast<PostingScreen *>(new TrustReceiptsScreen(kUser, kFirm))
+                                  : static_cast<PostingScreen *>(new BusinessChequesScreen(kUser, kFirm));
+    Host host(screen, window.width(), window.height());
+    env.server().route(insertPath(host.screen),
+                       Reply::text("<html><body><h1>500 Internal Server Error</h1></body></html>", 500, "text/html"));
+    host.pick(QStringLiteral("P0001"));
+    host.saveEntry(QStringLiteral("R1"), QStringLiteral("100"));
+    host.saveEntry(QStringLiteral("R2"), QStringLiteral("50.5"));
+    QCOMPARE(host.screen->queue().size(), 2);
+    QTest::mouseClick(host.button("postButton"), Qt::LeftButton);
+    QTRY_VERIFY(host.message().startsWith(QStringLiteral("Posting failed after 0")));
+    ui::MessageBar *bar = ui::currentMessageBar(host.screen);
+    QVERIFY(bar && bar->staysUntilClosed());
+
+    // Scrolled to the end, the queue's buttons stand whole above the message.
+    auto *scroll = host.find<QScrollArea>("postingScroll");
+    const auto atTheEnd = [scroll](QWidget *control) {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        return in_view::reachable(control);
+    };
+    for (const char *name : {"clearItemsButton", "postButton"}) {
+        QWidget *button = host.find<QWidget>(name);
+        QTRY_VERIFY2(atTheEnd(button), qPrintable(in_view::describe(button)));
+    }
+    // Tab from the top of the form to Post brings it into view above the message.
+    scroll->verticalScrollBar()->setValue(0);
+    host.edit("account")->setFocus();
+    QPushButton *post = host.button("postButton");
+    for (int i = 0; i < 80 && QApplication::focusWidget() != post; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), post);
+    QVERIFY2(in_view::reachable(post), qPrintable(in_view::describe(post)));
+    // Posting again needs no closing of the message first.
+    QTest::mouseClick(post, Qt::LeftButton);
+    QTRY_COMPARE(env.server().requestsTo(insertPath(host.screen)).size(), 2);
 }
 
 QTEST_MAIN(PostingScreenTest)

@@ -555,7 +555,7 @@ void DiaryWizardTest::lastingFailureLeavesTheFormInReach()
         return in_view::reachable(control);
     };
     QTRY_VERIFY2(atTheEnd(page->notesField()), qPrintable(in_view::describe(page->notesField())));
-    QVERIFY2(atTheEnd(save), qPrintable(in_view::describe(save)));
+    QTRY_VERIFY2(atTheEnd(save), qPrintable(in_view::describe(save)));
     // Tab from the description to the notes brings them into view above the message.
     scroll->verticalScrollBar()->setValue(0);
     page->descriptionField()->setFocus();

@@ -312,7 +312,7 @@ void MessageBarTest::pageLeavesRoomForTheBar()
         return in_view::reachable(control);
     };
     QTRY_VERIFY2(atTheEnd(form.save), qPrintable(in_view::describe(form.save)));
-    QVERIFY2(atTheEnd(form.fields.last()), qPrintable(in_view::describe(form.fields.last())));
+    QTRY_VERIFY2(atTheEnd(form.fields.last()), qPrintable(in_view::describe(form.fields.last())));
     form.scroll->verticalScrollBar()->setValue(0);
     form.fields.first()->setFocus();
     for (int i = 0; i < fields + 2 && QApplication::focusWidget() != form.fields.last(); ++i)

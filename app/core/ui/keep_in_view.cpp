@@ -102,11 +102,9 @@ private:
         m_room = room;
         const int before = m_page->height();
         layout->setContentsMargins(margins);
-        // Laid out at once: what is brought into view next stands where the user will see it.
-        if (m_page->isVisible())
-            layout->activate();
         if (m_page->isWindow() && m_page->isVisible()) {
             // A dialog grows by the room its bars take, and gives it back when they go.
+            layout->activate();
             if (room > 0) {
                 m_grown += std::max(0, m_page->height() - before);
             } else if (m_grown > 0) {
@@ -169,10 +167,10 @@ void scrollAreaTo(QScrollArea *area, QWidget *part)
     const int height = std::max(1, viewport->height() - coveredBelow(viewport));
     QScrollBar *vertical = area->verticalScrollBar();
     vertical->setValue(scrollValueShowing(vertical->value(), std::max(0, r.top() - kRevealMargin),
-                               r.bottom() + 1 + kRevealMargin, height));
+                                          r.bottom() + 1 + kRevealMargin, height));
     QScrollBar *horizontal = area->horizontalScrollBar();
     horizontal->setValue(scrollValueShowing(horizontal->value(), std::max(0, r.left() - kRevealMargin),
-                                 r.right() + 1 + kRevealMargin, std::max(1, viewport->width())));
+                                            r.right() + 1 + kRevealMargin, std::max(1, viewport->width())));
 }
 
 // Brings a control that takes the focus from the keyboard into view whole (a scroll area of its
@@ -186,8 +184,7 @@ protected:
     {
         if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                reason == Qt::ShortcutFocusReason)
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
                 bringIntoView(static_cast<QWidget *>(watched));
         }
         return QObject::eventFilter(watched, event);

@@ -274,12 +274,7 @@ QCoro::Task<void> ClientFormScreen::_save()
     case ClientFormState::Outcome::Ignored:
         break;
     case ClientFormState::Outcome::Invalid:
-        // The first field in error, scrolled into view with its message, takes the cursor.
-        for (ui::FieldBox *box : m_boxes)
-            if (!box->error().isEmpty()) {
-                ui::revealAndFocus(box->edit(), box);
-                break;
-            }
+        ui::revealFirstError(m_boxes);
         break;
     case ClientFormState::Outcome::Refused:
         ui::showMessage(this, result.message, 4000, m_edit ? ui::MessageTone::Failure : ui::MessageTone::Neutral);

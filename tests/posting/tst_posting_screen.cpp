@@ -78,6 +78,8 @@ private slots:
     void largeQueueStaysAModel();
     void lastingFailureLeavesTheQueueInReach_data();
     void lastingFailureLeavesTheQueueInReach();
+    void refusedSaveTakesTheCursorToTheField_data();
+    void refusedSaveTakesTheCursorToTheField();
 };
 void PostingScreenTest::typingSearchesOnceAndDropsStaleReplies()
 {
@@ -729,12 +731,17 @@ void PostingScreenTest::editDialogUpdatesAndDeletes()
     QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("editAmount"))->text(), QStringLiteral("1500.00"));
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("entryAccount"))->text(), QStringLiteral("P0001"));
     QCOMPARE(dialog->findChild<ui::DropDown *>(QStringLiteral("editBank"))->currentText(), QStringLiteral("N2"));
-    // A refused Update keeps the dialog open and says why, for four seconds.
+    // A refused Update keeps the dialog open and says why, for four seconds, and the cursor
+    // goes to the field it is about, whose message stands clear of the buttons.
     dialog->findChild<QLineEdit *>(QStringLiteral("editAmount"))->setText(QStringLiteral("abc"));
     dialog->findChild<QLineEdit *>(QStringLiteral("editReceiptNo"))->setText(QStringLiteral(" R2b "));
+    dialog->button(QStringLiteral("Update"))->setFocus(Qt::MouseFocusReason);
     dialog->button(QStringLiteral("Update"))->click();
     QCOMPARE(ui::currentMessage(dialog), QStringLiteral("Please enter a valid amount."));
     QVERIFY(dialog->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->findChild<QLineEdit *>(QStringLiteral("editAmount")));
+    QTRY_VERIFY2(in_view::reachable(dialog->button(QStringLiteral("Update"))),
+                 qPrintable(in_view::describe(dialog->button(QStringLiteral("Update")))));
     dialog->findChild<QLineEdit *>(QStringLiteral("editAmount"))->setText(QStringLiteral("1,250.50"));
     dialog->button(QStringLiteral("Update"))->click();
     QTRY_VERIFY(!EntryEditDialog::current());
@@ -1023,6 +1030,63 @@ void PostingScreenTest::lastingFailureLeavesTheQueueInReach()
     // Posting again needs no closing of the message first.
     QTest::mouseClick(post, Qt::LeftButton);
     QTRY_COMPARE(env.server().requestsTo(insertPath(host.screen)).size(), 2);
+}
+
+void PostingScreenTest::refusedSaveTakesTheCursorToTheField_data()
+{
+    QTest::addColumn<bool>("pick");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("receipt");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("no account picked") << false << ""
+                                       << "R1"
+                                       << "100"
+                                       << "account";
+    QTest::newRow("no description") << true << " "
+                                    << "R1"
+                                    << "100"
+                                    << "description";
+    QTest::newRow("no receipt number") << true << "Fees"
+                                       << ""
+                                       << "100"
+                                       << "receiptNo";
+    QTest::newRow("an amount that is none") << true << "Fees"
+                                            << "R1"
+                                            << "abc"
+                                            << "amount";
+}
+
+// At 420 x 600, with Save pressed at the foot of the form, the field the message is about is
+// scrolled back into view (above the message) and takes the cursor.
+void PostingScreenTest::refusedSaveTakesTheCursorToTheField()
+{
+    QFETCH(bool, pick);
+    QFETCH(QString, description);
+    QFETCH(QString, receipt);
+    QFETCH(QString, amount);
+    QFETCH(QString, field);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    Backend backend;
+    backend.clients[QStringLiteral("P0001")] = smith();
+    backend.install(env);
+    Host host(new BusinessReceiptsScreen(kUser, kFirm), 420, 600);
+    if (pick)
+        host.pick(QStringLiteral("P0001"));
+    host.type("description", description);
+    host.type("receiptNo", receipt);
+    host.type("amount", amount);
+    auto *scroll = host.find<QScrollArea>("postingScroll");
+    QPushButton *save = host.button("saveButton");
+    scroll->ensureWidgetVisible(save);
+    save->setFocus(Qt::MouseFocusReason); // the press, as the mouse's gives it
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(!host.message().isEmpty());
+    QLineEdit *target = host.edit(qPrintable(field));
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QVERIFY2(in_view::reachable(target), qPrintable(in_view::describe(target)));
+    QVERIFY(host.screen->queue().isEmpty());
 }
 
 QTEST_MAIN(PostingScreenTest)

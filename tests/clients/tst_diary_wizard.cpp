@@ -312,9 +312,12 @@ void DiaryWizardTest::selectionPagesAskForAChoice()
         host.nav->top()->findChild<QPushButton *>(step)->click();
     auto *page = host.top<DiarySelectionPage>();
     QVERIFY(page);
+    page->continueButton()->setFocus(Qt::MouseFocusReason); // the press, as the mouse's gives it
     page->continueButton()->click();
     QCOMPARE(ui::currentMessage(page), message);
     QCOMPARE(host.nav->top(), static_cast<QWidget *>(page));
+    // The keyboard is taken to the choices.
+    QCOMPARE(page->window()->focusWidget(), static_cast<QWidget *>(page->rows().first()));
     if (QTest::currentDataTag() == QByteArray("no document"))
         clickRow(page, QStringLiteral("Follow up with client"));
     clickRow(page, choice);

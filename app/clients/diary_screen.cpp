@@ -7,6 +7,7 @@
 #include "clients/services/diary_api.h"
 #include "clients/services/diary_list.h"
 #include "core/ui/busy_action.h"
+#include "core/ui/card_list.h"
 #include "core/ui/choice_chips.h"
 #include "core/ui/icons.h"
 #include "core/ui/keep_in_view.h"

@@ -6,6 +6,7 @@
 #include "core/ui/form_fields.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
+#include "core/ui/keep_in_view.h"
 #include "core/ui/launch.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
@@ -273,14 +274,14 @@ QCoro::Task<void> ClientFormScreen::_save()
     case ClientFormState::Outcome::Ignored:
         break;
     case ClientFormState::Outcome::Invalid:
-        for (ui::FieldBox *box : m_boxes)
-            if (!box->error().isEmpty()) {
-                box->edit()->setFocus();
-                break;
-            }
+        ui::revealFirstError(m_boxes);
         break;
     case ClientFormState::Outcome::Refused:
         ui::showMessage(this, result.message, 4000, m_edit ? ui::MessageTone::Failure : ui::MessageTone::Neutral);
+        // A missing file category: the drop-down, shown above the message, takes the focus.
+        if (m_categoryPanel && m_categoryPanel->isVisibleTo(this) &&
+            m_state->fileCategory().value_or(QString()).trimmed().isEmpty())
+            ui::revealAndFocus(m_category, m_category->parentWidget());
         break;
     case ClientFormState::Outcome::Failed:
         ui::showMessage(this, result.message, 4000, ui::MessageTone::Failure);

@@ -4,6 +4,7 @@
 #include "core/ui/date_picker.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
+#include "core/ui/keep_in_view.h"
 #include "core/ui/launch.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/style.h"
@@ -121,6 +122,9 @@ void DiarySelectionPage::_continue()
 {
     if (!m_chosen) {
         ui::showMessage(this, m_selection.nothingChosen, 4000);
+        // The keyboard goes to the choices, the first of them brought into view.
+        if (!m_rows.isEmpty())
+            ui::revealAndFocus(m_rows.first());
         return;
     }
     if (m_selection.category == QLatin1String(diary_category::courtDate))

@@ -6,6 +6,7 @@
 #include "core/ui/date_picker.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
+#include "core/ui/keep_in_view.h"
 #include "core/ui/launch.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
@@ -75,12 +76,12 @@ DiaryDetailsPage::DiaryDetailsPage(DiaryWizardContext context, DiaryFile file, D
             column()->addWidget(diesBox(*d.diesDate, this));
     }
 
-    auto *description =
+    m_descriptionBox =
         ui::FieldBox::withLineEdit(QStringLiteral("diaryItem"), QStringLiteral("Diary item"), QString(), this);
-    m_description = description->edit();
+    m_description = m_descriptionBox->edit();
     m_description->setPlaceholderText(QStringLiteral("Description"));
     m_description->setText(m_form.description);
-    column()->addWidget(description);
+    column()->addWidget(m_descriptionBox);
 
     if (m_form.dateFixed()) {
         card(QStringLiteral("DIARY DATE"), date_text::longDayMonth(m_form.date()));
@@ -155,6 +156,7 @@ void DiaryDetailsPage::_saveClicked()
     m_form.notes = m_notes->toPlainText();
     if (const std::optional<QString> problem = m_form.problem()) {
         ui::showMessage(this, *problem, 4000);
+        ui::revealAndFocus(m_description, m_descriptionBox);
         return;
     }
     m_saving->start([this] { return _save(); });

@@ -17,6 +17,7 @@ class QPlainTextEdit;
 namespace ui {
 class BusyAction;
 class DropDown;
+class FieldBox;
 } // namespace ui
 
 class DiaryDetailsPage : public DiaryWizardPage {
@@ -41,6 +42,7 @@ private:
 
     DiaryDetailsForm m_form;
     QStringList m_labels;
+    ui::FieldBox *m_descriptionBox;
     QLineEdit *m_description;
     QPlainTextEdit *m_notes;
     ui::DropDown *m_reminder;

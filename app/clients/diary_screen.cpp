@@ -7,8 +7,10 @@
 #include "clients/services/diary_api.h"
 #include "clients/services/diary_list.h"
 #include "core/ui/busy_action.h"
+#include "core/ui/card_list.h"
 #include "core/ui/choice_chips.h"
 #include "core/ui/icons.h"
+#include "core/ui/keep_in_view.h"
 #include "core/ui/launch.h"
 #include "core/ui/loading_placeholder.h"
 #include "core/ui/message_bar.h"
@@ -29,6 +31,11 @@
 #include <QVBoxLayout>
 #include <chrono>
 #include <utility>
+
+namespace {
+// The floating "Add Event" button's distance from the lower right corner of what shows.
+constexpr int kAddEventMargin = 20;
+} // namespace
 
 class DiaryScreenState {
 public:
@@ -97,6 +104,11 @@ DiaryScreen::DiaryScreen(QString userId, QString lawFirm, QWidget *parent)
     d->add->setCursor(Qt::PointingHandCursor);
     ui::setRole(d->add, "primary");
     connect(d->add, &QPushButton::clicked, this, &DiaryScreen::_openWizard);
+    // The button floats over the list at the lower right of what shows of the diary, and the
+    // list ends with room for it, so its last card can be scrolled above the button.
+    d->add->resize(d->add->sizeHint().expandedTo(QSize(140, 44)));
+    ui::pinToVisibleCorner(d->add, kAddEventMargin);
+    d->cards->list()->setEndRoom(d->add->height() + kAddEventMargin + 8);
 
     // The chosen chip starts: the arrow keys change the filter and Tab reaches the cards.
     setFocusProxy(d->chips->chip(diary_list::filterLabel(d->filter)));
@@ -134,9 +146,7 @@ void DiaryScreen::reload()
 void DiaryScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const QSize hint = d->add->sizeHint().expandedTo(QSize(140, 44));
-    d->add->setGeometry(width() - hint.width() - 20, height() - hint.height() - 20, hint.width(), hint.height());
-    d->add->raise();
+    d->add->resize(d->add->sizeHint().expandedTo(QSize(140, 44)));
 }
 
 void DiaryScreen::showEvent(QShowEvent *event)

@@ -6,6 +6,7 @@
 #include "core/ui/form_fields.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
+#include "core/ui/keep_in_view.h"
 #include "core/ui/style.h"
 #include "fees/journal_cards.h"
 #include "fees/journal_help.h"
@@ -156,6 +157,27 @@ JournalEntryForm::JournalEntryForm(int narrowBelow, int resultsMaxHeight, QWidge
     connect(m_amount->edit(), &QLineEdit::returnPressed, this, &JournalEntryForm::addRequested);
     connect(m_clear, &QPushButton::clicked, this, &JournalEntryForm::clearRequested);
     connect(m_add, &QPushButton::clicked, this, &JournalEntryForm::addRequested);
+}
+
+void JournalEntryForm::showField(journal::LineField field)
+{
+    switch (field) {
+    case journal::LineField::Debit:
+        ui::revealAndFocus(m_debit->edit(), m_debit);
+        break;
+    case journal::LineField::Credit:
+        ui::revealAndFocus(m_credit->edit(), m_credit);
+        break;
+    case journal::LineField::Amount:
+        ui::revealAndFocus(m_amount->edit(), m_amount);
+        break;
+    case journal::LineField::Reference:
+        ui::revealAndFocus(m_reference->edit(), m_reference);
+        break;
+    case journal::LineField::Date:
+        ui::revealAndFocus(m_date, m_dateBox);
+        break;
+    }
 }
 
 journal::LineInput JournalEntryForm::input(bool debitPicked, bool creditPicked) const

@@ -75,6 +75,8 @@ public:
 
     // The form as it stands, for the line's checks.
     journal::LineInput input(bool debitPicked, bool creditPicked) const;
+    // A refused line: the field in error, scrolled into view with its label, takes the cursor.
+    void showField(journal::LineField field);
     // Amount or reference typed: work that leaving would lose.
     bool holdsTypedWork() const;
     // The credit account and amount emptied, a new reference and today's date.

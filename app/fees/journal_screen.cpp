@@ -299,6 +299,7 @@ void JournalScreen::_addTransfer()
         journal::checkLine(d->form->input(d->selectedFrom.has_value(), d->selectedTo.has_value()), d->config.kind);
     if (!check.entry) {
         _showMessage(check.refusal, true);
+        d->form->showField(check.field);
         return;
     }
     d->lines.append(*check.entry);

@@ -145,8 +145,10 @@ void AccountDetailsPage::onSave()
         field->setError(blank ? message : QString());
         valid = valid && !blank;
     }
-    if (!valid)
+    if (!valid) {
+        ui::revealFirstError({m_name, m_number, m_branch});
         return;
+    }
     m_saving->start([this] { return save(); }); // busy before anything waits: a second Save starts nothing
 }
 

@@ -3,6 +3,7 @@
 #include "core/ui/confirm_dialog.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/icons.h"
+#include "core/ui/keep_in_view.h"
 #include "core/ui/launch.h"
 #include "core/ui/style.h"
 
@@ -142,11 +143,19 @@ EntryEditDialog::EntryEditDialog(QWidget *parent, posting::Entry item,
     QPushButton *cancel = addButton(QStringLiteral("Cancel"), Right);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     QPushButton *update = addButton(QStringLiteral("Update"), Right, [this]() -> std::optional<QString> {
-        const std::optional<QString> problem =
+        const std::optional<posting::Problem> problem =
             posting::dialogProblem({descriptionText(), m_receiptNo->text(), m_amount->text()});
-        if (!problem)
+        if (!problem) {
             emit updated(entry());
-        return problem;
+            return std::nullopt;
+        }
+        // The cursor goes to the field the message is about.
+        QWidget *field = problem->field == posting::Field::ReceiptNumber ? static_cast<QWidget *>(m_receiptNo)
+                         : problem->field == posting::Field::Amount      ? static_cast<QWidget *>(m_amount)
+                         : m_description                                 ? static_cast<QWidget *>(m_description)
+                                                                         : static_cast<QWidget *>(m_descriptionChoice);
+        ui::revealAndFocus(field, field->parentWidget());
+        return problem->text;
     });
     update->setObjectName(QStringLiteral("updateButton"));
     ui::setRole(update, "primary");

@@ -6,6 +6,7 @@
 #include "core/ui/focus_rules.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
+#include "core/ui/keep_in_view.h"
 #include "core/ui/style.h"
 #include "posting/bank_account_field.h"
 #include "posting/services/posting_entry.h"
@@ -299,6 +300,24 @@ void PostingEntryCard::placeCursor(bool onAccount)
     target->setFocus(Qt::OtherFocusReason);
     target->deselect();
     target->end(false);
+}
+
+void PostingEntryCard::showField(posting::Field field)
+{
+    switch (field) {
+    case posting::Field::Account:
+        ui::revealAndFocus(m_account->edit(), m_account);
+        break;
+    case posting::Field::Description:
+        ui::revealAndFocus(m_description, m_descriptionBox);
+        break;
+    case posting::Field::ReceiptNumber:
+        ui::revealAndFocus(m_receiptNo, m_receiptBox);
+        break;
+    case posting::Field::Amount:
+        ui::revealAndFocus(m_amount, m_amountBox);
+        break;
+    }
 }
 
 QLineEdit *PostingEntryCard::accountEdit() const

@@ -12,6 +12,7 @@
 #include "core/clients/client.h"
 #include "core/util/money.h"
 #include "posting/posting_config.h"
+#include "posting/services/posting_entry.h"
 
 #include <QDate>
 #include <QFrame>
@@ -73,6 +74,8 @@ public:
     void arrange(bool wide);
     // After a post: the account field (posted) or the amount, without a selection.
     void placeCursor(bool onAccount);
+    // A refused Save: the field in error, scrolled into view with its label, takes the cursor.
+    void showField(posting::Field field);
 
     ui::AccountField *accountField() const { return m_account; }
     QLineEdit *accountEdit() const;

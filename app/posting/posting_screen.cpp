@@ -117,8 +117,9 @@ void PostingScreenState::saveReceipt()
     draft.description = typed.description;
     draft.receiptNumber = typed.receiptNumber;
     draft.amountText = typed.amountText;
-    if (const std::optional<QString> problem = posting::formProblem(draft)) {
-        showMessage(*problem, true);
+    if (const std::optional<posting::Problem> problem = posting::formProblem(draft)) {
+        showMessage(problem->text, true);
+        card->showField(problem->field);
         return;
     }
     posting::Entry entry;

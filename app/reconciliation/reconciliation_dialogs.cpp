@@ -115,8 +115,10 @@ void ReconciliationRowDialog::save()
     m_description->setError(errors.description);
     m_amount->setError(errors.amount);
     m_directionBox->setError(errors.direction);
-    if (!errors.passed())
+    if (!errors.passed()) {
+        ui::revealFirstError({m_date, m_description, m_amount, m_directionBox});
         return;
+    }
     m_saved = typed.result(m_entry, m_periodStart, app_clock::now());
     accept();
 }
@@ -309,8 +311,10 @@ void ReconciliationSettingsDialog::save()
     m_deposits->setError(errors.earlierDeposits);
     m_notesBox->setError(errors.notes);
     const std::optional<ReconciliationReportSettings> values = typed.values();
-    if (!errors.passed() || !values)
+    if (!errors.passed() || !values) {
+        ui::revealFirstError({m_firm, m_account, m_bank, m_cashbook, m_payments, m_deposits, m_notesBox});
         return;
+    }
     m_saved = values;
     accept();
 }

@@ -11,6 +11,7 @@
 #include "core/ui/form_fields.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
+#include "core/ui/keep_in_view.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
 #include "core/ui/state_panel.h"
@@ -397,6 +398,8 @@ QCoro::Task<void> EditUserPage::_saveUser()
     const QString lawFirmSent = d->text("law_firm").trimmed();
     if (lawFirmSent.isEmpty()) {
         ui::showMessage(this, QStringLiteral("Law Firm Name is required."), 4000, ui::MessageTone::Failure);
+        ui::FieldBox *lawFirm = d->fields.value(QStringLiteral("law_firm"));
+        ui::revealAndFocus(lawFirm->edit(), lawFirm);
         co_return;
     }
     const auto pin = co_await askForPin(QPointer<QWidget>(this));

@@ -123,8 +123,10 @@ void RegisterPage1::_continue()
         field->setError(error);
         ok = ok && error.isEmpty();
     }
-    if (!ok)
+    if (!ok) {
+        ui::revealFirstError(m_fields);
         return;
+    }
     RegistrationDetails details;
     details.userId = userId();
     details.lawFirm = m_fields[0]->text().trimmed();

@@ -182,14 +182,20 @@ void InvoiceLineCards::layoutCards()
     QList<int> rows = m_bound.keys();
     std::sort(rows.begin(), rows.end());
     const int width = viewport()->width() - kCardsLeft - kCardsRight;
+    // Each card's menu, description, quantity and fee, card after card (every stop is placed,
+    // as placing one alone takes it out of its card's own order).
     QWidget *previous = nullptr;
     for (const int row : rows) {
         InvoiceLineCard *card = m_bound.value(row);
         card->setGeometry(kCardsLeft, lineTop(row) - scroll, width, height);
         card->show();
-        if (previous)
-            QWidget::setTabOrder(previous, card->descriptionField());
-        previous = card->feeField();
+        for (QWidget *stop :
+             {static_cast<QWidget *>(card->menuButton()), static_cast<QWidget *>(card->descriptionField()),
+              static_cast<QWidget *>(card->quantityField()), static_cast<QWidget *>(card->feeField())}) {
+            if (previous)
+                QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
     }
     viewport()->update();
 }

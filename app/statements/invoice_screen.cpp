@@ -278,13 +278,17 @@ void InvoiceScreen::_onStatementActionSelected(const QString &key)
         return;
     if (key == QLatin1StringView("add")) {
         m_state->addItem();
+        // The keys go on into the new line: typing starts its description at once, Tab goes on to
+        // its quantity and fee. (Left on Add Item, every space would add another item.)
         const int row = m_model->lineCount() - 1;
         if (row >= 0 && m_body->currentWidget() == m_tablePage) {
             const QModelIndex description = m_model->index(row, InvoiceLinesModel::Description);
             m_table->scrollTo(description);
             m_table->setCurrentIndex(description);
+            m_table->setFocus(Qt::OtherFocusReason);
         } else if (row >= 0 && m_body->currentWidget() == m_cards) {
-            m_cards->ensureLineVisible(row);
+            if (InvoiceLineCard *card = m_cards->card(row))
+                card->descriptionField()->setFocus(Qt::OtherFocusReason);
         }
     } else if (key == QLatin1StringView("save_items")) {
         ui::launch(m_state->saveAddedItems());

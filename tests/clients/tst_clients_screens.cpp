@@ -1,3 +1,4 @@
+#include "in_view.h"
 #include "navigator_window.h"
 #include "test_env.h"
 
@@ -24,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -112,6 +115,8 @@ private slots:
     void detailsOpenTheClientsPages();
     void newClientForm();
     void editClientForm();
+    void refusedSaveShowsTheFieldInError_data();
+    void refusedSaveShowsTheFieldInError();
 };
 
 void ClientsScreensTest::listStates()
@@ -495,6 +500,115 @@ void ClientsScreensTest::editClientForm()
     QCOMPARE(json::dump(body["judgementcost"]), json::dump(ordered_json("1250.50")));
     QCOMPARE(json::dump(body["debtor"]), json::dump(ordered_json("0")));
     QVERIFY(form->saveButtons().first()->button()->isEnabled());
+}
+
+void ClientsScreensTest::refusedSaveShowsTheFieldInError_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QString>("judgementCost"); // the stored value (edit form)
+    QTest::addColumn<QString>("emptied");       // a field the user empties first
+    QTest::addColumn<QString>("named");         // a name typed first (new form)
+    QTest::addColumn<QString>("how");           // "title", "foot" or the field Enter is pressed in
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QString>("field"); // the field shown and given the cursor
+    QTest::addColumn<QString>("error"); // on the field, or in the message bar
+    const QSize wide(1280, 720);
+    const QSize narrow(420, 600);
+    const QString cost = QStringLiteral("Judgement Cost");
+    const QString invalid = QStringLiteral("Enter a valid decimal amount");
+    QTest::newRow("edit, stored -5, Save Changes in the title bar") << true << "-5"
+                                                                    << ""
+                                                                    << ""
+                                                                    << "title" << wide << cost << invalid;
+    QTest::newRow("edit, stored -5, Enter in Client Name") << true << "-5"
+                                                           << ""
+                                                           << ""
+                                                           << "Client Name" << wide << cost << invalid;
+    QTest::newRow("edit, stored -5, 420 x 600") << true << "-5"
+                                                << ""
+                                                << ""
+                                                << "title" << narrow << cost << invalid;
+    QTest::newRow("edit, account number emptied, Save Changes at the foot") << true << "0"
+                                                                            << "Account Number"
+                                                                            << ""
+                                                                            << "foot" << wide << "Account Number"
+                                                                            << "Account Number is required";
+    QTest::newRow("new, no name, Save Client at the foot") << false << ""
+                                                           << ""
+                                                           << ""
+                                                           << "foot" << narrow << "Client Name"
+                                                           << "Client Name is required";
+    QTest::newRow("new, no file category, Enter in Interest Rate") << false << ""
+                                                                   << ""
+                                                                   << "Smit"
+                                                                   << "Interest Rate" << narrow << "File Category"
+                                                                   << "Pleafdse select a file category.";
+}
+
+// A save the form refuses scrolls to the first field in error and gives it the cursor, with the
+// reason beside it (or in the message bar) in view: nothing is sent, and Save never seems to do
+// nothing.
+void ClientsScreensTest::refusedSaveShowsTheFieldInError()
+{
+    QFETCH(bool, edit);
+    QFETCH(QString, judgementCost);
+    QFETCH(QString, emptied);
+    QFETCH(QString, named);
+    QFETCH(QString, how);
+    QFETCH(QSize, window);
+    QFETCH(QString, field);
+    QFETCH(QString, error);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    env.server().route(kSave, Reply::json({{"success", true}, {"id", 9}, {"acno", "P0009L"}}));
+    NavigatorWindow w(window);
+    QVERIFY(w.activate());
+    ClientFormScreen *form = nullptr;
+    if (edit) {
+        Client client = Client::fromJson(clientJson(3));
+        client.judgementcost = judgementCost;
+        form = new EditClientScreen(QStringLiteral("7"), QStringLiteral("Firm"), client);
+    } else {
+        form = new NewClientScreen(QStringLiteral("7"), QStringLiteral("Firm"));
+    }
+    w.nav->push(form);
+    QTRY_VERIFY(form->isVisible());
+    if (!emptied.isEmpty()) {
+        QLineEdit *line = form->fieldBox(emptied)->edit();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Backspace);
+    }
+    if (!named.isEmpty())
+        QTest::keyClicks(form->fieldBox(QStringLiteral("Client Name"))->edit(), named);
+
+    auto *scroll = form->findChild<QScrollArea *>();
+    if (how == QLatin1String("title") || how == QLatin1String("foot")) {
+        QWidget *save =
+            (how == QLatin1String("title") ? form->saveButtons().first() : form->saveButtons().last())->button();
+        if (how == QLatin1String("foot"))
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QTRY_VERIFY2(in_view::reachable(save), qPrintable(in_view::describe(save)));
+        save->setFocus(Qt::MouseFocusReason); // the press, as the mouse's gives it
+        QTest::mouseClick(save, Qt::LeftButton);
+    } else {
+        QLineEdit *line = form->fieldBox(how)->edit();
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+
+    ui::FieldBox *box = field == QLatin1String("File Category")
+                            ? qobject_cast<ui::FieldBox *>(form->fileCategory()->parentWidget())
+                            : form->fieldBox(field);
+    QVERIFY(box);
+    QWidget *input = box->input();
+    QTRY_COMPARE(QApplication::focusWidget(), input);
+    if (box->error().isEmpty())
+        QCOMPARE(ui::currentMessage(form), error);
+    else
+        QCOMPARE(box->error(), error);
+    QVERIFY2(in_view::showsWhole(box), qPrintable(in_view::describe(box)));
+    QVERIFY2(in_view::reachable(input), qPrintable(in_view::describe(input)));
+    QVERIFY(env.server().requests.isEmpty());
 }
 
 QTEST_MAIN(ClientsScreensTest)

@@ -5,6 +5,8 @@
 #include "clients/diary_entry_page.h"
 #include "clients/diary_file_search_page.h"
 #include "clients/diary_screen.h"
+#include "core/shell/lumora_shell.h"
+#include "core/shell/selected_date.h"
 #include "core/ui/card_list.h"
 #include "core/ui/choice_chips.h"
 #include "core/ui/confirm_dialog.h"
@@ -16,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -141,6 +145,8 @@ private slots:
     void failedActionsKeepTheItem_data();
     void failedActionsKeepTheItem();
     void addingOpensTheWizard();
+    void addEventStaysInView_data();
+    void addEventStaysInView();
 };
 
 void DiaryScreenTest::listsUnderHeadingsAfterThePlaceholder()
@@ -540,6 +546,77 @@ void DiaryScreenTest::addingOpensTheWizard()
     QCOMPARE(host.nav->depth(), 2);
     host.nav->pop();
     d.screen->findChild<QPushButton *>(QStringLiteral("diarySearchBar"))->click();
+    QTRY_VERIFY(host.top<DiaryFileSearchPage>());
+}
+
+void DiaryScreenTest::addEventStaysInView_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("items");
+    QTest::newRow("1280 x 720, a long list") << QSize(1280, 720) << 40;
+    QTest::newRow("1280 x 720, no items") << QSize(1280, 720) << 0;
+    QTest::newRow("420 x 600, a long list") << QSize(420, 600) << 40;
+    QTest::newRow("420 x 600, no items") << QSize(420, 600) << 0;
+    QTest::newRow("700 x 600, a long list") << QSize(700, 600) << 40;
+}
+
+// In the shell, the floating "Add Event" button stands whole at the lower right of the part of
+// the diary that shows, over the list; the diary is no taller than the area that shows it, so
+// nothing scrolls the search bar away.
+void DiaryScreenTest::addEventStaysInView()
+{
+    QFETCH(QSize, window);
+    QFETCH(int, items);
+    diary_test::Env env;
+    ordered_json list = ordered_json::array();
+    for (int i = 1; i <= items; ++i)
+        list.push_back(item(i, "2026-12-20", "Set Matter Down"));
+    env.server().route(kDiary, diary_test::listReply(list));
+    env.server().route(QStringLiteral("/api/total_cashbook.php"), Reply::json({{"success", false}}));
+    SelectedDateController date;
+    FirmProfile profile;
+    profile.userId = QStringLiteral("7");
+    auto *shell = new LumoraShell(profile, []() -> QCoro::Task<void> { co_return; });
+    Host host(new SelectedDateScope(&date, shell), window);
+    shell->setSelectedSection(3);
+    DiaryScreen *screen = nullptr;
+    QTRY_VERIFY((screen = shell->findChild<DiaryScreen *>()));
+    Diary d{screen};
+    QTRY_VERIFY(d.loaded());
+    QTRY_VERIFY(screen->isVisible());
+    auto *area = shell->findChild<QScrollArea *>(QStringLiteral("sectionScroll"));
+    auto *add = screen->findChild<QPushButton *>(QStringLiteral("addEvent"));
+    auto *bar = screen->findChild<QPushButton *>(QStringLiteral("diarySearchBar"));
+    const auto global = [](QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    const QRect shown = global(area->viewport());
+    QTRY_VERIFY2(shown.contains(global(add)), qPrintable(QStringLiteral("button %1,%2 %3x%4 outside %5,%6 %7x%8")
+                                                             .arg(global(add).x())
+                                                             .arg(global(add).y())
+                                                             .arg(add->width())
+                                                             .arg(add->height())
+                                                             .arg(shown.x())
+                                                             .arg(shown.y())
+                                                             .arg(shown.width())
+                                                             .arg(shown.height())));
+    QVERIFY(add->isVisible());
+    // At the lower right of what shows, over the list.
+    QVERIFY(shown.bottom() - global(add).bottom() <= 24);
+    QVERIFY(shown.right() - global(add).right() <= 24);
+    QVERIFY(global(d.panel()).intersects(global(add)));
+    // The page fits: nothing scrolls, the search bar stays in view.
+    QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+    QVERIFY(shown.contains(global(bar)));
+    // Scrolled to its end, the list's last card stands clear of the button.
+    if (items > 0) {
+        ui::CardList *list = d.list();
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        const int last = list->model()->rowCount() - 1;
+        const QRect card(list->viewport()->mapToGlobal(list->cardRect(last).topLeft()), list->cardRect(last).size());
+        QVERIFY(global(list->viewport()).contains(card));
+        QVERIFY(!card.intersects(global(add)));
+    }
+    // A click there opens the wizard.
+    QTest::mouseClick(add, Qt::LeftButton);
     QTRY_VERIFY(host.top<DiaryFileSearchPage>());
 }
 

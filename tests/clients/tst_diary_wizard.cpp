@@ -1,5 +1,6 @@
 #include "await.h"
 #include "diary_test_util.h"
+#include "in_view.h"
 
 #include "clients/diary_branch_pages.h"
 #include "clients/diary_details_page.h"
@@ -21,6 +22,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -113,6 +116,10 @@ private slots:
     void detailsShowWhatTheBranchGathered();
     void saveIsOneRequestAndEndsOnTheConfirmation();
     void failedSaveKeepsTheForm();
+    void lastingFailureLeavesTheFormInReach_data();
+    void lastingFailureLeavesTheFormInReach();
+    void emptyDescriptionIsShownAndFocused_data();
+    void emptyDescriptionIsShownAndFocused();
     void wholeWizardFromTheList();
 };
 
@@ -305,9 +312,12 @@ void DiaryWizardTest::selectionPagesAskForAChoice()
         host.nav->top()->findChild<QPushButton *>(step)->click();
     auto *page = host.top<DiarySelectionPage>();
     QVERIFY(page);
+    page->continueButton()->setFocus(Qt::MouseFocusReason); // the press, as the mouse's gives it
     page->continueButton()->click();
     QCOMPARE(ui::currentMessage(page), message);
     QCOMPARE(host.nav->top(), static_cast<QWidget *>(page));
+    // The keyboard is taken to the choices.
+    QCOMPARE(page->window()->focusWidget(), static_cast<QWidget *>(page->rows().first()));
     if (QTest::currentDataTag() == QByteArray("no document"))
         clickRow(page, QStringLiteral("Follow up with client"));
     clickRow(page, choice);
@@ -508,6 +518,86 @@ void DiaryWizardTest::failedSaveKeepsTheForm()
     QVERIFY(saved.isEmpty());
     QCOMPARE(page->descriptionField()->text(), QStringLiteral("Consultation"));
     QTRY_VERIFY(page->continueButton()->isEnabled());
+}
+
+void DiaryWizardTest::lastingFailureLeavesTheFormInReach_data()
+{
+    QTest::addColumn<DiaryDraft>("draft");
+    QTest::addColumn<QSize>("window");
+    const DiaryDraft dies = DiaryDraft::deadline(QStringLiteral("File Notice"), QStringLiteral("Notice of Motion"),
+                                                 QDate(2025, 2, 28), QStringLiteral("High Court"));
+    const DiaryDraft other = DiaryDraft::chosen(QStringLiteral("Other"), QStringLiteral("Call the sheriff"));
+    QTest::newRow("dies date, 1280 x 720") << dies << QSize(1280, 720);
+    QTest::newRow("dies date, 420 x 600") << dies << QSize(420, 600);
+    QTest::newRow("other, 1280 x 720") << other << QSize(1280, 720);
+    QTest::newRow("other, 420 x 600") << other << QSize(420, 600);
+}
+
+// A failed save's message stays until it is closed; the page leaves room for it, so the Notes
+// box and "Save Diary" can be reached and used while it stays.
+void DiaryWizardTest::lastingFailureLeavesTheFormInReach()
+{
+    QFETCH(DiaryDraft, draft);
+    QFETCH(QSize, window);
+    diary_test::Env env;
+    env.server().route(kDiary,
+                       Reply::text("<html><body><h1>500 Internal Server Error</h1></body></html>", 500, "text/html"));
+    Host host(new QWidget, window);
+    auto *page = new DiaryDetailsPage(context(), aFile(), draft);
+    host.nav->push(page);
+    QPushButton *save = page->continueButton();
+    save->click();
+    QTRY_VERIFY(ui::currentMessage(page).startsWith(QStringLiteral("Could not save diary: ")));
+    QTRY_VERIFY(save->isEnabled());
+    QVERIFY(ui::currentMessageBar(page)->staysUntilClosed());
+
+    // Scrolled to the end, the notes and the button stand whole above the message.
+    auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("wizardScroll"));
+    const auto atTheEnd = [scroll](QWidget *control) {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        return in_view::reachable(control);
+    };
+    QTRY_VERIFY2(atTheEnd(page->notesField()), qPrintable(in_view::describe(page->notesField())));
+    QTRY_VERIFY2(atTheEnd(save), qPrintable(in_view::describe(save)));
+    // Tab from the description to the notes brings them into view above the message.
+    scroll->verticalScrollBar()->setValue(0);
+    page->descriptionField()->setFocus();
+    for (int i = 0; i < 20 && QApplication::focusWidget() != page->notesField(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), page->notesField());
+    QVERIFY2(in_view::reachable(page->notesField()), qPrintable(in_view::describe(page->notesField())));
+    // Saving again needs no closing of the message first.
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTRY_COMPARE(env.server().requestsTo(kDiary).size(), 2);
+}
+
+void DiaryWizardTest::emptyDescriptionIsShownAndFocused_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1280 x 720") << QSize(1280, 720);
+    QTest::newRow("420 x 600") << QSize(420, 600);
+}
+
+// "Save Diary" with no description scrolls back to the description and puts the cursor there,
+// with the message saying why.
+void DiaryWizardTest::emptyDescriptionIsShownAndFocused()
+{
+    QFETCH(QSize, window);
+    diary_test::Env env;
+    Host host(new QWidget, window);
+    auto *page = new DiaryDetailsPage(context(), aFile(),
+                                      DiaryDraft::deadline(QString(), QStringLiteral("Notice of Motion"),
+                                                           QDate(2025, 2, 28), QStringLiteral("High Court")));
+    host.nav->push(page);
+    QTRY_VERIFY(page->isVisible());
+    auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("wizardScroll"));
+    page->notesField()->setFocus();
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QTest::mouseClick(page->continueButton(), Qt::LeftButton);
+    QCOMPARE(ui::currentMessage(page), QStringLiteral("Please enter a diary description."));
+    QCOMPARE(env.server().requestsTo(kDiary).size(), 0);
+    QTRY_COMPARE(QApplication::focusWidget(), page->descriptionField());
+    QVERIFY2(in_view::reachable(page->descriptionField()), qPrintable(in_view::describe(page->descriptionField())));
 }
 
 void DiaryWizardTest::wholeWizardFromTheList()

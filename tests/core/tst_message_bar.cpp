@@ -1,11 +1,14 @@
 // The message bar as a user meets it: whose page it belongs to, how long each kind stays, its
 // close and action buttons, and text from outside shown exactly as written.
 
+#include "in_view.h"
 #include "navigator_window.h"
 #include "test_env.h"
 
 #include "core/ui/announce.h"
 #include "core/ui/busy_action.h"
+#include "core/ui/form_inputs.h"
+#include "core/ui/keep_in_view.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
 #include "core/ui/toast.h"
@@ -13,7 +16,10 @@
 #include <QAccessible>
 #include <QCoro/QCoroTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -26,6 +32,32 @@ using namespace std::chrono_literals;
 
 // Markup a server might send or a user might type.
 const QString kMarkup = QStringLiteral("<h1>500 Internal Server Error</h1><b>nginx</b> &amp; <a href=\"x\">more</a>");
+// A page as the forms are made: a scrolling column of fields over a button row at the bottom.
+struct FormPage {
+    QWidget *page = new QWidget;
+    QScrollArea *scroll = new QScrollArea;
+    QList<QLineEdit *> fields;
+    QPushButton *save = new QPushButton(QStringLiteral("Save"));
+
+    explicit FormPage(int count)
+    {
+        auto *layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        scroll->setWidgetResizable(true);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        for (int i = 0; i < count; ++i) {
+            fields << new QLineEdit;
+            fields.last()->setObjectName(QStringLiteral("field%1").arg(i));
+            column->addWidget(fields.last());
+        }
+        scroll->setWidget(content);
+        layout->addWidget(scroll, 1);
+        save->setObjectName(QStringLiteral("save"));
+        layout->addWidget(save);
+    }
+};
+
 } // namespace
 
 class MessageBarTest : public QObject {
@@ -39,6 +71,9 @@ private slots:
     void followsItsPageSize();
     void textFromOutsideIsPlain_data();
     void textFromOutsideIsPlain();
+    void pageLeavesRoomForTheBar_data();
+    void pageLeavesRoomForTheBar();
+    void dialogGrowsForItsFailure();
 };
 
 void MessageBarTest::failureStaysUntilClosedReplacedOrTheNextAction()
@@ -235,6 +270,84 @@ void MessageBarTest::textFromOutsideIsPlain()
     QAccessibleInterface *read = QAccessible::queryAccessibleInterface(shown);
     QVERIFY(read);
     QCOMPARE(read->text(QAccessible::Name), kMarkup);
+}
+
+void MessageBarTest::pageLeavesRoomForTheBar_data()
+{
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<bool>("floating");
+    QTest::addColumn<bool>("failure");
+    QTest::newRow("a failure, a long form") << 30 << false << true;
+    QTest::newRow("a failure, a short form") << 3 << false << true;
+    QTest::newRow("a floating note, a long form") << 30 << true << false;
+    QTest::newRow("a message that stays, a short form") << 3 << false << false;
+}
+
+// While a message shows, the page ends above it: every field and the button under the scroll
+// area can be reached and pressed, Tab brings a field into view above it, and the page is given
+// back its room when the message goes.
+void MessageBarTest::pageLeavesRoomForTheBar()
+{
+    QFETCH(int, fields);
+    QFETCH(bool, floating);
+    QFETCH(bool, failure);
+    TestEnv env;
+    FormPage form(fields);
+    NavigatorWindow w(QSize(600, 400));
+    w.nav->push(form.page);
+    QVERIFY(w.activate());
+    const QString text =
+        QStringLiteral("Posting failed after 0 receipt(s):\nException: HTTP 500\nPHP Response:\n<html>");
+    ui::showMessage(form.page, text,
+                    {.tone = failure ? ui::MessageTone::Failure : ui::MessageTone::Neutral,
+                     .untilClosed = true,
+                     .floating = floating});
+    ui::MessageBar *bar = ui::currentMessageBar(form.page);
+    QVERIFY(bar && bar->isVisible());
+    QCOMPARE(ui::bottomRoom(form.page),
+             bar->height() + (floating ? form.page->height() - bar->geometry().bottom() - 1 : 0));
+
+    const auto atTheEnd = [&form](QWidget *control) {
+        form.scroll->verticalScrollBar()->setValue(form.scroll->verticalScrollBar()->maximum());
+        return in_view::reachable(control);
+    };
+    QTRY_VERIFY2(atTheEnd(form.save), qPrintable(in_view::describe(form.save)));
+    QTRY_VERIFY2(atTheEnd(form.fields.last()), qPrintable(in_view::describe(form.fields.last())));
+    form.scroll->verticalScrollBar()->setValue(0);
+    form.fields.first()->setFocus();
+    for (int i = 0; i < fields + 2 && QApplication::focusWidget() != form.fields.last(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.fields.last());
+    QVERIFY2(in_view::reachable(form.fields.last()), qPrintable(in_view::describe(form.fields.last())));
+
+    bar->closeButton()->click();
+    QCOMPARE(ui::bottomRoom(form.page), 0);
+    QCOMPARE(form.page->layout()->contentsMargins().bottom(), 0);
+    QTRY_COMPARE(form.save->geometry().bottom(), form.page->height() - 1);
+}
+
+// A dialog's failure shows below its buttons: the dialog grows by the room the message takes,
+// its buttons stay in reach, and it gives the room back when the message goes.
+void MessageBarTest::dialogGrowsForItsFailure()
+{
+    TestEnv env;
+    NavigatorWindow w(QSize(800, 600));
+    auto *dialog = new ui::FormDialog(&w.window, QStringLiteral("Edit Receipt"));
+    dialog->body()->addWidget(new QLineEdit(dialog));
+    QPushButton *update = dialog->addButton(QStringLiteral("Update"), ui::FormDialog::Right, [] {
+        return std::optional<QString>(QStringLiteral("Please enter a valid amount."));
+    });
+    dialog->open();
+    QTRY_VERIFY(dialog->isVisible());
+    const int height = dialog->height();
+    update->click();
+    QCOMPARE(ui::currentMessage(dialog), QStringLiteral("Please enter a valid amount."));
+    ui::MessageBar *bar = ui::currentMessageBar(dialog);
+    QTRY_VERIFY2(in_view::reachable(update), qPrintable(in_view::describe(update)));
+    QVERIFY(dialog->height() >= height + bar->height());
+    bar->closeButton()->click();
+    QTRY_COMPARE(dialog->height(), height);
+    dialog->reject();
 }
 
 QTEST_MAIN(MessageBarTest)

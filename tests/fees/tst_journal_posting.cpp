@@ -115,10 +115,17 @@ void JournalPostingTest::refusalsInOrder()
         in.reference = value;
     if (all || field == QLatin1String("date"))
         in.date = value;
+    // The field the user is taken to: the one the refusal is about (the first, for all of them).
+    const journal::LineField expected = field.startsWith(QLatin1String("credit")) ? journal::LineField::Credit
+                                        : field == QLatin1String("amount")        ? journal::LineField::Amount
+                                        : field == QLatin1String("reference")     ? journal::LineField::Reference
+                                        : field == QLatin1String("date")          ? journal::LineField::Date
+                                                                                  : journal::LineField::Debit;
     for (const journal::Kind &kind : {journal::transferJournal(), journal::businessToTrust()}) {
         const journal::LineCheck check = journal::checkLine(in, kind);
         QVERIFY(!check.entry);
         QCOMPARE(check.refusal, refusal);
+        QCOMPARE(check.field, expected);
     }
 }
 
@@ -129,6 +136,7 @@ void JournalPostingTest::sameAccountOnlyInTheTransferJournal()
     in.amountText = QStringLiteral("x"); // the account check comes before the amount check
     QCOMPARE(journal::checkLine(in, journal::transferJournal()).refusal,
              QStringLiteral("Debit and credit accounts cannot be the same."));
+    QCOMPARE(journal::checkLine(in, journal::transferJournal()).field, journal::LineField::Credit);
     QCOMPARE(journal::checkLine(in, journal::businessToTrust()).refusal,
              QStringLiteral("Please enter a valid amount."));
     in.amountText = QStringLiteral("1.230"); // more than two decimals, even zeros

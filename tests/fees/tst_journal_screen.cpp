@@ -214,6 +214,8 @@ void JournalScreenTest::refusalsShowAndKeepTheForm()
     fees_test::type(j.amount(), QStringLiteral("5"));
     j.button("addButton")->click();
     QCOMPARE(j.message(), QStringLiteral("Debit and credit accounts cannot be the same."));
+    // The cursor goes to the field the message is about.
+    QTRY_COMPARE(QApplication::focusWidget(), j.to()->edit());
     QVERIFY(j.screen->entries().isEmpty());
     QCOMPARE(j.amount()->text(), QStringLiteral("5"));
     QCOMPARE(j.to()->edit()->text(), QStringLiteral("P0001"));

@@ -246,6 +246,7 @@ void BankFieldTest::detailsPageChecksAndFailures()
     // Blank fields show their messages and send nothing.
     page->findChild<QLineEdit *>(QStringLiteral("accountName"))->setText(QStringLiteral("  "));
     QPushButton *save = page->findChild<QPushButton *>(QStringLiteral("saveAccountButton"));
+    save->setFocus(Qt::MouseFocusReason); // the press, as the mouse's gives it
     QTest::mouseClick(save, Qt::LeftButton);
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("accountNameError"))->text(),
              QStringLiteral("Please enter the trust account name."));
@@ -253,6 +254,8 @@ void BankFieldTest::detailsPageChecksAndFailures()
              QStringLiteral("Please enter the branch code."));
     QVERIFY(page->findChild<QLabel *>(QStringLiteral("accountNumberError"))->isHidden());
     QVERIFY(env.server().requests.isEmpty());
+    // The first field in error takes the cursor.
+    QCOMPARE(page->window()->focusWidget(), page->findChild<QLineEdit *>(QStringLiteral("accountName")));
     // A refusal shows in red without "Exception: " and the page stays with the input.
     page->findChild<QLineEdit *>(QStringLiteral("accountName"))->setText(QStringLiteral("Main"));
     page->findChild<QLineEdit *>(QStringLiteral("branchCode"))->setText(QStringLiteral("250655"));

@@ -11,6 +11,7 @@
 #include "core/ui/page_registry.h"
 #include "enquiries/account_enquiry_screen.h"
 #include "hostile_json.h"
+#include "in_view.h"
 #include "posting/business_cheques_screen.h"
 #include "posting/business_receipts_screen.h"
 #include "posting/posting_edit_dialog.h"
@@ -20,6 +21,7 @@
 #include <QCalendarWidget>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 
 using namespace posting_test;
 Q_DECLARE_METATYPE(Reply)
@@ -74,6 +76,10 @@ private slots:
     void navigationButtons();
     void wideAndNarrowCard();
     void largeQueueStaysAModel();
+    void lastingFailureLeavesTheQueueInReach_data();
+    void lastingFailureLeavesTheQueueInReach();
+    void refusedSaveTakesTheCursorToTheField_data();
+    void refusedSaveTakesTheCursorToTheField();
 };
 void PostingScreenTest::typingSearchesOnceAndDropsStaleReplies()
 {
@@ -725,12 +731,17 @@ void PostingScreenTest::editDialogUpdatesAndDeletes()
     QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("editAmount"))->text(), QStringLiteral("1500.00"));
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("entryAccount"))->text(), QStringLiteral("P0001"));
     QCOMPARE(dialog->findChild<ui::DropDown *>(QStringLiteral("editBank"))->currentText(), QStringLiteral("N2"));
-    // A refused Update keeps the dialog open and says why, for four seconds.
+    // A refused Update keeps the dialog open and says why, for four seconds, and the cursor
+    // goes to the field it is about, whose message stands clear of the buttons.
     dialog->findChild<QLineEdit *>(QStringLiteral("editAmount"))->setText(QStringLiteral("abc"));
     dialog->findChild<QLineEdit *>(QStringLiteral("editReceiptNo"))->setText(QStringLiteral(" R2b "));
+    dialog->button(QStringLiteral("Update"))->setFocus(Qt::MouseFocusReason);
     dialog->button(QStringLiteral("Update"))->click();
     QCOMPARE(ui::currentMessage(dialog), QStringLiteral("Please enter a valid amount."));
     QVERIFY(dialog->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->findChild<QLineEdit *>(QStringLiteral("editAmount")));
+    QTRY_VERIFY2(in_view::reachable(dialog->button(QStringLiteral("Update"))),
+                 qPrintable(in_view::describe(dialog->button(QStringLiteral("Update")))));
     dialog->findChild<QLineEdit *>(QStringLiteral("editAmount"))->setText(QStringLiteral("1,250.50"));
     dialog->button(QStringLiteral("Update"))->click();
     QTRY_VERIFY(!EntryEditDialog::current());
@@ -962,6 +973,120 @@ void PostingScreenTest::largeQueueStaysAModel()
     QCOMPARE(host.table()->findChildren<QLabel *>().size(), 0);
     QVERIFY(host.table()->height() >= 40 * 30);
     QCOMPARE(host.find<QLabel>("queueTotal")->text(), QStringLiteral("Total: R 40.00"));
+}
+
+void PostingScreenTest::lastingFailureLeavesTheQueueInReach_data()
+{
+    QTest::addColumn<bool>("trust");
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("trust receipts, 1280 x 720") << true << QSize(1280, 720);
+    QTest::newRow("business cheques, 1280 x 720") << false << QSize(1280, 720);
+    QTest::newRow("trust receipts, 420 x 600") << true << QSize(420, 600);
+}
+
+// A failed post's message stays until it is closed; the page leaves room for it, so "Clear
+// Items" and "Post" can be scrolled to, tabbed to and pressed while it stays.
+void PostingScreenTest::lastingFailureLeavesTheQueueInReach()
+{
+    QFETCH(bool, trust);
+    QFETCH(QSize, window);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    Backend backend;
+    backend.clients[QStringLiteral("P0001")] = smith();
+    backend.install(env);
+    PostingScreen *screen = trust ? static_cast<PostingScreen *>(new TrustReceiptsScreen(kUser, kFirm))
+                                  : static_cast<PostingScreen *>(new BusinessChequesScreen(kUser, kFirm));
+    Host host(screen, window.width(), window.height());
+    env.server().route(insertPath(host.screen),
+                       Reply::text("<html><body><h1>500 Internal Server Error</h1></body></html>", 500, "text/html"));
+    host.pick(QStringLiteral("P0001"));
+    host.saveEntry(QStringLiteral("R1"), QStringLiteral("100"));
+    host.saveEntry(QStringLiteral("R2"), QStringLiteral("50.5"));
+    QCOMPARE(host.screen->queue().size(), 2);
+    QTest::mouseClick(host.button("postButton"), Qt::LeftButton);
+    QTRY_VERIFY(host.message().startsWith(QStringLiteral("Posting failed after 0")));
+    ui::MessageBar *bar = ui::currentMessageBar(host.screen);
+    QVERIFY(bar && bar->staysUntilClosed());
+
+    // Scrolled to the end, the queue's buttons stand whole above the message.
+    auto *scroll = host.find<QScrollArea>("postingScroll");
+    const auto atTheEnd = [scroll](QWidget *control) {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        return in_view::reachable(control);
+    };
+    for (const char *name : {"clearItemsButton", "postButton"}) {
+        QWidget *button = host.find<QWidget>(name);
+        QTRY_VERIFY2(atTheEnd(button), qPrintable(in_view::describe(button)));
+    }
+    // Tab from the top of the form to Post brings it into view above the message.
+    scroll->verticalScrollBar()->setValue(0);
+    host.edit("account")->setFocus();
+    QPushButton *post = host.button("postButton");
+    for (int i = 0; i < 80 && QApplication::focusWidget() != post; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), post);
+    QVERIFY2(in_view::reachable(post), qPrintable(in_view::describe(post)));
+    // Posting again needs no closing of the message first.
+    QTest::mouseClick(post, Qt::LeftButton);
+    QTRY_COMPARE(env.server().requestsTo(insertPath(host.screen)).size(), 2);
+}
+
+void PostingScreenTest::refusedSaveTakesTheCursorToTheField_data()
+{
+    QTest::addColumn<bool>("pick");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("receipt");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("no account picked") << false << ""
+                                       << "R1"
+                                       << "100"
+                                       << "account";
+    QTest::newRow("no description") << true << " "
+                                    << "R1"
+                                    << "100"
+                                    << "description";
+    QTest::newRow("no receipt number") << true << "Fees"
+                                       << ""
+                                       << "100"
+                                       << "receiptNo";
+    QTest::newRow("an amount that is none") << true << "Fees"
+                                            << "R1"
+                                            << "abc"
+                                            << "amount";
+}
+
+// At 420 x 600, with Save pressed at the foot of the form, the field the message is about is
+// scrolled back into view (above the message) and takes the cursor.
+void PostingScreenTest::refusedSaveTakesTheCursorToTheField()
+{
+    QFETCH(bool, pick);
+    QFETCH(QString, description);
+    QFETCH(QString, receipt);
+    QFETCH(QString, amount);
+    QFETCH(QString, field);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    Backend backend;
+    backend.clients[QStringLiteral("P0001")] = smith();
+    backend.install(env);
+    Host host(new BusinessReceiptsScreen(kUser, kFirm), 420, 600);
+    if (pick)
+        host.pick(QStringLiteral("P0001"));
+    host.type("description", description);
+    host.type("receiptNo", receipt);
+    host.type("amount", amount);
+    auto *scroll = host.find<QScrollArea>("postingScroll");
+    QPushButton *save = host.button("saveButton");
+    scroll->ensureWidgetVisible(save);
+    save->setFocus(Qt::MouseFocusReason); // the press, as the mouse's gives it
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(!host.message().isEmpty());
+    QLineEdit *target = host.edit(qPrintable(field));
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QVERIFY2(in_view::reachable(target), qPrintable(in_view::describe(target)));
+    QVERIFY(host.screen->queue().isEmpty());
 }
 
 QTEST_MAIN(PostingScreenTest)

@@ -241,46 +241,48 @@ void PostingServicesTest::saveChecksInOrder_data()
     QTest::addColumn<QString>("receipt");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no account picked comes first") << false << ""
-                                                   << ""
-                                                   << ""
-                                                   << ""
-                                                   << "Please select an account from the account list.";
+    QTest::addColumn<int>("field");
+    QTest::newRow("no account picked comes first")
+        << false << ""
+        << ""
+        << ""
+        << ""
+        << "Please select an account from the account list." << int(posting::Field::Account);
     QTest::newRow("account text empty") << true << "  "
                                         << "d"
                                         << "r"
                                         << "1"
-                                        << "Please enter the account number.";
+                                        << "Please enter the account number." << int(posting::Field::Account);
     QTest::newRow("description of blanks") << true << "P1"
                                            << "   "
                                            << ""
                                            << ""
-                                           << "Please enter a description.";
+                                           << "Please enter a description." << int(posting::Field::Description);
     QTest::newRow("receipt number blank") << true << "P1"
                                           << "d"
                                           << " "
                                           << "abc"
-                                          << "Please enter the receipt number.";
+                                          << "Please enter the receipt number." << int(posting::Field::ReceiptNumber);
     QTest::newRow("zero") << true << "P1"
                           << "d"
                           << "r"
                           << "0"
-                          << "Please enter a valid receipt amount.";
+                          << "Please enter a valid receipt amount." << int(posting::Field::Amount);
     QTest::newRow("negative") << true << "P1"
                               << "d"
                               << "r"
                               << "-5"
-                              << "Please enter a valid receipt amount.";
+                              << "Please enter a valid receipt amount." << int(posting::Field::Amount);
     QTest::newRow("sub-cent") << true << "P1"
                               << "d"
                               << "r"
                               << "10.005"
-                              << "Please enter a valid receipt amount.";
+                              << "Please enter a valid receipt amount." << int(posting::Field::Amount);
     QTest::newRow("passes") << true << " P1 "
                             << " d "
                             << " r "
                             << "1,234.50"
-                            << "";
+                            << "" << -1;
 }
 
 void PostingServicesTest::saveChecksInOrder()
@@ -291,8 +293,11 @@ void PostingServicesTest::saveChecksInOrder()
     QFETCH(QString, receipt);
     QFETCH(QString, amount);
     QFETCH(QString, message);
-    const std::optional<QString> problem = posting::formProblem({picked, account, description, receipt, amount});
-    QCOMPARE(problem.value_or(QString()), message);
+    QFETCH(int, field);
+    const std::optional<posting::Problem> problem =
+        posting::formProblem({picked, account, description, receipt, amount});
+    QCOMPARE(problem ? problem->text : QString(), message);
+    QCOMPARE(problem ? int(problem->field) : -1, field);
 }
 
 void PostingServicesTest::dialogChecksInOrder_data()
@@ -301,26 +306,27 @@ void PostingServicesTest::dialogChecksInOrder_data()
     QTest::addColumn<QString>("receipt");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("field");
     QTest::newRow("everything missing") << " "
                                         << ""
                                         << "0"
-                                        << "Please enter a description.";
+                                        << "Please enter a description." << int(posting::Field::Description);
     QTest::newRow("receipt number") << "d"
                                     << "  "
                                     << ""
-                                    << "Please enter the receipt number.";
+                                    << "Please enter the receipt number." << int(posting::Field::ReceiptNumber);
     QTest::newRow("empty amount") << "d"
                                   << "r"
                                   << ""
-                                  << "Please enter a valid amount.";
+                                  << "Please enter a valid amount." << int(posting::Field::Amount);
     QTest::newRow("0.00") << "d"
                           << "r"
                           << "0.00"
-                          << "Please enter a valid amount.";
+                          << "Please enter a valid amount." << int(posting::Field::Amount);
     QTest::newRow("passes") << "d"
                             << "r"
                             << "1,250.50"
-                            << "";
+                            << "" << -1;
 }
 
 void PostingServicesTest::dialogChecksInOrder()
@@ -329,7 +335,10 @@ void PostingServicesTest::dialogChecksInOrder()
     QFETCH(QString, receipt);
     QFETCH(QString, amount);
     QFETCH(QString, message);
-    QCOMPARE(posting::dialogProblem({description, receipt, amount}).value_or(QString()), message);
+    QFETCH(int, field);
+    const std::optional<posting::Problem> problem = posting::dialogProblem({description, receipt, amount});
+    QCOMPARE(problem ? problem->text : QString(), message);
+    QCOMPARE(problem ? int(problem->field) : -1, field);
 }
 
 void PostingServicesTest::descriptionRules()

@@ -106,11 +106,14 @@ void ReconciliationFlowTest::wholeReconciliation()
     type(editor, "rowDate", QStringLiteral("2026-03-11"));
     type(editor, "rowDescription", QStringLiteral("Bank fee"));
     type(editor, "rowAmount", QStringLiteral("(12.50)"));
+    editor->button(QStringLiteral("Save checked row"))->setFocus(Qt::MouseFocusReason);
     editor->button(QStringLiteral("Save checked row"))->click();
     QCOMPARE(editor->findChild<QLabel *>(QStringLiteral("rowAmountError"))->text(),
              QStringLiteral("Enter a positive amount."));
     QCOMPARE(editor->findChild<QLabel *>(QStringLiteral("rowDirectionError"))->text(),
              QStringLiteral("Choose payment or deposit."));
+    // The first field in error takes the cursor.
+    QCOMPARE(editor->focusWidget(), editor->findChild<QWidget *>(QStringLiteral("rowAmount")));
     type(editor, "rowAmount", QStringLiteral("R 12,50"));
     auto *direction = editor->findChild<QComboBox *>(QStringLiteral("rowDirection"));
     QTest::keyClick(direction, Qt::Key_Down); // "Payment / money out"

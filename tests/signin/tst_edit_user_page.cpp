@@ -226,9 +226,11 @@ void EditUserPageTest::saveRefusals()
     Host host(new EditUserPage(QStringLiteral("7"), QString()));
     auto *page = host.top<EditUserPage>();
     QTRY_VERIFY(!page->isLoading());
+    page->saveButton()->setFocus(Qt::MouseFocusReason); // the press, as the mouse's gives it
     page->saveButton()->click();
     QTRY_COMPARE(ui::currentMessage(page), QStringLiteral("Law Firm Name is required."));
     QVERIFY(!pinDialog());
+    QCOMPARE(page->window()->focusWidget(), page->field(QStringLiteral("law_firm"))); // the field to fill in
 
     page->field(QStringLiteral("law_firm"))->setText(QStringLiteral("Firm"));
     page->saveButton()->click();

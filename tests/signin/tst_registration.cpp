@@ -129,9 +129,13 @@ void RegistrationTest::formValidation()
     auto *form = host.top<RegisterPage1>();
     form->field(0)->setText(firm);
     form->field(5)->setText(email);
+    button(form, "continueButton")->setFocus(Qt::MouseFocusReason); // the press, as the mouse's gives it
     button(form, "continueButton")->click();
     QCOMPARE(form->field(0)->error(), firmError);
     QCOMPARE(form->field(5)->error(), emailError);
+    // A refusal takes the cursor to the first field in error.
+    if (!firmError.isEmpty() || !emailError.isEmpty())
+        QCOMPARE(form->window()->focusWidget(), form->field(firmError.isEmpty() ? 5 : 0)->input());
     auto *next = host.top<EmailPage>();
     QCOMPARE(next != nullptr, firmError.isEmpty() && emailError.isEmpty());
     if (next) {

@@ -50,6 +50,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -184,6 +185,8 @@ private slots:
     void arrowKeysLeaveCells();
     void narrowFormMakesCardsOnlyInView();
     void functionKeysKeepTheWork();
+    void typingGoesIntoTheAddedLine_data();
+    void typingGoesIntoTheAddedLine();
 };
 
 void InvoiceScreenTest::opening_data()
@@ -1163,6 +1166,81 @@ void InvoiceScreenTest::functionKeysKeepTheWork()
     }
     QCOMPARE(screen->linesModel()->lineCount(), lines);
     QVERIFY(screen->state()->hasUnsavedWork());
+}
+
+void InvoiceScreenTest::typingGoesIntoTheAddedLine_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("table");
+    QTest::newRow("1280: the table, the Add Item button") << 1280 << true;
+    QTest::newRow("1000: the table, the compact menu") << 1000 << true;
+    QTest::newRow("500: the cards, the compact menu") << 500 << false;
+}
+
+// After Add Item the keys go into the new line, as a user types them: its description, then Tab
+// to the quantity and the fee. A space never presses Add Item again.
+void InvoiceScreenTest::typingGoesIntoTheAddedLine()
+{
+    QFETCH(int, width);
+    QFETCH(bool, table);
+    Harness h(width);
+    h.openLoaded();
+    QVERIFY(h.window->activate());
+    h.setScreenWidth(width);
+    const auto type = [](const QString &text) {
+        for (const QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    };
+    auto *lines = h.screen->findChild<InvoiceLinesTable *>();
+    if (table) {
+        // A quantity edited first, as a user does before adding an item.
+        QTRY_VERIFY(lines->isVisible());
+        int row = 0;
+        while (!(h.model()->flags(h.model()->index(row, InvoiceLinesModel::Quantity)) & Qt::ItemIsEditable))
+            ++row;
+        const QModelIndex quantity = h.model()->index(row, InvoiceLinesModel::Quantity);
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->visualRect(quantity).center());
+        type(QStringLiteral("2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(h.state()->quantity(h.state()->rows()[row].id), 2.0);
+    }
+    const int before = h.model()->lineCount();
+    if (width >= InvoiceScreen::kWideActions) {
+        // The press gives the button the focus, as the mouse's does in the program.
+        QWidget *add = h.actions()->button(QStringLiteral("add"));
+        add->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(add, Qt::LeftButton);
+    } else {
+        // The menu runs its own loop while it shows: its entry is clicked from there.
+        QMenu *menu = h.actions()->compactMenu();
+        QAction *add = menu->actions().value(0);
+        QCOMPARE(add->text(), QStringLiteral("Add Item"));
+        auto *chooser = new QTimer(h.screen);
+        connect(chooser, &QTimer::timeout, menu, [menu, add, chooser] {
+            if (!menu->isVisible())
+                return;
+            chooser->stop();
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(add).center());
+        });
+        chooser->start(20);
+        QTest::mouseClick(h.actions()->compactButton(), Qt::LeftButton);
+        QTRY_VERIFY(!menu->isVisible());
+        QVERIFY(h.window->activate()); // the window the menu stood over is active again
+    }
+    QTRY_COMPARE(h.model()->lineCount(), before + 1);
+    QTRY_VERIFY(QApplication::focusWidget());
+    type(QStringLiteral("Drafting of summons"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    type(QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    type(QStringLiteral("350"));
+    QCOMPARE(h.model()->lineCount(), before + 1);
+    const StatementTransaction &added = h.state()->rows().last();
+    QCOMPARE(added.description, QStringLiteral("Drafting of summons"));
+    QCOMPARE(h.state()->quantity(added.id), 3.0);
+    QCOMPARE(added.businessDebit, 350.0);
+    if (!table)
+        QVERIFY(h.screen->findChild<InvoiceLineCards *>()->isAncestorOf(QApplication::focusWidget()));
 }
 
 QTEST_MAIN(InvoiceScreenTest)

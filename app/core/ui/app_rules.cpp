@@ -1,6 +1,7 @@
 #include "core/ui/app_rules.h"
 
 #include "core/ui/focus_rules.h"
+#include "core/ui/keep_in_view.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -123,6 +124,7 @@ void installApplicationRules()
     app->installEventFilter(g_rules);
     QObject::connect(app, &QApplication::focusChanged, g_rules.data(),
                      [rules = g_rules.data()](QWidget *old, QWidget *now) { rules->focusChanged(old, now); });
+    keepKeyboardFocusInView();
 }
 
 void allowRichText(QLabel *label)

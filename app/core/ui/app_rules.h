@@ -11,6 +11,8 @@
 //     with a menu opens it). A held key presses once.
 //   - When the focused control disables or hides itself, the focus moves on to the next control
 //     of the same form (ui::nextFormControl), never to one that leaves the page.
+//   - A control that takes the focus from the keyboard shows whole in its scrolling areas
+//     (ui::keepKeyboardFocusInView, core/ui/keep_in_view.h).
 //
 //   ui::applyApplicationStyle();
 //   ui::installApplicationRules();

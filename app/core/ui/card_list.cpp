@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace ui {
 
@@ -229,6 +230,23 @@ void CardList::setCardMargins(int horizontal, int vertical)
     m_marginX = horizontal;
     m_marginY = vertical;
     relayout();
+}
+
+void CardList::setEndRoom(int pixels)
+{
+    m_endRoom = std::max(0, pixels);
+    updateGeometries();
+}
+
+void CardList::updateGeometries()
+{
+    QListView::updateGeometries();
+    if (m_fit || m_endRoom <= 0 || model()->rowCount() == 0)
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    const int needed = contentsSize().height() + m_endRoom - viewport()->height();
+    if (needed > bar->maximum())
+        bar->setRange(bar->minimum(), needed);
 }
 
 bool CardList::isHeading(int row) const

@@ -110,6 +110,9 @@ public:
     void setFitToContents(bool fit);
     // Margins around each card (left/right, top/bottom).
     void setCardMargins(int horizontal, int vertical);
+    // Blank room after the last card: the list scrolls that much further, so its last card can
+    // be brought above a button floating over the list's lower edge.
+    void setEndRoom(int pixels);
 
     // The card's frame and a button of it, in viewport coordinates (tests, accessibility); a
     // heading's frame is its whole row.
@@ -138,6 +141,7 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     bool viewportEvent(QEvent *event) override;
+    void updateGeometries() override;
 
 private:
     friend class CardDelegate;
@@ -151,6 +155,7 @@ private:
     bool m_fit = false;
     int m_marginX = 0;
     int m_marginY = 4;
+    int m_endRoom = 0;
     int m_pressedRow = -1;
     int m_pressedAction = -1;
     int m_hoverRow = -1;

@@ -2,6 +2,7 @@
 
 #include "core/ui/date_picker.h"
 #include "core/ui/icons.h"
+#include "core/ui/keep_in_view.h"
 #include "core/ui/launch.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/style.h"
@@ -190,6 +191,17 @@ FieldBox::FieldBox(const QString &label, QWidget *input, QWidget *parent, const 
     m_error->setWordWrap(true);
     m_error->hide();
     layout->addWidget(m_error);
+}
+
+bool revealFirstError(const QList<FieldBox *> &fields)
+{
+    for (FieldBox *box : fields) {
+        if (box && !box->error().isEmpty()) {
+            revealAndFocus(box->input(), box);
+            return true;
+        }
+    }
+    return false;
 }
 
 FieldBox *FieldBox::withLineEdit(const QString &name, const QString &label, const QString &icon, QWidget *parent)

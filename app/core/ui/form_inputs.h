@@ -161,6 +161,11 @@ private:
     QLabel *m_error;
 };
 
+// A form that refuses a save: the first of the fields that shows an error is scrolled into view
+// with its label and message (above any bar at the page's bottom, core/ui/keep_in_view.h) and its
+// input takes the cursor. False when none shows an error.
+bool revealFirstError(const QList<FieldBox *> &fields);
+
 // A dialog with a title, a body and a row of buttons at its foot. A button given a check runs
 // it when pressed: a message is shown in the dialog's message bar (4 s) and the dialog stays
 // open with everything as it was; no message accepts the dialog. A click outside never closes

@@ -3,6 +3,7 @@
 #include "core/ui/announce.h"
 #include "core/ui/focus_rules.h"
 #include "core/ui/icons.h"
+#include "core/ui/keep_in_view.h"
 #include "core/ui/style.h"
 
 #include <QEvent>
@@ -15,6 +16,9 @@
 
 namespace ui {
 namespace {
+
+// A floating message's distance from the page's bottom edge.
+constexpr int kMessageFloatingGap = 48;
 
 const char *toneName(MessageTone tone)
 {
@@ -75,6 +79,8 @@ MessageBar::MessageBar(QWidget *page) : QFrame(page), m_timer(new QTimer(this))
             run();
     });
     page->installEventFilter(this);
+    // The page's layout ends above the bar while it shows: nothing of the page stays under it.
+    leaveRoomFor(this, [this] { return m_floating ? kMessageFloatingGap : 0; });
 }
 
 void MessageBar::present(const QString &text, MessageOptions options)
@@ -121,7 +127,7 @@ void MessageBar::place()
     const int height = hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
     setFixedHeight(std::max(height, minimumSizeHint().height()));
     const int x = m_floating ? (page->width() - this->width()) / 2 : 0;
-    const int y = page->height() - this->height() - (m_floating ? 48 : 0);
+    const int y = page->height() - this->height() - (m_floating ? kMessageFloatingGap : 0);
     move(x, std::max(y, 0));
 }
 

@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ui {
 namespace {
@@ -30,6 +32,47 @@ QLabel *plainLabel(QWidget *parent, const QString &name, const char *role)
     setRole(label, role);
     return label;
 }
+
+// Holds a loading placeholder at the height it asks for, cut off where the panel ends: a stand-in
+// for content never makes the panel, or the page around it, taller than the room it is given.
+class PlaceholderHolder : public QWidget {
+public:
+    PlaceholderHolder(QWidget *placeholder, QWidget *parent) : QWidget(parent), m_placeholder(placeholder)
+    {
+        setObjectName(QStringLiteral("loadingPlaceholderHolder"));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+        placeholder->setParent(this);
+        placeholder->show();
+    }
+
+    QWidget *placeholder() const { return m_placeholder; }
+    QSize sizeHint() const override { return m_placeholder->sizeHint(); }
+    QSize minimumSizeHint() const override { return {m_placeholder->minimumSizeHint().width(), 0}; }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        // The placeholder's own parts changed their size.
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    void place()
+    {
+        m_placeholder->setGeometry(0, 0, width(), std::max(height(), m_placeholder->minimumSizeHint().height()));
+    }
+
+    QWidget *m_placeholder;
+};
 
 } // namespace
 
@@ -198,14 +241,12 @@ void StatePanel::setEmptyMessage(const StateMessage &message)
 
 void StatePanel::setLoadingWidget(QWidget *placeholder)
 {
-    if (m_loadingWidget == placeholder)
+    if (m_loadingWidget && static_cast<PlaceholderHolder *>(m_loadingWidget)->placeholder() == placeholder)
         return;
-    delete m_loadingWidget;
-    m_loadingWidget = placeholder;
-    if (placeholder) {
-        placeholder->setParent(m_loadingView);
-        m_loadingLayout->insertWidget(1, placeholder, 1);
-    }
+    delete m_loadingWidget; // the holder, with the placeholder it holds
+    m_loadingWidget = placeholder ? new PlaceholderHolder(placeholder, m_loadingView) : nullptr;
+    if (m_loadingWidget)
+        m_loadingLayout->insertWidget(1, m_loadingWidget, 1);
     m_ring->setVisible(!placeholder);
     m_loadingText->setVisible(!placeholder && !m_loadingMessage.text.isEmpty());
 }

@@ -92,7 +92,8 @@ public:
     void setFailureMessage(const StateMessage &message);
     void setEmptyMessage(const StateMessage &message);
     // A widget shown while loading in place of the ring and its text (an animated placeholder);
-    // the panel takes it.
+    // the panel takes it. It is laid out at the height it asks for and cut off where the panel
+    // ends: it never makes the panel taller.
     void setLoadingWidget(QWidget *placeholder);
 
     // What is true now: a load runs, the last one failed with this text (none: it did not), and
@@ -150,7 +151,7 @@ private:
     bool m_hasContent = false;
 
     QWidget *m_content = nullptr;
-    QWidget *m_loadingWidget = nullptr;
+    QWidget *m_loadingWidget = nullptr; // holds the placeholder
     QProgressBar *m_line;
     QWidget *m_banner;
     ElidedLabel *m_bannerText;

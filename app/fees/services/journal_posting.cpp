@@ -71,27 +71,29 @@ LineCheck checkLine(const LineInput &input, const Kind &kind)
     const QString credit = input.creditText.trimmed();
     const QString reference = input.reference.trimmed();
     const QString date = input.date.trimmed();
-    const auto refuse = [](const char *text) { return LineCheck{std::nullopt, QString::fromUtf8(text)}; };
+    const auto refuse = [](LineField field, const char *text) {
+        return LineCheck{std::nullopt, QString::fromUtf8(text), field};
+    };
     if (debit.isEmpty())
-        return refuse("Please select the debit account.");
+        return refuse(LineField::Debit, "Please select the debit account.");
     if (!input.debitPicked)
-        return refuse("Please select the debit account from the search results.");
+        return refuse(LineField::Debit, "Please select the debit account from the search results.");
     if (credit.isEmpty())
-        return refuse("Please select the credit account.");
+        return refuse(LineField::Credit, "Please select the credit account.");
     if (!input.creditPicked)
-        return refuse("Please select the credit account from the search results.");
+        return refuse(LineField::Credit, "Please select the credit account from the search results.");
     if (kind.refuseSameAccount && debit == credit)
-        return refuse("Debit and credit accounts cannot be the same.");
+        return refuse(LineField::Credit, "Debit and credit accounts cannot be the same.");
     const std::optional<Money> amount = Money::parseExact(input.amountText.trimmed());
     if (!amount || amount->cents() <= 0)
-        return refuse("Please enter a valid amount.");
+        return refuse(LineField::Amount, "Please enter a valid amount.");
     if (reference.isEmpty())
-        return refuse("Please enter a reference.");
+        return refuse(LineField::Reference, "Please enter a reference.");
     if (date.isEmpty())
-        return refuse("Please select a date.");
+        return refuse(LineField::Date, "Please select a date.");
     TransferJournalEntry entry{
         debit, credit, *amount, debitDescription(debit, credit), creditDescription(debit, credit), reference, date};
-    return LineCheck{std::move(entry), QString()};
+    return LineCheck{std::move(entry), QString(), LineField::Debit};
 }
 
 Money total(const QList<TransferJournalEntry> &entries)

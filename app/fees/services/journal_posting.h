@@ -64,10 +64,14 @@ struct LineInput {
     QString date;
 };
 
-// The new line, or the text that says why not.
+// The fields of the entry form, in the order they are checked.
+enum class LineField { Debit, Credit, Amount, Reference, Date };
+
+// The new line, or the text that says why not and the field the user is taken to.
 struct LineCheck {
     std::optional<TransferJournalEntry> entry;
     QString refusal;
+    LineField field = LineField::Debit;
 };
 
 // The texts are trimmed and checked in a fixed order; the first failing check is the refusal.

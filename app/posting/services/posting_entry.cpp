@@ -47,29 +47,29 @@ bool isValidAmount(const std::optional<Money> &amount)
     return amount && amount->cents() > 0;
 }
 
-std::optional<QString> formProblem(const FormDraft &draft)
+std::optional<Problem> formProblem(const FormDraft &draft)
 {
     if (!draft.accountPicked)
-        return QStringLiteral("Please select an account from the account list.");
+        return Problem{Field::Account, QStringLiteral("Please select an account from the account list.")};
     if (draft.account.trimmed().isEmpty())
-        return QStringLiteral("Please enter the account number.");
+        return Problem{Field::Account, QStringLiteral("Please enter the account number.")};
     if (draft.description.trimmed().isEmpty())
-        return QStringLiteral("Please enter a description.");
+        return Problem{Field::Description, QStringLiteral("Please enter a description.")};
     if (draft.receiptNumber.trimmed().isEmpty())
-        return QStringLiteral("Please enter the receipt number.");
+        return Problem{Field::ReceiptNumber, QStringLiteral("Please enter the receipt number.")};
     if (!isValidAmount(readAmount(draft.amountText)))
-        return QStringLiteral("Please enter a valid receipt amount.");
+        return Problem{Field::Amount, QStringLiteral("Please enter a valid receipt amount.")};
     return std::nullopt;
 }
 
-std::optional<QString> dialogProblem(const DialogDraft &draft)
+std::optional<Problem> dialogProblem(const DialogDraft &draft)
 {
     if (draft.description.trimmed().isEmpty())
-        return QStringLiteral("Please enter a description.");
+        return Problem{Field::Description, QStringLiteral("Please enter a description.")};
     if (draft.receiptNumber.trimmed().isEmpty())
-        return QStringLiteral("Please enter the receipt number.");
+        return Problem{Field::ReceiptNumber, QStringLiteral("Please enter the receipt number.")};
     if (!isValidAmount(readAmount(draft.amountText)))
-        return QStringLiteral("Please enter a valid amount.");
+        return Problem{Field::Amount, QStringLiteral("Please enter a valid amount.")};
     return std::nullopt;
 }
 

@@ -5,7 +5,7 @@
 //
 //   posting::Entry e = ...;                       // made by Save, replaced by the edit dialog
 //   ordered_json j = posting::entryJson(e, posting::EntryForm::WithOpenedDate, openedOn);
-//   if (auto problem = posting::formProblem(draft)) showMessage(*problem);
+//   if (auto problem = posting::formProblem(draft)) showMessage(problem->text); // and its field
 
 #include "core/util/json.h"
 #include "core/util/money.h"
@@ -67,9 +67,16 @@ struct FormDraft {
     QString receiptNumber;
     QString amountText;
 };
-// The first failing check of Save, in order, with its message; none when the entry may be
-// queued. The texts are those of every posting, reversal and fee screen.
-std::optional<QString> formProblem(const FormDraft &draft);
+// A refused Save or Update: the field the user is taken to, and the message that says why.
+enum class Field { Account, Description, ReceiptNumber, Amount };
+struct Problem {
+    Field field;
+    QString text;
+};
+
+// The first failing check of Save, in order, with its field and message; none when the entry
+// may be queued. The texts are those of every posting, reversal and fee screen.
+std::optional<Problem> formProblem(const FormDraft &draft);
 
 // What the edit dialog holds when Update is pressed.
 struct DialogDraft {
@@ -77,7 +84,7 @@ struct DialogDraft {
     QString receiptNumber;
     QString amountText;
 };
-std::optional<QString> dialogProblem(const DialogDraft &draft);
+std::optional<Problem> dialogProblem(const DialogDraft &draft);
 
 // The twenty standard fee descriptions, in their order.
 const QStringList &standardDescriptions();

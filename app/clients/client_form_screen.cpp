@@ -3,6 +3,7 @@
 #include "clients/services/client_form.h"
 #include "core/ui/app_bar.h"
 #include "core/ui/busy_button.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/form_fields.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
@@ -126,7 +127,7 @@ ClientFormScreen::ClientFormScreen(const QString &className, QString userId, QSt
 
     connect(m_state, &ClientFormState::changed, this, &ClientFormScreen::_refresh);
     if (!m_boxes.isEmpty())
-        setFocusProxy(m_boxes.first()->edit());
+        ui::setStartControl(this, m_boxes.first()->edit());
     _refresh();
 }
 

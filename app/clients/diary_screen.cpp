@@ -8,6 +8,7 @@
 #include "clients/services/diary_list.h"
 #include "core/ui/busy_action.h"
 #include "core/ui/choice_chips.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/icons.h"
 #include "core/ui/launch.h"
 #include "core/ui/loading_placeholder.h"
@@ -99,7 +100,7 @@ DiaryScreen::DiaryScreen(QString userId, QString lawFirm, QWidget *parent)
     connect(d->add, &QPushButton::clicked, this, &DiaryScreen::_openWizard);
 
     // The chosen chip starts: the arrow keys change the filter and Tab reaches the cards.
-    setFocusProxy(d->chips->chip(diary_list::filterLabel(d->filter)));
+    ui::setStartControl(this, d->chips->chip(diary_list::filterLabel(d->filter)));
 
     // The headings and days text follow the calendar: a new day redraws the list.
     auto *dayWatch = new QTimer(this);

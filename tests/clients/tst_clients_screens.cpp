@@ -1,3 +1,4 @@
+#include "keyboard.h"
 #include "navigator_window.h"
 #include "test_env.h"
 
@@ -19,6 +20,7 @@
 #include "core/ui/record_table.h"
 #include "core/ui/state_panel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -110,8 +112,12 @@ private slots:
     void printFailureIsSaidCancelIsNot();
     void detailsOpenTheClientsPages_data();
     void detailsOpenTheClientsPages();
+    void registerTabsInReadingOrder_data();
+    void registerTabsInReadingOrder();
     void newClientForm();
     void editClientForm();
+    void formsTabInReadingOrder_data();
+    void formsTabInReadingOrder();
 };
 
 void ClientsScreensTest::listStates()
@@ -398,6 +404,44 @@ void ClientsScreensTest::detailsOpenTheClientsPages()
     QTRY_COMPARE(env.server().requestsTo(kClients).size(), 2);
 }
 
+void ClientsScreensTest::registerTabsInReadingOrder_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("round");
+    // Page 2 of 3: every page button can be used.
+    QTest::newRow("table") << 1280
+                           << texts({"searchClients", "sortClients", "recordTableView", "firstPage", "previousPage",
+                                     "pageNumber", "pageNumber", "nextPage", "lastPage", "newClient", "printClients",
+                                     "pdfClients"});
+    QTest::newRow("compact list") << 600
+                                  << texts({"searchClients", "sortClients", "clientsList", "previousPage", "nextPage",
+                                            "newClient", "printClients", "pdfClients"});
+}
+
+// Tab goes round the register as it reads, top to bottom: the output buttons, the search and its
+// sort, the list, the pager and the floating "New Client" last; Shift+Tab the other way round.
+void ClientsScreensTest::registerTabsInReadingOrder()
+{
+    QFETCH(int, width);
+    QFETCH(QStringList, round);
+    ShownClients c(120, QStringLiteral("Firm"), QSize(width, 720));
+    QVERIFY(c.w.activate());
+    QTRY_COMPARE(c.screen->pageBar()->text(), QStringLiteral("1-50 of 120"));
+    c.screen->pageBar()->findChild<QToolButton *>(QStringLiteral("nextPage"))->click();
+    QTRY_COMPARE(c.screen->pageBar()->text(), QStringLiteral("51-100 of 120"));
+    QTRY_VERIFY(c.screen->outputBar()->printButton()->isEnabled());
+    for (QToolButton *number : c.screen->pageBar()->numberButtons())
+        QTRY_VERIFY(number->isVisible());
+    c.screen->searchBar()->edit()->setFocus(Qt::TabFocusReason);
+    QStringList names;
+    for (QWidget *stop : keyboard::tabStops())
+        names << stop->objectName();
+    QCOMPARE(names, round);
+    c.screen->searchBar()->edit()->setFocus(Qt::TabFocusReason);
+    const QString differ = keyboard::roundsDiffer();
+    QVERIFY2(differ.isEmpty(), qPrintable(differ));
+}
+
 void ClientsScreensTest::newClientForm()
 {
     TestEnv env;
@@ -488,6 +532,70 @@ void ClientsScreensTest::editClientForm()
     QCOMPARE(json::dump(body["judgementcost"]), json::dump(ordered_json("1250.50")));
     QCOMPARE(json::dump(body["debtor"]), json::dump(ordered_json("0")));
     QVERIFY(form->saveButtons().first()->button()->isEnabled());
+}
+
+namespace {
+// A stop named by its own objectName, or by the named part it belongs to (a busy button's button).
+QString stopName(const QWidget *stop)
+{
+    for (const QWidget *w = stop; w; w = w->parentWidget())
+        if (!w->objectName().isEmpty())
+            return w->objectName();
+    return {};
+}
+
+ClientFormScreen *openForm(NavigatorWindow &w, bool edit)
+{
+    ClientFormScreen *form = nullptr;
+    if (edit)
+        form = new EditClientScreen(QStringLiteral("7"), QStringLiteral("Firm"), Client::fromJson(clientJson(3)));
+    else
+        form = new NewClientScreen(QStringLiteral("7"), QStringLiteral("Firm"));
+    w.nav->push(form);
+    return form;
+}
+} // namespace
+
+void ClientsScreensTest::formsTabInReadingOrder_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QStringList>("round");
+    // From the start field round to it again: the fields, the last "Save", the title bar, and
+    // what stands above the first field.
+    QTest::newRow("new client") << false << texts({"name",         "party1",          "party2",       "telephone",
+                                                   "email",        "clientReference", "ourReference", "otherReference",
+                                                   "address1",     "address2",        "address3",     "business",
+                                                   "trust",        "amount",          "openedDate",   "interestDate",
+                                                   "interestRate", "active",          "saveClient",   "backButton",
+                                                   "zAccount",     "fileCategory"});
+    QTest::newRow("edit client") << true << texts({"account",        "name",         "party1",          "party2",
+                                                   "telephone",      "email",        "clientReference", "ourReference",
+                                                   "otherReference", "address1",     "address2",        "address3",
+                                                   "business",       "trust",        "amount",          "judgementcost",
+                                                   "openedDate",     "interestDate", "interestRate",    "saveChanges",
+                                                   "backButton",     "saveChanges",  "active",          "debtors"});
+}
+
+// Tab reaches every control of the form in reading order, those above the first field too (the
+// account kind and its file category, the status switches, the title bar's "Save Changes"), and
+// Shift+Tab goes the same way back.
+void ClientsScreensTest::formsTabInReadingOrder()
+{
+    QFETCH(bool, edit);
+    QFETCH(QStringList, round);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    NavigatorWindow w;
+    QVERIFY(w.activate());
+    ClientFormScreen *form = openForm(w, edit);
+    QTRY_COMPARE(QApplication::focusWidget(), form->fieldBoxes().first()->edit());
+    QStringList names;
+    for (QWidget *stop : keyboard::tabStops())
+        names << stopName(stop);
+    QCOMPARE(names, round);
+    form->fieldBoxes().first()->edit()->setFocus(Qt::TabFocusReason);
+    const QString differ = keyboard::roundsDiffer();
+    QVERIFY2(differ.isEmpty(), qPrintable(differ));
 }
 
 QTEST_MAIN(ClientsScreensTest)

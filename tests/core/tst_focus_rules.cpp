@@ -95,10 +95,6 @@ void FocusRulesTest::pageOpensOnItsStartControl_data()
         field(p, l, "chosen")->setFocus();
         ui::setStartControl(p, date);
     }) << QStringLiteral("startDate");
-    QTest::newRow("its focus proxy") << Build([](QWidget *p, QVBoxLayout *l) {
-        field(p, l, "first");
-        p->setFocusProxy(field(p, l, "named"));
-    }) << QStringLiteral("named");
     QTest::newRow("the control it focused before it showed") << Build([](QWidget *p, QVBoxLayout *l) {
         field(p, l, "first");
         field(p, l, "chosen")->setFocus();

@@ -8,6 +8,7 @@
 #include "core/shell/shell_icons.h"
 #include "core/shell/shell_sign_out.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/icons.h"
 #include "core/ui/launch.h"
 #include "core/ui/navigator.h"
@@ -292,6 +293,8 @@ void LumoraShell::setSelectedSection(int index)
     if (index != m_selected) {
         m_selected = index;
         _showSection();
+        // The section opens on its start control, as a page pushed on the stack does.
+        ui::focusStart(m_page);
         emit sectionChanged(index);
     }
     _refreshChrome();

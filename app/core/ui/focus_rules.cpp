@@ -105,11 +105,6 @@ QWidget *startControl(QWidget *page, QWidget *chosen)
         return nullptr;
     if (QWidget *named = page->property(kStartProperty).value<QPointer<QWidget>>(); named && page->isAncestorOf(named))
         return named;
-    if (QWidget *proxy = page->focusProxy()) {
-        while (proxy->focusProxy())
-            proxy = proxy->focusProxy();
-        return proxy;
-    }
     if (chosen && chosen != page && page->isAncestorOf(chosen))
         return chosen;
     QWidget *firstControl = nullptr;
@@ -193,6 +188,20 @@ void retryStartFocus(QWidget *changed)
         w.pending = true;
         QTimer::singleShot(0, w.page.data(), [page = w.page.data()] { tryStartFocus(page); });
     }
+}
+
+void focusStart(QWidget *page, QWidget *chosen)
+{
+    if (!page)
+        return;
+    QWidget *start = startControl(page, chosen);
+    if (start && canTakeFocus(start, page)) {
+        start->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Still loading: the page holds the focus until its start control can take it.
+    page->setFocus(Qt::OtherFocusReason);
+    awaitStartFocus(page, start);
 }
 
 QWidget *nextFormControl(QWidget *from, QWidget *boundary)

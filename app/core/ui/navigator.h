@@ -10,9 +10,9 @@
 //   Navigator::of(this)->maybePop();                   // the user's back action: asks the top
 //                                                      // route's ui::BackHandler (the guard)
 //
-// A page that opens gets the keyboard focus on its start control (ui::startControl: its focus
-// proxy, the control it focused itself, else its first input); a page returned to gets back the
-// control it had focused.
+// A page that opens gets the keyboard focus on its start control (ui::startControl: the control
+// it names, the control it focused itself, else its first input); a page returned to gets back
+// the control it had focused.
 //
 // The back action is also bound to Escape and Alt+Left while a route above the home page has
 // the focus. A page that must approve leaving implements ui::BackHandler (PreviousPageGuard

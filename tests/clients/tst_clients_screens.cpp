@@ -13,10 +13,12 @@
 #include "core/prefs/preferences.h"
 #include "core/ui/busy_button.h"
 #include "core/ui/card_list.h"
+#include "core/ui/confirm_dialog.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/overlay_dialog.h"
 #include "core/ui/page_bar.h"
+#include "core/ui/previous_page_guard.h"
 #include "core/ui/record_table.h"
 #include "core/ui/state_panel.h"
 
@@ -118,6 +120,8 @@ private slots:
     void editClientForm();
     void formsTabInReadingOrder_data();
     void formsTabInReadingOrder();
+    void leavingAChangedFormAsksFirst_data();
+    void leavingAChangedFormAsksFirst();
 };
 
 void ClientsScreensTest::listStates()
@@ -596,6 +600,83 @@ void ClientsScreensTest::formsTabInReadingOrder()
     form->fieldBoxes().first()->edit()->setFocus(Qt::TabFocusReason);
     const QString differ = keyboard::roundsDiffer();
     QVERIFY2(differ.isEmpty(), qPrintable(differ));
+}
+
+void ClientsScreensTest::leavingAChangedFormAsksFirst_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QString>("change");   // a field's label typed into, a switch, or nothing
+    QTest::addColumn<QString>("question"); // empty: the form leaves at once
+    const QString newText =
+        QStringLiteral("The new client has not been saved and will be discarded. Return to the previous page?");
+    const QString editText = QStringLiteral("Changes to the client will be discarded. Return to the previous page?");
+    QTest::newRow("new, untouched") << false << QString() << QString();
+    QTest::newRow("new, a name typed") << false << QStringLiteral("Client Name") << newText;
+    QTest::newRow("new, a name typed and taken out again") << false << QStringLiteral("undo") << QString();
+    QTest::newRow("new, a Z account") << false << QStringLiteral("zAccount") << newText;
+    QTest::newRow("new, a file category") << false << QStringLiteral("fileCategory") << newText;
+    QTest::newRow("new, not active") << false << QStringLiteral("active") << newText;
+    QTest::newRow("edit, untouched") << true << QString() << QString();
+    QTest::newRow("edit, a telephone number") << true << QStringLiteral("Telephone") << editText;
+    QTest::newRow("edit, debtors switched") << true << QStringLiteral("debtors") << editText;
+    QTest::newRow("edit, a field changed back") << true << QStringLiteral("undo") << QString();
+}
+
+// Escape (or the back arrow) on a client form that differs from what it opened with asks before
+// the input is lost: "Stay on Page" keeps the form as it is, "Discard and Leave" leaves it
+// unsaved. An untouched form leaves at once.
+void ClientsScreensTest::leavingAChangedFormAsksFirst()
+{
+    QFETCH(bool, edit);
+    QFETCH(QString, change);
+    QFETCH(QString, question);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    NavigatorWindow w;
+    QVERIFY(w.activate());
+    ClientFormScreen *form = openForm(w, edit);
+    QLineEdit *first = form->fieldBoxes().first()->edit();
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+    if (change == QLatin1String("undo")) {
+        QTest::keyClicks(first, QStringLiteral("xy"));
+        QTest::keyClick(first, Qt::Key_Backspace);
+        QTest::keyClick(first, Qt::Key_Backspace);
+    } else if (change == QLatin1String("zAccount")) {
+        form->zAccountSwitch()->click();
+    } else if (change == QLatin1String("active")) {
+        form->activeSwitch()->click();
+    } else if (change == QLatin1String("debtors")) {
+        form->debtorsSwitch()->click();
+    } else if (change == QLatin1String("fileCategory")) {
+        form->fileCategory()->setFocus();
+        QTest::keyClick(form->fileCategory(), Qt::Key_Down);
+        QVERIFY(!form->fileCategory()->value().isEmpty());
+    } else if (!change.isEmpty()) {
+        QTest::keyClicks(form->fieldBox(change)->edit(), QStringLiteral("5"));
+    }
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QTest::keyClick(focused, Qt::Key_Escape);
+    if (question.isEmpty()) {
+        QTRY_COMPARE(w.nav->depth(), 1);
+        QVERIFY(!ui::ConfirmDialog::current());
+        return;
+    }
+    QTRY_VERIFY(ui::ConfirmDialog::current());
+    QCOMPARE(ui::ConfirmDialog::current()->title(), QStringLiteral("Unfinished work"));
+    QCOMPARE(ui::ConfirmDialog::current()->text(), question);
+    const Client before = form->state()->client();
+    ui::ConfirmDialog::current()->button(QStringLiteral("Stay on Page"))->click();
+    QTRY_VERIFY(!ui::ConfirmDialog::current());
+    QCOMPARE(w.nav->top(), form);
+    QVERIFY(form->state()->client() == before);
+    // The back arrow asks the same; discarding leaves without saving.
+    QTRY_VERIFY(!form->findChild<PreviousPageGuard *>()->leaving());
+    form->findChild<QToolButton *>(QStringLiteral("backButton"))->click();
+    QTRY_VERIFY(ui::ConfirmDialog::current());
+    ui::ConfirmDialog::current()->button(QStringLiteral("Discard and Leave"))->click();
+    QTRY_COMPARE(w.nav->depth(), 1);
+    QVERIFY(env.server().requestsTo(kSave).isEmpty());
 }
 
 QTEST_MAIN(ClientsScreensTest)

@@ -11,6 +11,10 @@
 //     with a menu opens it). A held key presses once.
 //   - When the focused control disables or hides itself, the focus moves on to the next control
 //     of the same form (ui::nextFormControl), never to one that leaves the page.
+//   - While no control holds the focus (an export dropped it), the page on top (ui::keyPage)
+//     holds it: a key pressed then goes to the page, and a window that becomes active again
+//     gives the focus to the page, not to its first control (the back arrow). Escape and
+//     Alt+Left go back and the page's shortcuts work whenever the window is active.
 //
 //   ui::applyApplicationStyle();
 //   ui::installApplicationRules();

@@ -1,6 +1,7 @@
 #include "core/ui/focus_rules.h"
 
 #include "core/ui/navigator.h"
+#include "core/ui/overlay_route.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -233,6 +234,35 @@ QWidget *formBoundary(QWidget *control)
     if (QWidget *route = Navigator::routeOf(control); route && route->window() == control->window())
         return route;
     return control->window();
+}
+
+QWidget *keyPage(QWidget *window)
+{
+    if (!window || !window->isWindow() || !window->isVisible())
+        return nullptr;
+    // The overlay raised last is on top.
+    const auto overlays = window->findChildren<OverlayRoute *>(QString(), Qt::FindDirectChildrenOnly);
+    for (qsizetype i = overlays.size() - 1; i >= 0; --i)
+        if (overlays[i]->isOpen() && overlays[i]->isVisible())
+            return overlays[i];
+    // Only the current page of a stack is shown: the shown stacks nest, one in the page of the
+    // other, and the innermost holds the page on top.
+    Navigator *innermost = nullptr;
+    int innermostDepth = -1;
+    const auto navigators = window->findChildren<Navigator *>();
+    for (Navigator *nav : navigators) {
+        if (!nav->isVisible() || !nav->top())
+            continue;
+        int depth = 0;
+        for (const QWidget *w = nav->parentWidget(); w; w = w->parentWidget())
+            if (qobject_cast<const Navigator *>(w))
+                ++depth;
+        if (depth > innermostDepth) {
+            innermost = nav;
+            innermostDepth = depth;
+        }
+    }
+    return innermost ? innermost->top() : nullptr;
 }
 
 } // namespace ui

@@ -76,4 +76,10 @@ QWidget *nextFormControl(QWidget *from, QWidget *boundary);
 // The page or dialog a control belongs to: its navigator route, else its window.
 QWidget *formBoundary(QWidget *control);
 
+// The page the window's keys go to while no control holds the focus (an action dropped it): the
+// overlay open on top (a sheet, the search view), else the current page of the window's
+// innermost navigation stack; nullptr when the window shows none (a dialog). The application's
+// rules (core/ui/app_rules.h) let that page hold the focus, so its back keys and shortcuts work.
+QWidget *keyPage(QWidget *window);
+
 } // namespace ui

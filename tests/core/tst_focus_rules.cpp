@@ -6,6 +6,7 @@
 
 #include "core/ui/app_bar.h"
 #include "core/ui/bottom_sheet.h"
+#include "core/ui/choice_chips.h"
 #include "core/ui/focus_rules.h"
 #include "core/ui/navigator.h"
 
@@ -347,6 +348,8 @@ void FocusRulesTest::enterPressesTheFocusedButton_data()
     QTest::newRow("push button, Return") << QStringLiteral("push") << int(Qt::Key_Return);
     QTest::newRow("push button, keypad Enter") << QStringLiteral("push") << int(Qt::Key_Enter);
     QTest::newRow("tool button") << QStringLiteral("tool") << int(Qt::Key_Return);
+    QTest::newRow("choice of a row, Return") << QStringLiteral("choice") << int(Qt::Key_Return);
+    QTest::newRow("choice of a row, keypad Enter") << QStringLiteral("choice") << int(Qt::Key_Enter);
     QTest::newRow("in a dialog with another default button") << QStringLiteral("dialog") << int(Qt::Key_Return);
 }
 
@@ -362,12 +365,19 @@ void FocusRulesTest::enterPressesTheFocusedButton()
     QAbstractButton *focused = nullptr;
     if (kind == QLatin1String("tool")) {
         focused = new QToolButton(&window);
+    } else if (kind == QLatin1String("choice")) {
+        auto *choices = new ui::ChoiceChips({{QStringLiteral("BUSINESS")}, {QStringLiteral("TRUST")}},
+                                            ui::ChoiceLook::TypeButtons, &window);
+        choices->setCurrent(QStringLiteral("TRUST"));
+        layout->addWidget(choices);
+        focused = choices->chip(QStringLiteral("BUSINESS"));
     } else {
         auto *push = new QPushButton(QStringLiteral("Post"), &window);
         push->setAutoDefault(false);
         focused = push;
     }
-    layout->addWidget(focused);
+    if (kind != QLatin1String("choice"))
+        layout->addWidget(focused);
     if (kind == QLatin1String("dialog")) {
         auto *other = new QPushButton(QStringLiteral("OK"), &window);
         other->setDefault(true);

@@ -4,13 +4,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QTextDocument>
-#include <QToolButton>
 #include <QToolTip>
 
 namespace ui {
@@ -125,8 +124,10 @@ private:
             return false;
         if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier)
             return false;
+        // Any button: push and tool buttons, the choices of a row and the chips. A check box is a
+        // switch, not a button: Space turns it, Enter does not.
         auto *button = qobject_cast<QAbstractButton *>(watched);
-        if (!button || (!qobject_cast<QPushButton *>(button) && !qobject_cast<QToolButton *>(button)))
+        if (!button || qobject_cast<QCheckBox *>(button))
             return false;
         if (!button->hasFocus() || !button->isEnabled() || !button->isVisible())
             return false;

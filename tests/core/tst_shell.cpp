@@ -598,12 +598,15 @@ void ShellTest::aSectionOpensOnItsStartControl_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QStringList>("before"); // the stops Tab meets just before the start
+    QTest::addColumn<bool>("again");         // the key pressed again once the focus has moved on
+    const QStringList aboveSearch{QStringLiteral("workingDateButton"), QStringLiteral("printClients"),
+                                  QStringLiteral("pdfClients")};
     QTest::newRow("F4: the client register's search")
-        << int(Qt::Key_F4) << QStringLiteral("searchClients")
-        << QStringList{QStringLiteral("workingDateButton"), QStringLiteral("printClients"),
-                       QStringLiteral("pdfClients")};
-    QTest::newRow("F12: the diary's chosen filter")
-        << int(Qt::Key_F12) << QStringLiteral("choice_Upcoming") << QStringList{QStringLiteral("refreshButton")};
+        << int(Qt::Key_F4) << QStringLiteral("searchClients") << aboveSearch << false;
+    QTest::newRow("F4 with the register shown already")
+        << int(Qt::Key_F4) << QStringLiteral("searchClients") << aboveSearch << true;
+    QTest::newRow("F12: the diary's chosen filter") << int(Qt::Key_F12) << QStringLiteral("choice_Upcoming")
+                                                    << QStringList{QStringLiteral("refreshButton")} << false;
 }
 
 // A section chosen with its key opens on its start control, as a pushed page does: what the user
@@ -613,6 +616,7 @@ void ShellTest::aSectionOpensOnItsStartControl()
     QFETCH(int, key);
     QFETCH(QString, start);
     QFETCH(QStringList, before);
+    QFETCH(bool, again);
     TestEnv env;
     env.prefs()->setInt(QStringLiteral("userId"), 7);
     env.server().route(QStringLiteral("/api/clients.php"),
@@ -622,6 +626,11 @@ void ShellTest::aSectionOpensOnItsStartControl()
     ShellHarness h;
     QVERIFY(QTest::qWaitForWindowActive(&h.window));
     QTest::keyClick(h.window.windowHandle(), Qt::Key(key));
+    if (again) {
+        QTRY_VERIFY(h.shell->findChild<QWidget *>(start));
+        h.shell->findChild<QWidget *>(QStringLiteral("workingDateButton"))->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(h.window.windowHandle(), Qt::Key(key));
+    }
     QTRY_VERIFY(QApplication::focusWidget());
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), start);
     if (key == Qt::Key_F4) {

@@ -290,13 +290,16 @@ void LumoraShell::setSelectedSection(int index)
 {
     if (index < 0 || index > 4)
         return;
-    if (index != m_selected) {
+    const bool changed = index != m_selected;
+    if (changed) {
         m_selected = index;
         _showSection();
-        // The section opens on its start control, as a page pushed on the stack does.
-        ui::focusStart(m_page);
-        emit sectionChanged(index);
     }
+    // The section opens on its start control, as a page pushed on the stack does; chosen again
+    // while it shows, it goes back there (F4 on the register: its search).
+    ui::focusStart(m_page);
+    if (changed)
+        emit sectionChanged(index);
     _refreshChrome();
 }
 

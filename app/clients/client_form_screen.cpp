@@ -3,6 +3,7 @@
 #include "clients/services/client_form.h"
 #include "core/ui/app_bar.h"
 #include "core/ui/busy_button.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/form_fields.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
@@ -10,6 +11,7 @@
 #include "core/ui/launch.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
+#include "core/ui/previous_page_guard.h"
 #include "core/ui/style.h"
 
 #include <QCheckBox>
@@ -55,10 +57,20 @@ ClientFormScreen::ClientFormScreen(const QString &className, QString userId, QSt
       m_edit(edit)
 {
     setObjectName(edit ? QStringLiteral("editClientScreen") : QStringLiteral("newClientScreen"));
-    auto *root = new QVBoxLayout(this);
+    // Leaving (Escape, the back arrow) asks first while the form differs from what it opened with.
+    auto *content = new QWidget;
+    auto *guard = new PreviousPageGuard(
+        content, {}, [this] { return m_state->hasChanges(); }, this);
+    guard->setUnfinishedText(
+        edit ? QStringLiteral("Changes to the client will be discarded. Return to the previous page?")
+             : QStringLiteral("The new client has not been saved and will be discarded. Return to the previous page?"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(guard);
+    auto *root = new QVBoxLayout(content);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    auto *bar = new ui::AppBar(edit ? QStringLiteral("Edit Client") : QStringLiteral("New Client"), this);
+    auto *bar = new ui::AppBar(edit ? QStringLiteral("Edit Client") : QStringLiteral("New Client"), content);
     root->addWidget(bar);
     const ui::ScrollColumn body = ui::scrollColumn(QStringLiteral("clientFormPage"), 900, 16);
     m_column = body.layout;
@@ -127,7 +139,7 @@ ClientFormScreen::ClientFormScreen(const QString &className, QString userId, QSt
 
     connect(m_state, &ClientFormState::changed, this, &ClientFormScreen::_refresh);
     if (!m_boxes.isEmpty())
-        setFocusProxy(m_boxes.first()->edit());
+        ui::setStartControl(this, m_boxes.first()->edit());
     _refresh();
 }
 

@@ -5,6 +5,7 @@
 #include "clients/services/client_register_pdf.h"
 #include "core/prefs/last_account.h"
 #include "core/ui/card_list.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/icons.h"
 #include "core/ui/launch.h"
 #include "core/ui/message_bar.h"
@@ -83,9 +84,7 @@ ClientsScreen::ClientsScreen(QString userId, QString lawFirm, QWidget *parent)
     : QWidget(parent), UserPage(QStringLiteral("ClientsScreen"), std::move(userId), std::move(lawFirm)),
       m_state(new ClientRegister(this->userId(), this)), m_output(new ClientsOutputBar(this)),
       m_search(new ClientsSearchBar(this)), m_status(new QLabel(this)), m_panel(new ui::StatePanel(nullptr, this)),
-      m_layouts(new QStackedWidget), m_table(new ui::RecordTable), m_model(new ui::CardModel(this)),
-      m_pager(new ui::PageBar(QString(), this)),
-      m_newClient(new QPushButton(ui::icon("person-add", ui::IconTone::OnPrimary), QStringLiteral("New Client"), this))
+      m_layouts(new QStackedWidget), m_table(new ui::RecordTable), m_model(new ui::CardModel(this))
 {
     setObjectName(QStringLiteral("clientsScreen"));
     m_status->setObjectName(QStringLiteral("sortStatus"));
@@ -111,6 +110,10 @@ ClientsScreen::ClientsScreen(QString userId, QString lawFirm, QWidget *parent)
     m_layouts->addWidget(m_table);
     m_layouts->addWidget(m_list);
     m_panel->setContent(m_layouts);
+    // Made after the list has joined the page, so that Tab reaches them as they read: the pager
+    // under the list, then the floating "New Client".
+    m_pager = new ui::PageBar(QString(), this);
+    m_newClient = new QPushButton(ui::icon("person-add", ui::IconTone::OnPrimary), QStringLiteral("New Client"), this);
     m_panel->setEmptyMessage({.heading = QStringLiteral("No clients found.")});
     m_pager->setForm({.text = ui::PageBar::Text::Range,
                       .numbers = ui::PageBar::Numbers::Window,
@@ -152,7 +155,7 @@ ClientsScreen::ClientsScreen(QString userId, QString lawFirm, QWidget *parent)
     connect(m_output, &ClientsOutputBar::cancelRequested, m_state, &ClientRegister::cancelExport);
     connect(m_newClient, &QPushButton::clicked, this, [this] { ui::launch(_newClient()); });
 
-    setFocusProxy(m_search->edit());
+    ui::setStartControl(this, m_search->edit());
     _refresh();
     ui::launch(m_state->open());
 }

@@ -68,7 +68,7 @@ private:
     ui::RecordTable *m_table;
     ui::CardModel *m_model;
     ui::CardList *m_list;
-    ui::PageBar *m_pager;
-    QPushButton *m_newClient;
+    ui::PageBar *m_pager = nullptr;
+    QPushButton *m_newClient = nullptr;
     bool m_compact = false;
 };

@@ -2,6 +2,7 @@
 
 #include "clients/diary_details_page.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
 #include "core/ui/keep_in_view.h"
@@ -180,7 +181,7 @@ CourtDetailsPage::CourtDetailsPage(DiaryWizardContext context, DiaryFile file, Q
     column()->addStretch(1);
     connect(setContinue(QStringLiteral("Continue")), &QPushButton::clicked, this,
             [this] { open(new DiaryDetailsPage(this->context(), this->file(), draft())); });
-    setFocusProxy(m_court->edit());
+    ui::setStartControl(this, m_court->edit());
 }
 
 DiaryDraft CourtDetailsPage::draft() const

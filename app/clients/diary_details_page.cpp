@@ -4,6 +4,7 @@
 #include "core/ui/busy_action.h"
 #include "core/ui/busy_button.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
 #include "core/ui/keep_in_view.h"
@@ -140,7 +141,7 @@ DiaryDetailsPage::DiaryDetailsPage(DiaryWizardContext context, DiaryFile file, D
     if (m_form.canSave())
         m_saving->addControl(save);
     connect(save, &QPushButton::clicked, this, &DiaryDetailsPage::_saveClicked);
-    setFocusProxy(m_description);
+    ui::setStartControl(this, m_description);
 }
 
 bool DiaryDetailsPage::isSaving() const
@@ -263,5 +264,5 @@ DiarySavedPage::DiarySavedPage(QString userId, QString lawFirm, DiaryEntry entry
     centre->addStretch(1);
     outer->addLayout(centre);
     outer->addStretch(1);
-    setFocusProxy(done);
+    ui::setStartControl(this, done);
 }

@@ -9,6 +9,7 @@
 #include "core/ui/busy_button.h"
 #include "core/ui/confirm_dialog.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/icons.h"
 #include "core/ui/launch.h"
 #include "core/ui/message_bar.h"
@@ -132,7 +133,7 @@ DiaryEntryPage::DiaryEntryPage(QString userId, QString lawFirm, std::shared_ptr<
 
     d->moving = new MovingLayer(this);
     d->celebration = new DiaryCelebrationLayer(e.title, this);
-    setFocusProxy(d->complete->isEnabled() ? static_cast<QWidget *>(d->complete) : d->move);
+    ui::setStartControl(this, d->complete->isEnabled() ? static_cast<QWidget *>(d->complete) : d->move);
     _update();
 }
 

@@ -6,6 +6,7 @@
 #include "core/clients/client_api.h"
 #include "core/ui/busy_action.h"
 #include "core/ui/card_list.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/icons.h"
 #include "core/ui/launch.h"
 #include "core/ui/loading_placeholder.h"
@@ -158,7 +159,7 @@ DiaryFileSearchPage::DiaryFileSearchPage(QString userId, QString lawFirm,
     column()->addWidget(m_panel);
     column()->addStretch(1);
     connect(m_search, &AccountSearch::changed, this, &DiaryFileSearchPage::_showResults);
-    setFocusProxy(m_field);
+    ui::setStartControl(this, m_field);
     _showResults();
     ui::launch(_fillLastAccount());
 }

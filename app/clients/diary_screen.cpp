@@ -9,6 +9,7 @@
 #include "core/ui/busy_action.h"
 #include "core/ui/card_list.h"
 #include "core/ui/choice_chips.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/icons.h"
 #include "core/ui/keep_in_view.h"
 #include "core/ui/launch.h"
@@ -111,7 +112,7 @@ DiaryScreen::DiaryScreen(QString userId, QString lawFirm, QWidget *parent)
     d->cards->list()->setEndRoom(d->add->height() + kAddEventMargin + 8);
 
     // The chosen chip starts: the arrow keys change the filter and Tab reaches the cards.
-    setFocusProxy(d->chips->chip(diary_list::filterLabel(d->filter)));
+    ui::setStartControl(this, d->chips->chip(diary_list::filterLabel(d->filter)));
 
     // The headings and days text follow the calendar: a new day redraws the list.
     auto *dayWatch = new QTimer(this);

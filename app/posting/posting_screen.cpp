@@ -5,6 +5,7 @@
 #include "core/ui/account_field.h"
 #include "core/ui/app_bar.h"
 #include "core/ui/busy_action.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/launch.h"
 #include "core/ui/message_bar.h"
@@ -372,8 +373,8 @@ PostingScreen::PostingScreen(PostingScreenConfig config, QString userId, QString
 
     d->refresh();
     d->start();
-    // The navigator focuses the page it shows; the page passes that on to the account field.
-    setFocusProxy(d->card->accountEdit());
+    // The page opens on the account field.
+    ui::setStartControl(this, d->card->accountEdit());
 }
 
 PostingScreen::~PostingScreen()

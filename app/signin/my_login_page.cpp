@@ -1,6 +1,7 @@
 #include "signin/my_login_page.h"
 #include "core/prefs/firm_profile.h"
 #include "core/ui/busy_action.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/launch.h"
 
 #include "core/auth/server_auth.h"
@@ -168,8 +169,8 @@ MyLoginPage99::MyLoginPage99(std::optional<QString> userId, QString lawFirm, QWi
     m_googleRunning->addControl(m_google);
     m_biometricRunning->addControl(m_biometric);
     refresh();
-    // The cursor starts in the e-mail field whenever the page is shown.
-    setFocusProxy(m_email);
+    // The cursor starts in the e-mail field.
+    ui::setStartControl(this, m_email);
 
     // A silent Google sign-in (its outcome is not used) and the biometric query.
     ui::launch([]() -> QCoro::Task<void> {

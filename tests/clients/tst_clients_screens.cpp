@@ -1,4 +1,5 @@
 #include "in_view.h"
+#include "keyboard.h"
 #include "navigator_window.h"
 #include "test_env.h"
 
@@ -13,13 +14,16 @@
 #include "core/prefs/preferences.h"
 #include "core/ui/busy_button.h"
 #include "core/ui/card_list.h"
+#include "core/ui/confirm_dialog.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/overlay_dialog.h"
 #include "core/ui/page_bar.h"
+#include "core/ui/previous_page_guard.h"
 #include "core/ui/record_table.h"
 #include "core/ui/state_panel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -113,10 +117,16 @@ private slots:
     void printFailureIsSaidCancelIsNot();
     void detailsOpenTheClientsPages_data();
     void detailsOpenTheClientsPages();
+    void registerTabsInReadingOrder_data();
+    void registerTabsInReadingOrder();
     void newClientForm();
     void editClientForm();
     void refusedSaveShowsTheFieldInError_data();
     void refusedSaveShowsTheFieldInError();
+    void formsTabInReadingOrder_data();
+    void formsTabInReadingOrder();
+    void leavingAChangedFormAsksFirst_data();
+    void leavingAChangedFormAsksFirst();
 };
 
 void ClientsScreensTest::listStates()
@@ -410,6 +420,44 @@ void ClientsScreensTest::detailsOpenTheClientsPages()
     QTRY_COMPARE(env.server().requestsTo(kClients).size(), 2);
 }
 
+void ClientsScreensTest::registerTabsInReadingOrder_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("round");
+    // Page 2 of 3: every page button can be used.
+    QTest::newRow("table") << 1280
+                           << texts({"searchClients", "sortClients", "recordTableView", "firstPage", "previousPage",
+                                     "pageNumber", "pageNumber", "nextPage", "lastPage", "newClient", "printClients",
+                                     "pdfClients"});
+    QTest::newRow("compact list") << 600
+                                  << texts({"searchClients", "sortClients", "clientsList", "previousPage", "nextPage",
+                                            "newClient", "printClients", "pdfClients"});
+}
+
+// Tab goes round the register as it reads, top to bottom: the output buttons, the search and its
+// sort, the list, the pager and the floating "New Client" last; Shift+Tab the other way round.
+void ClientsScreensTest::registerTabsInReadingOrder()
+{
+    QFETCH(int, width);
+    QFETCH(QStringList, round);
+    ShownClients c(120, QStringLiteral("Firm"), QSize(width, 720));
+    QVERIFY(c.w.activate());
+    QTRY_COMPARE(c.screen->pageBar()->text(), QStringLiteral("1-50 of 120"));
+    c.screen->pageBar()->findChild<QToolButton *>(QStringLiteral("nextPage"))->click();
+    QTRY_COMPARE(c.screen->pageBar()->text(), QStringLiteral("51-100 of 120"));
+    QTRY_VERIFY(c.screen->outputBar()->printButton()->isEnabled());
+    for (QToolButton *number : c.screen->pageBar()->numberButtons())
+        QTRY_VERIFY(number->isVisible());
+    c.screen->searchBar()->edit()->setFocus(Qt::TabFocusReason);
+    QStringList names;
+    for (QWidget *stop : keyboard::tabStops())
+        names << stop->objectName();
+    QCOMPARE(names, round);
+    c.screen->searchBar()->edit()->setFocus(Qt::TabFocusReason);
+    const QString differ = keyboard::roundsDiffer();
+    QVERIFY2(differ.isEmpty(), qPrintable(differ));
+}
+
 void ClientsScreensTest::newClientForm()
 {
     TestEnv env;
@@ -609,6 +657,147 @@ void ClientsScreensTest::refusedSaveShowsTheFieldInError()
     QVERIFY2(in_view::showsWhole(box), qPrintable(in_view::describe(box)));
     QVERIFY2(in_view::reachable(input), qPrintable(in_view::describe(input)));
     QVERIFY(env.server().requests.isEmpty());
+}
+
+namespace {
+// A stop named by its own objectName, or by the named part it belongs to (a busy button's button).
+QString stopName(const QWidget *stop)
+{
+    for (const QWidget *w = stop; w; w = w->parentWidget())
+        if (!w->objectName().isEmpty())
+            return w->objectName();
+    return {};
+}
+
+ClientFormScreen *openForm(NavigatorWindow &w, bool edit)
+{
+    ClientFormScreen *form = nullptr;
+    if (edit)
+        form = new EditClientScreen(QStringLiteral("7"), QStringLiteral("Firm"), Client::fromJson(clientJson(3)));
+    else
+        form = new NewClientScreen(QStringLiteral("7"), QStringLiteral("Firm"));
+    w.nav->push(form);
+    return form;
+}
+} // namespace
+
+void ClientsScreensTest::formsTabInReadingOrder_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QStringList>("round");
+    // From the start field round to it again: the fields, the last "Save", the title bar, and
+    // what stands above the first field.
+    QTest::newRow("new client") << false << texts({"name",         "party1",          "party2",       "telephone",
+                                                   "email",        "clientReference", "ourReference", "otherReference",
+                                                   "address1",     "address2",        "address3",     "business",
+                                                   "trust",        "amount",          "openedDate",   "interestDate",
+                                                   "interestRate", "active",          "saveClient",   "backButton",
+                                                   "zAccount",     "fileCategory"});
+    QTest::newRow("edit client") << true << texts({"account",        "name",         "party1",          "party2",
+                                                   "telephone",      "email",        "clientReference", "ourReference",
+                                                   "otherReference", "address1",     "address2",        "address3",
+                                                   "business",       "trust",        "amount",          "judgementcost",
+                                                   "openedDate",     "interestDate", "interestRate",    "saveChanges",
+                                                   "backButton",     "saveChanges",  "active",          "debtors"});
+}
+
+// Tab reaches every control of the form in reading order, those above the first field too (the
+// account kind and its file category, the status switches, the title bar's "Save Changes"), and
+// Shift+Tab goes the same way back.
+void ClientsScreensTest::formsTabInReadingOrder()
+{
+    QFETCH(bool, edit);
+    QFETCH(QStringList, round);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    NavigatorWindow w;
+    QVERIFY(w.activate());
+    ClientFormScreen *form = openForm(w, edit);
+    QTRY_COMPARE(QApplication::focusWidget(), form->fieldBoxes().first()->edit());
+    QStringList names;
+    for (QWidget *stop : keyboard::tabStops())
+        names << stopName(stop);
+    QCOMPARE(names, round);
+    form->fieldBoxes().first()->edit()->setFocus(Qt::TabFocusReason);
+    const QString differ = keyboard::roundsDiffer();
+    QVERIFY2(differ.isEmpty(), qPrintable(differ));
+}
+
+void ClientsScreensTest::leavingAChangedFormAsksFirst_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QString>("change");   // a field's label typed into, a switch, or nothing
+    QTest::addColumn<QString>("question"); // empty: the form leaves at once
+    const QString newText =
+        QStringLiteral("The new client has not been saved and will be discarded. Return to the previous page?");
+    const QString editText = QStringLiteral("Changes to the client will be discarded. Return to the previous page?");
+    QTest::newRow("new, untouched") << false << QString() << QString();
+    QTest::newRow("new, a name typed") << false << QStringLiteral("Client Name") << newText;
+    QTest::newRow("new, a name typed and taken out again") << false << QStringLiteral("undo") << QString();
+    QTest::newRow("new, a Z account") << false << QStringLiteral("zAccount") << newText;
+    QTest::newRow("new, a file category") << false << QStringLiteral("fileCategory") << newText;
+    QTest::newRow("new, not active") << false << QStringLiteral("active") << newText;
+    QTest::newRow("edit, untouched") << true << QString() << QString();
+    QTest::newRow("edit, a telephone number") << true << QStringLiteral("Telephone") << editText;
+    QTest::newRow("edit, debtors switched") << true << QStringLiteral("debtors") << editText;
+    QTest::newRow("edit, a field changed back") << true << QStringLiteral("undo") << QString();
+}
+
+// Escape (or the back arrow) on a client form that differs from what it opened with asks before
+// the input is lost: "Stay on Page" keeps the form as it is, "Discard and Leave" leaves it
+// unsaved. An untouched form leaves at once.
+void ClientsScreensTest::leavingAChangedFormAsksFirst()
+{
+    QFETCH(bool, edit);
+    QFETCH(QString, change);
+    QFETCH(QString, question);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    NavigatorWindow w;
+    QVERIFY(w.activate());
+    ClientFormScreen *form = openForm(w, edit);
+    QLineEdit *first = form->fieldBoxes().first()->edit();
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+    if (change == QLatin1String("undo")) {
+        QTest::keyClicks(first, QStringLiteral("xy"));
+        QTest::keyClick(first, Qt::Key_Backspace);
+        QTest::keyClick(first, Qt::Key_Backspace);
+    } else if (change == QLatin1String("zAccount")) {
+        form->zAccountSwitch()->click();
+    } else if (change == QLatin1String("active")) {
+        form->activeSwitch()->click();
+    } else if (change == QLatin1String("debtors")) {
+        form->debtorsSwitch()->click();
+    } else if (change == QLatin1String("fileCategory")) {
+        form->fileCategory()->setFocus();
+        QTest::keyClick(form->fileCategory(), Qt::Key_Down);
+        QVERIFY(!form->fileCategory()->value().isEmpty());
+    } else if (!change.isEmpty()) {
+        QTest::keyClicks(form->fieldBox(change)->edit(), QStringLiteral("5"));
+    }
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QTest::keyClick(focused, Qt::Key_Escape);
+    if (question.isEmpty()) {
+        QTRY_COMPARE(w.nav->depth(), 1);
+        QVERIFY(!ui::ConfirmDialog::current());
+        return;
+    }
+    QTRY_VERIFY(ui::ConfirmDialog::current());
+    QCOMPARE(ui::ConfirmDialog::current()->title(), QStringLiteral("Unfinished work"));
+    QCOMPARE(ui::ConfirmDialog::current()->text(), question);
+    const Client before = form->state()->client();
+    ui::ConfirmDialog::current()->button(QStringLiteral("Stay on Page"))->click();
+    QTRY_VERIFY(!ui::ConfirmDialog::current());
+    QCOMPARE(w.nav->top(), form);
+    QVERIFY(form->state()->client() == before);
+    // The back arrow asks the same; discarding leaves without saving.
+    QTRY_VERIFY(!form->findChild<PreviousPageGuard *>()->leaving());
+    form->findChild<QToolButton *>(QStringLiteral("backButton"))->click();
+    QTRY_VERIFY(ui::ConfirmDialog::current());
+    ui::ConfirmDialog::current()->button(QStringLiteral("Discard and Leave"))->click();
+    QTRY_COMPARE(w.nav->depth(), 1);
+    QVERIFY(env.server().requestsTo(kSave).isEmpty());
 }
 
 QTEST_MAIN(ClientsScreensTest)

@@ -367,15 +367,31 @@ void ControlsTest::chipsChooseOneAtATime()
     QCOMPARE(chips->current(), QStringLiteral("business"));
     QVERIFY(!chips->chip(QStringLiteral("trust"))->isChecked());
 
-    // Keyboard: Right moves along and chooses, Enter and Space choose the focused one.
+    // Keyboard: Right moves along and chooses, Enter and Space choose the focused one, and Tab
+    // goes to each choice in turn (not only to the chosen one), Shift+Tab back.
     chips->chip(QStringLiteral("business"))->setFocus();
     QTest::keyClick(chips->chip(QStringLiteral("business")), Qt::Key_Right);
     QCOMPARE(chips->current(), QStringLiteral("trust"));
+    int before = chosen.count();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(chosen.count(), before + 1);
     QCOMPARE(chosen.last().at(0).toString(), QStringLiteral("trust"));
-    const int before = chosen.count();
+    before = chosen.count();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(chosen.count(), before + 1);
+    chips->chip(QStringLiteral("business"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), chips->chip(QStringLiteral("trust")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), chips->chip(QStringLiteral("all")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), chips->chip(QStringLiteral("business")));
+    before = chosen.count();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(chosen.count(), before + 1);
+    QCOMPARE(chips->current(), QStringLiteral("business"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
 
     // The chosen look: the chips' dark fill, the type buttons' primary highlight, once the change
     // of look (180 ms) has run.

@@ -6,6 +6,7 @@
 
 #include "core/ui/app_bar.h"
 #include "core/ui/bottom_sheet.h"
+#include "core/ui/choice_chips.h"
 #include "core/ui/focus_rules.h"
 #include "core/ui/navigator.h"
 
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -83,6 +85,8 @@ private slots:
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void enterOpensTheFocusedEntryOfASheet();
+    void keysReachThePageWhenNothingHasTheFocus_data();
+    void keysReachThePageWhenNothingHasTheFocus();
 };
 
 void FocusRulesTest::pageOpensOnItsStartControl_data()
@@ -95,10 +99,6 @@ void FocusRulesTest::pageOpensOnItsStartControl_data()
         field(p, l, "chosen")->setFocus();
         ui::setStartControl(p, date);
     }) << QStringLiteral("startDate");
-    QTest::newRow("its focus proxy") << Build([](QWidget *p, QVBoxLayout *l) {
-        field(p, l, "first");
-        p->setFocusProxy(field(p, l, "named"));
-    }) << QStringLiteral("named");
     QTest::newRow("the control it focused before it showed") << Build([](QWidget *p, QVBoxLayout *l) {
         field(p, l, "first");
         field(p, l, "chosen")->setFocus();
@@ -348,6 +348,8 @@ void FocusRulesTest::enterPressesTheFocusedButton_data()
     QTest::newRow("push button, Return") << QStringLiteral("push") << int(Qt::Key_Return);
     QTest::newRow("push button, keypad Enter") << QStringLiteral("push") << int(Qt::Key_Enter);
     QTest::newRow("tool button") << QStringLiteral("tool") << int(Qt::Key_Return);
+    QTest::newRow("choice of a row, Return") << QStringLiteral("choice") << int(Qt::Key_Return);
+    QTest::newRow("choice of a row, keypad Enter") << QStringLiteral("choice") << int(Qt::Key_Enter);
     QTest::newRow("in a dialog with another default button") << QStringLiteral("dialog") << int(Qt::Key_Return);
 }
 
@@ -363,12 +365,19 @@ void FocusRulesTest::enterPressesTheFocusedButton()
     QAbstractButton *focused = nullptr;
     if (kind == QLatin1String("tool")) {
         focused = new QToolButton(&window);
+    } else if (kind == QLatin1String("choice")) {
+        auto *choices = new ui::ChoiceChips({{QStringLiteral("BUSINESS")}, {QStringLiteral("TRUST")}},
+                                            ui::ChoiceLook::TypeButtons, &window);
+        choices->setCurrent(QStringLiteral("TRUST"));
+        layout->addWidget(choices);
+        focused = choices->chip(QStringLiteral("BUSINESS"));
     } else {
         auto *push = new QPushButton(QStringLiteral("Post"), &window);
         push->setAutoDefault(false);
         focused = push;
     }
-    layout->addWidget(focused);
+    if (kind != QLatin1String("choice"))
+        layout->addWidget(focused);
     if (kind == QLatin1String("dialog")) {
         auto *other = new QPushButton(QStringLiteral("OK"), &window);
         other->setDefault(true);
@@ -417,6 +426,62 @@ void FocusRulesTest::enterOpensTheFocusedEntryOfASheet()
     QCOMPARE(qobject_cast<QPushButton *>(QApplication::focusWidget())->text(), QStringLiteral("FNB Trust"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(opened, QStringList{QStringLiteral("FNB")});
+}
+
+// An action dropped the focus (a document export does): nothing in the window holds it, and the
+// page's keys still work, as a user's key presses come in through the window.
+void FocusRulesTest::keysReachThePageWhenNothingHasTheFocus_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("inner"); // the page stands on a stack inside a route of the outer one
+    QTest::addColumn<int>("depthAfter");
+    QTest::addColumn<int>("refreshes");
+    QTest::newRow("Escape goes back") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false << 1 << 0;
+    QTest::newRow("Alt+Left goes back") << int(Qt::Key_Left) << int(Qt::AltModifier) << false << 1 << 0;
+    QTest::newRow("the page's own shortcut") << int(Qt::Key_R) << int(Qt::ControlModifier) << false << 2 << 1;
+    QTest::newRow("Escape on a stack inside another") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true << 1 << 0;
+    QTest::newRow("a shortcut on a stack inside another")
+        << int(Qt::Key_R) << int(Qt::ControlModifier) << true << 2 << 1;
+}
+
+void FocusRulesTest::keysReachThePageWhenNothingHasTheFocus()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, inner);
+    QFETCH(int, depthAfter);
+    QFETCH(int, refreshes);
+    TestEnv env;
+    NavigatorWindow w(QSize(700, 500));
+    QVERIFY(w.activate());
+    Navigator *nav = w.nav;
+    if (inner) {
+        // As the application root holds its own stack above the sign-in stack.
+        auto *root = new QWidget;
+        auto *rootLayout = new QVBoxLayout(root);
+        nav = new Navigator(NavigatorWindow::plainHome(), root);
+        rootLayout->addWidget(nav);
+        w.nav->push(root);
+    }
+    int refreshed = 0;
+    QWidget *p = page([&refreshed](QWidget *p, QVBoxLayout *l) {
+        field(p, l, "account");
+        button(p, l, "savePdf");
+        auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), p);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, p, [&refreshed] { ++refreshed; });
+    });
+    nav->push(p);
+    QTRY_COMPARE(focusName(), QStringLiteral("account"));
+    QApplication::focusWidget()->clearFocus();
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+    QVERIFY(w.window.isActiveWindow());
+
+    QTest::keyClick(w.window.windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(nav->depth(), depthAfter);
+    QCOMPARE(refreshed, refreshes);
+    QCOMPARE(w.nav->depth(), inner ? 2 : depthAfter);
 }
 
 QTEST_MAIN(FocusRulesTest)

@@ -3,6 +3,7 @@
 // control the page names for a start, never on a way off the page or on a stop nobody can see.
 // And at 700 px no app bar cuts an action off: each lies whole inside its bar.
 
+#include "keyboard.h"
 #include "navigator_window.h"
 #include "test_env.h"
 
@@ -94,6 +95,21 @@ QString describe(const QWidget *w)
              : QStringLiteral("nothing");
 }
 
+// Whether the focus is on the page's start: a visible input of the page, or the control the page
+// names for a start, never a way off the page or a stop nobody can see.
+bool onStart(const QString &name, QWidget *page)
+{
+    const QString named = namedStartControls().value(name);
+    QWidget *f = QApplication::focusWidget();
+    // A page that stands in for a screen still being built has nothing to type into: the page
+    // itself holds the focus, not its back arrow.
+    if (qobject_cast<PlaceholderPage *>(page))
+        return f == page;
+    if (!f || !page->isAncestorOf(f) || !f->isVisible() || ui::isLeaving(f) || qobject_cast<QScrollArea *>(f))
+        return false;
+    return named.isEmpty() ? ui::isInput(f) : f->objectName() == named;
+}
+
 } // namespace
 
 class PageStartFocusTest : public QObject {
@@ -101,6 +117,8 @@ class PageStartFocusTest : public QObject {
 private slots:
     void everyPageOpensWithTheFocusOnItsStart_data();
     void everyPageOpensWithTheFocusOnItsStart();
+    void everyPageTabsBothWaysThroughTheSameControls_data();
+    void everyPageTabsBothWaysThroughTheSameControls();
     void everyAppBarShowsItsActionsWholeAt700_data();
     void everyAppBarShowsItsActionsWholeAt700();
 };
@@ -125,19 +143,30 @@ void PageStartFocusTest::everyPageOpensWithTheFocusOnItsStart()
     QWidget *page = pages::build(name, pageArgs());
     w.nav->push(page);
 
-    const QString named = namedStartControls().value(name);
-    // A page that stands in for a screen still being built has nothing to type into: the page
-    // itself holds the focus, not its back arrow.
-    const bool standIn = qobject_cast<PlaceholderPage *>(page);
-    const auto onStart = [&] {
-        QWidget *f = QApplication::focusWidget();
-        if (standIn)
-            return f == page;
-        if (!f || !page->isAncestorOf(f) || !f->isVisible() || ui::isLeaving(f) || qobject_cast<QScrollArea *>(f))
-            return false;
-        return named.isEmpty() ? ui::isInput(f) : f->objectName() == named;
-    };
-    QTRY_VERIFY2(onStart(), qPrintable(name + QStringLiteral(": focus on ") + describe(QApplication::focusWidget())));
+    QTRY_VERIFY2(onStart(name, page),
+                 qPrintable(name + QStringLiteral(": focus on ") + describe(QApplication::focusWidget())));
+}
+
+void PageStartFocusTest::everyPageTabsBothWaysThroughTheSameControls_data()
+{
+    everyPageOpensWithTheFocusOnItsStart_data();
+}
+
+// From the page's start, Tab and Shift+Tab go round the same controls, one the reverse of the
+// other: nothing above the start (a page's print buttons, a form's switches, its back arrow) is
+// reached in one direction only.
+void PageStartFocusTest::everyPageTabsBothWaysThroughTheSameControls()
+{
+    QFETCH(QString, name);
+    TestEnv env;
+    answerEveryRequest(env);
+    NavigatorWindow w;
+    QVERIFY(w.activate());
+    QWidget *page = pages::build(name, pageArgs());
+    w.nav->push(page);
+    QTRY_VERIFY(onStart(name, page));
+    const QString differ = keyboard::roundsDiffer();
+    QVERIFY2(differ.isEmpty(), qPrintable(differ));
 }
 
 void PageStartFocusTest::everyAppBarShowsItsActionsWholeAt700_data()

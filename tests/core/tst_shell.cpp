@@ -117,6 +117,8 @@ private slots:
     void signingOutShowsAndBlocks();
     void menusCloseBeforeTheEditorOpens();
     void typingGoesIntoTheSearchField();
+    void aSectionOpensOnItsStartControl_data();
+    void aSectionOpensOnItsStartControl();
     void everyTabStopShowsFocus_data();
     void everyTabStopShowsFocus();
 };
@@ -589,6 +591,63 @@ void ShellTest::typingGoesIntoTheSearchField()
     bar->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     typeAndCheck("Enter on the bar");
+}
+
+void ShellTest::aSectionOpensOnItsStartControl_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("before"); // the stops Tab meets just before the start
+    QTest::addColumn<bool>("again");         // the key pressed again once the focus has moved on
+    const QStringList aboveSearch{QStringLiteral("workingDateButton"), QStringLiteral("printClients"),
+                                  QStringLiteral("pdfClients")};
+    QTest::newRow("F4: the client register's search")
+        << int(Qt::Key_F4) << QStringLiteral("searchClients") << aboveSearch << false;
+    QTest::newRow("F4 with the register shown already")
+        << int(Qt::Key_F4) << QStringLiteral("searchClients") << aboveSearch << true;
+    QTest::newRow("F12: the diary's chosen filter") << int(Qt::Key_F12) << QStringLiteral("choice_Upcoming")
+                                                    << QStringList{QStringLiteral("refreshButton")} << false;
+}
+
+// A section chosen with its key opens on its start control, as a pushed page does: what the user
+// types next goes there, and Tab both ways goes round every control of the section.
+void ShellTest::aSectionOpensOnItsStartControl()
+{
+    QFETCH(int, key);
+    QFETCH(QString, start);
+    QFETCH(QStringList, before);
+    QFETCH(bool, again);
+    TestEnv env;
+    env.prefs()->setInt(QStringLiteral("userId"), 7);
+    env.server().route(QStringLiteral("/api/clients.php"),
+                       Reply::json({{"success", true},
+                                    {"data", {{{"id", 1}, {"acno", "P0001L"}, {"name", "Smit"}}}},
+                                    {"pagination", {{"total", 1}, {"total_pages", 1}}}}));
+    ShellHarness h;
+    QVERIFY(QTest::qWaitForWindowActive(&h.window));
+    QTest::keyClick(h.window.windowHandle(), Qt::Key(key));
+    if (again) {
+        QTRY_VERIFY(h.shell->findChild<QWidget *>(start));
+        h.shell->findChild<QWidget *>(QStringLiteral("workingDateButton"))->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(h.window.windowHandle(), Qt::Key(key));
+    }
+    QTRY_VERIFY(QApplication::focusWidget());
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), start);
+    if (key == Qt::Key_F4) {
+        QTRY_VERIFY(h.shell->findChild<QPushButton *>(QStringLiteral("printClients"))->isEnabled());
+        QTest::keyClick(h.window.windowHandle(), Qt::Key_A);
+        QTest::keyClick(h.window.windowHandle(), Qt::Key_B);
+        QCOMPARE(qobject_cast<QLineEdit *>(QApplication::focusWidget())->text(), QStringLiteral("ab"));
+    }
+    QWidget *startControl = QApplication::focusWidget();
+    const QString differ = keyboard::roundsDiffer();
+    QVERIFY2(differ.isEmpty(), qPrintable(differ));
+    startControl->setFocus(Qt::TabFocusReason);
+    const QList<QWidget *> round = keyboard::tabStops();
+    QStringList last;
+    for (qsizetype i = std::max<qsizetype>(0, round.size() - before.size()); i < round.size(); ++i)
+        last << round[i]->objectName();
+    QCOMPARE(last, before);
 }
 
 void ShellTest::everyTabStopShowsFocus_data()

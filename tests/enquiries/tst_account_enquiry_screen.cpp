@@ -149,6 +149,8 @@ private slots:
     void transactionSearchKeepsItsFocus();
     void detailsDialog();
     void accountDocument();
+    void keysWorkAfterAnActionDropsTheFocus_data();
+    void keysWorkAfterAnActionDropsTheFocus();
     void oneTransactionDocument();
     void narrowShowsCards();
 };
@@ -543,6 +545,58 @@ void AccountEnquiryScreenTest::accountDocument()
     QTRY_VERIFY(f.message().startsWith(QStringLiteral("Unable to save PDF: ")));
     QVERIFY(!QFile::exists(files.answer));
     QVERIFY(!f.state()->isExporting());
+}
+
+void AccountEnquiryScreenTest::keysWorkAfterAnActionDropsTheFocus_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Save PDF, then Escape") << QStringLiteral("save") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Print, then Alt+Left") << QStringLiteral("print") << int(Qt::Key_Left) << int(Qt::AltModifier);
+    QTest::newRow("orientation cancelled, then Escape")
+        << QStringLiteral("cancel") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Retrieve, then Escape") << QStringLiteral("retrieve") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+}
+
+// Saving, printing or retrieving from the keyboard drops the focus (no field keeps the cursor);
+// the page's back keys still work at once, without a Tab or a click first.
+void AccountEnquiryScreenTest::keysWorkAfterAnActionDropsTheFocus()
+{
+    QFETCH(QString, action);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Fixture f;
+    QTemporaryDir dir;
+    FakeFileSelection &files = f.useFileDialogs();
+    files.answer = dir.filePath(QStringLiteral("chosen.pdf"));
+    f.env.server().route(kAccount, report(3));
+    QVERIFY(f.window.activate());
+    f.open(QStringLiteral("P1"));
+    QTRY_VERIFY(f.loaded());
+    QPushButton *button = action == QLatin1String("retrieve") ? f.screen->filters()->retrieveButton()
+                          : action == QLatin1String("print")  ? f.screen->filters()->printButton()
+                                                              : f.screen->filters()->savePdfButton();
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(button->hasFocus());
+    QTest::keyClick(button, Qt::Key_Return);
+    if (action == QLatin1String("retrieve")) {
+        QTRY_COMPARE(f.env.server().requestsTo(kAccount).size(), 2);
+        QTRY_VERIFY(f.loaded());
+    } else {
+        QTRY_VERIFY(ui::FormDialog::current());
+        ui::FormDialog::current()
+            ->button(action == QLatin1String("cancel") ? QStringLiteral("Cancel") : QStringLiteral("Continue"))
+            ->click();
+        QTRY_VERIFY(!f.state()->isExporting());
+    }
+    // The window is active again once the dialog has gone (the window system gives it back):
+    // no control has the focus, the back arrow least of all (Space would leave).
+    QVERIFY(f.window.activate());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(!focus || focus == f.screen, qPrintable(focus ? focus->objectName() : QString()));
+    QTest::keyClick(f.window.window.windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE(f.window.nav->depth(), 1);
 }
 
 void AccountEnquiryScreenTest::oneTransactionDocument()

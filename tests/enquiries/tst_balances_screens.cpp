@@ -111,6 +111,8 @@ private slots:
     void narrowTrialBalanceShowsACardPerLine();
     void enablingWhileLoadingAndMakingDocuments_data();
     void enablingWhileLoadingAndMakingDocuments();
+    void accountTypesByKeyboard_data();
+    void accountTypesByKeyboard();
 };
 
 void BalancesScreensTest::enquiryLoadsPagesAndOpensAccounts()
@@ -445,6 +447,42 @@ void BalancesScreensTest::narrowTrialBalanceShowsACardPerLine()
     QTRY_VERIFY(!s.screen->isNarrow());
     QTRY_VERIFY(summary->trialBalanceTable()->isVisible());
     QVERIFY(!cards->isVisible());
+}
+
+void BalancesScreensTest::accountTypesByKeyboard_data()
+{
+    QTest::addColumn<int>("tabs"); // Tab presses past the date
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("BUSINESS, Enter") << 1 << int(Qt::Key_Return) << QStringLiteral("/api/balances_business.php");
+    QTest::newRow("TRUST, Enter") << 2 << int(Qt::Key_Return) << QStringLiteral("/api/balances_trust.php");
+    QTest::newRow("TRUST, keypad Enter") << 2 << int(Qt::Key_Enter) << QStringLiteral("/api/balances_trust.php");
+    QTest::newRow("TRUST, Space") << 2 << int(Qt::Key_Space) << QStringLiteral("/api/balances_trust.php");
+}
+
+// Tab reaches each account type after the date, and Enter, as Space, loads the focused one.
+void BalancesScreensTest::accountTypesByKeyboard()
+{
+    QFETCH(int, tabs);
+    QFETCH(int, key);
+    QFETCH(QString, path);
+    Screen s(false);
+    s.env.server().route(QStringLiteral("/api/balances_business.php"), Reply::json(reply(3)));
+    s.env.server().route(QStringLiteral("/api/balances_trust.php"), Reply::json(reply(3)));
+    QVERIFY(s.window.activate());
+    QWidget *date = s.listing()->findChild<QWidget *>(QStringLiteral("edate"));
+    QVERIFY(date);
+    date->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const QString value = path.contains(QLatin1String("trust")) ? QStringLiteral("trust") : QStringLiteral("business");
+    QCOMPARE(QApplication::focusWidget(), s.listing()->filterPanel()->typeButtons()->chip(value));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QTRY_VERIFY(s.state()->loaded());
+    QCOMPARE(s.env.server().requests.size(), 1);
+    QCOMPARE(s.env.server().requests.first().path, path);
+    QCOMPARE(s.state()->accountType(), value);
 }
 
 void BalancesScreensTest::enablingWhileLoadingAndMakingDocuments_data()

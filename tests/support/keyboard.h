@@ -13,21 +13,51 @@
 
 namespace keyboard {
 
-// Presses Tab on the focus widget until the focus comes back round (or max presses); the
-// widgets that took the focus on the way, in order, starting with the one focused first.
-inline QList<QWidget *> tabStops(int max = 80)
+enum class Direction { Forward, Backward };
+
+// Presses Tab (Shift+Tab going backward) on the focus widget until the focus comes back round (or
+// max presses); the widgets that took the focus on the way, in order, starting with the one
+// focused first.
+inline QList<QWidget *> tabStops(int max = 80, Direction direction = Direction::Forward)
 {
     QList<QWidget *> stops;
     if (QWidget *first = QApplication::focusWidget())
         stops << first;
+    const Qt::KeyboardModifiers shift = direction == Direction::Forward ? Qt::NoModifier : Qt::ShiftModifier;
     for (int i = 0; i < max && !stops.isEmpty(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, shift);
         QWidget *now = QApplication::focusWidget();
         if (!now || stops.contains(now))
             break;
         stops << now;
     }
     return stops;
+}
+
+// Where the forward and the backward round from the focus widget part ways: empty when
+// Shift+Tab visits the controls that Tab visits, in reverse order; else the two rounds, each stop
+// named by class and objectName.
+inline QString roundsDiffer(int max = 80)
+{
+    QWidget *start = QApplication::focusWidget();
+    const QList<QWidget *> forward = tabStops(max);
+    if (start)
+        start->setFocus(Qt::OtherFocusReason);
+    const QList<QWidget *> backward = tabStops(max, Direction::Backward);
+    QList<QWidget *> expected;
+    if (!forward.isEmpty())
+        expected << forward.first();
+    for (qsizetype i = forward.size() - 1; i > 0; --i)
+        expected << forward[i];
+    if (backward == expected)
+        return {};
+    const auto names = [](const QList<QWidget *> &stops) {
+        QStringList out;
+        for (const QWidget *w : stops)
+            out << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('#') + w->objectName();
+        return out.join(QStringLiteral(", "));
+    };
+    return QStringLiteral("Tab: %1\nShift+Tab: %2").arg(names(forward), names(backward));
 }
 
 // Whether the widget looks different with the focus than without it (the focus moved to other).

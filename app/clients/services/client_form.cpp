@@ -152,6 +152,15 @@ ClientFormState::ClientFormState(Kind kind, QString userId, Client client, QObje
         m_debtors = m_original.debtor.trimmed() == QLatin1String("2");
         tasks::launch(LastAccount::remember(m_userId, m_original.acno));
     }
+    m_openTexts = m_texts;
+    m_openActive = m_active;
+    m_openDebtors = m_debtors;
+}
+
+bool ClientFormState::hasChanges() const
+{
+    return m_texts != m_openTexts || m_active != m_openActive || m_debtors != m_openDebtors || m_zAccount ||
+           !m_category.value_or(QString()).isEmpty();
 }
 
 void ClientFormState::setText(int field, const QString &text)

@@ -102,6 +102,9 @@ public:
     const std::optional<QString> &fileCategory() const { return m_category; }
     void setFileCategory(std::optional<QString> category);
     bool isSaving() const { return m_saving; }
+    // Whether the form differs from what it opened with (a text, a switch, the account kind or
+    // a file category chosen): leaving it then loses the user's input.
+    bool hasChanges() const;
 
     // The record the form would save now.
     Client client() const;
@@ -119,10 +122,13 @@ private:
     Client m_original;
     const QList<client_form::Field> *m_fields;
     QStringList m_texts;
+    QStringList m_openTexts;
     QStringList m_errors;
     bool m_active = true;
     bool m_debtors = false;
     bool m_zAccount = false;
     std::optional<QString> m_category;
     bool m_saving = false;
+    bool m_openActive = true;
+    bool m_openDebtors = false;
 };

@@ -8,6 +8,7 @@
 #include "core/shell/shell_icons.h"
 #include "core/shell/shell_sign_out.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/icons.h"
 #include "core/ui/launch.h"
 #include "core/ui/navigator.h"
@@ -289,11 +290,16 @@ void LumoraShell::setSelectedSection(int index)
 {
     if (index < 0 || index > 4)
         return;
-    if (index != m_selected) {
+    const bool changed = index != m_selected;
+    if (changed) {
         m_selected = index;
         _showSection();
-        emit sectionChanged(index);
     }
+    // The section opens on its start control, as a page pushed on the stack does; chosen again
+    // while it shows, it goes back there (F4 on the register: its search).
+    ui::focusStart(m_page);
+    if (changed)
+        emit sectionChanged(index);
     _refreshChrome();
 }
 

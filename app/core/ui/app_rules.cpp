@@ -5,13 +5,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QTextDocument>
-#include <QToolButton>
 #include <QToolTip>
 
 namespace ui {
@@ -37,7 +36,16 @@ public:
             break;
         case QEvent::ToolTip:
             return showPlainToolTip(watched, static_cast<QHelpEvent *>(event));
+        case QEvent::ShortcutOverride:
+        case QEvent::WindowActivate:
+            pageHoldsTheFocus(watched);
+            break;
         case QEvent::KeyPress:
+            if (QWidget *page = pageHoldsTheFocus(watched)) {
+                // Delivered to the page as if it had held the focus all along.
+                QCoreApplication::sendEvent(page, event);
+                return true;
+            }
             return pressOnEnter(watched, static_cast<QKeyEvent *>(event));
         case QEvent::Show:
         case QEvent::EnabledChange:
@@ -78,6 +86,23 @@ public:
     }
 
 private:
+    // A key came to a window in which no control holds the focus (an action dropped it), or the
+    // window became active again without one (Qt would hand the focus to its first control, the
+    // back arrow): the page on top holds the focus from now on, no control is handed it, and
+    // this key and the next reach the page's back action and shortcuts. The page, or nullptr
+    // when the window has a focused control or shows no page.
+    static QWidget *pageHoldsTheFocus(QObject *watched)
+    {
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (!window || !window->isWindow() || window->focusWidget() || QApplication::activePopupWidget())
+            return nullptr;
+        QWidget *page = keyPage(window);
+        if (!page)
+            return nullptr;
+        page->setFocus(Qt::OtherFocusReason);
+        return page->hasFocus() ? page : nullptr;
+    }
+
     static bool showPlainToolTip(QObject *watched, QHelpEvent *event)
     {
         auto *widget = qobject_cast<QWidget *>(watched);
@@ -100,8 +125,10 @@ private:
             return false;
         if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier)
             return false;
+        // Any button: push and tool buttons, the choices of a row and the chips. A check box is a
+        // switch, not a button: Space turns it, Enter does not.
         auto *button = qobject_cast<QAbstractButton *>(watched);
-        if (!button || (!qobject_cast<QPushButton *>(button) && !qobject_cast<QToolButton *>(button)))
+        if (!button || qobject_cast<QCheckBox *>(button))
             return false;
         if (!button->hasFocus() || !button->isEnabled() || !button->isVisible())
             return false;

@@ -7,12 +7,17 @@
 //     user typed can never format the screen ("<h1>500 Internal Server Error</h1>" reads as
 //     those characters). A tooltip holding markup is shown as plain text too. A label that
 //     really shows formatted text of the program's own says so with ui::allowRichText(label).
-//   - Enter and Return press the focused button, as Space does (a push or tool button; a button
-//     with a menu opens it). A held key presses once.
+//   - Enter and Return press the focused button, as Space does (a push or tool button, a choice
+//     of a row or a chip; a button with a menu opens it; not a check box, which Space turns). A
+//     held key presses once.
 //   - When the focused control disables or hides itself, the focus moves on to the next control
 //     of the same form (ui::nextFormControl), never to one that leaves the page.
 //   - A control that takes the focus from the keyboard shows whole in its scrolling areas
 //     (ui::keepKeyboardFocusInView, core/ui/keep_in_view.h).
+//   - While no control holds the focus (an export dropped it), the page on top (ui::keyPage)
+//     holds it: a key pressed then goes to the page, and a window that becomes active again
+//     gives the focus to the page, not to its first control (the back arrow). Escape and
+//     Alt+Left go back and the page's shortcuts work whenever the window is active.
 //
 //   ui::applyApplicationStyle();
 //   ui::installApplicationRules();

@@ -164,7 +164,12 @@ void ChoiceChip::paintEvent(QPaintEvent *)
 
 void ChoiceChip::focusInEvent(QFocusEvent *event)
 {
+    // Qt lets only the focused button of a group be reached by Tab (as radio buttons are, the
+    // arrow keys going to the others): every choice of the row stays a Tab stop.
     QAbstractButton::focusInEvent(event);
+    if (QButtonGroup *row = group())
+        for (QAbstractButton *choice : row->buttons())
+            choice->setFocusPolicy(Qt::StrongFocus);
     emit focused();
 }
 

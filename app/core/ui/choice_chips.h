@@ -3,7 +3,8 @@
 // ui::ChoiceChips: a row of choices of which exactly one is chosen: the filter chips of a list
 // ("Upcoming", "Today", ... "Completed") or the type buttons of a report ("BUSINESS", "TRUST",
 // "ALL"). Clicking one, or Space or Enter on the focused one, chooses it and emits chosen() (also
-// for the one already chosen: a report reloads); the arrow keys move along the row and choose.
+// for the one already chosen: a report reloads); the arrow keys move along the row and choose,
+// and Tab reaches each choice in turn.
 //
 //   auto *chips = new ui::ChoiceChips({{QStringLiteral("Upcoming")}, {QStringLiteral("Today")}},
 //                                     ui::ChoiceLook::Chips, this);

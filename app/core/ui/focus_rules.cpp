@@ -1,6 +1,7 @@
 #include "core/ui/focus_rules.h"
 
 #include "core/ui/navigator.h"
+#include "core/ui/overlay_route.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -105,11 +106,6 @@ QWidget *startControl(QWidget *page, QWidget *chosen)
         return nullptr;
     if (QWidget *named = page->property(kStartProperty).value<QPointer<QWidget>>(); named && page->isAncestorOf(named))
         return named;
-    if (QWidget *proxy = page->focusProxy()) {
-        while (proxy->focusProxy())
-            proxy = proxy->focusProxy();
-        return proxy;
-    }
     if (chosen && chosen != page && page->isAncestorOf(chosen))
         return chosen;
     QWidget *firstControl = nullptr;
@@ -195,6 +191,20 @@ void retryStartFocus(QWidget *changed)
     }
 }
 
+void focusStart(QWidget *page, QWidget *chosen)
+{
+    if (!page)
+        return;
+    QWidget *start = startControl(page, chosen);
+    if (start && canTakeFocus(start, page)) {
+        start->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Still loading: the page holds the focus until its start control can take it.
+    page->setFocus(Qt::OtherFocusReason);
+    awaitStartFocus(page, start);
+}
+
 QWidget *nextFormControl(QWidget *from, QWidget *boundary)
 {
     if (!from || !boundary || !boundary->isAncestorOf(from))
@@ -224,6 +234,35 @@ QWidget *formBoundary(QWidget *control)
     if (QWidget *route = Navigator::routeOf(control); route && route->window() == control->window())
         return route;
     return control->window();
+}
+
+QWidget *keyPage(QWidget *window)
+{
+    if (!window || !window->isWindow() || !window->isVisible())
+        return nullptr;
+    // The overlay raised last is on top.
+    const auto overlays = window->findChildren<OverlayRoute *>(QString(), Qt::FindDirectChildrenOnly);
+    for (qsizetype i = overlays.size() - 1; i >= 0; --i)
+        if (overlays[i]->isOpen() && overlays[i]->isVisible())
+            return overlays[i];
+    // Only the current page of a stack is shown: the shown stacks nest, one in the page of the
+    // other, and the innermost holds the page on top.
+    Navigator *innermost = nullptr;
+    int innermostDepth = -1;
+    const auto navigators = window->findChildren<Navigator *>();
+    for (Navigator *nav : navigators) {
+        if (!nav->isVisible() || !nav->top())
+            continue;
+        int depth = 0;
+        for (const QWidget *w = nav->parentWidget(); w; w = w->parentWidget())
+            if (qobject_cast<const Navigator *>(w))
+                ++depth;
+        if (depth > innermostDepth) {
+            innermost = nav;
+            innermostDepth = depth;
+        }
+    }
+    return innermost ? innermost->top() : nullptr;
 }
 
 } // namespace ui

@@ -8,15 +8,17 @@
 //   ui::markLeaving(endButton);
 //
 // Start focus: the navigator gives a page that opens its start control (ui::startControl): the
-// control the page names (ui::setStartControl(this, startDate)), else the control its focus
-// proxy names (setFocusProxy(firstField), as the posting screens do), else the control the page
+// control the page names (ui::setStartControl(this, accountField)), else the control the page
 // focused itself before it was shown (firstField->setFocus() in its constructor), else its first
 // input (a line edit, spin box, combo box or text box), else its first control that does not
-// leave it. A start control that is disabled or hidden while the page loads gets the focus once
-// it can take it, unless the user has moved the focus meanwhile; a page whose start depends on
-// what it loads names it when it knows (ui::setStartControl again: the list, or the refresh
-// action while the list is empty), and the control named last is the one waited for. A page it
-// returns to gets back the control that had the focus when it was covered.
+// leave it. A page never names its start with setFocusProxy: Qt then moves the page next to the
+// proxy in the Tab chain, and Tab skips whatever stands above the proxy (print buttons, a form's
+// switches, the back arrow) while Shift+Tab still reaches it. A start control that is disabled
+// or hidden while the page loads gets the focus once it can take it, unless the user has moved
+// the focus meanwhile; a page whose start depends on what it loads names it when it knows
+// (ui::setStartControl again: the list, or the refresh action while the list is empty), and the
+// control named last is the one waited for. A page it returns to gets back the control that had
+// the focus when it was covered.
 //
 // Moving on: when the focused control disables or hides itself (a busy button, Next on the last
 // page), the application's rules (core/ui/app_rules.h) move the focus to ui::nextFormControl:
@@ -45,10 +47,15 @@ void setStartControl(QWidget *page, QWidget *control);
 bool isInput(const QWidget *control);
 
 // The control a page starts with (see above); chosen is the control the page focused before it
-// was shown, or nullptr. A focus proxy or chosen control is given even while it cannot take the
+// was shown, or nullptr. A named or chosen control is given even while it cannot take the
 // focus yet (disabled while the page loads); the first input or control only when it can.
 // nullptr when the page has nothing to focus yet.
 QWidget *startControl(QWidget *page, QWidget *chosen);
+
+// Gives a page that opens its start focus (the navigator does for every page it shows, the shell
+// for the section it switches to): its start control (see startControl) when that can take the
+// focus now, else the page holds the focus and the start control takes it once it can.
+void focusStart(QWidget *page, QWidget *chosen = nullptr);
 
 // Whether the control can take the focus now: enabled and shown inside its page.
 bool canTakeFocus(const QWidget *control, const QWidget *page);
@@ -68,5 +75,11 @@ QWidget *nextFormControl(QWidget *from, QWidget *boundary);
 
 // The page or dialog a control belongs to: its navigator route, else its window.
 QWidget *formBoundary(QWidget *control);
+
+// The page the window's keys go to while no control holds the focus (an action dropped it): the
+// overlay open on top (a sheet, the search view), else the current page of the window's
+// innermost navigation stack; nullptr when the window shows none (a dialog). The application's
+// rules (core/ui/app_rules.h) let that page hold the focus, so its back keys and shortcuts work.
+QWidget *keyPage(QWidget *window);
 
 } // namespace ui

@@ -86,18 +86,10 @@ void Navigator::show(QWidget *page, int fadeMs, bool returning)
     if (indexOf(page) < 0)
         addWidget(page);
     setCurrentWidget(page);
-    QWidget *start = nullptr;
     if (returning && chosen && chosen != page && page->isAncestorOf(chosen) && ui::canTakeFocus(chosen, page))
-        start = chosen;
+        chosen->setFocus(Qt::OtherFocusReason);
     else
-        start = ui::startControl(page, returning ? nullptr : chosen);
-    if (start && ui::canTakeFocus(start, page)) {
-        start->setFocus(Qt::OtherFocusReason);
-    } else {
-        // Still loading: the page holds the focus until its start control can take it.
-        page->setFocus(Qt::OtherFocusReason);
-        ui::awaitStartFocus(page, start);
-    }
+        ui::focusStart(page, returning ? nullptr : chosen.data());
     if (fadeMs > 0) {
         auto *effect = new QGraphicsOpacityEffect(page);
         effect->setOpacity(0.0);

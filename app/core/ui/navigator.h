@@ -10,14 +10,15 @@
 //   Navigator::of(this)->maybePop();                   // the user's back action: asks the top
 //                                                      // route's ui::BackHandler (the guard)
 //
-// A page that opens gets the keyboard focus on its start control (ui::startControl: its focus
-// proxy, the control it focused itself, else its first input); a page returned to gets back the
-// control it had focused.
+// A page that opens gets the keyboard focus on its start control (ui::startControl: the control
+// it names, the control it focused itself, else its first input); a page returned to gets back
+// the control it had focused.
 //
 // The back action is also bound to Escape and Alt+Left while a route above the home page has
-// the focus. A page that must approve leaving implements ui::BackHandler (PreviousPageGuard
-// does). pushForResult's task resumes with the value given to pop(), or an invalid QVariant when
-// the page was removed in another way (replaced, removed with the rest, navigator closed).
+// the focus, or is the page on top while no control holds the focus (core/ui/app_rules.h). A
+// page that must approve leaving implements ui::BackHandler (PreviousPageGuard does).
+// pushForResult's task resumes with the value given to pop(), or an invalid QVariant when the
+// page was removed in another way (replaced, removed with the rest, navigator closed).
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -2,6 +2,7 @@
 
 #include "core/ui/icons.h"
 #include "core/ui/style.h"
+#include "core/ui/tab_order.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -180,6 +181,13 @@ void PageBar::rebuildNumbers()
         m_numbers->addWidget(button);
         m_numberButtons << button;
     }
+    // New buttons join the end of the window's Tab chain: they take their place between
+    // "Previous page" and "Next page", as they stand.
+    QList<QWidget *> order{m_previous};
+    for (QToolButton *button : std::as_const(m_numberButtons))
+        order << button;
+    order << m_next;
+    ui::setTabOrder(order);
 }
 
 void PageBar::refresh()

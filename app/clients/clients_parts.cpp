@@ -1,6 +1,7 @@
 #include "clients/clients_parts.h"
 
 #include "clients/services/client_register.h"
+#include "core/ui/action_button.h"
 #include "core/ui/dialog_await.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icons.h"
@@ -26,21 +27,17 @@ ClientsOutputBar::ClientsOutputBar(QWidget *parent) : QWidget(parent)
 {
     auto *flow = new ui::FlowLayout(this, 8, 8);
     flow->setContentsMargins(0, 0, 0, 0);
-    m_print = new QPushButton(ui::icon("printer"), QStringLiteral("Print all results"), this);
+    m_print =
+        new ui::ActionButton("printer", QStringLiteral("Print all results"), this, [this] { emit printRequested(); });
     m_print->setObjectName(QStringLiteral("printClients"));
-    m_pdf = new QPushButton(ui::icon("pdf"), QStringLiteral("PDF all results"), this);
+    m_pdf = new ui::ActionButton("pdf", QStringLiteral("PDF all results"), this, [this] { emit pdfRequested(); });
     m_pdf->setObjectName(QStringLiteral("pdfClients"));
-    m_cancel = new QPushButton(ui::icon("close"), QStringLiteral("Cancel"), this);
+    m_cancel = new ui::ActionButton("close", QStringLiteral("Cancel"), this, [this] { emit cancelRequested(); });
     m_cancel->setObjectName(QStringLiteral("cancelClientsOutput"));
     m_cancel->setToolTip(QStringLiteral("Stop making the client register"));
     m_cancel->setVisible(false);
-    for (QPushButton *button : {m_print, m_pdf, m_cancel}) {
-        ui::setRole(button, "outlinedAction");
+    for (QPushButton *button : {m_print, m_pdf, m_cancel})
         flow->addWidget(button);
-    }
-    connect(m_print, &QPushButton::clicked, this, &ClientsOutputBar::printRequested);
-    connect(m_pdf, &QPushButton::clicked, this, &ClientsOutputBar::pdfRequested);
-    connect(m_cancel, &QPushButton::clicked, this, &ClientsOutputBar::cancelRequested);
 }
 
 void ClientsOutputBar::setEnabledButtons(bool enabled)

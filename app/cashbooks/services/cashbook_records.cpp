@@ -3,7 +3,6 @@
 #include "core/util/failures.h"
 #include "core/util/reply_amount.h"
 
-#include <limits>
 #include <utility>
 
 namespace cashbook {
@@ -19,7 +18,7 @@ double _toDouble(const ordered_json &value)
 {
     // Plain decimal text only ("1,234.50" is not a number here); what cannot be read is NaN, which
     // the report refuses.
-    return reply_amount::read(value).value_or(std::numeric_limits<double>::quiet_NaN());
+    return reply_amount::number(value);
 }
 
 QString _text(const ordered_json &value)

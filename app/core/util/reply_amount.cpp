@@ -95,6 +95,11 @@ std::optional<double> read(const ordered_json &value, Grouping grouping)
     return std::nullopt;
 }
 
+double number(const ordered_json &value, Grouping grouping)
+{
+    return read(value, grouping).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
 std::optional<Money> money(const ordered_json &value, Grouping grouping)
 {
     const Reading reading = readingOf(value, grouping);

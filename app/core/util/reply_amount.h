@@ -6,6 +6,7 @@
 //
 //   reply_amount::read(json::member(row, "trust_debit"))                    // 12.5 for 12.5 or "12.5"
 //   reply_amount::read(value, reply_amount::Grouping::Commas)              // 1234.5 for "1,234.50"
+//   reply_amount::number(value)                                             // NaN for "abc"
 //   reply_amount::money(value, reply_amount::Grouping::Commas)             // Money::fromCents(123450)
 //   if (!reply_amount::showable(row.balance)) throw failures::FormatError(...);
 //
@@ -37,6 +38,10 @@ enum class Grouping { None, Commas, CommasOrBlanks };
 // The value as a double; none when it cannot be read. NaN or an infinite value for the texts
 // that name one, and for a text beyond a double's range.
 std::optional<double> read(const ordered_json &value, Grouping grouping = Grouping::None);
+
+// The value as a double for a record that keeps amounts as doubles: NaN when it cannot be read,
+// so that showable() refuses it as it refuses the text "NaN".
+double number(const ordered_json &value, Grouping grouping = Grouping::None);
 
 // The value in cents, rounded as its decimal form reads (halves away from zero, as Money::parse
 // and Money::fromJson round); none when it cannot be read, is not finite or lies beyond

@@ -4,7 +4,6 @@
 #include "core/util/reply_amount.h"
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -29,7 +28,7 @@ const ordered_json &partOf(const ordered_json &reply, const char *key, bool list
 double AccountTransaction::_toDouble(const ordered_json &value)
 {
     // What cannot be read is NaN, so that the reply refuses it as it refuses the text "NaN".
-    return reply_amount::read(value).value_or(std::numeric_limits<double>::quiet_NaN());
+    return reply_amount::number(value);
 }
 
 qint64 AccountTransaction::_toInt(const ordered_json &value)

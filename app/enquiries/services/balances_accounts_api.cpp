@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <limits>
 #include <optional>
 
 namespace balances {
@@ -63,8 +62,7 @@ qint64 _toInt(const ordered_json &value)
 
 double _toDouble(const ordered_json &value)
 {
-    return reply_amount::read(value, reply_amount::Grouping::CommasOrBlanks)
-        .value_or(std::numeric_limits<double>::quiet_NaN());
+    return reply_amount::number(value, reply_amount::Grouping::CommasOrBlanks);
 }
 
 bool _toBool(const ordered_json &value)

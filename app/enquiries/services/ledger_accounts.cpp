@@ -136,12 +136,10 @@ double _number(const ordered_json &value)
             text = text.mid(1).trimmed();
             if (text.isEmpty())
                 return std::numeric_limits<double>::quiet_NaN();
-            return reply_amount::read(ordered_json(text.toStdString()), reply_amount::Grouping::CommasOrBlanks)
-                .value_or(std::numeric_limits<double>::quiet_NaN());
+            return reply_amount::number(ordered_json(text.toStdString()), reply_amount::Grouping::CommasOrBlanks);
         }
     }
-    return reply_amount::read(value, reply_amount::Grouping::CommasOrBlanks)
-        .value_or(std::numeric_limits<double>::quiet_NaN());
+    return reply_amount::number(value, reply_amount::Grouping::CommasOrBlanks);
 }
 
 QString _formatLedgerDate(const ordered_json &value)

@@ -69,7 +69,7 @@ qint64 _toInt(const ordered_json &value)
 
 double _toDouble(const ordered_json &value)
 {
-    return reply_amount::read(value, reply_amount::Grouping::Commas).value_or(std::numeric_limits<double>::quiet_NaN());
+    return reply_amount::number(value, reply_amount::Grouping::Commas);
 }
 
 bool upperIs(QStringView text, QLatin1StringView word)
@@ -123,11 +123,6 @@ QString amountsBeyondLargestText()
            QStringLiteral(". Please check the account's amounts and interest rate.");
 }
 
-bool withinLargest(double value)
-{
-    return std::isfinite(value) && std::fabs(value) <= Money::largestTyped().toDouble();
-}
-
 QString unreadableAmountText()
 {
     return QStringLiteral("The statement holds an amount that cannot be read. Please check the account's amounts and "
@@ -146,7 +141,7 @@ void refuseAmountsBeyondLargest(const AccountTransactionsResponse &reply)
     if (std::isnan(a.interestRate) ||
         std::any_of(amounts.begin(), amounts.end(), [](double v) { return std::isnan(v); }))
         throw failures::Exception(unreadableAmountText());
-    if (!std::isfinite(a.interestRate) || !std::all_of(amounts.begin(), amounts.end(), withinLargest))
+    if (!std::isfinite(a.interestRate) || !std::all_of(amounts.begin(), amounts.end(), reply_amount::showable))
         throw failures::Exception(amountsBeyondLargestText());
 }
 

@@ -104,8 +104,6 @@ void sortRows(QList<StatementTransaction> &rows);
 // The failure text of a statement whose amounts (as read, or as its interest makes them) are not
 // finite or lie beyond Money::largestTyped().
 QString amountsBeyondLargestText();
-// Whether the value is finite and within +-Money::largestTyped().
-bool withinLargest(double value);
 // The failure text of a statement with an amount or interest rate that cannot be read.
 QString unreadableAmountText();
 // Throws failures::Exception(unreadableAmountText()) when any amount of the reply (a row's seven

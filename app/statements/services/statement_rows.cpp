@@ -4,6 +4,7 @@
 #include "core/util/failures.h"
 #include "core/util/money.h"
 #include "core/util/money_math.h"
+#include "core/util/reply_amount.h"
 
 #include <QSet>
 #include <cmath>
@@ -218,7 +219,7 @@ void requireWithinLargest(double amount)
 {
     if (std::isnan(amount)) // a figure that could not be read
         throw failures::Exception(statement::unreadableAmountText());
-    if (!statement::withinLargest(amount))
+    if (!reply_amount::showable(amount))
         throw failures::Exception(statement::amountsBeyondLargestText());
 }
 

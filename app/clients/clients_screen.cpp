@@ -305,7 +305,7 @@ QCoro::Task<void> ClientsScreen::_printClients()
     QCoro::Task<std::optional<Notice>> printing = client_register_pdf::printRegister(m_state, firm);
     const std::optional<Notice> notice = co_await std::move(printing);
     if (self && notice)
-        _showNotice(*notice);
+        ui::showNotice(this, *notice, ui::MessageTone::Info);
 }
 
 QCoro::Task<void> ClientsScreen::_exportClientsPdf()
@@ -315,11 +315,5 @@ QCoro::Task<void> ClientsScreen::_exportClientsPdf()
     QCoro::Task<std::optional<Notice>> sharing = client_register_pdf::shareRegister(m_state, firm);
     const std::optional<Notice> notice = co_await std::move(sharing);
     if (self && notice)
-        _showNotice(*notice);
-}
-
-void ClientsScreen::_showNotice(const Notice &notice)
-{
-    ui::showMessage(this, notice.text, notice.durationMs,
-                    notice.failure ? ui::MessageTone::Failure : ui::MessageTone::Info);
+        ui::showNotice(this, *notice, ui::MessageTone::Info);
 }

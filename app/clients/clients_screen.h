@@ -12,7 +12,6 @@ class ClientsSearchBar;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-struct Notice;
 
 namespace ui {
 class CardList;
@@ -56,7 +55,6 @@ private:
     QCoro::Task<void> _printClients();
     QCoro::Task<void> _exportClientsPdf();
     // A print's or a share's message on the message bar.
-    void _showNotice(const Notice &notice);
     void placeNewClientButton();
 
     ClientRegister *m_state;

@@ -24,8 +24,7 @@ QCoro::Task<void> runStatementExport(QPointer<InvoiceScreen> screen, QString key
     else
         notice = co_await statement_exports::saveExcel(std::move(snapshot));
     if (screen && notice)
-        ui::showMessage(screen, notice->text, notice->durationMs,
-                        notice->failure ? ui::MessageTone::Failure : ui::MessageTone::Neutral);
+        ui::showNotice(screen, *notice);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/ui/icons.h"
 #include "core/ui/keep_in_view.h"
 #include "core/ui/style.h"
+#include "core/util/notice.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -152,6 +153,11 @@ void showMessage(QWidget *anchor, const QString &text, int durationMs, MessageTo
 void showFloatingMessage(QWidget *anchor, const QString &text, int durationMs, MessageTone tone)
 {
     showMessage(anchor, text, MessageOptions{.durationMs = durationMs, .tone = tone, .floating = true});
+}
+
+void showNotice(QWidget *anchor, const Notice &notice, MessageTone tone)
+{
+    showMessage(anchor, notice.text, notice.durationMs, notice.failure ? MessageTone::Failure : tone);
 }
 
 void closeMessage(QWidget *anchor, bool failuresOnly)

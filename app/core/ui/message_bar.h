@@ -8,6 +8,7 @@
 //                   {.untilClosed = true, .actionText = QStringLiteral("Open"), .action = [this, path] { open(path);
 //                   }});
 //   ui::showFloatingMessage(this, QStringLiteral("Account saved."), 4000, ui::MessageTone::Success);
+//   ui::showNotice(this, *notice, ui::MessageTone::Info);   // what a service's work ended with
 //
 // - The bar belongs to the page that showed it (the anchor's navigator route, else the anchor's
 //   window, a dialog for instance): it hides while another page covers that page and goes with
@@ -31,6 +32,8 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class QToolButton;
+
+struct Notice;
 
 namespace ui {
 
@@ -59,6 +62,8 @@ void showMessage(QWidget *anchor, const QString &text, MessageOptions options);
 void showMessage(QWidget *anchor, const QString &text, int durationMs = 4000, MessageTone tone = MessageTone::Neutral);
 void showFloatingMessage(QWidget *anchor, const QString &text, int durationMs = 4000,
                          MessageTone tone = MessageTone::Neutral);
+// A service's notice (core/util/notice.h): its text for its duration, in `tone`, or as a failure.
+void showNotice(QWidget *anchor, const Notice &notice, MessageTone tone = MessageTone::Neutral);
 
 // Closes the message bar of the anchor's page, if one shows; failuresOnly: only a failure's.
 void closeMessage(QWidget *anchor, bool failuresOnly = false);

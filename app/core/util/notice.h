@@ -2,12 +2,11 @@
 
 // What a piece of work tells the user when it ends: a text for the message bar, how long it
 // stays, and whether it is a failure (which stays until closed). Services give it; screens show
-// it (ui::showMessage).
+// it (ui::showNotice, core/ui/message_bar.h).
 //
 //   const std::optional<Notice> notice = co_await client_register_pdf::shareRegister(list, firm);
 //   if (self && notice)
-//       ui::showMessage(this, notice->text, notice->durationMs,
-//                       notice->failure ? ui::MessageTone::Failure : ui::MessageTone::Info);
+//       ui::showNotice(this, *notice, ui::MessageTone::Info);
 
 #include <QString>
 

@@ -4,6 +4,7 @@
 #include "core/ui/icons.h"
 #include "core/ui/soft_shadow.h"
 #include "core/ui/style.h"
+#include "core/ui/tab_order.h"
 #include "statements/invoice_lines_model.h"
 
 #include <QApplication>
@@ -184,19 +185,14 @@ void InvoiceLineCards::layoutCards()
     const int width = viewport()->width() - kCardsLeft - kCardsRight;
     // Each card's menu, description, quantity and fee, card after card (every stop is placed,
     // as placing one alone takes it out of its card's own order).
-    QWidget *previous = nullptr;
+    QList<QWidget *> stops;
     for (const int row : rows) {
         InvoiceLineCard *card = m_bound.value(row);
         card->setGeometry(kCardsLeft, lineTop(row) - scroll, width, height);
         card->show();
-        for (QWidget *stop :
-             {static_cast<QWidget *>(card->menuButton()), static_cast<QWidget *>(card->descriptionField()),
-              static_cast<QWidget *>(card->quantityField()), static_cast<QWidget *>(card->feeField())}) {
-            if (previous)
-                QWidget::setTabOrder(previous, stop);
-            previous = stop;
-        }
+        stops << card->menuButton() << card->descriptionField() << card->quantityField() << card->feeField();
     }
+    ui::setTabOrder(stops);
     viewport()->update();
 }
 

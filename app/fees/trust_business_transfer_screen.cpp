@@ -449,8 +449,10 @@ QCoro::Task<void> TrustBusinessTransferScreen::_transferFee(TrustFee fee)
     d->fees.removeIf([id](const TrustFee &f) { return f.id == id; });
     ++d->transfersDone;
     d->update();
-    ui::showMessage(this, QStringLiteral("Transfer successful: ") + outcome.value->amount.plain(), 3000,
-                    ui::MessageTone::Success);
+    // The server's figure when it sent one that reads; else the fee's own amount as it was listed
+    // and confirmed, never a 0.00 the server did not send.
+    const Money moved = outcome.value->amount.value_or(fee.amount());
+    ui::showMessage(this, QStringLiteral("Transfer successful: ") + moved.plain(), 3000, ui::MessageTone::Success);
 }
 
 void TrustBusinessTransferScreen::_open(const QString &page)

@@ -207,13 +207,13 @@ void TrustBusinessTransferApiTest::transferResult()
     QCOMPARE(r.business_id, qint64(77));
     QCOMPARE(r.trust_account, QStringLiteral("P0001"));
     QCOMPARE(r.business_account, QStringLiteral("B0001"));
-    QCOMPARE(r.amount, Money::fromCents(8050));
+    QCOMPARE(r.amount, std::optional<Money>(Money::fromCents(8050)));
     QCOMPARE(r.transfer, qint64(1));
     QCOMPARE(r.business_kids, QStringLiteral("b"));
-    // A reply without "amount" gives 0.
+    // A reply without "amount" gives no figure, not 0.
     QCOMPARE(testing::await(TrustBusinessTransferApi::transferFee(QStringLiteral("20260302"), QStringLiteral("7"), 42))
                  .amount,
-             Money());
+             std::optional<Money>());
 }
 
 QTEST_GUILESS_MAIN(TrustBusinessTransferApiTest)

@@ -97,6 +97,8 @@ private slots:
     void hostileRepliesShowTheFailure_data();
     void hostileRepliesShowTheFailure();
     void transferAfterConfirming();
+    void successShowsOnlyAFigureThatWasSent_data();
+    void successShowsOnlyAFigureThatWasSent();
     void failedTransferKeepsTheFee();
     void oneTransferAtATime();
     void aListAskedForBeforeATransferIsAskedAgain();
@@ -231,6 +233,44 @@ void TrustBusinessTransferScreenTest::transferAfterConfirming()
         QTRY_COMPARE(s.screen->fees().size(), left - 1);
     }
     QTRY_COMPARE(s.screen->currentView(), QStringLiteral("empty"));
+}
+
+void TrustBusinessTransferScreenTest::successShowsOnlyAFigureThatWasSent_data()
+{
+    QTest::addColumn<ordered_json>("reply");
+    QTest::addColumn<QString>("shown");
+    // Fee 12 is listed at 250.50: the server's own figure when it sends one that reads, else the
+    // fee's listed amount, never a 0.00 nobody sent.
+    const auto row = [](const char *name, ordered_json reply, const char *shown) {
+        QTest::newRow(name) << reply << QString::fromLatin1(shown);
+    };
+    row("the server's figure", {{"success", true}, {"amount", 80}}, "Transfer successful: 80.00");
+    row("grouped text", {{"success", true}, {"amount", "1,250.00"}}, "Transfer successful: 1250.00");
+    row("a zero the server sent", {{"success", true}, {"amount", 0}}, "Transfer successful: 0.00");
+    row("no amount", {{"success", true}}, "Transfer successful: 250.50");
+    row("null", {{"success", true}, {"amount", nullptr}}, "Transfer successful: 250.50");
+    row("blanks", {{"success", true}, {"amount", "  "}}, "Transfer successful: 250.50");
+    row("unreadable", {{"success", true}, {"amount", "12,5x"}}, "Transfer successful: 250.50");
+    row("not finite", {{"success", true}, {"amount", "Infinity"}}, "Transfer successful: 250.50");
+    row("a list", {{"success", true}, {"amount", {1, 2}}}, "Transfer successful: 250.50");
+}
+
+void TrustBusinessTransferScreenTest::successShowsOnlyAFigureThatWasSent()
+{
+    QFETCH(ordered_json, reply);
+    QFETCH(QString, shown);
+    TestEnv env;
+    Backend backend;
+    backend.transfer = [reply](const FixtureServer::Request &) { return Reply::json(reply); };
+    backend.install(env.server());
+    Host host(new TrustBusinessTransferScreen(QStringLiteral("7"), QStringLiteral("Firm")));
+    Screen s{host.top<TrustBusinessTransferScreen>()};
+    QTRY_COMPARE(s.screen->currentView(), QStringLiteral("list"));
+    s.clickTransfer(1);
+    QTRY_VERIFY(ui::ConfirmDialog::current());
+    ui::ConfirmDialog::current()->button(QStringLiteral("TRANSFER"))->click();
+    QTRY_COMPARE(s.message(), shown);
+    QCOMPARE(s.screen->fees().size(), 2); // the transfer is done either way
 }
 
 void TrustBusinessTransferScreenTest::failedTransferKeepsTheFee()

@@ -74,7 +74,9 @@ TransferResult TransferResult::fromJson(const ordered_json &map)
     r.business_id = TrustFee::_toInt(json::member(map, "business_id"));
     r.trust_account = json::memberText(map, "trust_account");
     r.business_account = json::memberText(map, "business_account");
-    r.amount = moneyOf(map, "amount");
+    // Nothing sent (no key, null, blanks) is no figure here, not 0.
+    if (!json::memberText(map, "amount").trimmed().isEmpty())
+        r.amount = reply_amount::money(json::member(map, "amount"), reply_amount::Grouping::Commas);
     r.transfer = TrustFee::_toInt(json::member(map, "transfer"));
     r.trust_kids = json::memberText(map, "trust_kids");
     r.business_kids = json::memberText(map, "business_kids");

@@ -16,6 +16,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <optional>
 
 // One untransferred trust fee. Fields carry the names of their JSON keys.
 struct TrustFee {
@@ -52,7 +53,9 @@ struct TransferResult {
     qint64 business_id = 0;
     QString trust_account;
     QString business_account;
-    Money amount;
+    // The amount the server says it moved; none when the reply sends no figure (no key, null,
+    // blanks) or one that cannot be read, so that nothing stands in for it as 0.00.
+    std::optional<Money> amount;
     qint64 transfer = 0;
     QString trust_kids;
     QString business_kids;

@@ -4,6 +4,7 @@
 //     budget 50 ms) and the trial balance PDF of the whole report (budget 3 s);
 //   - a ledger reply of 2,000 accounts and 40,000 lines: reading it (budget 1 s) and its PDF
 //     (budget 6 s).
+// Exits 1 when a step misses its budget.
 //
 //   cmake --build build/release --target balances_bench
 //   build/release/bench/balances_bench [out-directory]
@@ -24,16 +25,10 @@
 
 namespace {
 
-constexpr qint64 kPageSwitchBudgetMs = 50;
-constexpr qint64 kTrialPdfBudgetMs = 3000;
-constexpr qint64 kLedgerReadBudgetMs = 1000;
-constexpr qint64 kLedgerPdfBudgetMs = 6000;
-
-void report(const char *what, double ms, qint64 budget)
-{
-    std::printf("%-52s %9.1f ms  (budget %lld ms)%s\n", what, ms, static_cast<long long>(budget),
-                ms > double(budget) ? "  OVER" : "");
-}
+constexpr double kPageSwitchBudgetMs = 50;
+constexpr double kTrialPdfBudgetMs = 3000;
+constexpr double kLedgerReadBudgetMs = 1000;
+constexpr double kLedgerPdfBudgetMs = 6000;
 
 void save(const QString &dir, const QString &name, const QByteArray &bytes)
 {
@@ -83,14 +78,14 @@ int main(int argc, char **argv)
             checksum += row.size() + (balances_listing::isFirstZAccount(loaded->report.accounts, i) ? 1 : 0);
         }
     });
-    report("page switch (75 rows of 10,000), median", pageSwitch.median, kPageSwitchBudgetMs);
+    bench_timing::report("page switch (75 rows of 10,000), median", pageSwitch.median, kPageSwitchBudgetMs);
 
     QElapsedTimer timer;
     timer.start();
     const balances_documents::Content content{
         .loaded = loaded, .lawFirm = QStringLiteral("Mokoena Attorneys"), .today = QDate(2026, 12, 13)};
     const QByteArray trialPdf = pdf::render(balances_documents::trialBalancePdf(content, fonts));
-    report("trial balance PDF of 10,000 accounts", double(timer.elapsed()), kTrialPdfBudgetMs);
+    bench_timing::report("trial balance PDF of 10,000 accounts", double(timer.elapsed()), kTrialPdfBudgetMs);
     std::printf("  %lld KB\n", static_cast<long long>(trialPdf.size() / 1024));
     save(out, QStringLiteral("trial_balance.pdf"), trialPdf);
 
@@ -107,7 +102,7 @@ int main(int argc, char **argv)
         for (const ordered_json &element : list)
             accounts->append(LedgerAccount::fromJson(element));
     }
-    report("read the ledger reply (decode + records)", double(timer.elapsed()), kLedgerReadBudgetMs);
+    bench_timing::report("read the ledger reply (decode + records)", double(timer.elapsed()), kLedgerReadBudgetMs);
 
     timer.restart();
     const ledger_pdf::Content ledgerContent{.accounts = accounts,
@@ -117,9 +112,9 @@ int main(int argc, char **argv)
                                             .end = QDate(2026, 12, 13),
                                             .landscape = true};
     const QByteArray ledgerPdf = pdf::render(ledger_pdf::createPdf(ledgerContent, fonts));
-    report("ledger accounts PDF, 2,000 accounts", double(timer.elapsed()), kLedgerPdfBudgetMs);
+    bench_timing::report("ledger accounts PDF, 2,000 accounts", double(timer.elapsed()), kLedgerPdfBudgetMs);
     std::printf("  %lld KB\n", static_cast<long long>(ledgerPdf.size() / 1024));
     save(out, QStringLiteral("ledger_accounts.pdf"), ledgerPdf);
 
-    return checksum > 0 ? 0 : 1;
+    return checksum > 0 && bench_timing::withinBudgets() ? 0 : 1;
 }

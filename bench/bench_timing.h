@@ -13,8 +13,9 @@
 //   const double ms = bench_timing::medianMs(5, [&] { result = work(); });
 //       // prints "    runs: 11.8 12.1 ... ms   thread CPU: 11.7 ... ms"
 //   bench_timing::report("work on 5,000 rows", ms, 50);
-//       // prints "work on 5,000 rows ... 11.90 ms   budget 50 ms   ok"
-//   return bench_timing::withinBudgets() ? 0 : 1;
+//       // prints "work on 5,000 rows ... 11.90 ms   budget 50 ms   ok" ("OVER" when missed)
+//   bench_timing::report("queue view filled", bench::measure([&] { fill(); }), 50);  // its median
+//   return bench_timing::withinBudgets() ? 0 : 1;   // 1 once any step missed its budget
 
 #include <QElapsedTimer>
 #include <QString>
@@ -107,13 +108,36 @@ inline double medianMs(int runs, const std::function<void()> &fn)
     return times[times.size() / 2];
 }
 
+// What every budget is multiplied by: KESTOVA_BENCH_BUDGET_SCALE when set to a number of 0 or
+// more (0 makes every step miss its budget, as the tests do to see a program end with 1), else 1.
+inline double budgetScale()
+{
+    bool ok = false;
+    const double scale = qEnvironmentVariable("KESTOVA_BENCH_BUDGET_SCALE").toDouble(&ok);
+    return ok && scale >= 0 ? scale : 1.0;
+}
+
 // One line: the step, its time, its budget, "ok" or "OVER", and what else is worth knowing.
 inline void report(const char *what, double ms, double budgetMs, const QString &detail = {})
 {
+    budgetMs *= budgetScale();
     const bool within = ms < budgetMs;
     withinBudgets() = withinBudgets() && within;
     std::printf("%-58s %10.2f ms   budget %7.0f ms   %s%s%s\n", what, ms, budgetMs, within ? "ok" : "OVER",
                 detail.isEmpty() ? "" : "   ", qPrintable(detail));
+}
+
+// The same for a step measured with bench::measure: its median set beside the budget, its
+// slowest run beside them.
+inline void report(const char *what, const bench::Times &t, double budgetMs)
+{
+    report(what, t.median, budgetMs, QStringLiteral("slowest %1 ms").arg(t.slowest, 0, 'f', 2));
+}
+
+// A step that has no budget of its own: its median and slowest run.
+inline void print(const char *what, const bench::Times &t)
+{
+    std::printf("%-58s %10.2f ms   slowest %.2f ms\n", what, t.median, t.slowest);
 }
 
 } // namespace bench_timing

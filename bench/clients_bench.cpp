@@ -1,7 +1,7 @@
 // The client register and the payment reminders at their budgets: the register PDF of 5,000
 // clients with long, wrapping values once they are gathered (budget 3 s), and the payment
 // reminders list of 2,000 debtors: the reply read into rows and the card list filled and drawn
-// (budget 100 ms). The median and the slowest run are printed.
+// (budget 100 ms). The median and the slowest run are printed; exits 1 when a budget is missed.
 //
 //   cmake --build build/release --target clients_bench
 //   build/release/clients_bench
@@ -18,11 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-void report(const QString &what, bench::Times ms)
-{
-    std::printf("%-58s median %9.3f ms  slowest %9.3f ms\n", qPrintable(what), ms.median, ms.slowest);
-}
 
 QList<Client> clients(int count)
 {
@@ -73,13 +68,14 @@ int main(int argc, char **argv)
                                             .clients = clients(5000)};
     const pdf::FontSet fonts = pdf::sansFonts();
     qsizetype bytes = 0;
-    report(QStringLiteral("register PDF, 5,000 clients (budget 3,000 ms)"),
-           bench::measure([&] { bytes = pdf::render(client_register_pdf::document(reg, fonts)).size(); }, 3));
+    bench_timing::report(
+        "register PDF, 5,000 clients",
+        bench::measure([&] { bytes = pdf::render(client_register_pdf::document(reg, fonts)).size(); }, 3), 3000);
     std::printf("  %lld bytes\n", static_cast<long long>(bytes));
 
     const ordered_json reply = debtorsReply(2000);
-    report(QStringLiteral("debtors reply read, 2,000 rows"),
-           bench::measure([&] { (void)payment_reminders::readDebtors(reply); }));
+    bench_timing::print("debtors reply read, 2,000 rows",
+                        bench::measure([&] { (void)payment_reminders::readDebtors(reply); }));
 
     // The screen's list filled with 2,000 cards and drawn once, as a load's last step does. (No
     // user id: the screen's own load fails at once and is not waited for.)
@@ -89,12 +85,13 @@ int main(int argc, char **argv)
     while (screen.state()->isLoading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     int run = 0;
-    report(QStringLiteral("reminders list filled and drawn, 2,000 debtors (budget 100 ms)"), bench::measure([&] {
-               payment_reminders::DebtorList list = payment_reminders::readDebtors(reply);
-               if (++run % 2)
-                   list.debtors.removeLast(); // a different list each time
-               screen.state()->setDebtors(std::move(list));
-               (void)screen.grab();
-           }));
-    return 0;
+    bench_timing::report("reminders list read, filled and drawn, 2,000 debtors", bench::measure([&] {
+                             payment_reminders::DebtorList list = payment_reminders::readDebtors(reply);
+                             if (++run % 2)
+                                 list.debtors.removeLast(); // a different list each time
+                             screen.state()->setDebtors(std::move(list));
+                             (void)screen.grab();
+                         }),
+                         100);
+    return bench_timing::withinBudgets() ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The posting screens' queue at 500 entries: building the batch body and its JSON text, reading
 // a success reply, and filling the queue view (model reset, table sized and painted). Each is
-// run 20 times; the median and the slowest run are printed against the 50 ms budget.
+// run 20 times; the median and the slowest run are printed against the 50 ms budget; exits 1
+// when a step misses it.
 //
 //   cmake --build build/release --target posting_bench
 //   QT_QPA_PLATFORM=offscreen build/release/posting_bench [entries]
@@ -38,11 +39,6 @@ QList<posting::Entry> queue(int count)
     return out;
 }
 
-void report(const char *what, bench::Times ms)
-{
-    std::printf("%-44s median %7.2f ms  slowest %7.2f ms  %s\n", what, ms.median, ms.slowest,
-                ms.median < kBudgetMs ? "within 50 ms" : "OVER BUDGET");
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -57,19 +53,20 @@ int main(int argc, char **argv)
     std::printf("posting_bench: %d queued entries\n", count);
 
     qsizetype bytes = 0;
-    report("batch body built and written as JSON", bench::measure([&] {
-               bytes = json::dumpBytes(posting::batchBody(rules, 7, entries, QDate(2025, 3, 4))).size();
-           }));
+    bench_timing::report("batch body built and written as JSON", bench::measure([&] {
+                             bytes = json::dumpBytes(posting::batchBody(rules, 7, entries, QDate(2025, 3, 4))).size();
+                         }),
+                         kBudgetMs);
     std::printf("  body: %lld bytes\n", static_cast<long long>(bytes));
 
     HttpResponse reply;
     reply.status = 200;
     reply.body = R"({"success":true,"count":500,"totalAmount":"1234567.89","message":"ok"})";
-    report("success reply read (count and total)",
-           bench::measure([&] { (void)posting::readReply(rules, reply, entries); }));
+    bench_timing::report("success reply read (count and total)",
+                         bench::measure([&] { (void)posting::readReply(rules, reply, entries); }), kBudgetMs);
     reply.body = R"({"success":true})";
-    report("success reply read (total from the queue)",
-           bench::measure([&] { (void)posting::readReply(rules, reply, entries); }));
+    bench_timing::report("success reply read (total from the queue)",
+                         bench::measure([&] { (void)posting::readReply(rules, reply, entries); }), kBudgetMs);
 
     // The queue card's table: rows of the table kit, as tall as its rows (the page scrolls).
     ui::RecordTable table;
@@ -77,16 +74,18 @@ int main(int argc, char **argv)
     table.resize(1200, 400);
     table.show();
     const int rowHeight = table.view()->verticalHeader()->defaultSectionSize();
-    report("queue view filled, sized and painted", bench::measure([&] {
-               table.setRecords(posting_queue::records(entries));
-               table.setFixedHeight(table.heading()->sizeHint().height() + count * rowHeight + 1);
-               (void)table.grab(QRect(0, 0, 1200, 720));
-           }));
-    report("queue view refilled after one more entry", bench::measure([&] {
-               QList<posting::Entry> more = entries;
-               more << entries.first();
-               table.setRecords(posting_queue::records(more));
-               (void)table.grab(QRect(0, 0, 1200, 720));
-           }));
-    return 0;
+    bench_timing::report("queue view filled, sized and painted", bench::measure([&] {
+                             table.setRecords(posting_queue::records(entries));
+                             table.setFixedHeight(table.heading()->sizeHint().height() + count * rowHeight + 1);
+                             (void)table.grab(QRect(0, 0, 1200, 720));
+                         }),
+                         kBudgetMs);
+    bench_timing::report("queue view refilled after one more entry", bench::measure([&] {
+                             QList<posting::Entry> more = entries;
+                             more << entries.first();
+                             table.setRecords(posting_queue::records(more));
+                             (void)table.grab(QRect(0, 0, 1200, 720));
+                         }),
+                         kBudgetMs);
+    return bench_timing::withinBudgets() ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 // its first frame (each program reports it on standard error when KESTOVA_REPORT_FIRST_FRAME=1),
 // for quillmark and for bare_window, a bare Qt Widgets window built beside it. The two start in
 // turn, so both see the same machine. Prints every run, both medians and their ratio; the
-// budgets are 300 ms and a ratio of 1.5.
+// budgets are 300 ms and a ratio of 1.5; exits 1 when either is missed.
 //
 //   cmake --build build/release --target startup_bench      (the Release build scripts/run makes)
 //   QT_QPA_PLATFORM=offscreen build/release/startup_bench [path/to/quillmark] [runs]
@@ -106,5 +106,5 @@ int main(int argc, char **argv)
     std::printf("bare Qt Widgets window to first frame: median %lld ms\n", static_cast<long long>(floorMedian));
     std::printf("ratio quillmark / bare window: %.2f (budget %.1f)%s\n", ratio, kRatioBudget,
                 ratio <= kRatioBudget ? "" : " OVER BUDGET");
-    return 0;
+    return median <= kBudgetMs && ratio <= kRatioBudget ? 0 : 1;
 }

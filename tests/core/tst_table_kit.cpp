@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -371,6 +372,12 @@ void TableKitTest::typedRows()
     QTest::ignoreMessage(QtWarningMsg, "table column \"Amount\": record 1 has no value under \"amount\"");
     s.table->setColumns(columns().mid(1, 1));
     s.table->setRecords({{{QStringLiteral("amount"), 5}}, {{QStringLiteral("amuont"), 5}}});
+    // A column that shows its placeholder where a record has no value (an edit mark) has nothing
+    // to report.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("no value under")));
+    s.table->setColumns({{.title = QString(), .key = QStringLiteral("edit"), .placeholder = QStringLiteral("\u270E")}});
+    s.table->setRecords({{{QStringLiteral("amount"), 5}}});
+    QCOMPARE(s.table->cellText(0, 0), QStringLiteral("\u270E"));
 }
 
 void TableKitTest::pinnedRowsAndHeading()

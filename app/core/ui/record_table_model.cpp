@@ -249,6 +249,8 @@ void RecordTableModel::checkKeys() const
                 qWarning("table column \"%s\" has no reader for typed rows", qPrintable(c.title));
             continue;
         }
+        if (!c.placeholder.isEmpty())
+            continue; // a record without a value shows the placeholder
         for (int i = 0; i < m_rows->size(); ++i) {
             if (!static_cast<const Record *>(m_rows->at(i))->contains(c.key)) {
                 qWarning("table column \"%s\": record %d has no value under \"%s\"", qPrintable(c.title), i,

@@ -767,6 +767,19 @@ void CashbookScreenTest::keyboard()
                                     panel->moreButton(),    h.screen->table()->view()};
     QCOMPARE(walk, expected);
 
+    // Enter on OK loads the report; once it has loaded OK has the focus again, so the next Enter
+    // applies the filters again instead of opening "More".
+    panel->okButton()->setFocus(Qt::TabFocusReason);
+    const qsizetype loads = env.server().requests.size();
+    for (int press = 1; press <= 2; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(h.screen->isLoading());
+        QTRY_VERIFY(h.settled());
+        QCOMPARE(env.server().requests.size(), loads + press);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(panel->okButton()));
+    }
+    QVERIFY(!h.screen->window()->findChild<ui::BottomSheet *>());
+
     // On the rows: arrows move, Enter opens the edit view, Escape closes it.
     QTableView *view = h.screen->table()->view();
     view->setFocus();

@@ -14,9 +14,11 @@
 #include "core/ui/toast.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -32,14 +34,15 @@ using namespace std::chrono_literals;
 
 // Markup a server might send or a user might type.
 const QString kMarkup = QStringLiteral("<h1>500 Internal Server Error</h1><b>nginx</b> &amp; <a href=\"x\">more</a>");
-// A page as the forms are made: a scrolling column of fields over a button row at the bottom.
+// A page as the forms are made: a scrolling column of fields over a button row at the bottom,
+// or with its button at the foot of the column (saveInColumn).
 struct FormPage {
     QWidget *page = new QWidget;
     QScrollArea *scroll = new QScrollArea;
     QList<QLineEdit *> fields;
     QPushButton *save = new QPushButton(QStringLiteral("Save"));
 
-    explicit FormPage(int count)
+    explicit FormPage(int count, bool saveInColumn = false)
     {
         auto *layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -51,12 +54,26 @@ struct FormPage {
             fields.last()->setObjectName(QStringLiteral("field%1").arg(i));
             column->addWidget(fields.last());
         }
+        save->setObjectName(QStringLiteral("save"));
+        save->setAutoDefault(false);
+        if (saveInColumn)
+            column->addWidget(save);
         scroll->setWidget(content);
         layout->addWidget(scroll, 1);
-        save->setObjectName(QStringLiteral("save"));
-        layout->addWidget(save);
+        if (!saveInColumn)
+            layout->addWidget(save);
     }
 };
+
+// A save that fails with a server's page: five lines on the message bar.
+QCoro::Task<void> saveFails(QPointer<QWidget> page)
+{
+    co_await QCoro::sleepFor(1ms);
+    if (page)
+        ui::showMessage(page,
+                        QStringLiteral("Saving failed:\nException: HTTP 500\nPHP Response:\n<html>\n<h1>500</h1>"),
+                        4000, ui::MessageTone::Failure);
+}
 
 } // namespace
 
@@ -74,6 +91,7 @@ private slots:
     void pageLeavesRoomForTheBar_data();
     void pageLeavesRoomForTheBar();
     void dialogGrowsForItsFailure();
+    void pressedButtonStaysInViewAboveItsFailure();
 };
 
 void MessageBarTest::failureStaysUntilClosedReplacedOrTheNextAction()
@@ -348,6 +366,36 @@ void MessageBarTest::dialogGrowsForItsFailure()
     bar->closeButton()->click();
     QTRY_COMPARE(dialog->height(), height);
     dialog->reject();
+}
+
+// Save at the foot of a scrolling form, pressed with Enter: it disables itself while it saves
+// (the focus moves on to the field above it), and the save ends in a failure that stays. The
+// page scrolls Save above the message at once, and Save has the focus back: the next Enter
+// tries again.
+void MessageBarTest::pressedButtonStaysInViewAboveItsFailure()
+{
+    TestEnv env;
+    FormPage form(12, true);
+    NavigatorWindow w(QSize(600, 400));
+    w.nav->push(form.page);
+    QVERIFY(w.activate());
+    auto *saving = new ui::BusyAction(form.page);
+    saving->addControl(form.save);
+    int saves = 0;
+    QObject::connect(form.save, &QPushButton::clicked, form.page, [&saves, saving, page = form.page] {
+        ++saves;
+        saving->start([page] { return saveFails(page); });
+    });
+    form.scroll->ensureWidgetVisible(form.save);
+    form.save->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.save, Qt::Key_Return);
+    QTRY_VERIFY(!saving->isBusy() && ui::currentMessageBar(form.page));
+    QVERIFY2(in_view::reachable(form.save), qPrintable(in_view::describe(form.save)));
+    QCOMPARE(QApplication::focusWidget(), form.save);
+    QTest::keyClick(form.save, Qt::Key_Return);
+    QCOMPARE(saves, 2);
+    QTRY_VERIFY(!saving->isBusy() && ui::currentMessageBar(form.page));
+    QVERIFY2(in_view::reachable(form.save), qPrintable(in_view::describe(form.save)));
 }
 
 QTEST_MAIN(MessageBarTest)

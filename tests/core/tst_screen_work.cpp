@@ -1,20 +1,26 @@
+#include "navigator_window.h"
 #include "test_env.h"
 
 #include "core/ui/busy_action.h"
 #include "core/ui/busy_button.h"
 #include "core/ui/dialog_await.h"
+#include "core/ui/focus_rules.h"
 #include "core/ui/launch.h"
 #include "core/util/failures.h"
 #include "core/util/off_thread.h"
 
+#include <QApplication>
 #include <QCoro/QCoroTimer>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QIcon>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QVBoxLayout>
 #include <atomic>
 #include <memory>
 
@@ -45,12 +51,31 @@ QCoro::Task<void> failing()
     throw failures::StateError(QStringLiteral("nobody caught this"));
 }
 
+// How a pressed control is busy while its work runs.
+enum class Busy {
+    ActionControl,    // a plain button added to a ui::BusyAction
+    ActionBusyButton, // a ui::BusyButton added to a ui::BusyAction
+    PageBusyButton,   // a ui::BusyButton its page sets busy (the posting queue's Post)
+    TwoHolders,       // held by two pieces of work with ui::holdDisabled
+    DisablesItself,   // setEnabled(false) while its report loads (the cashbook filters' OK)
+    RowDisabled,      // its whole row disabled with it
+    FormDisabled,     // the whole form disabled with it (a reload): the page holds the focus
+};
+
+QString focusName()
+{
+    QWidget *w = QApplication::focusWidget();
+    return w ? w->objectName() : QStringLiteral("<none>");
+}
+
 QCoro::Task<int> answerAfterPause(int value)
 {
     co_await QCoro::sleepFor(1ms);
     co_return value;
 }
 } // namespace
+
+Q_DECLARE_METATYPE(Busy)
 
 class ScreenWorkTest : public QObject {
     Q_OBJECT
@@ -62,6 +87,8 @@ private slots:
     void sharedControlWaitsForEveryAction();
     void busyButtonLook_data();
     void busyButtonLook();
+    void focusComesBackToTheBusyControl_data();
+    void focusComesBackToTheBusyControl();
     void runIsAwaitedAndRefusedWhileBusy();
     void launchedFailuresReachTheLog();
     void attemptKeepsValueOrFailure();
@@ -205,6 +232,146 @@ void ScreenWorkTest::busyButtonLook()
     QVERIFY(!button->button()->icon().isNull());
     QVERIFY(ring->isHidden());
     QVERIFY(button->button()->isEnabled());
+}
+
+void ScreenWorkTest::focusComesBackToTheBusyControl_data()
+{
+    QTest::addColumn<Busy>("busy");
+    QTest::addColumn<bool>("userMoves");
+    QTest::addColumn<QString>("whileBusy");
+    QTest::newRow("a control of a busy action") << Busy::ActionControl << false << QStringLiteral("more");
+    QTest::newRow("a busy button of a busy action") << Busy::ActionBusyButton << false << QStringLiteral("more");
+    QTest::newRow("a busy button set busy by its page") << Busy::PageBusyButton << false << QStringLiteral("more");
+    QTest::newRow("held by two pieces of work") << Busy::TwoHolders << false << QStringLiteral("more");
+    QTest::newRow("a button that disables itself") << Busy::DisablesItself << false << QStringLiteral("more");
+    QTest::newRow("its whole row disabled with it") << Busy::RowDisabled << false << QStringLiteral("note");
+    QTest::newRow("the whole form disabled with it") << Busy::FormDisabled << false << QStringLiteral("page");
+    QTest::newRow("the user moved meanwhile, a busy action") << Busy::ActionControl << true << QStringLiteral("more");
+    QTest::newRow("the user moved meanwhile, a whole row") << Busy::RowDisabled << true << QStringLiteral("note");
+}
+
+// Enter on a control that disables itself while its work runs: the focus moves on meanwhile
+// (never to the leaving "End"), comes back to the control when its work has ended, and the next
+// Enter does the work again; unless the user has put the focus elsewhere meanwhile.
+void ScreenWorkTest::focusComesBackToTheBusyControl()
+{
+    QFETCH(Busy, busy);
+    QFETCH(bool, userMoves);
+    QFETCH(QString, whileBusy);
+    TestEnv env;
+    NavigatorWindow w(QSize(700, 400));
+    QVERIFY(w.activate());
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("page"));
+    auto *form = new QWidget(page);
+    (new QVBoxLayout(page))->addWidget(form);
+    auto *column = new QVBoxLayout(form);
+    auto *name = new QLineEdit(form);
+    name->setObjectName(QStringLiteral("name"));
+    column->addWidget(name);
+    auto *row = new QWidget(form);
+    auto *rowLayout = new QHBoxLayout(row);
+    column->addWidget(row);
+    auto *note = new QLineEdit(form);
+    note->setObjectName(QStringLiteral("note"));
+    column->addWidget(note);
+    ui::BusyButton *busyButton = nullptr;
+    QPushButton *pressed = nullptr;
+    if (busy == Busy::ActionBusyButton || busy == Busy::PageBusyButton) {
+        busyButton = new ui::BusyButton(QStringLiteral("Post"), row);
+        pressed = busyButton->button();
+        rowLayout->addWidget(busyButton);
+    } else {
+        pressed = new QPushButton(QStringLiteral("OK"), row);
+        rowLayout->addWidget(pressed);
+    }
+    pressed->setObjectName(QStringLiteral("pressed"));
+    auto *end = new QPushButton(QStringLiteral("End"), row);
+    end->setObjectName(QStringLiteral("end"));
+    ui::markLeaving(end);
+    auto *more = new QPushButton(QStringLiteral("More"), row);
+    more->setObjectName(QStringLiteral("more"));
+    for (QPushButton *b : {end, more}) {
+        b->setAutoDefault(false);
+        rowLayout->addWidget(b);
+    }
+    ui::setStartControl(page, name);
+    w.nav->push(page);
+
+    auto *action = new ui::BusyAction(page);
+    if (busy == Busy::ActionControl)
+        action->addControl(pressed);
+    else if (busy == Busy::ActionBusyButton)
+        action->addControl(busyButton);
+    QObject otherWork;
+    Gate gate;
+    // Starts or ends the work, the control made busy as the row says.
+    const auto work = [&](bool running) {
+        switch (busy) {
+        case Busy::ActionControl:
+        case Busy::ActionBusyButton:
+            gate.open = !running;
+            if (running)
+                action->start([&gate] { return gate.work(); });
+            break;
+        case Busy::PageBusyButton:
+            busyButton->setBusy(running);
+            break;
+        case Busy::TwoHolders:
+            ui::holdDisabled(pressed, action, running);
+            if (running)
+                ui::holdDisabled(pressed, &otherWork, true);
+            break;
+        case Busy::DisablesItself:
+            pressed->setEnabled(!running);
+            break;
+        case Busy::RowDisabled:
+            row->setEnabled(!running);
+            break;
+        case Busy::FormDisabled:
+            form->setEnabled(!running);
+            break;
+        }
+    };
+    int presses = 0;
+    const auto press = [&] {
+        ++presses;
+        work(true);
+    };
+    if (busyButton)
+        QObject::connect(busyButton, &ui::BusyButton::clicked, page, press);
+    else
+        QObject::connect(pressed, &QPushButton::clicked, page, press);
+
+    pressed->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(focusName(), QStringLiteral("pressed"));
+    QTest::keyClick(pressed, Qt::Key_Return);
+    QCOMPARE(presses, 1);
+    QVERIFY(!pressed->isEnabled());
+    QCOMPARE(focusName(), whileBusy);
+    if (userMoves)
+        QTest::mouseClick(name, Qt::LeftButton);
+
+    work(false);
+    if (busy == Busy::TwoHolders) {
+        // One piece of work has ended: the control still waits for the other.
+        QVERIFY(!pressed->isEnabled());
+        QCOMPARE(focusName(), userMoves ? QStringLiteral("name") : whileBusy);
+        ui::holdDisabled(pressed, &otherWork, false);
+    }
+    QTRY_VERIFY(!action->isBusy());
+    QVERIFY(pressed->isEnabled());
+    if (userMoves) {
+        QApplication::processEvents(); // whatever the enabling set off has run
+        QCOMPARE(focusName(), QStringLiteral("name"));
+        return;
+    }
+    QTRY_COMPARE(focusName(), QStringLiteral("pressed"));
+    // The next Enter does the same work again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(presses, 2);
+    gate.open = true;
+    QTRY_VERIFY(!action->isBusy());
 }
 
 void ScreenWorkTest::runIsAwaitedAndRefusedWhileBusy()

@@ -977,59 +977,84 @@ void PostingScreenTest::largeQueueStaysAModel()
 
 void PostingScreenTest::lastingFailureLeavesTheQueueInReach_data()
 {
-    QTest::addColumn<bool>("trust");
+    QTest::addColumn<QString>("screen");
     QTest::addColumn<QSize>("window");
-    QTest::newRow("trust receipts, 1280 x 720") << true << QSize(1280, 720);
-    QTest::newRow("business cheques, 1280 x 720") << false << QSize(1280, 720);
-    QTest::newRow("trust receipts, 420 x 600") << true << QSize(420, 600);
+    QTest::addColumn<bool>("keyboard");
+    QTest::newRow("trust receipts, 1280 x 720, the mouse") << "trust receipts" << QSize(1280, 720) << false;
+    QTest::newRow("business cheques, 1280 x 720, Enter") << "business cheques" << QSize(1280, 720) << true;
+    QTest::newRow("business receipts, 1024 x 768, Enter") << "business receipts" << QSize(1024, 768) << true;
+    QTest::newRow("trust cheques, 1024 x 768, the mouse") << "trust cheques" << QSize(1024, 768) << false;
+    QTest::newRow("trust receipts, 420 x 600, Enter") << "trust receipts" << QSize(420, 600) << true;
 }
 
-// A failed post's message stays until it is closed; the page leaves room for it, so "Clear
-// Items" and "Post" can be scrolled to, tabbed to and pressed while it stays.
+// A failed post's message (a server's HTML page: five lines) stays until it is closed. The page
+// leaves room for it and keeps the button that was pressed in view above it, with Clear Items
+// beside it: the user retries at once, with the mouse or with Enter, and can still scroll and
+// Tab to every control while the message stays.
 void PostingScreenTest::lastingFailureLeavesTheQueueInReach()
 {
-    QFETCH(bool, trust);
+    QFETCH(QString, screen);
     QFETCH(QSize, window);
+    QFETCH(bool, keyboard);
     TestEnv env;
     env.prefs()->setInt(QStringLiteral("userId"), 7);
     Backend backend;
     backend.clients[QStringLiteral("P0001")] = smith();
     backend.install(env);
-    PostingScreen *screen = trust ? static_cast<PostingScreen *>(new TrustReceiptsScreen(kUser, kFirm))
-                                  : static_cast<PostingScreen *>(new BusinessChequesScreen(kUser, kFirm));
-    Host host(screen, window.width(), window.height());
+    PostingScreen *page = nullptr;
+    if (screen == QLatin1String("trust receipts"))
+        page = new TrustReceiptsScreen(kUser, kFirm);
+    else if (screen == QLatin1String("trust cheques"))
+        page = new TrustChequesScreen(kUser, kFirm);
+    else if (screen == QLatin1String("business receipts"))
+        page = new BusinessReceiptsScreen(kUser, kFirm);
+    else
+        page = new BusinessChequesScreen(kUser, kFirm);
+    Host host(page, window.width(), window.height());
     env.server().route(insertPath(host.screen),
                        Reply::text("<html><body><h1>500 Internal Server Error</h1></body></html>", 500, "text/html"));
     host.pick(QStringLiteral("P0001"));
     host.saveEntry(QStringLiteral("R1"), QStringLiteral("100"));
     host.saveEntry(QStringLiteral("R2"), QStringLiteral("50.5"));
     QCOMPARE(host.screen->queue().size(), 2);
-    QTest::mouseClick(host.button("postButton"), Qt::LeftButton);
-    QTRY_VERIFY(host.message().startsWith(QStringLiteral("Posting failed after 0")));
-    ui::MessageBar *bar = ui::currentMessageBar(host.screen);
-    QVERIFY(bar && bar->staysUntilClosed());
 
-    // Scrolled to the end, the queue's buttons stand whole above the message.
     auto *scroll = host.find<QScrollArea>("postingScroll");
+    QPushButton *post = host.button("postButton");
+    QPushButton *clearItems = host.button("clearItemsButton");
+    // The user brings Post into view and presses it; after a failure, presses it again as it stands.
+    scroll->ensureWidgetVisible(post);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        if (keyboard) {
+            post->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(post, Qt::Key_Return);
+        } else {
+            post->setFocus(Qt::MouseFocusReason); // the press, as the mouse's gives it
+            QTest::mouseClick(post, Qt::LeftButton);
+        }
+        QTRY_COMPARE(env.server().requestsTo(insertPath(host.screen)).size(), attempt);
+        QTRY_VERIFY(!host.screen->isPosting() && host.message().startsWith(QStringLiteral("Posting failed after 0")));
+        ui::MessageBar *bar = ui::currentMessageBar(host.screen);
+        QVERIFY(bar && bar->staysUntilClosed());
+        QVERIFY(bar->height() >= 5 * bar->fontMetrics().lineSpacing());
+        // Without a scroll of the user's, both buttons stand whole above the message.
+        for (QPushButton *button : {clearItems, post})
+            QTRY_VERIFY2(in_view::reachable(button), qPrintable(in_view::describe(button)));
+    }
+
+    // Scrolled to the end, they still stand whole above the message.
     const auto atTheEnd = [scroll](QWidget *control) {
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         return in_view::reachable(control);
     };
-    for (const char *name : {"clearItemsButton", "postButton"}) {
-        QWidget *button = host.find<QWidget>(name);
+    for (QPushButton *button : {clearItems, post})
         QTRY_VERIFY2(atTheEnd(button), qPrintable(in_view::describe(button)));
-    }
     // Tab from the top of the form to Post brings it into view above the message.
     scroll->verticalScrollBar()->setValue(0);
     host.edit("account")->setFocus();
-    QPushButton *post = host.button("postButton");
     for (int i = 0; i < 80 && QApplication::focusWidget() != post; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), post);
     QVERIFY2(in_view::reachable(post), qPrintable(in_view::describe(post)));
-    // Posting again needs no closing of the message first.
-    QTest::mouseClick(post, Qt::LeftButton);
-    QTRY_COMPARE(env.server().requestsTo(insertPath(host.screen)).size(), 2);
 }
 
 void PostingScreenTest::refusedSaveTakesTheCursorToTheField_data()

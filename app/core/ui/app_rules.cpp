@@ -1,5 +1,6 @@
 #include "core/ui/app_rules.h"
 
+#include "core/ui/focus_return.h"
 #include "core/ui/focus_rules.h"
 #include "core/ui/keep_in_view.h"
 
@@ -151,6 +152,8 @@ void installApplicationRules()
     app->installEventFilter(g_rules);
     QObject::connect(app, &QApplication::focusChanged, g_rules.data(),
                      [rules = g_rules.data()](QWidget *old, QWidget *now) { rules->focusChanged(old, now); });
+    // After the rule above, so that it knows where that rule put the focus.
+    returnFocusWhenEnabled();
     keepKeyboardFocusInView();
 }
 

@@ -12,6 +12,9 @@
 //     held key presses once.
 //   - When the focused control disables or hides itself, the focus moves on to the next control
 //     of the same form (ui::nextFormControl), never to one that leaves the page.
+//     A control that only disabled itself while its work ran takes the focus back when it is
+//     enabled again, unless the focus has moved meanwhile (ui::returnFocusWhenEnabled,
+//     core/ui/focus_return.h).
 //   - A control that takes the focus from the keyboard shows whole in its scrolling areas
 //     (ui::keepKeyboardFocusInView, core/ui/keep_in_view.h).
 //   - While no control holds the focus (an export dropped it), the page on top (ui::keyPage)

@@ -25,7 +25,8 @@
 // the next control after it in its own group (its parent widget, then the parent's parent, up to
 // the page or dialog), or, when nothing follows in that group, the nearest one before it. When
 // nothing on the page may take it (a reload disabled the whole form), the page holds the focus
-// and its start control takes it back once it can, as when the page opened.
+// and its start control takes it back once it can, as when the page opened. A control that only
+// disabled itself takes the focus back once it is enabled again (core/ui/focus_return.h).
 
 class QWidget;
 

@@ -1,5 +1,7 @@
 #include "core/ui/keep_in_view.h"
 
+#include "core/ui/focus_return.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -112,9 +114,11 @@ private:
                 m_grown = 0;
             }
         }
-        QWidget *focus = QApplication::focusWidget();
-        if (focus && m_page->isAncestorOf(focus))
-            bringIntoView(focus);
+        // What the user is working at stays in view: the focused control, or the button that
+        // was pressed while it waits for the end of its work (disabled, it lent the focus on).
+        QWidget *working = workingControl(QApplication::focusWidget());
+        if (working && m_page->isAncestorOf(working))
+            bringIntoView(working);
     }
 
     QPointer<QWidget> m_page;

@@ -14,9 +14,12 @@
 //   bottom margin grows by the bar's height and its gap, so the page's scrolling area ends above
 //   the bar and what is laid out under that area ("Save Diary", "Clear Items" and "Post") moves
 //   up with it. Every field and button can then be scrolled into view and used while the bar
-//   stays. When the room changes, the control that has the focus on the page is brought into
-//   view. A page that is a window of its own (a dialog) grows by the room and gives it back
-//   when the bars go. The message bar registers itself (core/ui/message_bar.h).
+//   stays. When the room changes, what the user is working at on the page is brought into view:
+//   the control that has the focus, or the button they pressed while it waits, disabled, for its
+//   work to end (ui::workingControl, core/ui/focus_return.h), so a failed post shows above its
+//   message with Post whole beside Clear Items. A page that is a window of its own (a dialog)
+//   grows by the room and gives it back when the bars go. The message bar registers itself
+//   (core/ui/message_bar.h).
 // - bringIntoView scrolls every scrolling area around the part (the innermost first) so that it
 //   shows whole, or its top when it is taller than the area, clear of any registered bar that
 //   still lies over the area; pending layouts are settled first, so a field whose error label

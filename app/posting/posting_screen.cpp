@@ -213,13 +213,15 @@ QCoro::Task<void> PostingScreenState::post()
 
 void PostingScreenState::placeCursorAfterPost(bool posted)
 {
-    // Not while the user types on, nor on a screen that lies beneath another now.
+    // Not while the user types on, nor on a screen that lies beneath another now. Failed: the
+    // queue stands as it was and Post keeps the focus it was pressed with (it comes back once Post
+    // is enabled again), in view above the failure, so Enter posts again and nothing typed goes
+    // into a field scrolled out of sight.
     Navigator *nav = Navigator::of(q);
-    if (typedWhilePosting || !q->isVisible() || (nav && !nav->isCurrent(Navigator::routeOf(q))))
+    if (!posted || typedWhilePosting || !q->isVisible() || (nav && !nav->isCurrent(Navigator::routeOf(q))))
         return;
-    // Posted: the next entry starts with its account. Failed: the queue stands as it was, and
-    // the amount is where a correction or a second try goes on.
-    card->placeCursor(posted);
+    // Posted: the next entry starts with its account.
+    card->placeCursor(true);
 }
 
 // ---- Opening other screens ----

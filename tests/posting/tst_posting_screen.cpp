@@ -533,7 +533,7 @@ void PostingScreenTest::cursorAfterAPost_data()
     QTest::addColumn<bool>("typeWhilePosting");
     QTest::addColumn<QString>("cursorIn");
     QTest::newRow("posted: a new entry starts at the account") << true << false << "account";
-    QTest::newRow("failed: the amount, to post again") << false << false << "amount";
+    QTest::newRow("failed: Post, to post again") << false << false << "postButton";
     QTest::newRow("typing during the post keeps its place") << true << true << "receiptNo";
 }
 
@@ -567,6 +567,11 @@ void PostingScreenTest::cursorAfterAPost()
     env.server().releaseHeld();
     QTRY_VERIFY(!host.screen->isPosting());
     QCOMPARE(host.screen->queue().isEmpty(), succeeds);
+    if (cursorIn == QLatin1String("postButton")) {
+        // The queue stands as it was: Post keeps the focus it was pressed with, so Enter posts again.
+        QTRY_COMPARE(QApplication::focusWidget(), host.button("postButton"));
+        return;
+    }
     QLineEdit *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     QVERIFY2(focused, QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
     QCOMPARE(focused->objectName(), cursorIn);
@@ -1036,9 +1041,11 @@ void PostingScreenTest::lastingFailureLeavesTheQueueInReach()
         ui::MessageBar *bar = ui::currentMessageBar(host.screen);
         QVERIFY(bar && bar->staysUntilClosed());
         QVERIFY(bar->height() >= 5 * bar->fontMetrics().lineSpacing());
-        // Without a scroll of the user's, both buttons stand whole above the message.
+        // Without a scroll of the user's, both buttons stand whole above the message, and Post
+        // keeps the focus: what the user types next goes where the user can see it.
         for (QPushButton *button : {clearItems, post})
             QTRY_VERIFY2(in_view::reachable(button), qPrintable(in_view::describe(button)));
+        QTRY_COMPARE(QApplication::focusWidget(), post);
     }
 
     // Scrolled to the end, they still stand whole above the message.

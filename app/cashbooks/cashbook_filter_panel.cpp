@@ -1,5 +1,6 @@
 #include "cashbooks/cashbook_filter_panel.h"
 
+#include "core/ui/button_text.h"
 #include "core/ui/captioned_date_button.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/focus_rules.h"
@@ -82,13 +83,13 @@ CashbookFilterPanel::CashbookFilterPanel(QWidget *parent) : QFrame(parent)
     nilLayout->addWidget(m_nil);
     nilLayout->addWidget(m_nilLabel, 1);
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok = new QPushButton(ui::buttonText(QStringLiteral("OK")), this);
     m_ok->setObjectName(QStringLiteral("okButton"));
     ui::setRole(m_ok, "primary");
-    m_endButton = new QPushButton(QStringLiteral("End"), this);
+    m_endButton = new QPushButton(ui::buttonText(QStringLiteral("End")), this);
     m_endButton->setObjectName(QStringLiteral("endButton"));
     ui::markLeaving(m_endButton);
-    m_more = new QPushButton(QStringLiteral("More"), this);
+    m_more = new QPushButton(ui::buttonText(QStringLiteral("More")), this);
     m_more->setObjectName(QStringLiteral("moreButton"));
     for (QPushButton *b : {m_ok, m_endButton, m_more}) {
         b->setAutoDefault(false);

@@ -5,6 +5,7 @@
 #include "cashbooks/services/cashbook_pdf.h"
 #include "core/pdf/pdf_save.h"
 #include "core/ui/busy_action.h"
+#include "core/ui/button_text.h"
 #include "core/ui/icons.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/overlay_dialog.h"
@@ -37,7 +38,7 @@ QCoro::Task<bool> CashbookScreen::_choosePdfOrientation()
     auto *group = new QButtonGroup(content);
     group->setExclusive(true);
     const auto toggle = [&](const QString &text, const char *iconName, const char *name) {
-        auto *b = new QPushButton(ui::icon(iconName, ui::IconTone::Text), text, content);
+        auto *b = new QPushButton(ui::icon(iconName, ui::IconTone::Text), ui::buttonText(text), content);
         b->setObjectName(QString::fromLatin1(name));
         b->setCheckable(true);
         b->setAutoDefault(false);

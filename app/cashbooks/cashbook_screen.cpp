@@ -7,6 +7,7 @@
 #include "core/ui/app_bar.h"
 #include "core/ui/bottom_sheet.h"
 #include "core/ui/busy_action.h"
+#include "core/ui/button_text.h"
 #include "core/ui/captioned_date_button.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/elided_label.h"
@@ -154,7 +155,8 @@ void CashbookScreen::buildActions()
     narrow->setContentsMargins(0, 0, 0, 0);
     narrow->setSpacing(2);
 
-    m_savePdf = new QPushButton(ui::icon("document", ui::IconTone::Text), QStringLiteral("Save PDF"), m_wideActions);
+    m_savePdf = new QPushButton(ui::icon("document", ui::IconTone::Text), ui::buttonText(QStringLiteral("Save PDF")),
+                                m_wideActions);
     m_savePdf->setObjectName(QStringLiteral("savePdf"));
     m_savePdfIcon = iconAction(m_narrowActions, QStringLiteral("Save Cashbook PDF"), "document", "savePdfIcon");
     _loading->addControl(m_savePdf);
@@ -176,7 +178,7 @@ void CashbookScreen::buildActions()
                                 {m_config.chequeLabel, m_config.chequePage, "banknote", "chequeAction"},
                                 {kFeeLabel, kFeePage, "money", "feeAction"}};
     for (const Target &t : targets) {
-        auto *button = new QPushButton(t.label, m_wideActions);
+        auto *button = new QPushButton(ui::buttonText(t.label), m_wideActions);
         button->setObjectName(QString::fromLatin1(t.name));
         auto *icon = iconAction(m_narrowActions, t.label, t.icon, t.name);
         wide->addWidget(button);

@@ -3,6 +3,7 @@
 #include "clients/services/client_form.h"
 #include "core/ui/app_bar.h"
 #include "core/ui/busy_button.h"
+#include "core/ui/button_text.h"
 #include "core/ui/focus_rules.h"
 #include "core/ui/form_fields.h"
 #include "core/ui/form_inputs.h"
@@ -128,7 +129,7 @@ ClientFormScreen::ClientFormScreen(const QString &className, QString userId, QSt
         m_column->addWidget(section(current, fields));
 
     if (!edit) {
-        m_active = new QCheckBox(QStringLiteral("Active"), this);
+        m_active = new QCheckBox(ui::buttonText(QStringLiteral("Active")), this);
         m_active->setObjectName(QStringLiteral("active"));
         m_active->setChecked(true);
         connect(m_active, &QCheckBox::toggled, m_state, &ClientFormState::setActive);
@@ -176,7 +177,7 @@ QWidget *ClientFormScreen::_accountTypeField()
     auto *title = new QLabel(QStringLiteral("Account Type"), panel);
     ui::setRole(title, "strong");
     m_kindLine = formNote(QString(), panel);
-    m_zAccount = new QCheckBox(QStringLiteral("Z Account"), panel);
+    m_zAccount = new QCheckBox(ui::buttonText(QStringLiteral("Z Account")), panel);
     m_zAccount->setObjectName(QStringLiteral("zAccount"));
     m_switchSubtitle = formNote(QString(), panel);
     m_example = formNote(QString(), panel, "detail");
@@ -216,7 +217,7 @@ QWidget *ClientFormScreen::_accountTypeField()
 
 QCheckBox *ClientFormScreen::_statusSwitch(const QString &name, const QString &title, bool value, QLabel **subtitle)
 {
-    auto *box = new QCheckBox(title, this);
+    auto *box = new QCheckBox(ui::buttonText(title), this);
     box->setObjectName(name);
     box->setChecked(value);
     *subtitle = new QLabel(this);

@@ -2,6 +2,7 @@
 
 #include "clients/services/client_register.h"
 #include "core/ui/action_button.h"
+#include "core/ui/button_text.h"
 #include "core/ui/dialog_await.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icons.h"
@@ -113,7 +114,7 @@ void ClientsSearchBar::rebuildMenu()
     for (const client_register::SortKey &key : client_register::sortKeys()) {
         if (key.menuItem.isEmpty())
             continue;
-        QAction *item = menu->addAction(key.menuItem);
+        QAction *item = menu->addAction(ui::buttonText(key.menuItem));
         item->setCheckable(true);
         item->setChecked(key.key == m_key);
         const QString value = key.key;
@@ -125,7 +126,7 @@ void ClientsSearchBar::rebuildMenu()
         {QStringLiteral("asc"), QStringLiteral("Ascending (A–Z / Oldest first)")},
         {QStringLiteral("desc"), QStringLiteral("Descending (Z–A / Newest first)")}};
     for (const auto &[value, text] : directions) {
-        QAction *item = menu->addAction(text);
+        QAction *item = menu->addAction(ui::buttonText(text));
         if (value == m_direction)
             item->setIcon(ui::icon("check"));
         else
@@ -242,7 +243,7 @@ QCoro::Task<std::optional<ClientDetailsChoice>> showClientDetails(QWidget *ancho
     auto *column = new QVBoxLayout(content);
     column->setSpacing(10);
     const auto button = [&](const QString &text, const char *icon, ClientDetailsChoice result, const QString &name) {
-        auto *b = new QPushButton(ui::icon(icon), text, content);
+        auto *b = new QPushButton(ui::icon(icon), ui::buttonText(text), content);
         b->setObjectName(name);
         ui::setRole(b, "primary");
         QPointer<ui::OverlayDialog> d(dialog);

@@ -4,6 +4,7 @@
 #include "clients/services/client_register.h"
 #include "clients/services/client_register_pdf.h"
 #include "core/prefs/last_account.h"
+#include "core/ui/button_text.h"
 #include "core/ui/card_list.h"
 #include "core/ui/focus_rules.h"
 #include "core/ui/icons.h"
@@ -113,7 +114,8 @@ ClientsScreen::ClientsScreen(QString userId, QString lawFirm, QWidget *parent)
     // Made after the list has joined the page, so that Tab reaches them as they read: the pager
     // under the list, then the floating "New Client".
     m_pager = new ui::PageBar(QString(), this);
-    m_newClient = new QPushButton(ui::icon("person-add", ui::IconTone::OnPrimary), QStringLiteral("New Client"), this);
+    m_newClient = new QPushButton(ui::icon("person-add", ui::IconTone::OnPrimary),
+                                  ui::buttonText(QStringLiteral("New Client")), this);
     m_panel->setEmptyMessage({.heading = QStringLiteral("No clients found.")});
     m_pager->setForm({.text = ui::PageBar::Text::Range,
                       .numbers = ui::PageBar::Numbers::Window,

@@ -51,7 +51,7 @@ const char *typeIcon(diary_wizard::Branch branch, const QString &category)
 void markChosen(const QList<DiarySelectableRow *> &rows, const std::optional<QString> &chosen)
 {
     for (DiarySelectableRow *row : rows)
-        row->setSelected(chosen && row->text() == *chosen);
+        row->setSelected(chosen && row->label() == *chosen);
 }
 
 QPlainTextEdit *notesEdit(const QString &name, int lines, QWidget *parent)

@@ -7,6 +7,7 @@
 #include "core/ui/app_bar.h"
 #include "core/ui/busy_action.h"
 #include "core/ui/busy_button.h"
+#include "core/ui/button_text.h"
 #include "core/ui/confirm_dialog.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/focus_rules.h"
@@ -120,8 +121,8 @@ DiaryEntryPage::DiaryEntryPage(QString userId, QString lawFirm, std::shared_ptr<
     d->complete->setObjectName(QStringLiteral("markComplete"));
     connect(d->complete, &QPushButton::clicked, this, [this] { ui::launch(_markComplete()); });
     column->addWidget(d->complete);
-    d->move =
-        new QPushButton(ui::icon("calendar", ui::IconTone::Action), QStringLiteral("Move to Another Date"), d->content);
+    d->move = new QPushButton(ui::icon("calendar", ui::IconTone::Action),
+                              ui::buttonText(QStringLiteral("Move to Another Date")), d->content);
     d->move->setObjectName(QStringLiteral("moveDate"));
     d->move->setMinimumHeight(44);
     ui::setRole(d->move, "outlinedAction");
@@ -187,7 +188,7 @@ void DiaryEntryPage::resizeEvent(QResizeEvent *event)
 void DiaryEntryPage::_update()
 {
     const bool completed = d->entry->completed;
-    d->complete->setText(completed ? QStringLiteral("Completed") : QStringLiteral("Mark as Complete"));
+    d->complete->setText(ui::buttonText(completed ? QStringLiteral("Completed") : QStringLiteral("Mark as Complete")));
     d->complete->setIcon(ui::icon("check-circle", completed ? ui::IconTone::Faint : ui::IconTone::OnPrimary));
     d->complete->setEnabled(!completed && d->idle());
     d->move->setEnabled(d->idle());

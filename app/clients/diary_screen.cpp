@@ -7,6 +7,7 @@
 #include "clients/services/diary_api.h"
 #include "clients/services/diary_list.h"
 #include "core/ui/busy_action.h"
+#include "core/ui/button_text.h"
 #include "core/ui/card_list.h"
 #include "core/ui/choice_chips.h"
 #include "core/ui/focus_rules.h"
@@ -63,7 +64,7 @@ DiaryScreen::DiaryScreen(QString userId, QString lawFirm, QWidget *parent)
 
     // The search-style bar opens the wizard, as the add button does.
     auto *top = new QHBoxLayout;
-    auto *searchBar = new QPushButton(QStringLiteral("Search diary..."), this);
+    auto *searchBar = new QPushButton(ui::buttonText(QStringLiteral("Search diary...")), this);
     searchBar->setObjectName(QStringLiteral("diarySearchBar"));
     searchBar->setIcon(ui::icon("search"));
     searchBar->setMinimumHeight(40);
@@ -99,7 +100,8 @@ DiaryScreen::DiaryScreen(QString userId, QString lawFirm, QWidget *parent)
                                .text = QStringLiteral("Press + to add a new diary entry.")});
     layout->addWidget(d->panel, 1);
 
-    d->add = new QPushButton(ui::icon("add", ui::IconTone::OnPrimary), QStringLiteral("Add Event"), this);
+    d->add =
+        new QPushButton(ui::icon("add", ui::IconTone::OnPrimary), ui::buttonText(QStringLiteral("Add Event")), this);
     d->add->setObjectName(QStringLiteral("addEvent"));
     d->add->setMinimumHeight(44);
     d->add->setCursor(Qt::PointingHandCursor);

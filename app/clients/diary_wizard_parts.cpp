@@ -2,6 +2,7 @@
 
 #include "core/ui/app_bar.h"
 #include "core/ui/busy_button.h"
+#include "core/ui/button_text.h"
 #include "core/ui/icons.h"
 #include "core/ui/navigator.h"
 #include "core/ui/style.h"
@@ -155,7 +156,8 @@ QSize DiaryTapCard::minimumSizeHint() const
     return QSize(120, layout()->minimumSize().height());
 }
 
-DiarySelectableRow::DiarySelectableRow(const QString &text, QWidget *parent) : QPushButton(text, parent)
+DiarySelectableRow::DiarySelectableRow(const QString &text, QWidget *parent)
+    : QPushButton(ui::buttonText(text), parent), m_label(text)
 {
     setCursor(Qt::PointingHandCursor);
     setCheckable(false);
@@ -171,7 +173,7 @@ void DiarySelectableRow::setSelected(bool selected)
 
 QSize DiarySelectableRow::sizeHint() const
 {
-    return QSize(fontMetrics().horizontalAdvance(text()) + 64, std::max(46, fontMetrics().height() + 24));
+    return QSize(fontMetrics().horizontalAdvance(m_label) + 64, std::max(46, fontMetrics().height() + 24));
 }
 
 QSize DiarySelectableRow::minimumSizeHint() const
@@ -211,7 +213,7 @@ void DiarySelectableRow::paintEvent(QPaintEvent *)
     p.setPen(theme::text());
     const QRect textRect(46, 0, width() - 56, height());
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(font).elidedText(text(), Qt::ElideRight, textRect.width()));
+               QFontMetrics(font).elidedText(m_label, Qt::ElideRight, textRect.width()));
 }
 
 DiaryTapField::DiaryTapField(const QString &label, const QString &placeholder, const char *icon, QWidget *parent)
@@ -223,7 +225,7 @@ DiaryTapField::DiaryTapField(const QString &label, const QString &placeholder, c
     auto *caption = new QLabel(label, this);
     ui::setRole(caption, "fieldLabel");
     column->addWidget(caption);
-    m_button = new QPushButton(ui::icon(icon, ui::IconTone::Muted), placeholder, this);
+    m_button = new QPushButton(ui::icon(icon, ui::IconTone::Muted), ui::buttonText(placeholder), this);
     m_button->setObjectName(QStringLiteral("diaryTapButton"));
     m_button->setAccessibleName(label);
     m_button->setMinimumHeight(42);
@@ -239,13 +241,14 @@ DiaryTapField::DiaryTapField(const QString &label, const QString &placeholder, c
 
 void DiaryTapField::setValue(const std::optional<QString> &value)
 {
-    m_button->setText(value ? *value : m_placeholder);
+    m_shown = value ? *value : m_placeholder;
+    m_button->setText(ui::buttonText(m_shown));
     ui::setStyleProperty(m_button, "placeholder", !value);
 }
 
 QString DiaryTapField::shownText() const
 {
-    return m_button->text();
+    return m_shown;
 }
 
 QLabel *diaryHeading(const QString &text, QWidget *parent)
@@ -300,7 +303,7 @@ QPushButton *DiaryWizardPage::setContinue(const QString &label)
         row->addWidget(m_continue);
         m_outer->addWidget(bottom);
     }
-    m_continue->setText(label);
+    m_continue->setText(ui::buttonText(label));
     return m_continue;
 }
 

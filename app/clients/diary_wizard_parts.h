@@ -75,6 +75,8 @@ class DiarySelectableRow : public QPushButton {
     Q_OBJECT
 public:
     explicit DiarySelectableRow(const QString &text, QWidget *parent = nullptr);
+    // The text as written and painted (text() is its ui::buttonText form).
+    QString label() const { return m_label; }
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
     QSize sizeHint() const override;
@@ -84,6 +86,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QString m_label;
     bool m_selected = false;
 };
 
@@ -102,6 +105,7 @@ signals:
 
 private:
     QString m_placeholder;
+    QString m_shown;
     QPushButton *m_button;
 };
 

@@ -1,6 +1,7 @@
 #include "enquiries/account_enquiry_parts.h"
 
 #include "core/ui/account_field.h"
+#include "core/ui/button_text.h"
 #include "core/ui/captioned_date_button.h"
 #include "core/ui/card_list.h"
 #include "core/ui/flow_layout.h"
@@ -29,7 +30,7 @@ namespace {
 
 QPushButton *panelButton(QWidget *parent, const QString &text, const char *icon, const char *name)
 {
-    auto *b = new QPushButton(ui::icon(icon, ui::IconTone::Text), text, parent);
+    auto *b = new QPushButton(ui::icon(icon, ui::IconTone::Text), ui::buttonText(text), parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     b->setMinimumHeight(40);

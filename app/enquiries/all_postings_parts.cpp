@@ -1,5 +1,6 @@
 #include "enquiries/all_postings_parts.h"
 
+#include "core/ui/button_text.h"
 #include "core/ui/card_list.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/form_inputs.h"
@@ -159,7 +160,7 @@ private:
 
 QPushButton *flatButton(QWidget *parent, const QString &text, const char *icon, const char *name)
 {
-    auto *b = new QPushButton(ui::icon(icon, ui::IconTone::Text), text, parent);
+    auto *b = new QPushButton(ui::icon(icon, ui::IconTone::Text), ui::buttonText(text), parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     b->setMinimumHeight(38);

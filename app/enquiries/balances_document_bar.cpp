@@ -1,6 +1,7 @@
 #include "enquiries/balances_document_bar.h"
 
 #include "core/ui/action_button.h"
+#include "core/ui/button_text.h"
 #include "core/ui/flow_layout.h"
 
 #include <QComboBox>
@@ -49,8 +50,8 @@ void BalancesDocumentBar::setCompact(bool compact)
     if (compact == m_compact)
         return;
     m_compact = compact;
-    m_pdf->setText(compact ? QString() : QStringLiteral("PDF"));
-    m_print->setText(compact ? QString() : QStringLiteral("PRINT"));
+    m_pdf->setText(ui::buttonText(compact ? QString() : QStringLiteral("PDF")));
+    m_print->setText(ui::buttonText(compact ? QString() : QStringLiteral("PRINT")));
     m_pdf->setToolTip(compact ? QStringLiteral("PDF") : QString());
     m_print->setToolTip(compact ? QStringLiteral("PRINT") : QString());
     m_orientation->setItemText(0, compact ? QStringLiteral("V") : QStringLiteral("Vertical"));

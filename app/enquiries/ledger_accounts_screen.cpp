@@ -3,6 +3,7 @@
 #include "core/platform/platform.h"
 #include "core/ui/app_bar.h"
 #include "core/ui/busy_button.h"
+#include "core/ui/button_text.h"
 #include "core/ui/captioned_date_button.h"
 #include "core/ui/card_list.h"
 #include "core/ui/choice_chips.h"
@@ -61,10 +62,11 @@ LedgerControls::LedgerControls(QWidget *parent) : QFrame(parent)
     column->addWidget(m_layoutRow);
 
     auto *buttons = new QHBoxLayout;
-    m_generate = new QPushButton(ui::icon("download", ui::IconTone::OnPrimary), QStringLiteral("Generate"), this);
+    m_generate = new QPushButton(ui::icon("download", ui::IconTone::OnPrimary),
+                                 ui::buttonText(QStringLiteral("Generate")), this);
     m_generate->setObjectName(QStringLiteral("generate"));
     ui::setRole(m_generate, "primary");
-    m_pdf = new QPushButton(ui::icon("pdf", ui::IconTone::Text), QStringLiteral("PDF"), this);
+    m_pdf = new QPushButton(ui::icon("pdf", ui::IconTone::Text), ui::buttonText(QStringLiteral("PDF")), this);
     m_pdf->setObjectName(QStringLiteral("pdf"));
     for (QPushButton *b : {m_generate, m_pdf}) {
         b->setMinimumHeight(40);

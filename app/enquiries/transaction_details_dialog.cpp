@@ -1,5 +1,6 @@
 #include "enquiries/transaction_details_dialog.h"
 
+#include "core/ui/button_text.h"
 #include "core/ui/icons.h"
 #include "core/ui/overlay_dialog.h"
 #include "core/ui/style.h"
@@ -28,9 +29,9 @@ ui::OverlayDialog *openTransactionDetails(QWidget *anchor, const TransactionDeta
     auto *accountLabel = new QLabel(QStringLiteral("Account"), content);
     ui::setRole(accountLabel, "fieldLabel");
     const QString account = details.account.trimmed();
-    auto *accountButton =
-        new QPushButton(ui::icon("open-in-new", ui::IconTone::Primary),
-                        details.account.isEmpty() ? QStringLiteral("Not available") : details.account, content);
+    auto *accountButton = new QPushButton(
+        ui::icon("open-in-new", ui::IconTone::Primary),
+        ui::buttonText(details.account.isEmpty() ? QStringLiteral("Not available") : details.account), content);
     accountButton->setObjectName(QStringLiteral("detailsAccount"));
     accountButton->setAutoDefault(false);
     accountButton->setEnabled(!account.isEmpty());

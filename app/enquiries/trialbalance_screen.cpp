@@ -1,6 +1,7 @@
 #include "enquiries/trialbalance_screen.h"
 
 #include "core/ui/bottom_sheet.h"
+#include "core/ui/button_text.h"
 #include "core/ui/dialog_await.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
@@ -33,7 +34,7 @@ TrialbalanceScreen::TrialbalanceScreen(QString userId, QString lawFirm, QWidget 
     auto *bankBox = new ui::FieldBox(QStringLiteral("Bank"), m_bankField);
     connect(m_bankField, &QComboBox::currentTextChanged, this, [this](const QString &code) { m_bank = code; });
 
-    m_primary = new QPushButton(ui::icon("search", ui::IconTone::OnPrimary), QStringLiteral("OK"));
+    m_primary = new QPushButton(ui::icon("search", ui::IconTone::OnPrimary), ui::buttonText(QStringLiteral("OK")));
     m_primary->setObjectName(QStringLiteral("apply"));
     ui::setRole(m_primary, "primary");
     m_primary->setMinimumHeight(40);
@@ -114,7 +115,7 @@ QCoro::Task<void> TrialbalanceScreen::_showTextReport()
 
 void TrialbalanceScreen::applyWidth()
 {
-    m_primary->setText(isNarrow() ? QStringLiteral("APPLY") : QStringLiteral("OK"));
+    m_primary->setText(ui::buttonText(isNarrow() ? QStringLiteral("APPLY") : QStringLiteral("OK")));
     m_summary->setNarrow(isNarrow());
 }
 

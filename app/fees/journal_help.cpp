@@ -1,5 +1,6 @@
 #include "fees/journal_help.h"
 
+#include "core/ui/button_text.h"
 #include "core/ui/icons.h"
 #include "core/ui/style.h"
 
@@ -64,7 +65,7 @@ void open(QWidget *parent)
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     scroll->setWidget(text);
     layout->addWidget(scroll, 1);
-    auto *gotIt = new QPushButton(QStringLiteral("Got it"), dialog);
+    auto *gotIt = new QPushButton(ui::buttonText(QStringLiteral("Got it")), dialog);
     gotIt->setObjectName(QStringLiteral("gotItButton"));
     gotIt->setDefault(true);
     ui::setRole(gotIt, "primary");

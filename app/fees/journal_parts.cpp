@@ -2,6 +2,7 @@
 
 #include "core/ui/account_field.h"
 #include "core/ui/busy_button.h"
+#include "core/ui/button_text.h"
 #include "core/ui/card_list.h"
 #include "core/ui/form_fields.h"
 #include "core/ui/form_inputs.h"
@@ -66,7 +67,7 @@ JournalAppBar::JournalAppBar(bool compact, QWidget *parent) : ui::AppBar(QString
         auto *menu = new QMenu(more);
         menu->setObjectName(QStringLiteral("moreMenu"));
         for (const QuickAction &a : kQuickActions) {
-            QAction *action = menu->addAction(QString::fromLatin1(a.label));
+            QAction *action = menu->addAction(ui::buttonText(QString::fromLatin1(a.label)));
             action->setData(QString::fromLatin1(a.value));
         }
         connect(menu, &QMenu::triggered, this, [this](QAction *a) { emit screenChosen(a->data().toString()); });
@@ -76,7 +77,7 @@ JournalAppBar::JournalAppBar(bool compact, QWidget *parent) : ui::AppBar(QString
         return;
     }
     for (const QuickAction &a : kQuickActions) {
-        auto *button = new QPushButton(QString::fromLatin1(a.label), this);
+        auto *button = new QPushButton(ui::buttonText(QString::fromLatin1(a.label)), this);
         const QString value = QString::fromLatin1(a.value);
         button->setObjectName(value + QStringLiteral("Button"));
         connect(button, &QPushButton::clicked, this, [this, value] { emit screenChosen(value); });
@@ -145,10 +146,10 @@ JournalEntryForm::JournalEntryForm(int narrowBelow, int resultsMaxHeight, QWidge
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("descriptionNote"));
     ui::setRole(m_note, "muted");
-    m_clear = new QPushButton(QStringLiteral("Clear"), this);
+    m_clear = new QPushButton(ui::buttonText(QStringLiteral("Clear")), this);
     m_clear->setObjectName(QStringLiteral("clearButton"));
     m_clear->setMinimumHeight(40);
-    m_add = new QPushButton(ui::icon("plus", ui::IconTone::OnPrimary), QStringLiteral("Add"), this);
+    m_add = new QPushButton(ui::icon("plus", ui::IconTone::OnPrimary), ui::buttonText(QStringLiteral("Add")), this);
     m_add->setObjectName(QStringLiteral("addButton"));
     m_add->setMinimumHeight(40);
     ui::setRole(m_add, "primary");
@@ -346,7 +347,7 @@ JournalBottomBar::JournalBottomBar(int narrowBelow, QWidget *parent) : QFrame(pa
     m_status->setObjectName(QStringLiteral("statusText"));
     ui::setRole(m_status, "muted");
     layout->addWidget(m_status, 1);
-    m_clearAll = new QPushButton(QStringLiteral("Clear All"), this);
+    m_clearAll = new QPushButton(ui::buttonText(QStringLiteral("Clear All")), this);
     m_clearAll->setObjectName(QStringLiteral("clearAllButton"));
     m_clearAll->setMinimumHeight(40);
     layout->addWidget(m_clearAll);

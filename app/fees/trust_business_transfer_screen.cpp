@@ -2,6 +2,7 @@
 
 #include "core/ui/app_bar.h"
 #include "core/ui/busy_action.h"
+#include "core/ui/button_text.h"
 #include "core/ui/card_list.h"
 #include "core/ui/confirm_dialog.h"
 #include "core/ui/date_picker.h"
@@ -232,7 +233,7 @@ TrustBusinessTransferScreen::TrustBusinessTransferScreen(QString userId, QString
                                                              {"Trust CashBook", "TrustCashbookScreen"},
                                                              {"Fees - Business General", "FeesScreen"}};
     for (const auto &[label, page] : targets) {
-        auto *button = new QPushButton(QString::fromLatin1(label), navRow);
+        auto *button = new QPushButton(ui::buttonText(QString::fromLatin1(label)), navRow);
         button->setObjectName(QString::fromLatin1(page) + QStringLiteral("Button"));
         const QString name = QString::fromLatin1(page);
         connect(button, &QPushButton::clicked, this, [this, name] { _open(name); });

@@ -3,6 +3,7 @@
 #include "core/ui/app_bar.h"
 #include "core/ui/busy_action.h"
 #include "core/ui/busy_button.h"
+#include "core/ui/button_text.h"
 #include "core/ui/focus_rules.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
@@ -81,7 +82,7 @@ AccountDetailsPage::AccountDetailsPage(posting::Ledger ledger, QString className
     m_save->button()->setIcon(ui::icon("save", ui::IconTone::OnPrimary));
     m_save->button()->setMinimumHeight(52);
     layout->addWidget(m_save);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), column);
+    m_cancel = new QPushButton(ui::buttonText(QStringLiteral("Cancel")), column);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setMinimumHeight(48);
     m_cancel->setAutoDefault(false);

@@ -1,5 +1,6 @@
 #include "posting/posting_edit_dialog.h"
 
+#include "core/ui/button_text.h"
 #include "core/ui/confirm_dialog.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/icons.h"
@@ -130,7 +131,7 @@ EntryEditDialog::EntryEditDialog(QWidget *parent, posting::Entry item,
                                                    {"SMS Thank You to Client?", m_item.smsThankYou},
                                                    {"Debit Collection", m_item.debitCollection}};
     for (const auto &[label, value] : flags) {
-        auto *box = new QCheckBox(QString::fromLatin1(label), this);
+        auto *box = new QCheckBox(ui::buttonText(QString::fromLatin1(label)), this);
         box->setChecked(value);
         flagRow->addWidget(box, int(m_flags.size()) / 2, int(m_flags.size()) % 2);
         m_flags << box;

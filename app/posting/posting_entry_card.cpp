@@ -3,6 +3,7 @@
 #include "core/clients/account_search.h"
 #include "core/ui/account_field.h"
 #include "core/ui/busy_button.h"
+#include "core/ui/button_text.h"
 #include "core/ui/focus_rules.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
@@ -142,7 +143,7 @@ void PostingEntryCard::buildFooter()
                                                                {"smsThankYou", "SMS Thank You to Client?"},
                                                                {"debitCollection", "Debit Collection"}};
     for (const auto &[name, label] : flagNames) {
-        auto *box = new QCheckBox(QString::fromLatin1(label), flagRow);
+        auto *box = new QCheckBox(ui::buttonText(QString::fromLatin1(label)), flagRow);
         box->setObjectName(QString::fromLatin1(name));
         m_flags << box;
     }
@@ -150,13 +151,13 @@ void PostingEntryCard::buildFooter()
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_viewAccount = new QPushButton(QStringLiteral("View Account"), this);
+    m_viewAccount = new QPushButton(ui::buttonText(QStringLiteral("View Account")), this);
     m_viewAccount->setObjectName(QStringLiteral("viewAccountButton"));
-    m_clear = new QPushButton(QStringLiteral("Clear"), this);
+    m_clear = new QPushButton(ui::buttonText(QStringLiteral("Clear")), this);
     m_clear->setObjectName(QStringLiteral("clearButton"));
     m_save = ui::primaryButton(QStringLiteral("Save"), this);
     m_save->setObjectName(QStringLiteral("saveButton"));
-    m_end = new QPushButton(QStringLiteral("End"), this);
+    m_end = new QPushButton(ui::buttonText(QStringLiteral("End")), this);
     m_end->setObjectName(QStringLiteral("endButton"));
     ui::markLeaving(m_end);
     for (QPushButton *b : {m_viewAccount, m_clear, m_save, m_end}) {
@@ -251,7 +252,7 @@ void PostingEntryCard::showPresets(const QStringList &presets, bool numbered, bo
     for (int i = 0; i < presets.size(); ++i) {
         const QString text = presets[i];
         const QString label = numbered ? posting::numbered(i + 1, text) : text;
-        QAction *a = menu->addAction(menu->fontMetrics().elidedText(label, Qt::ElideRight, 430));
+        QAction *a = menu->addAction(ui::buttonText(menu->fontMetrics().elidedText(label, Qt::ElideRight, 430)));
         a->setToolTip(label);
         a->setData(text);
         connect(a, &QAction::triggered, this, [this, text] {
@@ -261,7 +262,7 @@ void PostingEntryCard::showPresets(const QStringList &presets, bool numbered, bo
     }
     if (canAdd) {
         menu->addSeparator();
-        QAction *add = menu->addAction(ui::icon("add"), QStringLiteral("Add New Description"));
+        QAction *add = menu->addAction(ui::icon("add"), ui::buttonText(QStringLiteral("Add New Description")));
         add->setObjectName(QStringLiteral("addNewDescription"));
         connect(add, &QAction::triggered, this, [this] {
             if (m_description->isEnabled())

@@ -1,6 +1,7 @@
 #include "posting/posting_parts.h"
 
 #include "core/ui/busy_button.h"
+#include "core/ui/button_text.h"
 #include "core/ui/icons.h"
 #include "core/ui/record_table.h"
 #include "core/ui/style.h"
@@ -28,7 +29,7 @@ PostingNavRow::PostingNavRow(const QStringList &labels, QWidget *parent) : QScro
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(8);
     for (qsizetype i = 0; i < labels.size(); ++i) {
-        auto *b = new QPushButton(labels[i], row);
+        auto *b = new QPushButton(ui::buttonText(labels[i]), row);
         b->setObjectName(QStringLiteral("navButton%1").arg(i));
         b->setCursor(Qt::PointingHandCursor);
         connect(b, &QPushButton::clicked, this, [this, i] { emit chosen(i); });
@@ -84,7 +85,7 @@ PostingQueueCard::PostingQueueCard(const QString &title, const QString &emptyNot
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_clearItems = new QPushButton(QStringLiteral("Clear Items"), this);
+    m_clearItems = new QPushButton(ui::buttonText(QStringLiteral("Clear Items")), this);
     m_clearItems->setObjectName(QStringLiteral("clearItemsButton"));
     m_clearItems->setAutoDefault(false);
     m_clearItems->setMinimumHeight(36);

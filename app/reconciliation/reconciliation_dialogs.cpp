@@ -1,5 +1,6 @@
 #include "reconciliation/reconciliation_dialogs.h"
 
+#include "core/ui/button_text.h"
 #include "core/ui/confirm_dialog.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/dialog_await.h"
@@ -225,7 +226,8 @@ ReconciliationSettingsDialog::ReconciliationSettingsDialog(QWidget *parent, Repo
     m_notes->setMaximumHeight(5 * line + 12);
     m_notesBox = new ui::FieldBox(QStringLiteral("Review notes and earlier item references"), m_notes, page);
     column->addWidget(m_notesBox);
-    m_checked = new QCheckBox(QStringLiteral("Statement completeness and earlier outstanding items checked"), page);
+    m_checked = new QCheckBox(
+        ui::buttonText(QStringLiteral("Statement completeness and earlier outstanding items checked")), page);
     m_checked->setObjectName(QStringLiteral("completenessChecked"));
     column->addWidget(m_checked);
     column->addWidget(wrappedLabel(QStringLiteral("Check statement-only items for earlier cashbook postings or bank "

@@ -1,5 +1,6 @@
 #include "reconciliation/reconciliation_panes.h"
 
+#include "core/ui/button_text.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/form_inputs.h"
@@ -98,10 +99,10 @@ CashbookPane::CashbookPane(const BusinessBankReconciliationScreenState *state, Q
     flow->setContentsMargins(0, 0, 0, 0);
     flow->setLineAlignment(Qt::AlignVCenter);
     m_count = roleLabel(QStringLiteral("cashbookCount"), "reconTag", row);
-    m_comparison = new QPushButton(QStringLiteral("Comparison results"), row);
+    m_comparison = new QPushButton(ui::buttonText(QStringLiteral("Comparison results")), row);
     m_comparison->setObjectName(QStringLiteral("comparisonResults"));
-    m_reload =
-        new QPushButton(ui::icon(QStringLiteral("refresh"), ui::IconTone::Primary), QStringLiteral("Reload"), row);
+    m_reload = new QPushButton(ui::icon(QStringLiteral("refresh"), ui::IconTone::Primary),
+                               ui::buttonText(QStringLiteral("Reload")), row);
     m_reload->setObjectName(QStringLiteral("reloadCashbook"));
     flow->addWidget(m_count);
     flow->addWidget(m_comparison);
@@ -234,7 +235,7 @@ ComparisonPane::ComparisonPane(const BusinessBankReconciliationScreenState *stat
     m_filter->setValues({QStringLiteral("All"), QStringLiteral("Matched"), QStringLiteral("Statement unmatched"),
                          QStringLiteral("Cashbook only"), QStringLiteral("Suggestions")});
     m_filter->setMinimumWidth(180);
-    m_showCashbook = new QPushButton(QStringLiteral("Show cashbook"), row);
+    m_showCashbook = new QPushButton(ui::buttonText(QStringLiteral("Show cashbook")), row);
     m_showCashbook->setObjectName(QStringLiteral("showCashbook"));
     flow->addWidget(m_filter);
     flow->addWidget(m_showCashbook);
@@ -384,7 +385,7 @@ ReconciliationPanes::ReconciliationPanes(QWidget *statement, CashbookPane *cashb
     for (int i = 0; i < 3; ++i) {
         m_tabs[i] = new QToolButton(m_tabRow);
         m_tabs[i]->setObjectName(QStringLiteral("tab") + names[i]);
-        m_tabs[i]->setText(names[i]);
+        m_tabs[i]->setText(ui::buttonText(names[i]));
         m_tabs[i]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_tabs[i]->setMinimumHeight(34);
         ui::setRole(m_tabs[i], "reconTab");

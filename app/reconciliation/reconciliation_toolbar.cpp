@@ -1,5 +1,6 @@
 #include "reconciliation/reconciliation_toolbar.h"
 
+#include "core/ui/button_text.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
@@ -21,7 +22,7 @@ namespace {
 
 QPushButton *toolButton(QWidget *parent, const QString &name, const QString &text, const QString &icon)
 {
-    auto *button = new QPushButton(text, parent);
+    auto *button = new QPushButton(ui::buttonText(text), parent);
     button->setObjectName(name);
     if (!icon.isEmpty())
         button->setIcon(ui::icon(icon, ui::IconTone::Primary));
@@ -57,7 +58,7 @@ ReconciliationToolbar::ReconciliationToolbar(QWidget *parent) : QWidget(parent)
 
     m_export = new QToolButton(this);
     m_export->setObjectName(QStringLiteral("exportReport"));
-    m_export->setText(QStringLiteral("Export report"));
+    m_export->setText(ui::buttonText(QStringLiteral("Export report")));
     m_export->setToolTip(QStringLiteral("Create a reconciliation statement"));
     m_export->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_export->setPopupMode(QToolButton::InstantPopup);
@@ -68,7 +69,7 @@ ReconciliationToolbar::ReconciliationToolbar(QWidget *parent) : QWidget(parent)
         {QStringLiteral("Excel statement (.xlsx)"), ReconciliationReportFormat::excel}};
     for (const auto &[text, format] : formats) {
         const ReconciliationReportFormat chosen = format;
-        connect(exportMenu->addAction(text), &QAction::triggered, this,
+        connect(exportMenu->addAction(ui::buttonText(text)), &QAction::triggered, this,
                 [this, chosen] { emit exportRequested(chosen); });
     }
     m_export->setMenu(exportMenu);
@@ -84,12 +85,12 @@ ReconciliationToolbar::ReconciliationToolbar(QWidget *parent) : QWidget(parent)
     m_options->setPopupMode(QToolButton::InstantPopup);
     ui::setRole(m_options, "icon");
     auto *options = new QMenu(m_options);
-    m_sign = options->addAction(QStringLiteral("Signed amount: positive means deposit"));
+    m_sign = options->addAction(ui::buttonText(QStringLiteral("Signed amount: positive means deposit")));
     m_sign->setData(QStringLiteral("positive"));
     m_sign->setCheckable(true);
     m_tolerance = options->addAction(QString());
     m_tolerance->setData(QStringLiteral("tolerance"));
-    m_clear = options->addAction(QStringLiteral("Remove statement"));
+    m_clear = options->addAction(ui::buttonText(QStringLiteral("Remove statement")));
     m_clear->setData(QStringLiteral("clear"));
     connect(m_sign, &QAction::triggered, this, &ReconciliationToolbar::signSwitched);
     connect(m_tolerance, &QAction::triggered, this, &ReconciliationToolbar::toleranceSwitched);
@@ -167,8 +168,8 @@ void ReconciliationToolbar::refresh(const BusinessBankReconciliationScreenState 
     }
     m_month->setValue(state.selectedMonth() ? state.selectedMonth()->toString(Qt::ISODate) : QString());
 
-    m_from->setText(QStringLiteral("From ") + date_text::dayMonthAbbreviated(state.periodStart()));
-    m_to->setText(QStringLiteral("To ") + date_text::dayMonthAbbreviated(state.periodEnd()));
+    m_from->setText(ui::buttonText(QStringLiteral("From ") + date_text::dayMonthAbbreviated(state.periodStart())));
+    m_to->setText(ui::buttonText(QStringLiteral("To ") + date_text::dayMonthAbbreviated(state.periodEnd())));
 
     apply(Control::cashbook, m_cashbookBox);
     apply(Control::import, m_import);
@@ -185,8 +186,9 @@ void ReconciliationToolbar::refresh(const BusinessBankReconciliationScreenState 
         ui::icon(QStringLiteral("download"), m_export->isEnabled() ? ui::IconTone::Primary : ui::IconTone::Faint));
 
     m_sign->setChecked(state.positiveMeansDeposit());
-    m_tolerance->setText(QStringLiteral("Matching date tolerance: ") + QString::number(state.toleranceDays()) +
-                         QStringLiteral(" days (tap to change)"));
+    m_tolerance->setText(ui::buttonText(QStringLiteral("Matching date tolerance: ") +
+                                        QString::number(state.toleranceDays()) +
+                                        QStringLiteral(" days (tap to change)")));
     updateGeometry();
 }
 
@@ -257,7 +259,7 @@ ReconciliationToolbarSection::ReconciliationToolbarSection(ReconciliationToolbar
     column->setSpacing(4);
     m_header = new QToolButton(this);
     m_header->setObjectName(QStringLiteral("reconciliationControlsHeader"));
-    m_header->setText(QStringLiteral("Cashbook, import, compare and export"));
+    m_header->setText(ui::buttonText(QStringLiteral("Cashbook, import, compare and export")));
     m_header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_header->setCheckable(true);

@@ -1,6 +1,7 @@
 #include "reconciliation/statement_pane.h"
 
 #include "core/ui/action_button.h"
+#include "core/ui/button_text.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icons.h"
@@ -79,7 +80,7 @@ StatementPaneHeader::StatementPaneHeader(QWidget *parent) : QWidget(parent)
     ui::setRole(m_subtitle, "detail");
 
     auto toggle = [this](const QString &name, const QString &text) {
-        auto *button = new QPushButton(text, this);
+        auto *button = new QPushButton(ui::buttonText(text), this);
         button->setObjectName(name);
         button->setCheckable(true);
         ui::setRole(button, "toggle");
@@ -121,7 +122,7 @@ void StatementPaneHeader::showView(const StatementPaneView &view)
     m_subtitle->setVisible(!view.subtitle.isEmpty());
     m_pdf->setVisible(view.pdfHeld);
     m_pdf->setChecked(view.pdfShown);
-    m_rows->setText(view.rowsToggle);
+    m_rows->setText(ui::buttonText(view.rowsToggle));
     m_rows->setChecked(!view.pdfShown);
     for (QPushButton *toggle : {m_pdf, m_rows})
         fitPressedText(toggle);

@@ -1,5 +1,6 @@
 #include "signin/edit_user_page.h"
 #include "core/ui/busy_action.h"
+#include "core/ui/button_text.h"
 #include "core/ui/dialog_await.h"
 #include "core/ui/launch.h"
 
@@ -103,9 +104,9 @@ QCoro::Task<std::optional<QString>> askForPin(QPointer<QWidget> parent)
     pin->setInputMethodHints(Qt::ImhDigitsOnly);
     layout->addWidget(pin);
     auto *buttons = new QDialogButtonBox(dialog);
-    auto *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    auto *cancel = buttons->addButton(ui::buttonText(QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto *save = buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::ActionRole);
+    auto *save = buttons->addButton(ui::buttonText(QStringLiteral("Save")), QDialogButtonBox::ActionRole);
     save->setObjectName(QStringLiteral("saveButton"));
     layout->addWidget(buttons);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);

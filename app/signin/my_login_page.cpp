@@ -1,6 +1,7 @@
 #include "signin/my_login_page.h"
 #include "core/prefs/firm_profile.h"
 #include "core/ui/busy_action.h"
+#include "core/ui/button_text.h"
 #include "core/ui/focus_rules.h"
 #include "core/ui/launch.h"
 
@@ -126,8 +127,8 @@ MyLoginPage99::MyLoginPage99(std::optional<QString> userId, QString lawFirm, QWi
     m_biometric->button()->setIcon(ui::icon("fingerprint", ui::IconTone::Text));
     column->addWidget(m_biometric);
     connect(m_biometric, &ui::BusyButton::clicked, this, &MyLoginPage99::biometricLogin);
-    m_cancelPrompt =
-        new QPushButton(ui::icon("cancel", ui::IconTone::Text), QStringLiteral("Cancel Authentication"), this);
+    m_cancelPrompt = new QPushButton(ui::icon("cancel", ui::IconTone::Text),
+                                     ui::buttonText(QStringLiteral("Cancel Authentication")), this);
     m_cancelPrompt->setObjectName(QStringLiteral("cancelAuthenticationButton"));
     m_cancelPrompt->setMinimumHeight(44);
     column->addWidget(m_cancelPrompt);

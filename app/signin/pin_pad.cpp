@@ -1,5 +1,6 @@
 #include "signin/pin_pad.h"
 
+#include "core/ui/button_text.h"
 #include "core/ui/icons.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
@@ -64,7 +65,7 @@ namespace {
 // keys typed on the keyboard are not PIN input: only the pad's own keys are.
 class PadKey : public QPushButton {
 public:
-    PadKey(const QString &text, QWidget *parent) : QPushButton(text, parent)
+    PadKey(const QString &text, QWidget *parent) : QPushButton(ui::buttonText(text), parent)
     {
         setFixedSize(76, 76);
         setFocusPolicy(Qt::StrongFocus);

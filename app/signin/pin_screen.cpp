@@ -10,6 +10,7 @@
 #include "core/prefs/user_session.h"
 #include "core/startup/my_app.h"
 #include "core/startup/splashscreen.h"
+#include "core/ui/button_text.h"
 #include "core/ui/focus_rules.h"
 #include "core/ui/icons.h"
 #include "core/ui/navigator.h"
@@ -76,7 +77,7 @@ PinScreen::PinScreen(QString lawFirm, QString userId, QString email, QWidget *pa
     m_options->setAutoRaise(true);
     m_options->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(m_options);
-    auto *logout = menu->addAction(ui::icon("log-out", ui::IconTone::Text), QStringLiteral("Logout"));
+    auto *logout = menu->addAction(ui::icon("log-out", ui::IconTone::Text), ui::buttonText(QStringLiteral("Logout")));
     logout->setObjectName(QStringLiteral("logoutAction"));
     logout->setData(QStringLiteral("logout"));
     connect(menu, &QMenu::triggered, this, [this](QAction *action) {
@@ -125,7 +126,7 @@ PinScreen::PinScreen(QString lawFirm, QString userId, QString email, QWidget *pa
     caption->setAlignment(Qt::AlignCenter);
     ui::setRole(caption, "caption");
     column->addWidget(caption);
-    m_forgot = new QPushButton(QStringLiteral("Forgot PIN?"), this);
+    m_forgot = new QPushButton(ui::buttonText(QStringLiteral("Forgot PIN?")), this);
     m_forgot->setObjectName(QStringLiteral("forgotPinButton"));
     m_forgot->setFixedSize(200, 45);
     column->addWidget(m_forgot, 0, Qt::AlignHCenter);

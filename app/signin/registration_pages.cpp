@@ -1,5 +1,6 @@
 #include "signin/registration_pages.h"
 #include "core/ui/busy_action.h"
+#include "core/ui/button_text.h"
 #include "core/ui/dialog_await.h"
 #include "core/ui/launch.h"
 
@@ -241,9 +242,9 @@ QCoro::Task<bool> askToConfirm(QPointer<QWidget> parent, QString address)
     hint->setWordWrap(true);
     layout->addWidget(hint);
     auto *buttons = new QDialogButtonBox(dialog);
-    auto *edit = buttons->addButton(QStringLiteral("Edit Email"), QDialogButtonBox::RejectRole);
+    auto *edit = buttons->addButton(ui::buttonText(QStringLiteral("Edit Email")), QDialogButtonBox::RejectRole);
     edit->setObjectName(QStringLiteral("editEmailButton"));
-    auto *confirm = buttons->addButton(QStringLiteral("Confirm & Send"), QDialogButtonBox::AcceptRole);
+    auto *confirm = buttons->addButton(ui::buttonText(QStringLiteral("Confirm & Send")), QDialogButtonBox::AcceptRole);
     confirm->setObjectName(QStringLiteral("confirmSendButton"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);

@@ -3,6 +3,7 @@
 #include "core/prefs/user_session.h"
 #include "core/shell/lumora_app.h"
 #include "core/ui/app_bar.h"
+#include "core/ui/button_text.h"
 #include "core/ui/icons.h"
 #include "core/ui/navigator.h"
 #include "core/ui/style.h"
@@ -126,7 +127,7 @@ QLabel *errorLine(QWidget *parent)
 
 QPushButton *linkButton(const QString &text, QWidget *parent, bool underlined)
 {
-    auto *button = new QPushButton(text, parent);
+    auto *button = new QPushButton(ui::buttonText(text), parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     ui::setRole(button, "link");

@@ -1,6 +1,7 @@
 #include "statements/invoice_parts.h"
 
 #include "core/ui/action_button.h"
+#include "core/ui/button_text.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/icons.h"
 #include "core/ui/theme.h"
@@ -59,7 +60,8 @@ InvoiceActions::InvoiceActions(QWidget *parent) : QWidget(parent)
         {"pdf", "pdf", "Save PDF"}, {"word", "document", "Open in Word"}, {"excel", "document", "Export Excel"}};
     for (const InvoiceActionEntry &entry : exports) {
         const QString key = QString::fromLatin1(entry.key);
-        exportMenu->addAction(ui::icon(entry.icon, ui::IconTone::Text), QString::fromLatin1(entry.label), this,
+        exportMenu->addAction(ui::icon(entry.icon, ui::IconTone::Text),
+                              ui::buttonText(QString::fromLatin1(entry.label)), this,
                               [this, key] { emit actionSelected(key); });
     }
     m_export->setMenu(exportMenu);
@@ -81,7 +83,8 @@ InvoiceActions::InvoiceActions(QWidget *parent) : QWidget(parent)
             continue;
         }
         const QString key = QString::fromLatin1(entry.key);
-        m_compactMenu->addAction(ui::icon(entry.icon, ui::IconTone::Text), QString::fromLatin1(entry.label), this,
+        m_compactMenu->addAction(ui::icon(entry.icon, ui::IconTone::Text),
+                                 ui::buttonText(QString::fromLatin1(entry.label)), this,
                                  [this, key] { emit actionSelected(key); });
     }
     m_compact->setMenu(m_compactMenu);

@@ -2,6 +2,7 @@
 
 #include "core/ui/app_bar.h"
 #include "core/ui/bottom_sheet.h"
+#include "core/ui/button_text.h"
 #include "core/ui/card_list.h"
 #include "core/ui/focus_rules.h"
 #include "core/ui/icons.h"
@@ -252,7 +253,7 @@ QCoro::Task<std::optional<QString>> PaymentRemindersScreen::chooseEmail(QWidget 
          QStringLiteral("statement")}};
     QPointer<ui::BottomSheet> guard(sheet);
     for (const auto &[text, subtitle, value] : entries) {
-        auto *entry = new QPushButton(text + QLatin1Char('\n') + subtitle, content);
+        auto *entry = new QPushButton(ui::buttonText(text + QLatin1Char('\n') + subtitle), content);
         entry->setObjectName(value);
         ui::setRole(entry, "sheetEntry");
         const QString chosen = value;

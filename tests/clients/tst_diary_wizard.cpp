@@ -82,7 +82,7 @@ QStringList cardTexts(ui::CardList *list)
 void clickRow(DiarySelectionPage *page, const QString &text)
 {
     for (DiarySelectableRow *row : page->rows())
-        if (row->text() == text) {
+        if (row->label() == text) {
             row->click();
             return;
         }

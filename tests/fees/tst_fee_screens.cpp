@@ -2,6 +2,7 @@
 // fees.php from either, the shared list of custom descriptions, the edit dialog with a custom
 // description, one post per double click and a failing server reply.
 #include "../posting/posting_test_util.h"
+#include "shown_text.h"
 
 #include "core/ui/page_registry.h"
 #include "enquiries/balances_enquiry_screen.h"
@@ -72,11 +73,14 @@ QMenu *openPopup(const Host &host)
     return menu;
 }
 
-QStringList popupTexts(const QMenu *menu)
+// The popup's entries as it shows them; "--" for a separator.
+QStringList popupTexts(QMenu *menu)
 {
+    const QStringList shown = shown_text::menuItems(menu);
     QStringList out;
+    qsizetype next = 0;
     for (const QAction *a : menu->actions())
-        out << (a->isSeparator() ? QStringLiteral("--") : a->text());
+        out << (a->isSeparator() ? QStringLiteral("--") : shown.value(next++));
     return out;
 }
 
@@ -86,7 +90,7 @@ void addDescription(const Host &host, const std::optional<QString> &text)
     QMenu *menu = openPopup(host);
     QVERIFY(menu);
     QAction *add = menu->actions().last();
-    QCOMPARE(add->text(), QStringLiteral("Add New Description"));
+    QCOMPARE(popupTexts(menu).last(), QStringLiteral("Add New Description"));
     add->trigger();
     menu->close();
     QTRY_VERIFY(ui::FormDialog::current());
@@ -298,20 +302,31 @@ void FeeScreensTest::customDescriptionsAreSharedAndStored()
     QTRY_COMPARE(host.edit("description")->text(), QStringLiteral("legal advice"));
     QCOMPARE(host.message(), QStringLiteral("Fee description saved."));
     QCOMPARE(storedDescriptions(env), words({"Site visit", " Legal Advice ", " ", "legal advice"}));
+    // A firm's everyday "&" is kept as typed, listed as written and chosen whole.
+    addDescription(host, QStringLiteral("Notice of Motion & Affidavit"));
+    QTRY_COMPARE(host.edit("description")->text(), QStringLiteral("Notice of Motion & Affidavit"));
+    QCOMPARE(storedDescriptions(env),
+             words({"Site visit", " Legal Advice ", " ", "legal advice", "Notice of Motion & Affidavit"}));
     menu = openPopup(host);
     QVERIFY(menu);
-    QCOMPARE(popupTexts(menu)[21], QStringLiteral("22) legal advice"));
+    QCOMPARE(popupTexts(menu).mid(21, 2), words({"22) legal advice", "23) Notice of Motion & Affidavit"}));
     menu->close();
 
-    // The other screen, opened now, lists it after the stored one; picking it fills the field.
+    // The other screen, opened now, lists them after the stored one; picking one fills the field.
     Host second(open(other));
     menu = openPopup(second);
     QVERIFY(menu);
     texts = popupTexts(menu);
-    QCOMPARE(texts.mid(20), words({"21) Site visit", "22) legal advice", "--", "Add New Description"}));
+    QCOMPARE(texts.mid(20), words({"21) Site visit", "22) legal advice", "23) Notice of Motion & Affidavit", "--",
+                                   "Add New Description"}));
     menu->actions()[21]->trigger();
     menu->close();
     QCOMPARE(second.edit("description")->text(), QStringLiteral("legal advice"));
+    menu = openPopup(second);
+    QVERIFY(menu);
+    menu->actions()[22]->trigger();
+    menu->close();
+    QCOMPARE(second.edit("description")->text(), QStringLiteral("Notice of Motion & Affidavit"));
 }
 
 void FeeScreensTest::editDialogKeepsACustomDescription_data()

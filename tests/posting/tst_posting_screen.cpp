@@ -1,6 +1,7 @@
 // The posting screens as a bookkeeper uses them: the account search, Save and Clear, the queue
 // with its edit dialog, the batch post against the fixture, and leaving the screen.
 #include "posting_test_util.h"
+#include "shown_text.h"
 
 #include "await.h"
 #include "core/clients/account_search.h"
@@ -438,7 +439,7 @@ void PostingScreenTest::datePickerAndPresets()
     QMenu *menu = nullptr;
     QTRY_VERIFY((menu = host.screen->findChild<QMenu *>(QStringLiteral("descriptionMenu"))));
     QCOMPARE(menu->actions().size(), 20);
-    QCOMPARE(menu->actions().first()->text(), QStringLiteral("1) Attorney & Client Fee"));
+    QCOMPARE(shown_text::menuItems(menu).first(), QStringLiteral("1) Attorney & Client Fee"));
     menu->actions()[2]->trigger();
     QCOMPARE(host.edit("description")->text(), QStringLiteral("Email Correspondence"));
     QCOMPARE(host.edit("description")->cursorPosition(), 20);

@@ -1,3 +1,4 @@
+#include "shown_text.h"
 #include "signin_test_util.h"
 #include "test_env.h"
 
@@ -169,6 +170,7 @@ void RegistrationTest::emailIsConfirmedThenSent()
     Host host(new EmailPage(d));
     auto *page = host.top<EmailPage>();
     auto *field = page->findChild<QLineEdit *>(QStringLiteral("emailField"));
+    QCOMPARE(shown_text::of(button(page, "sendCodeButton")), QStringLiteral("Confirm & Send Code"));
     button(page, "sendCodeButton")->click();
     QCOMPARE(page->errorText(), QStringLiteral("Please enter your email address."));
 
@@ -184,7 +186,9 @@ void RegistrationTest::emailIsConfirmedThenSent()
 
     button(page, "sendCodeButton")->click();
     QTRY_VERIFY(openDialog("confirmEmailDialog"));
-    openDialog("confirmEmailDialog")->findChild<QPushButton *>(QStringLiteral("confirmSendButton"))->click();
+    auto *confirm = openDialog("confirmEmailDialog")->findChild<QPushButton *>(QStringLiteral("confirmSendButton"));
+    QCOMPARE(shown_text::of(confirm), QStringLiteral("Confirm & Send"));
+    confirm->click();
     QTRY_VERIFY(host.top<EmailConfirmationPage>());
     QCOMPARE(host.nav->depth(), 2); // the confirmation page took the e-mail page's place
     const auto sent = env.server().requestsTo(QStringLiteral("/api/send_email_code.php"));

@@ -7,6 +7,7 @@
 #include "core/shell/shell_function_keys.h"
 #include "core/shell/shell_icons.h"
 #include "core/shell/shell_sign_out.h"
+#include "core/ui/button_text.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/focus_rules.h"
 #include "core/ui/icons.h"
@@ -231,7 +232,7 @@ QWidget *LumoraShell::_buildBottomBar()
     for (int i = 0; i < 5; ++i) {
         auto *tab = new QToolButton(m_bottomBar);
         tab->setObjectName(QStringLiteral("bottomTab%1").arg(i));
-        tab->setText(bottomLabels()[i]);
+        tab->setText(ui::buttonText(bottomLabels()[i]));
         tab->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         tab->setAutoRaise(true);
         ui::setRole(tab, "tab");
@@ -436,7 +437,7 @@ QMenu *LumoraShell::_buildShortcutsMenu()
     for (PageTarget &t : pageTargets(m_profile.userId, m_profile.lawFirm)) {
         if (!t.key)
             continue;
-        QAction *action = menu->addAction(t.keyLabel() + QStringLiteral(" — ") + t.title);
+        QAction *action = menu->addAction(ui::buttonText(t.keyLabel() + QStringLiteral(" — ") + t.title));
         connect(action, &QAction::triggered, this, [this, t] { _openTarget(t); });
     }
     return menu;

@@ -1,12 +1,13 @@
 #include "core/ui/action_button.h"
 
+#include "core/ui/button_text.h"
 #include "core/ui/icons.h"
 #include "core/ui/style.h"
 
 namespace ui {
 
 ActionButton::ActionButton(const char *icon, const QString &label, QWidget *parent, std::function<void()> action)
-    : QPushButton(label, parent)
+    : QPushButton(buttonText(label), parent)
 {
     setRole(this, "outlinedAction");
     setAutoDefault(false);

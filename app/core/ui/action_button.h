@@ -3,7 +3,8 @@
 // ui::ActionButton: the outlined action button of the work screens (the statement of account,
 // the balances enquiry, the trial balance): 40 pixels high, a 15-pixel icon, a 10-point
 // extra-bold label in theme::actionText() on white, a 1-pixel theme::actionBorder() border with
-// corners of radius 10. It has an action or none; with none it is shown disabled.
+// corners of radius 10. It has an action or none; with none it is shown disabled. The label shows
+// as written ("&" and all); a text set later goes through ui::buttonText.
 //
 //   auto *pdf = new ui::ActionButton("pdf", QStringLiteral("PDF"), this);
 //   pdf->setAction([this] { ui::launch(_savePdf()); });     // enabled

@@ -1,5 +1,6 @@
 #include "core/ui/bottom_sheet.h"
 
+#include "core/ui/button_text.h"
 #include "core/ui/icons.h"
 #include "core/ui/style.h"
 
@@ -72,8 +73,8 @@ BottomSheet *showMenuSheet(QWidget *anchor, const QList<SheetEntry> &entries, co
         column->addWidget(title);
     }
     for (const SheetEntry &entry : entries) {
-        auto *button =
-            new QPushButton(icon(entry.icon, entry.danger ? IconTone::Danger : IconTone::Text), entry.text, menu);
+        auto *button = new QPushButton(icon(entry.icon, entry.danger ? IconTone::Danger : IconTone::Text),
+                                       buttonText(entry.text), menu);
         button->setObjectName(QStringLiteral("sheetEntry"));
         button->setIconSize(QSize(22, 22));
         button->setMinimumHeight(48);

@@ -1,5 +1,6 @@
 #include "core/ui/busy_button.h"
 
+#include "core/ui/button_text.h"
 #include "core/ui/style.h"
 
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ void holdDisabled(QWidget *control, const QObject *holder, bool hold)
 
 QPushButton *primaryButton(const QString &text, QWidget *parent)
 {
-    auto *button = new QPushButton(text, parent);
+    auto *button = new QPushButton(buttonText(text), parent);
     button->setMinimumHeight(48);
     button->setCursor(Qt::PointingHandCursor);
     ui::setRole(button, "primary");
@@ -84,7 +85,7 @@ BusyButton::BusyButton(const QString &text, QWidget *parent, bool primary) : QWi
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_button = primary ? primaryButton(text, this) : new QPushButton(text, this);
+    m_button = primary ? primaryButton(text, this) : new QPushButton(buttonText(text), this);
     auto *inner = new QHBoxLayout(m_button);
     inner->setContentsMargins(12, 0, 12, 0);
     m_ring = new ProgressRing(m_button);
@@ -114,9 +115,9 @@ void BusyButton::setBusy(bool busy, const QString &busyText)
         m_button->setIcon(m_icon);
     }
     if (busy)
-        m_button->setText(busyText.isEmpty() ? QString() : QStringLiteral("◌  ") + busyText);
+        m_button->setText(busyText.isEmpty() ? QString() : QStringLiteral("◌  ") + buttonText(busyText));
     else
-        m_button->setText(m_text);
+        m_button->setText(buttonText(m_text));
 }
 
 } // namespace ui

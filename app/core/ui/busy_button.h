@@ -22,7 +22,8 @@ namespace ui {
 // way, so a control that two pieces of work share stays disabled until both have ended.
 void holdDisabled(QWidget *control, const QObject *holder, bool hold);
 
-// The page's main action: tall, a pointing hand, the "primary" role of the style sheet.
+// The page's main action: tall, a pointing hand, the "primary" role of the style sheet. The text
+// shows as written; a text set later goes through ui::buttonText.
 QPushButton *primaryButton(const QString &text, QWidget *parent);
 
 // A small spinning ring (objectName "progressRing").

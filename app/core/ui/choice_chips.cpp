@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/ui/busy_button.h"
+#include "core/ui/button_text.h"
 #include "core/ui/icons.h"
 #include "core/ui/theme.h"
 
@@ -36,11 +37,13 @@ QColor blendColours(const QColor &from, const QColor &to, qreal t)
 } // namespace
 
 ChoiceChip::ChoiceChip(Choice choice, ChoiceLook look, QWidget *parent)
-    : QAbstractButton(parent), m_value(choice.value.isEmpty() ? choice.label : choice.value), m_look(look),
-      m_animation(new QVariantAnimation(this)), m_ring(new ProgressRing(this, kChipMark))
+    : QAbstractButton(parent), m_label(choice.label), m_value(choice.value.isEmpty() ? choice.label : choice.value),
+      m_look(look), m_animation(new QVariantAnimation(this)), m_ring(new ProgressRing(this, kChipMark))
 {
     setObjectName(QStringLiteral("choice_") + m_value);
-    setText(choice.label);
+    // The chip paints its label itself, as written; the button's text, which Qt reads for a
+    // shortcut key, takes none from an "&" in it.
+    setText(buttonText(choice.label));
     setAccessibleName(choice.label);
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -93,7 +96,7 @@ int ChoiceChip::widthWith(bool tick, bool busy) const
 {
     QFont bold = font();
     bold.setBold(true);
-    int width = QFontMetrics(bold).horizontalAdvance(text()) + 2 * kChipPadding;
+    int width = QFontMetrics(bold).horizontalAdvance(m_label) + 2 * kChipPadding;
     if (tick)
         width += kChipMark + kChipGap;
     if (busy)
@@ -110,7 +113,7 @@ QSize ChoiceChip::minimumSizeHint() const
 {
     if (m_look == ChoiceLook::Chips)
         return sizeHint();
-    return {QFontMetrics(font()).horizontalAdvance(text()) + kChipPadding, sizeHint().height()};
+    return {QFontMetrics(font()).horizontalAdvance(m_label) + kChipPadding, sizeHint().height()};
 }
 
 void ChoiceChip::paintEvent(QPaintEvent *)
@@ -149,7 +152,7 @@ void ChoiceChip::paintEvent(QPaintEvent *)
     const bool tick = m_tick && isChecked();
     const int ring = m_ring->isVisible() ? kChipMark + kChipGap : 0;
     const int room = std::max(0, width() - kChipPadding - ring - (tick ? kChipMark + kChipGap : 0));
-    const QString label = metrics.elidedText(this->text(), Qt::ElideRight, room);
+    const QString label = metrics.elidedText(m_label, Qt::ElideRight, room);
     const int contentWidth = metrics.horizontalAdvance(label) + (tick ? kChipMark + kChipGap : 0);
     int x = std::max(kChipPadding / 2, (width() - ring - contentWidth) / 2);
     if (tick) {

@@ -73,6 +73,7 @@ protected:
 private:
     void follow(bool animate);
 
+    QString m_label; // as written and painted; text() is its ui::buttonText form
     QString m_value;
     ChoiceLook m_look;
     bool m_tick = false;

@@ -1,5 +1,6 @@
 #include "core/ui/framed_dialog.h"
 
+#include "core/ui/button_text.h"
 #include "core/ui/icons.h"
 
 #include <QHBoxLayout>
@@ -61,7 +62,7 @@ void FramedDialog::addToBody(QLayout *layout, int stretch)
 
 QPushButton *FramedDialog::placeButton(const QString &label, Side side)
 {
-    auto *b = new QPushButton(label, this);
+    auto *b = new QPushButton(buttonText(label), this);
     (side == Left ? m_left : m_right)->addWidget(b);
     m_buttons << b;
     return b;
@@ -70,7 +71,7 @@ QPushButton *FramedDialog::placeButton(const QString &label, Side side)
 QPushButton *FramedDialog::button(const QString &label) const
 {
     for (QPushButton *b : m_buttons)
-        if (b->text() == label)
+        if (b->text() == buttonText(label))
             return b;
     return nullptr;
 }

@@ -32,7 +32,7 @@ public:
     enum Side { Left, Right };
 
     QString title() const { return m_title; }
-    // The button with that text, or nullptr.
+    // The button with that label (as given to it, "&" and all), or nullptr.
     QPushButton *button(const QString &label) const;
 
 protected:

@@ -1,6 +1,7 @@
 #include "core/ui/message_bar.h"
 
 #include "core/ui/announce.h"
+#include "core/ui/button_text.h"
 #include "core/ui/focus_rules.h"
 #include "core/ui/icons.h"
 #include "core/ui/keep_in_view.h"
@@ -94,7 +95,7 @@ void MessageBar::present(const QString &text, MessageOptions options)
     setStyleProperty(this, "tone", QString::fromLatin1(toneName(options.tone)));
     setStyleProperty(this, "floating", options.floating);
     m_text->setText(text);
-    m_action->setText(options.actionText);
+    m_action->setText(buttonText(options.actionText));
     m_action->setVisible(!options.actionText.isEmpty());
     m_close->setVisible(m_untilClosed);
     if (m_untilClosed)

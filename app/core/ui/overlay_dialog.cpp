@@ -1,5 +1,6 @@
 #include "core/ui/overlay_dialog.h"
 
+#include "core/ui/button_text.h"
 #include "core/ui/completion.h"
 #include "core/ui/icons.h"
 #include "core/ui/style.h"
@@ -110,7 +111,7 @@ void OverlayDialog::setContent(QWidget *content)
 
 QPushButton *OverlayDialog::addAction(const QString &text, bool primary, bool closes)
 {
-    auto *button = new QPushButton(text, m_panel);
+    auto *button = new QPushButton(buttonText(text), m_panel);
     button->setObjectName(QStringLiteral("dialogAction"));
     if (primary)
         setRole(button, "primary");
@@ -131,7 +132,7 @@ QPushButton *OverlayDialog::addAction(const QString &text, bool primary, bool cl
 QPushButton *OverlayDialog::button(const QString &text) const
 {
     for (QPushButton *b : m_buttons)
-        if (b->text() == text)
+        if (b->text() == buttonText(text))
             return b;
     return nullptr;
 }

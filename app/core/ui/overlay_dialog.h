@@ -47,6 +47,7 @@ public:
     void setContent(QWidget *content);
     QWidget *content() const { return m_content; }
     QPushButton *addAction(const QString &text, bool primary = false, bool closes = true);
+    // The action with that text (as given to addAction, "&" and all), or nullptr.
     QPushButton *button(const QString &text) const;
     QString title() const { return m_titleText; }
     QFrame *panel() const { return m_panel; }

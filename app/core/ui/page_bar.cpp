@@ -1,5 +1,6 @@
 #include "core/ui/page_bar.h"
 
+#include "core/ui/button_text.h"
 #include "core/ui/icons.h"
 #include "core/ui/style.h"
 #include "core/ui/tab_order.h"
@@ -28,7 +29,7 @@ QToolButton *pageButton(QWidget *parent, const char *name, const QString &tip, c
 // An arrow button with a word beside it ("Back", "Next"), or the arrow alone.
 void setWord(QToolButton *button, const QString &word, bool wordFirst)
 {
-    button->setText(word);
+    button->setText(buttonText(word));
     button->setToolButtonStyle(word.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     button->setLayoutDirection(wordFirst ? Qt::RightToLeft : Qt::LeftToRight);
 }

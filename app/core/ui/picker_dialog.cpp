@@ -1,5 +1,6 @@
 #include "core/ui/picker_dialog.h"
 
+#include "core/ui/button_text.h"
 #include "core/ui/style.h"
 
 #include <QHBoxLayout>
@@ -23,9 +24,9 @@ PickerDialog::PickerDialog(QWidget *parent, const char *objectName, const QStrin
     m_layout->addWidget(heading);
     auto *row = new QHBoxLayout;
     row->addStretch(1);
-    m_cancel = new QPushButton(cancelText, this);
+    m_cancel = new QPushButton(buttonText(cancelText), this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_select = new QPushButton(selectText, this);
+    m_select = new QPushButton(buttonText(selectText), this);
     m_select->setObjectName(QStringLiteral("selectButton"));
     m_select->setDefault(true);
     setRole(m_select, "primary");
@@ -52,9 +53,9 @@ void PickerDialog::setPicker(QWidget *picker)
 
 QPushButton *PickerDialog::button(const QString &label) const
 {
-    if (label == m_cancel->text())
+    if (buttonText(label) == m_cancel->text())
         return m_cancel;
-    if (label == m_select->text())
+    if (buttonText(label) == m_select->text())
         return m_select;
     return nullptr;
 }

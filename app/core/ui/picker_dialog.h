@@ -30,7 +30,7 @@ namespace ui {
 class PickerDialog : public QDialog {
     Q_OBJECT
 public:
-    // The button with that text ("Cancel" or the accepting one), or nullptr.
+    // The button with that text as given ("Cancel" or the accepting one), or nullptr.
     QPushButton *button(const QString &label) const;
 
 protected:

@@ -1,5 +1,6 @@
 #include "core/ui/refresh_action.h"
 
+#include "core/ui/button_text.h"
 #include "core/ui/icons.h"
 
 #include <QShortcut>
@@ -13,7 +14,7 @@ QToolButton *addRefreshAction(QWidget *page, std::function<void()> refresh)
     auto *button = new QToolButton(page);
     button->setObjectName(QStringLiteral("refreshButton"));
     button->setIcon(icon("refresh", IconTone::Primary));
-    button->setText(QStringLiteral("Refresh"));
+    button->setText(buttonText(QStringLiteral("Refresh")));
     button->setToolTip(QStringLiteral("Refresh (Ctrl+R)"));
     button->setAutoRaise(true);
     QObject::connect(button, &QToolButton::clicked, page, [refresh] { refresh(); });

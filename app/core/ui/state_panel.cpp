@@ -1,6 +1,7 @@
 #include "core/ui/state_panel.h"
 
 #include "core/ui/busy_button.h"
+#include "core/ui/button_text.h"
 #include "core/ui/elided_label.h"
 #include "core/ui/icons.h"
 #include "core/ui/style.h"
@@ -212,7 +213,7 @@ void StatePanel::fill(MessageView &view, const StateMessage &message, const QStr
     view.heading->setVisible(!message.heading.isEmpty());
     view.text->setText(text);
     view.text->setVisible(!text.isEmpty());
-    view.button->setText(message.button);
+    view.button->setText(buttonText(message.button));
     view.button->setVisible(!message.button.isEmpty());
 }
 

@@ -21,6 +21,7 @@
 #include "core/ui/record_table.h"
 #include "core/ui/state_panel.h"
 #include "core/ui/style.h"
+#include "core/ui/wrap_label.h"
 #include "core/util/clock.h"
 
 #include <QHBoxLayout>
@@ -333,9 +334,8 @@ void CashbookScreen::_showBanksList()
         column->addWidget(none);
     }
     for (const QString &bank : banks) {
-        auto *line = new QLabel(bank, content);
+        auto *line = new ui::WrapLabel(bank, content);
         line->setObjectName(QStringLiteral("bankLine"));
-        line->setTextFormat(Qt::PlainText);
         column->addWidget(line);
     }
     dialog->setContent(content);

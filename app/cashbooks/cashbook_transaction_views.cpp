@@ -8,6 +8,7 @@
 #include "core/ui/launch.h"
 #include "core/ui/overlay_dialog.h"
 #include "core/ui/style.h"
+#include "core/ui/wrap_label.h"
 #include "core/util/clock.h"
 
 #include <QFrame>
@@ -70,11 +71,9 @@ ui::OverlayDialog *showTransactionDetails(QWidget *anchor, const CashbookTransac
         name->setObjectName(QStringLiteral("detailLabel"));
         ui::setRole(name, "strong");
         name->setFixedWidth(100);
-        auto *text = new QLabel(value, content);
+        auto *text = new ui::WrapLabel(value, content);
         text->setObjectName(QStringLiteral("detailValue"));
-        text->setWordWrap(true);
-        text->setTextFormat(Qt::PlainText);
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        text->setSelectable(true);
         grid->addWidget(name, r, 0, Qt::AlignTop);
         grid->addWidget(text, r, 1);
         ++r;

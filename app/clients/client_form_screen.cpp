@@ -14,6 +14,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/previous_page_guard.h"
 #include "core/ui/style.h"
+#include "core/ui/wrap_label.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -42,8 +43,7 @@ Qt::InputMethodHints keyboardHints(client_form::Keyboard keyboard)
 
 QLabel *formNote(const QString &text, QWidget *parent, const char *role = "muted")
 {
-    auto *label = new QLabel(text, parent);
-    label->setWordWrap(true);
+    auto *label = new ui::WrapLabel(text, parent);
     ui::setRole(label, role);
     return label;
 }

@@ -9,6 +9,7 @@
 #include "core/ui/overlay_dialog.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
+#include "core/ui/wrap_label.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -187,10 +188,9 @@ namespace {
 
 QLabel *clientDetailLabel(const QString &text, const char *role, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new ui::WrapLabel(text, parent);
     ui::setRole(label, role);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setSelectable(true);
     return label;
 }
 

@@ -11,6 +11,7 @@
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
 #include "core/ui/time_picker.h"
+#include "core/ui/wrap_label.h"
 #include "core/util/clock.h"
 #include "core/util/date_text.h"
 #include "core/util/time_text.h"
@@ -275,8 +276,7 @@ DiaryDeadlineCard::DiaryDeadlineCard(QWidget *parent) : QFrame(parent)
     auto line = [&](const QString &label) {
         auto *name = new QLabel(label, this);
         ui::setRole(name, "muted");
-        auto *value = new QLabel(this);
-        value->setWordWrap(true);
+        auto *value = new ui::WrapLabel(this);
         grid->addWidget(name, row, 0);
         grid->addWidget(value, row, 1);
         ++row;
@@ -294,8 +294,7 @@ DiaryDeadlineCard::DiaryDeadlineCard(QWidget *parent) : QFrame(parent)
     large.setPointSizeF(large.pointSizeF() * 1.5);
     m_deadline->setFont(large);
     grid->addWidget(m_deadline, row++, 0, 1, 2);
-    auto *note = new QLabel(QStringLiteral("The diary date will be saved as the calculated dies date."), this);
-    note->setWordWrap(true);
+    auto *note = new ui::WrapLabel(QStringLiteral("The diary date will be saved as the calculated dies date."), this);
     ui::setRole(note, "subtle");
     grid->addWidget(note, row, 0, 1, 2);
     grid->setColumnStretch(1, 1);

@@ -1,6 +1,7 @@
 #include "clients/diary_cards.h"
 
 #include "core/ui/card_list.h"
+#include "core/ui/elided_label.h"
 #include "core/ui/icons.h"
 #include "core/ui/theme.h"
 
@@ -201,8 +202,7 @@ private:
         const QFontMetrics nameMetrics(nameFont);
         p->setFont(nameFont);
         p->setPen(theme::strongText());
-        const QStringList nameLines = twoLines(entry.fileName, nameMetrics, width);
-        for (const QString &line : nameLines) {
+        for (const QString &line : ui::wrapLines(entry.fileName, nameFont, width, 2)) {
             p->drawText(QRect(left, y, width, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
             y += nameMetrics.height();
         }
@@ -252,7 +252,7 @@ private:
         p->restore();
     }
 
-    // Whether the file name stands on one line (as twoLines gives it). A plain ASCII name no wider
+    // Whether the file name stands on one line (as ui::wrapLines gives it). A plain ASCII name no wider
     // than its length in the font's widest characters is not measured.
     static bool fitsOneLine(const QString &text, const DiaryCardRows::Measures &m, int width)
     {
@@ -264,20 +264,6 @@ private:
         if (ascii && qint64(text.size()) * m.nameWidestCharacter <= width)
             return true;
         return QFontMetrics(m.name).horizontalAdvance(text) <= width;
-    }
-
-    // The text on at most two lines, the second cut with an ellipsis.
-    static QStringList twoLines(const QString &text, const QFontMetrics &metrics, int width)
-    {
-        if (width <= 0 || metrics.horizontalAdvance(text) <= width)
-            return {text};
-        int cut = int(text.size());
-        while (cut > 0 && metrics.horizontalAdvance(text.left(cut)) > width)
-            --cut;
-        const qsizetype space = text.left(cut).lastIndexOf(QLatin1Char(' '));
-        if (space > 0)
-            cut = int(space);
-        return {text.left(cut), metrics.elidedText(text.mid(cut).trimmed(), Qt::ElideRight, width)};
     }
 
     const DiaryCardRows *m_state;

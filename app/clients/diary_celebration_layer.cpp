@@ -2,6 +2,7 @@
 
 #include "clients/services/diary_celebration.h"
 #include "core/platform/platform.h"
+#include "core/ui/elided_label.h"
 #include "core/ui/theme.h"
 
 #include <QApplication>
@@ -120,8 +121,7 @@ void DiaryCelebrationLayer::paintEvent(QPaintEvent *)
     p.setFont(body);
     p.setPen(theme::strongText());
     const QFontMetricsF metrics(body);
-    p.drawText(QRectF(-180, 30, 360, metrics.height() * 2 + 2), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-               m_title);
+    ui::drawWrappedText(&p, QRect(-180, 30, 360, int(metrics.height()) * 2 + 2), m_title, 2, Qt::AlignHCenter);
     p.setPen(theme::mutedText());
     p.drawText(QRectF(-180, 36 + metrics.height() * 2, 360, metrics.height() + 4), Qt::AlignCenter,
                QStringLiteral("Well done! 🎉"));

@@ -13,6 +13,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
+#include "core/ui/wrap_label.h"
 #include "core/util/clock.h"
 #include "core/util/date_text.h"
 
@@ -120,10 +121,9 @@ DiaryDetailsPage::DiaryDetailsPage(DiaryWizardContext context, DiaryFile file, D
     column()->addWidget(new ui::FieldBox(QStringLiteral("Notes"), m_notes, this));
 
     if (m_form.isCalculatedDeadline() && !m_form.canSave()) {
-        auto *note =
-            new QLabel(QStringLiteral("Select the date of receipt and court before the diary can be saved."), this);
+        auto *note = new ui::WrapLabel(
+            QStringLiteral("Select the date of receipt and court before the diary can be saved."), this);
         note->setObjectName(QStringLiteral("cannotSaveNote"));
-        note->setWordWrap(true);
         ui::setRole(note, "subtle");
         auto *row = new QHBoxLayout;
         auto *sign = new QLabel(this);
@@ -223,8 +223,7 @@ DiarySavedPage::DiarySavedPage(QString userId, QString lawFirm, DiaryEntry entry
     ui::setRole(heading, "title");
     column->addWidget(heading, 0, Qt::AlignHCenter);
     auto centred = [&](const QString &text, const char *role) {
-        auto *label = new QLabel(text, this);
-        label->setWordWrap(true);
+        auto *label = new ui::WrapLabel(text, this);
         label->setAlignment(Qt::AlignHCenter);
         if (role)
             ui::setRole(label, role);
@@ -246,7 +245,7 @@ DiarySavedPage::DiarySavedPage(QString userId, QString lawFirm, DiaryEntry entry
     day->setAlignment(Qt::AlignHCenter);
     day->setFont(bold);
     cardColumn->addWidget(day);
-    auto *reminder = new QLabel(QStringLiteral("Reminder: ") + m_entry.reminder, card);
+    auto *reminder = new ui::WrapLabel(QStringLiteral("Reminder: ") + m_entry.reminder, card);
     reminder->setObjectName(QStringLiteral("savedReminder"));
     reminder->setAlignment(Qt::AlignHCenter);
     cardColumn->addWidget(reminder);

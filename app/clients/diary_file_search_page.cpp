@@ -6,6 +6,7 @@
 #include "core/clients/client_api.h"
 #include "core/ui/busy_action.h"
 #include "core/ui/card_list.h"
+#include "core/ui/elided_label.h"
 #include "core/ui/focus_rules.h"
 #include "core/ui/icons.h"
 #include "core/ui/launch.h"
@@ -74,18 +75,14 @@ public:
             details << file.accountNumber;
         if (!file.clientType.isEmpty())
             details << file.clientType;
-        const int nameLines = boldMetrics.horizontalAdvance(file.displayName) > width ? 2 : 1;
+        const int nameHeight = int(ui::wrapLines(file.displayName, bold, width, 2).size()) * boldMetrics.lineSpacing();
         const int lineHeight = QFontMetrics(QApplication::font()).height();
-        const int total = nameLines * boldMetrics.height() + (details.isEmpty() ? 0 : lineHeight + 2);
+        const int total = nameHeight + (details.isEmpty() ? 0 : lineHeight + 2);
         int y = rect.center().y() - total / 2;
         p->setFont(bold);
         p->setPen(theme::strongText());
-        const QRect nameRect(left, y, width, nameLines * boldMetrics.height());
-        QString name = file.displayName;
-        if (nameLines == 2 && boldMetrics.boundingRect(nameRect, Qt::TextWordWrap, name).height() > nameRect.height())
-            name = boldMetrics.elidedText(name, Qt::ElideRight, width * 2 - boldMetrics.averageCharWidth() * 4);
-        p->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWrapAnywhere, name);
-        y += nameRect.height() + 2;
+        ui::drawWrappedText(p, QRect(left, y, width, nameHeight), file.displayName, 2);
+        y += nameHeight + 2;
         if (!details.isEmpty()) {
             p->setFont(QApplication::font());
             p->setPen(theme::mutedText());

@@ -7,6 +7,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
+#include "core/ui/wrap_label.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -41,15 +42,14 @@ DiaryHeaderCard::DiaryHeaderCard(const QString &fileName, const QString &referen
     setAttribute(Qt::WA_StyledBackground);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(18, 16, 18, 16);
-    auto *name = new QLabel(fileName, this);
+    auto *name = new ui::WrapLabel(fileName, this);
     name->setObjectName(QStringLiteral("headerFileName"));
-    name->setWordWrap(true);
     QFont large = name->font();
     large.setBold(true);
     large.setPointSizeF(large.pointSizeF() * 1.4);
     name->setFont(large);
     column->addWidget(name);
-    auto *ref = new QLabel(reference, this);
+    auto *ref = new ui::WrapLabel(reference, this);
     ref->setObjectName(QStringLiteral("headerReference"));
     column->addWidget(ref);
 }
@@ -61,9 +61,8 @@ DiaryInfoCard::DiaryInfoCard(const QString &label, const QString &value, QWidget
     column->setContentsMargins(14, 10, 14, 10);
     column->setSpacing(2);
     m_label = captionLabel(label.toUpper(), this);
-    m_value = new QLabel(value, this);
-    m_value->setWordWrap(true);
-    m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_value = new ui::WrapLabel(value, this);
+    m_value->setSelectable(true);
     QFont bold = m_value->font();
     bold.setBold(true);
     m_value->setFont(bold);
@@ -97,14 +96,13 @@ DiarySelectedFileHeader::DiarySelectedFileHeader(const DiaryFile &file, QWidget 
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     column->addWidget(captionLabel(QStringLiteral("SELECTED FILE"), this));
-    auto *name = new QLabel(file.displayName, this);
+    auto *name = new ui::WrapLabel(file.displayName, this);
     name->setObjectName(QStringLiteral("selectedFileName"));
-    name->setWordWrap(true);
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
     column->addWidget(name);
-    auto *account = new QLabel(file.accountNumber, this);
+    auto *account = new ui::WrapLabel(file.accountNumber, this);
     ui::setRole(account, "muted");
     column->addWidget(account);
     row->addLayout(column, 1);
@@ -126,15 +124,14 @@ DiaryTapCard::DiaryTapCard(const char *icon, const QString &title, const QString
     row->addWidget(picture);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    auto *heading = new QLabel(title, this);
+    auto *heading = new ui::WrapLabel(title, this);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
     heading->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(heading);
     if (!subtitle.isEmpty()) {
-        auto *sub = new QLabel(subtitle, this);
-        sub->setWordWrap(true);
+        auto *sub = new ui::WrapLabel(subtitle, this);
         ui::setRole(sub, "subtle");
         sub->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(sub);

@@ -21,6 +21,9 @@
 
 class QLabel;
 class QVBoxLayout;
+namespace ui {
+class WrapLabel;
+} // namespace ui
 
 // What every page of the wizard carries: the user, the firm name to hand on, and the callback
 // that takes the saved item (the diary list adds it).
@@ -48,7 +51,7 @@ public:
 
 private:
     QLabel *m_label;
-    QLabel *m_value;
+    ui::WrapLabel *m_value;
 };
 
 // "SELECTED FILE", the file's display name and its account number.

@@ -4,6 +4,7 @@
 #include "core/ui/button_text.h"
 #include "core/ui/captioned_date_button.h"
 #include "core/ui/card_list.h"
+#include "core/ui/elided_label.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/form_inputs.h"
 #include "core/ui/icons.h"
@@ -12,6 +13,7 @@
 #include "core/ui/state_panel.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
+#include "core/ui/wrap_label.h"
 #include "enquiries/services/account_enquiry_view.h"
 #include "enquiries/services/transaction_list.h"
 
@@ -144,11 +146,7 @@ public:
         const QString description = t.description.trimmed().isEmpty() ? QStringLiteral("-") : t.description.trimmed();
         const QRect text(r.left(), badge.bottom() + 6, r.width() - balanceWidth - 8, 36);
         p->setFont(bold);
-        const QFontMetrics fm(bold);
-        QString shown = description;
-        if (fm.boundingRect(text, Qt::TextWordWrap, description).height() > text.height())
-            shown = fm.elidedText(description, Qt::ElideRight, text.width() * 2 - fm.averageCharWidth() * 4);
-        p->drawText(text, Qt::TextWordWrap | Qt::AlignTop, shown);
+        ui::drawWrappedText(p, text, description, 2);
         QStringList parts;
         const QString label = account_enquiry_view::_transactionTypeLabel(t.type);
         if (!label.isEmpty())
@@ -231,9 +229,8 @@ AccountEnquiryFilters::AccountEnquiryFilters(AccountSearch *search, QWidget *par
         flow->addWidget(w);
 
     column->addWidget(m_account);
-    m_note = new QLabel(this);
+    m_note = new ui::WrapLabel(this);
     m_note->setObjectName(QStringLiteral("suggestionNote"));
-    m_note->setWordWrap(true);
     m_note->hide();
     column->addWidget(m_note);
     column->addWidget(controls);
@@ -289,12 +286,11 @@ AccountEnquiryHeader::AccountEnquiryHeader(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    m_account = new QLabel(this);
+    m_account = new ui::WrapLabel(this);
     m_account->setObjectName(QStringLiteral("accountLine"));
     ui::setRole(m_account, "strong");
-    m_parties = new QLabel(this);
+    m_parties = new ui::WrapLabel(this);
     m_parties->setObjectName(QStringLiteral("partiesLine"));
-    m_parties->setWordWrap(true);
     column->addWidget(m_account);
     column->addWidget(m_parties);
 

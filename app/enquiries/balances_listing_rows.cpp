@@ -1,5 +1,6 @@
 #include "enquiries/balances_listing_rows.h"
 
+#include "core/ui/elided_label.h"
 #include "core/ui/icons.h"
 #include "core/ui/theme.h"
 
@@ -14,6 +15,8 @@ constexpr int kPad = 10;
 constexpr int kLabelHeight = 16;
 constexpr int kValueHeight = 22;
 constexpr int kLineHeight = 17;
+// An enquiry card shows its parties on at most three lines.
+constexpr int kPartiesLines = 3;
 
 ui::CellTone toneOf(Money value)
 {
@@ -240,12 +243,12 @@ int CardPainter::height(int row, int width) const
     if (!isEnquiry(m_settings))
         return 2 * kPad + kLabelHeight + kValueHeight + 6 + kLineHeight;
     QFont font;
-    const QFontMetrics metrics(font);
     const QString parties = m_page->loaded->report.accounts.at(slot.index).parties;
-    const QRect bound = metrics.boundingRect(QRect(0, 0, qMax(40, width - 2 * kPad), 1000), Qt::TextWordWrap,
-                                             parties.isEmpty() ? QStringLiteral("No party name") : parties);
-    const int lines = qBound(1, (bound.height() + metrics.lineSpacing() - 1) / metrics.lineSpacing(), 3);
-    return 2 * kPad + kLabelHeight + kValueHeight + 6 + lines * metrics.lineSpacing();
+    const qsizetype lines = ui::wrapLines(parties.isEmpty() ? QStringLiteral("No party name") : parties, font,
+                                          width - 2 * kPad, kPartiesLines)
+                                .size();
+    return 2 * kPad + kLabelHeight + kValueHeight + 6 +
+           int(qMax<qsizetype>(1, lines)) * QFontMetrics(font).lineSpacing();
 }
 
 bool CardPainter::activates(int row) const
@@ -335,7 +338,7 @@ void CardPainter::paint(QPainter *painter, const QRect &rect, int row) const
     const QRect partiesRect = inner.adjusted(0, kLabelHeight + kValueHeight + 6, 0, 0);
     const QString shown = parties.isEmpty() ? QStringLiteral("No party name") : parties;
     if (enquiry) {
-        painter->drawText(partiesRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
+        ui::drawWrappedText(painter, partiesRect, shown, kPartiesLines);
     } else {
         const QFontMetrics metrics(base);
         painter->drawText(partiesRect, Qt::AlignLeft | Qt::AlignTop,

@@ -15,6 +15,7 @@
 #include "core/ui/state_panel.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
+#include "core/ui/wrap_label.h"
 #include "enquiries/ledger_sections.h"
 #include "enquiries/services/ledger_accounts_state.h"
 
@@ -116,10 +117,9 @@ LedgerProgressOverlay::LedgerProgressOverlay(QWidget *parent) : QWidget(parent)
     bar->setTextVisible(false);
     bar->setMaximumHeight(6);
     column->addWidget(bar);
-    m_progress = new QLabel(card);
+    m_progress = new ui::WrapLabel(card);
     m_progress->setObjectName(QStringLiteral("progressText"));
     m_progress->setAlignment(Qt::AlignCenter);
-    m_progress->setWordWrap(true);
     column->addWidget(m_progress);
     auto *wait = new QLabel(QStringLiteral("Please wait..."), card);
     ui::setRole(wait, "muted");

@@ -1,9 +1,9 @@
 #include "enquiries/transaction_details_dialog.h"
 
-#include "core/ui/button_text.h"
 #include "core/ui/icons.h"
 #include "core/ui/overlay_dialog.h"
 #include "core/ui/style.h"
+#include "core/ui/wrap_label.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -29,9 +29,9 @@ ui::OverlayDialog *openTransactionDetails(QWidget *anchor, const TransactionDeta
     auto *accountLabel = new QLabel(QStringLiteral("Account"), content);
     ui::setRole(accountLabel, "fieldLabel");
     const QString account = details.account.trimmed();
-    auto *accountButton = new QPushButton(
-        ui::icon("open-in-new", ui::IconTone::Primary),
-        ui::buttonText(details.account.isEmpty() ? QStringLiteral("Not available") : details.account), content);
+    auto *accountButton =
+        new ui::WrapButton(ui::icon("open-in-new", ui::IconTone::Primary),
+                           details.account.isEmpty() ? QStringLiteral("Not available") : details.account, content);
     accountButton->setObjectName(QStringLiteral("detailsAccount"));
     accountButton->setAutoDefault(false);
     accountButton->setEnabled(!account.isEmpty());
@@ -49,19 +49,16 @@ ui::OverlayDialog *openTransactionDetails(QWidget *anchor, const TransactionDeta
         }
         auto *name = new QLabel(label, content);
         ui::setRole(name, "fieldLabel");
-        auto *shown = new QLabel(value, content);
+        auto *shown = new ui::WrapLabel(value, content);
         shown->setObjectName(QStringLiteral("detail_") + QString(label).remove(u' '));
-        shown->setTextFormat(Qt::PlainText);
-        shown->setWordWrap(true);
-        shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        shown->setSelectable(true, true);
         grid->addWidget(name, row, 0, Qt::AlignTop);
         grid->addWidget(shown, row++, 1);
     }
     column->addLayout(grid);
     if (details.note) {
-        auto *note = new QLabel(*details.note, content);
+        auto *note = new ui::WrapLabel(*details.note, content);
         note->setObjectName(QStringLiteral("detailsNote"));
-        note->setWordWrap(true);
         ui::setRole(note, "muted");
         column->addWidget(note);
     }

@@ -3,6 +3,7 @@
 #include "core/ui/button_text.h"
 #include "core/ui/icons.h"
 #include "core/ui/style.h"
+#include "core/ui/wrap_label.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -49,20 +50,18 @@ void open(QWidget *parent)
     auto *mark = new QLabel(dialog);
     mark->setPixmap(ui::iconPixmap("info", 22, mark, ui::IconTone::Primary));
     head->addWidget(mark);
-    auto *title = new QLabel(QStringLiteral("How Transfer Journal works"), dialog);
+    auto *title = new ui::WrapLabel(QStringLiteral("How Transfer Journal works"), dialog);
     title->setObjectName(QStringLiteral("dialogTitle"));
-    title->setWordWrap(true);
     head->addWidget(title, 1);
     layout->addLayout(head);
     auto *scroll = new QScrollArea(dialog);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
-    auto *text = new QLabel(helpText());
+    auto *text = new ui::WrapLabel(helpText());
     text->setObjectName(QStringLiteral("helpText"));
-    text->setWordWrap(true);
     text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setSelectable(true);
     scroll->setWidget(text);
     layout->addWidget(scroll, 1);
     auto *gotIt = new QPushButton(ui::buttonText(QStringLiteral("Got it")), dialog);

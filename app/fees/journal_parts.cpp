@@ -9,6 +9,7 @@
 #include "core/ui/icons.h"
 #include "core/ui/keep_in_view.h"
 #include "core/ui/style.h"
+#include "core/ui/wrap_label.h"
 #include "fees/journal_cards.h"
 #include "fees/journal_help.h"
 
@@ -100,9 +101,8 @@ JournalInfoBanner::JournalInfoBanner(QWidget *parent) : QPushButton(parent)
     mark->setPixmap(ui::iconPixmap("info", 20, mark, ui::IconTone::Primary));
     mark->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(mark, 0, Qt::AlignTop);
-    auto *text = new QLabel(journal_help::bannerText(), this);
+    auto *text = new ui::WrapLabel(journal_help::bannerText(), this);
     text->setObjectName(QStringLiteral("infoBannerText"));
-    text->setWordWrap(true);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(text, 1);
     auto *chevron = new QLabel(this);

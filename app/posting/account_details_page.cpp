@@ -10,6 +10,7 @@
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
 #include "core/ui/style.h"
+#include "core/ui/wrap_label.h"
 #include "posting/bank_account_field.h"
 
 #include <QLabel>
@@ -47,7 +48,7 @@ AccountDetailsPage::AccountDetailsPage(posting::Ledger ledger, QString className
     else
         logo->setPixmap(BankAccountField::logo(m_bankLogo, 64, logo));
     layout->addWidget(logo, 0, Qt::AlignHCenter);
-    auto *name = new QLabel(m_bankName, column);
+    auto *name = new ui::WrapLabel(m_bankName, column);
     name->setObjectName(QStringLiteral("bankName"));
     ui::setRole(name, "pageTitle");
     name->setAlignment(Qt::AlignCenter);

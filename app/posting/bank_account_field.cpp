@@ -10,6 +10,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
+#include "core/ui/wrap_label.h"
 #include "posting/account_details_page.h"
 
 #include <QHBoxLayout>
@@ -57,8 +58,7 @@ QPushButton *sheetRow(QWidget *parent, const QString &name, const QPixmap &image
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        auto *label = new QLabel(lines[i], row);
-        label->setTextFormat(Qt::PlainText);
+        auto *label = new ui::WrapLabel(lines[i], row);
         ui::setRole(label, i == 0 ? "strong" : "muted");
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(label);

@@ -7,6 +7,7 @@
 #include "core/ui/keep_in_view.h"
 #include "core/ui/launch.h"
 #include "core/ui/style.h"
+#include "core/ui/wrap_label.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -40,7 +41,7 @@ EntryEditDialog::EntryEditDialog(QWidget *parent, posting::Entry item,
     auto *sign = new QLabel(strip);
     sign->setPixmap(ui::iconPixmap("account", 18, sign));
     stripRow->addWidget(sign);
-    auto *number = new QLabel(m_item.accountNumber, strip);
+    auto *number = new ui::WrapLabel(m_item.accountNumber, strip);
     number->setObjectName(QStringLiteral("entryAccount"));
     ui::setRole(number, "strong");
     stripRow->addWidget(number);

@@ -5,6 +5,7 @@
 #include "core/ui/icons.h"
 #include "core/ui/record_table.h"
 #include "core/ui/style.h"
+#include "core/ui/wrap_label.h"
 #include "posting/posting_queue_rows.h"
 
 #include <QHBoxLayout>
@@ -65,11 +66,10 @@ PostingQueueCard::PostingQueueCard(const QString &title, const QString &emptyNot
     header->addWidget(m_total);
     layout->addLayout(header);
 
-    m_emptyNote = new QLabel(emptyNote, this);
+    m_emptyNote = new ui::WrapLabel(emptyNote, this);
     m_emptyNote->setObjectName(QStringLiteral("emptyNote"));
     m_emptyNote->setAlignment(Qt::AlignCenter);
     m_emptyNote->setMinimumHeight(45);
-    m_emptyNote->setWordWrap(true);
     ui::setRole(m_emptyNote, "detail");
     layout->addWidget(m_emptyNote);
 

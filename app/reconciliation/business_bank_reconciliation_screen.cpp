@@ -9,6 +9,7 @@
 #include "core/ui/previous_page_guard.h"
 #include "core/ui/style.h"
 #include "core/ui/tab_order.h"
+#include "core/ui/wrap_label.h"
 #include "reconciliation/reconciliation_cards.h"
 #include "reconciliation/reconciliation_dialogs.h"
 #include "reconciliation/reconciliation_layout.h"
@@ -214,11 +215,9 @@ QCoro::Task<void> BusinessBankReconciliationScreen::_showCashbookDetail(Reconcil
         m_state->_selectPair(*pair);
 
     auto *dialog = new ui::OverlayDialog(this, QStringLiteral("Cashbook posting"), 460);
-    auto *text = new QLabel(reconciliation_text::cashbookDetail(entry, pair ? &*pair : nullptr), dialog);
+    auto *text = new ui::WrapLabel(reconciliation_text::cashbookDetail(entry, pair ? &*pair : nullptr), dialog);
     text->setObjectName(QStringLiteral("cashbookDetailText"));
-    text->setWordWrap(true);
-    text->setTextFormat(Qt::PlainText);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text->setSelectable(true, true);
     dialog->setContent(text);
     dialog->addAction(QStringLiteral("Close"), true);
     co_await ui::openAndWait(dialog);

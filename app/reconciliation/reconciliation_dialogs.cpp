@@ -6,6 +6,7 @@
 #include "core/ui/dialog_await.h"
 #include "core/ui/form_fields.h"
 #include "core/ui/icons.h"
+#include "core/ui/wrap_label.h"
 #include "core/util/clock.h"
 #include "core/util/date_text.h"
 
@@ -39,9 +40,7 @@ ReconciliationDirection directionOf(const QString &value)
 
 QLabel *wrappedLabel(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = new ui::WrapLabel(text, parent);
     return label;
 }
 

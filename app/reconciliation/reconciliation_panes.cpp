@@ -8,6 +8,7 @@
 #include "core/ui/state_panel.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
+#include "core/ui/wrap_label.h"
 #include "reconciliation/reconciliation_cards.h"
 #include "reconciliation/reconciliation_layout.h"
 #include "reconciliation/reconciliation_screen_state.h"
@@ -239,10 +240,10 @@ ComparisonPane::ComparisonPane(const BusinessBankReconciliationScreenState *stat
     m_showCashbook->setObjectName(QStringLiteral("showCashbook"));
     flow->addWidget(m_filter);
     flow->addWidget(m_showCashbook);
-    auto *note =
-        roleLabel(QStringLiteral("comparisonNote"), "reconNote", header(),
-                  QStringLiteral("Matches are local to this view. Suggestions remain unmatched until confirmed."));
-    note->setWordWrap(true);
+    auto *note = new ui::WrapLabel(
+        QStringLiteral("Matches are local to this view. Suggestions remain unmatched until confirmed."), header());
+    note->setObjectName(QStringLiteral("comparisonNote"));
+    ui::setRole(note, "reconNote");
     head->addWidget(title);
     head->addWidget(row);
     head->addWidget(note);

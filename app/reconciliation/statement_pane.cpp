@@ -10,6 +10,7 @@
 #include "core/ui/state_panel.h"
 #include "core/ui/style.h"
 #include "core/ui/tab_order.h"
+#include "core/ui/wrap_label.h"
 #include "reconciliation/reconciliation_cards.h"
 #include "reconciliation/reconciliation_screen_state.h"
 #include "reconciliation/statement_pdf_reader.h"
@@ -145,9 +146,8 @@ QList<QWidget *> StatementPaneHeader::tabStops() const
 StatementReviewBanner::StatementReviewBanner(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("reviewBanner"));
-    m_text = new QLabel(this);
+    m_text = new ui::WrapLabel(this);
     m_text->setObjectName(QStringLiteral("reviewBannerText"));
-    m_text->setWordWrap(true);
     m_approve = new ui::ActionButton("check", QStringLiteral("Approve checked rows"), this);
     m_approve->setObjectName(QStringLiteral("approveRows"));
     auto *row = new QHBoxLayout(this);
@@ -363,11 +363,9 @@ ui::OverlayDialog *StatementPane::importNotesDialog(QWidget *anchor, const QStri
 {
     auto *dialog = new ui::OverlayDialog(anchor, QStringLiteral("Statement import notes"));
     dialog->setObjectName(QStringLiteral("importNotesDialog"));
-    auto *text = new QLabel(notes.join(QStringLiteral("\n\n")));
+    auto *text = new ui::WrapLabel(notes.join(QStringLiteral("\n\n")));
     text->setObjectName(QStringLiteral("importNotesText"));
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setSelectable(true);
     dialog->setContent(text);
     dialog->addAction(QStringLiteral("Close"), true);
     return dialog;

@@ -18,6 +18,7 @@
 #include "core/ui/state_panel.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
+#include "core/ui/wrap_label.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/wire_keys.h"
@@ -224,9 +225,8 @@ EditUserPage::EditUserPage(QString userId, QString lawFirm, QWidget *parent)
     d->thinBar->setTextVisible(false);
     d->thinBar->setFixedHeight(3);
     form->addWidget(d->thinBar);
-    d->refreshError = new QLabel(column);
+    d->refreshError = new ui::WrapLabel(column);
     d->refreshError->setObjectName(QStringLiteral("refreshError"));
-    d->refreshError->setWordWrap(true);
     ui::setRole(d->refreshError, "error");
     form->addWidget(d->refreshError);
 

@@ -4,6 +4,7 @@
 #include "core/platform/haptics.h"
 #include "core/ui/navigator.h"
 #include "core/ui/style.h"
+#include "core/ui/wrap_label.h"
 #include "signin/pin_pad.h"
 #include "signin/signin_common.h"
 
@@ -24,7 +25,7 @@ PinEntryPage::PinEntryPage(const PinPageLook &look, QWidget *parent) : QWidget(p
     column->addWidget(heading(look.heading, this));
     column->addWidget(bodyLine(look.text, this));
     if (look.email) {
-        auto *email = new QLabel(*look.email, this);
+        auto *email = new ui::WrapLabel(*look.email, this);
         email->setObjectName(QStringLiteral("emailLine"));
         email->setAlignment(Qt::AlignCenter);
         QFont f = email->font();

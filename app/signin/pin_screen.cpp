@@ -15,6 +15,7 @@
 #include "core/ui/icons.h"
 #include "core/ui/navigator.h"
 #include "core/ui/style.h"
+#include "core/ui/wrap_label.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/settings.h"
@@ -92,7 +93,7 @@ PinScreen::PinScreen(QString lawFirm, QString userId, QString email, QWidget *pa
     column->addWidget(signin::heading(QStringLiteral("Kestova"), this));
     column->addWidget(signin::bodyLine(QStringLiteral("Enter your 5-digit PIN to continue"), this));
     if (!m_email.isEmpty()) {
-        auto *email = new QLabel(m_email, this);
+        auto *email = new ui::WrapLabel(m_email, this);
         email->setObjectName(QStringLiteral("emailLine"));
         email->setAlignment(Qt::AlignCenter);
         ui::setRole(email, "strong");
@@ -105,10 +106,9 @@ PinScreen::PinScreen(QString lawFirm, QString userId, QString email, QWidget *pa
     statusRow->setMinimumHeight(24);
     auto *row = new QHBoxLayout(statusRow);
     row->setContentsMargins(0, 0, 0, 0);
-    m_statusLabel = new QLabel(statusRow);
+    m_statusLabel = new ui::WrapLabel(statusRow);
     m_statusLabel->setObjectName(QStringLiteral("statusText"));
     m_statusLabel->setAlignment(Qt::AlignCenter);
-    m_statusLabel->setWordWrap(true);
     ui::setRole(m_statusLabel, "error");
     m_ring = new ui::ProgressRing(statusRow, 14);
     m_busyLabel = new QLabel(statusRow);

@@ -9,6 +9,7 @@
 #include "core/ui/message_bar.h"
 #include "core/ui/navigator.h"
 #include "core/ui/theme.h"
+#include "core/ui/wrap_label.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/wire_keys.h"
@@ -69,9 +70,8 @@ RegisterPage1::RegisterPage1(std::optional<QString> userId, QWidget *parent)
     auto *detailsHeading = signin::heading(QStringLiteral("Law Firm Details"), this, 14);
     detailsHeading->setAlignment(Qt::AlignLeft);
     column->addWidget(detailsHeading);
-    auto *note = new QLabel(
+    auto *note = new ui::WrapLabel(
         QStringLiteral("Only the law firm name is compulsory. You may complete the remaining details later."), this);
-    note->setWordWrap(true);
     column->addWidget(note);
 
     m_group = new ui::ResponsiveFields(this);
@@ -227,19 +227,17 @@ QCoro::Task<bool> askToConfirm(QPointer<QWidget> parent, QString address)
     auto *title = new QLabel(QStringLiteral("Confirm Email Address"), dialog);
     title->setObjectName(QStringLiteral("dialogTitle"));
     layout->addWidget(title);
-    auto *text = new QLabel(
+    auto *text = new ui::WrapLabel(
         QStringLiteral("Please confirm that the email address below is correct before we send your verification code."),
         dialog);
-    text->setWordWrap(true);
     layout->addWidget(text);
-    auto *addressBox = new QLabel(address, dialog);
+    auto *addressBox = new ui::WrapLabel(address, dialog);
     addressBox->setObjectName(QStringLiteral("confirmAddress"));
     addressBox->setAlignment(Qt::AlignCenter);
-    addressBox->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    addressBox->setSelectable(true);
     layout->addWidget(addressBox);
-    auto *hint =
-        new QLabel(QStringLiteral("If the email address is incorrect, select Edit Email to make changes."), dialog);
-    hint->setWordWrap(true);
+    auto *hint = new ui::WrapLabel(
+        QStringLiteral("If the email address is incorrect, select Edit Email to make changes."), dialog);
     layout->addWidget(hint);
     auto *buttons = new QDialogButtonBox(dialog);
     auto *edit = buttons->addButton(ui::buttonText(QStringLiteral("Edit Email")), QDialogButtonBox::RejectRole);

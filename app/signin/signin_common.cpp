@@ -8,6 +8,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
+#include "core/ui/wrap_label.h"
 #include "core/util/debug_log.h"
 #include "core/util/failures.h"
 #include "core/util/settings.h"
@@ -96,30 +97,27 @@ QVBoxLayout *buildPage(QWidget *page, const QString &title, int maxWidth, bool b
 
 QLabel *heading(const QString &text, QWidget *parent, int pointSize)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new ui::WrapLabel(text, parent);
     QFont f = label->font();
     f.setPointSize(pointSize);
     f.setBold(true);
     label->setFont(f);
     label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
     return label;
 }
 
 QLabel *bodyLine(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new ui::WrapLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
     ui::setRole(label, "muted");
     return label;
 }
 
 QLabel *errorLine(QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new ui::WrapLabel(parent);
     label->setObjectName(QStringLiteral("errorText"));
-    label->setWordWrap(true);
     ui::setRole(label, "error");
     label->hide();
     return label;

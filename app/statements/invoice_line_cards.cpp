@@ -5,6 +5,7 @@
 #include "core/ui/soft_shadow.h"
 #include "core/ui/style.h"
 #include "core/ui/tab_order.h"
+#include "core/ui/wrap_label.h"
 #include "statements/invoice_lines_model.h"
 
 #include <QApplication>
@@ -45,10 +46,9 @@ InvoiceLineCards::InvoiceLineCards(InvoiceLinesModel *model, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(24);
-    m_empty = new QLabel(QStringLiteral("Search for an account to load transactions."), viewport());
+    m_empty = new ui::WrapLabel(QStringLiteral("Search for an account to load transactions."), viewport());
     m_empty->setObjectName(QStringLiteral("cardsEmpty"));
     m_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_empty->setWordWrap(true);
     m_empty->setContentsMargins(30, 30, 30, 30);
     ui::setRole(m_empty, "muted");
     const auto changed = [this] { linesChanged(); };

@@ -12,6 +12,7 @@
 #include "core/ui/state_panel.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
+#include "core/ui/wrap_label.h"
 #include "statements/services/payment_reminders.h"
 
 #include <QLabel>
@@ -160,15 +161,14 @@ PaymentRemindersScreen::PaymentRemindersScreen(QString userId, QString lawFirm, 
         debtorSummaryCard(QStringLiteral("OUTSTANDING"), &m_total, QStringLiteral("totalOutstanding"), content), 1);
     column->addLayout(cards);
     // The balances refused (unreadable or out of range) are marked on their cards and left out of the total.
-    m_refusedNote = new QLabel(content);
+    m_refusedNote = new ui::WrapLabel(content);
     m_refusedNote->setObjectName(QStringLiteral("refusedNote"));
-    m_refusedNote->setWordWrap(true);
     ui::setRole(m_refusedNote, "dangerLabel");
     column->addWidget(m_refusedNote);
-    auto *info = new QLabel(QStringLiteral("Showing accounts marked debtor = 2 with outstanding balances. Use the row "
-                                           "buttons to send a reminder immediately."),
-                            content);
-    info->setWordWrap(true);
+    auto *info =
+        new ui::WrapLabel(QStringLiteral("Showing accounts marked debtor = 2 with outstanding balances. Use the row "
+                                         "buttons to send a reminder immediately."),
+                          content);
     ui::setRole(info, "detail");
     column->addWidget(info);
     auto *heading = new QHBoxLayout;

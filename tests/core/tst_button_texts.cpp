@@ -17,6 +17,7 @@
 #include "core/ui/page_bar.h"
 #include "core/ui/picker_dialog.h"
 #include "core/ui/state_panel.h"
+#include "core/ui/wrap_label.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -100,6 +101,8 @@ QWidget *place(const QString &where, QWidget *window, const QString &text)
         panel->setFailure(QStringLiteral("Could not load."));
         return panel->findChild<QPushButton *>(QStringLiteral("errorViewButton"));
     }
+    if (where == QLatin1String("wrap button"))
+        return new ui::WrapButton(QIcon(), text, window);
     if (where == QLatin1String("push button"))
         return new QPushButton(ui::buttonText(text), window);
     if (where == QLatin1String("check box"))
@@ -131,12 +134,12 @@ void ButtonTextsTest::textsShowEveryAmpersand_data()
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    const char *const places[] = {"action button",         "primary button",   "busy button",
-                                  "busy button at work",   "choice chip",      "type button",
-                                  "page bar word",         "picker button",    "confirm dialog button",
-                                  "overlay dialog action", "menu sheet entry", "message bar action",
-                                  "state panel button",    "push button",      "check box",
-                                  "tool button",           "dialog button box"};
+    const char *const places[] = {"action button",         "primary button",    "busy button",
+                                  "busy button at work",   "choice chip",       "type button",
+                                  "page bar word",         "picker button",     "confirm dialog button",
+                                  "overlay dialog action", "menu sheet entry",  "message bar action",
+                                  "state panel button",    "push button",       "check box",
+                                  "tool button",           "dialog button box", "wrap button"};
     // A firm's name with a space after the "&" and a bank's with a letter (Alt+B would press it).
     for (const QString &text : {QStringLiteral("Smith & Jones Attorneys"), QStringLiteral("A&B Bank")}) {
         for (const char *name : places) {
@@ -163,7 +166,7 @@ void ButtonTextsTest::textsShowEveryAmpersand()
 
     // At the width it asks for, the control draws the whole text as written, no letter underlined.
     control->resize(control->sizeHint().width(), control->height());
-    const QList<shown_text::Drawn> drawn = shown_text::drawn(control);
+    const QList<shown_text::Drawn> drawn = shown_text::drawn(control, where == QLatin1String("wrap button"));
     QString drawnText;
     for (const shown_text::Drawn &d : drawn) {
         drawnText += d.text;

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QTextItem>
 #include <QWidget>
+#include <climits>
 
 namespace shown_text {
 
@@ -73,6 +74,12 @@ protected:
             return m_widget->heightMM();
         case PdmDepth:
             return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
         case PdmDpiX:
         case PdmPhysicalDpiX:
             return m_widget->logicalDpiX();
@@ -90,12 +97,16 @@ private:
 
 } // namespace detail
 
-// Every string the control's painting draws (its children's not included), in order.
-inline QList<Drawn> drawn(QWidget *control)
+// Every string the control's painting draws, in order: its own, or with its children's for a
+// control whose parts draw its text (a wrapping button's label).
+inline QList<Drawn> drawn(QWidget *control, bool withChildren = false)
 {
     control->ensurePolished();
     detail::RecordingDevice device(control);
-    control->render(&device, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    QWidget::RenderFlags flags = QWidget::DrawWindowBackground;
+    if (withChildren)
+        flags |= QWidget::DrawChildren;
+    control->render(&device, QPoint(), QRegion(), flags);
     return device.engine.drawn;
 }
 

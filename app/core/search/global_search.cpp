@@ -8,6 +8,7 @@
 #include "core/ui/shortcut_hint.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
+#include "core/ui/wrap_label.h"
 #include "core/util/debug_log.h"
 
 #include <QApplication>
@@ -267,8 +268,8 @@ public:
                 h->addWidget(icon);
                 auto *texts = new QVBoxLayout;
                 texts->setSpacing(0);
-                auto *name = new QLabel(c.name, row);
-                auto *sub = new QLabel(c.acno + QStringLiteral(" • ") + c.par1 + QLatin1Char(' ') + c.par2, row);
+                auto *name = new ui::WrapLabel(c.name, row);
+                auto *sub = new ui::WrapLabel(c.acno + QStringLiteral(" • ") + c.par1 + QLatin1Char(' ') + c.par2, row);
                 sub->setObjectName(QStringLiteral("clientSubtitle"));
                 texts->addWidget(name);
                 texts->addWidget(sub);

@@ -5,10 +5,12 @@
 
 #include "core/shell/shell_icons.h"
 #include "core/ui/bottom_sheet.h"
+#include "core/ui/elided_label.h"
 #include "core/ui/icons.h"
 #include "core/ui/overlay_route.h"
 #include "core/ui/shortcut_hint.h"
 #include "core/ui/style.h"
+#include "core/ui/wrap_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -178,11 +180,11 @@ QWidget *LumoraShell::_buildProfileCard()
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFixedSize(40, 40);
     top->addWidget(avatar);
-    auto *name = textLabel(shown.isEmpty() ? QStringLiteral("Your Law Firm") : shown, card, "strong");
+    // The firm's name on at most two lines, in full in its tooltip when cut.
+    auto *name = new ui::ElidedLabel(2, card);
     name->setObjectName(QStringLiteral("profileName"));
-    name->setWordWrap(true);
-    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ui::setRole(name, "strong");
+    name->setFullText(shown.isEmpty() ? QStringLiteral("Your Law Firm") : shown);
     top->addWidget(name, 1);
     QToolButton *settings = ui::iconButton(card, QStringLiteral("editFirmDetailsButton"), "settings",
                                            QStringLiteral("Edit firm details"), 20, ui::IconTone::Muted);
@@ -194,9 +196,9 @@ QWidget *LumoraShell::_buildProfileCard()
                       const char *icon = nullptr) {
         if (value.trimmed().isEmpty())
             return;
-        auto *line = textLabel(text, card, "detail");
+        auto *line = new ui::WrapLabel(text, card);
         line->setObjectName(objectName);
-        line->setWordWrap(true);
+        ui::setRole(line, "detail");
         if (!icon) {
             layout->addWidget(line);
             return;

@@ -1,6 +1,7 @@
 #include "core/ui/confirm_dialog.h"
 #include "core/ui/dialog_await.h"
 #include "core/ui/style.h"
+#include "core/ui/wrap_label.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,9 +12,8 @@ ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &title, const QStrin
                              bool warning, int defaultButton)
     : FramedDialog(parent, QStringLiteral("confirmDialog"), title, warning), m_text(text)
 {
-    auto *body = new QLabel(text, this);
+    auto *body = new ui::WrapLabel(text, this);
     body->setObjectName(QStringLiteral("dialogText"));
-    body->setWordWrap(true);
     body->setMinimumWidth(320);
     addToBody(body);
     for (int i = 0; i < buttons.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "core/ui/elided_label.h"
 
+#include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
 
@@ -63,6 +64,19 @@ QStringList wrapLines(const QString &text, const QFont &font, int width, int max
     }
     layout.endLayout();
     return lines;
+}
+
+int drawWrappedText(QPainter *painter, const QRect &rect, const QString &text, int maxLines, Qt::Alignment align)
+{
+    const QFontMetrics fm(painter->font());
+    const int spacing = fm.lineSpacing();
+    const int across = int(align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+    int y = rect.top();
+    for (const QString &line : wrapLines(text, painter->font(), rect.width(), maxLines)) {
+        painter->drawText(QRect(rect.left(), y, rect.width(), spacing), across, line);
+        y += spacing;
+    }
+    return y - rect.top();
 }
 
 QStringList ElidedLabel::linesFor(int width) const

@@ -9,6 +9,8 @@
 
 #include <QLabel>
 
+class QPainter;
+
 namespace ui {
 
 // The text wrapped at word boundaries (inside a word when one is wider than the line) to at
@@ -17,6 +19,12 @@ namespace ui {
 // says: in the middle keeps the end of an account number in view).
 QStringList wrapLines(const QString &text, const QFont &font, int width, int maxLines,
                       Qt::TextElideMode oneLineElide = Qt::ElideRight);
+
+// Paints the text as wrapLines gives it in the painter's font (the way a painted card shows a
+// text that may be long): at most maxLines lines of the rect's width, from the rect's top, one
+// line-spacing apart, each placed across as `align` says. Returns the height the lines take.
+int drawWrappedText(QPainter *painter, const QRect &rect, const QString &text, int maxLines,
+                    Qt::Alignment align = Qt::AlignLeft);
 
 class ElidedLabel : public QLabel {
     Q_OBJECT

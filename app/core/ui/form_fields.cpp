@@ -37,6 +37,13 @@ private:
     QLineEdit *m_edit;
 };
 
+// The height a field needs at that width: more where a line of it wraps (an error under it).
+int heightAt(const QWidget *field, int width)
+{
+    const int wrapped = field->hasHeightForWidth() ? field->heightForWidth(width) : -1;
+    return wrapped > 0 ? wrapped : field->sizeHint().height();
+}
+
 } // namespace
 
 void setPrefix(QLineEdit *edit, const QString &prefix)
@@ -72,9 +79,9 @@ int ResponsiveFields::place(int width, bool apply) const
     if (two) {
         const int w = (width - 14) / 2;
         for (qsizetype i = 0; i < m_fields.size(); i += 2) {
-            int h = m_fields[i]->sizeHint().height();
+            int h = heightAt(m_fields[i], w);
             if (i + 1 < m_fields.size())
-                h = std::max(h, m_fields[i + 1]->sizeHint().height());
+                h = std::max(h, heightAt(m_fields[i + 1], w));
             if (apply) {
                 m_fields[i]->setGeometry(0, y, w, h);
                 if (i + 1 < m_fields.size())
@@ -84,7 +91,7 @@ int ResponsiveFields::place(int width, bool apply) const
         }
     } else {
         for (QWidget *f : m_fields) {
-            const int h = f->sizeHint().height();
+            const int h = heightAt(f, width);
             if (apply)
                 f->setGeometry(0, y, width, h);
             y += h + 12;

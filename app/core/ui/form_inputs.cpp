@@ -6,6 +6,7 @@
 #include "core/ui/launch.h"
 #include "core/ui/message_bar.h"
 #include "core/ui/style.h"
+#include "core/ui/wrap_label.h"
 #include "core/util/date_text.h"
 
 #include <QAction>
@@ -184,11 +185,9 @@ FieldBox::FieldBox(const QString &label, QWidget *input, QWidget *parent, const 
     if (input->accessibleName().isEmpty())
         input->setAccessibleName(label);
     layout->addWidget(input);
-    m_error = new QLabel(this);
+    m_error = new ui::WrapLabel(this);
     m_error->setObjectName(input->objectName() + QStringLiteral("Error"));
-    m_error->setTextFormat(Qt::PlainText);
     ui::setRole(m_error, "fieldError");
-    m_error->setWordWrap(true);
     m_error->hide();
     layout->addWidget(m_error);
 }

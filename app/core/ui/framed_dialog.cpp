@@ -2,6 +2,7 @@
 
 #include "core/ui/button_text.h"
 #include "core/ui/icons.h"
+#include "core/ui/wrap_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +28,7 @@ FramedDialog::FramedDialog(QWidget *parent, const QString &objectName, const QSt
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(24, 20, 24, 16);
     m_column->setSpacing(14);
-    auto *heading = new QLabel(title, this);
+    auto *heading = new ui::WrapLabel(title, this);
     heading->setObjectName(QStringLiteral("dialogTitle"));
     if (warningSign) {
         auto *titleRow = new QHBoxLayout;
@@ -58,6 +59,16 @@ void FramedDialog::addToBody(QWidget *widget)
 void FramedDialog::addToBody(QLayout *layout, int stretch)
 {
     m_column->insertLayout(m_column->count() - 1, layout, stretch);
+}
+
+void FramedDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // Wrapped texts take more lines in a narrower dialog (one narrower than it asked to be, to
+    // fit the screen): the dialog is as tall as its content needs at its width.
+    const int needed = m_column->totalHeightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
 }
 
 QPushButton *FramedDialog::placeButton(const QString &label, Side side)

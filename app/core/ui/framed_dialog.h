@@ -46,6 +46,8 @@ protected:
     QPushButton *placeButton(const QString &label, Side side);
     const QList<QPushButton *> &buttons() const { return m_buttons; }
 
+    void resizeEvent(QResizeEvent *event) override;
+
     // The most recently opened dialog of that kind still showing.
     template <class Dialog> static Dialog *latestShowing()
     {

@@ -6,6 +6,7 @@
 #include "core/ui/icons.h"
 #include "core/ui/keep_in_view.h"
 #include "core/ui/style.h"
+#include "core/ui/wrap_label.h"
 #include "core/util/notice.h"
 
 #include <QEvent>
@@ -55,10 +56,8 @@ MessageBar::MessageBar(QWidget *page) : QFrame(page), m_timer(new QTimer(this))
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(20, 6, 8, 6);
     row->setSpacing(8);
-    m_text = new QLabel(this);
+    m_text = new ui::WrapLabel(this);
     m_text->setObjectName(QStringLiteral("messageText"));
-    m_text->setTextFormat(Qt::PlainText);
-    m_text->setWordWrap(true);
     m_text->setMinimumHeight(36);
     row->addWidget(m_text, 1);
     m_action = new QPushButton(this);

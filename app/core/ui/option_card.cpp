@@ -1,8 +1,10 @@
 #include "core/ui/option_card.h"
 
+#include "core/ui/elided_label.h"
 #include "core/ui/icons.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
+#include "core/ui/wrap_label.h"
 
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
@@ -23,19 +25,7 @@ void elideToTwoLines(QLabel *label, const QString &text)
     const int width = label->width();
     if (width <= 0)
         return;
-    const QFontMetrics fm(label->font());
-    const QStringList words = text.split(u' ');
-    QString first;
-    int i = 0;
-    for (; i < words.size(); ++i) {
-        const QString candidate = first.isEmpty() ? words[i] : first + u' ' + words[i];
-        if (fm.horizontalAdvance(candidate) > width && !first.isEmpty())
-            break;
-        first = candidate;
-    }
-    const QString rest = words.mid(i).join(u' ');
-    const QString shown = rest.isEmpty() ? fm.elidedText(first, Qt::ElideRight, width)
-                                         : first + u'\n' + fm.elidedText(rest, Qt::ElideRight, width);
+    const QString shown = ui::wrapLines(text, label->font(), width, 2).join(u'\n');
     if (label->text() != shown)
         label->setText(shown);
 }
@@ -118,16 +108,14 @@ OptionCard::OptionCard(CardIcon icon, QString title, QString subtitle, Style sty
 
     QLabel *iconBox = cardIconBox(icon, 44, this);
 
-    m_titleLabel = new QLabel(m_title, this);
+    m_titleLabel = new ui::WrapLabel(m_title, this);
     m_titleLabel->setObjectName(QStringLiteral("cardTitle"));
-    m_titleLabel->setWordWrap(true);
     QFont bold = m_titleLabel->font();
     bold.setBold(true);
     m_titleLabel->setFont(bold);
 
-    m_subtitleLabel = new QLabel(m_subtitleText, this);
+    m_subtitleLabel = new ui::WrapLabel(m_subtitleText, this);
     m_subtitleLabel->setObjectName(QStringLiteral("cardSubtitle"));
-    m_subtitleLabel->setWordWrap(true);
     m_subtitleLabel->setVisible(!m_subtitleText.isEmpty());
 
     m_labelBox = new QLabel(this);

@@ -5,6 +5,7 @@
 #include "core/ui/icons.h"
 #include "core/ui/style.h"
 #include "core/ui/theme.h"
+#include "core/ui/wrap_label.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -41,12 +42,10 @@ OverlayDialog::OverlayDialog(QWidget *anchor, const QString &title, int width)
     m_icon->hide();
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_title = new QLabel(title, m_panel);
+    m_title = new ui::WrapLabel(title, m_panel);
     m_title->setObjectName(QStringLiteral("dialogTitle"));
-    m_title->setWordWrap(true);
-    m_subtitle = new QLabel(m_panel);
+    m_subtitle = new ui::WrapLabel(m_panel);
     m_subtitle->setObjectName(QStringLiteral("dialogSubtitle"));
-    m_subtitle->setWordWrap(true);
     setRole(m_subtitle, "subtle");
     m_subtitle->hide();
     titles->addWidget(m_title);

@@ -5,6 +5,7 @@
 #include "core/ui/elided_label.h"
 #include "core/ui/icons.h"
 #include "core/ui/style.h"
+#include "core/ui/wrap_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -25,11 +26,9 @@ constexpr int kSignSize = 40;
 
 QLabel *plainLabel(QWidget *parent, const QString &name, const char *role)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new ui::WrapLabel(parent);
     label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
     setRole(label, role);
     return label;
 }

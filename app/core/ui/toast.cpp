@@ -1,5 +1,7 @@
 #include "core/ui/toast.h"
 
+#include "core/ui/wrap_label.h"
+
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
@@ -15,10 +17,8 @@ QLabel *toastLabel(const QWidget *anchor, bool create)
         return nullptr;
     auto *label = window->findChild<QLabel *>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly);
     if (!label && create) {
-        label = new QLabel(window);
+        label = new ui::WrapLabel(window);
         label->setObjectName(QStringLiteral("toast"));
-        label->setWordWrap(true);
-        label->setTextFormat(Qt::PlainText); // the text may come from a server or a user
         label->setAlignment(Qt::AlignCenter);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *timer = new QTimer(label);

@@ -56,7 +56,6 @@ void open(QWidget *parent)
     auto *scroll = new QScrollArea(dialog);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
     auto *text = new QLabel(helpText());
     text->setObjectName(QStringLiteral("helpText"));
     text->setWordWrap(true);

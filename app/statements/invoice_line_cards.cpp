@@ -43,6 +43,8 @@ InvoiceLineCards::InvoiceLineCards(InvoiceLinesModel *model, QWidget *parent)
 {
     setObjectName(QStringLiteral("invoiceCards"));
     setFrameShape(QFrame::NoFrame);
+    // It only scrolls its cards: Tab goes to their fields (the arrow keys on them scroll it).
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(24);
     m_empty = new QLabel(QStringLiteral("Search for an account to load transactions."), viewport());

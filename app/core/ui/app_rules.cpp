@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -33,6 +34,10 @@ public:
         case QEvent::Polish:
             if (auto *label = qobject_cast<QLabel *>(watched); label && !richTextAllowed(label))
                 label->setTextFormat(Qt::PlainText);
+            // A scroll area only scrolls: Tab goes to the controls inside it, and the arrow keys
+            // pressed on them scroll it. As a Tab stop of its own it would show nothing.
+            if (auto *area = qobject_cast<QScrollArea *>(watched))
+                area->setFocusPolicy(Qt::NoFocus);
             break;
         case QEvent::ToolTip:
             return showPlainToolTip(watched, static_cast<QHelpEvent *>(event));

@@ -191,7 +191,6 @@ ChoiceChips::ChoiceChips(const QList<Choice> &choices, ChoiceLook look, QWidget 
         m_scroll = new QScrollArea(this);
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setWidgetResizable(true);
-        m_scroll->setFocusPolicy(Qt::NoFocus);
         m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         holder = new QWidget;

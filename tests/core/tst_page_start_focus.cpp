@@ -2,7 +2,8 @@
 // a window): typing goes somewhere at once. The focus is on a visible input of the page, or on the
 // control the page names for a start, never on a way off the page or on a stop nobody can see.
 // And at 700 px no app bar cuts an action off: each lies whole inside its bar. Wide and narrow,
-// every Tab stop shows where the focus is (in view, drawing its focus).
+// every Tab stop shows where the focus is (in view, drawing its focus) and Tab goes through each
+// row of controls from left to right.
 
 #include "keyboard.h"
 #include "navigator_window.h"
@@ -152,6 +153,8 @@ private slots:
     void everyPageTabsBothWaysThroughTheSameControls();
     void everyTabStopShowsTheFocus_data();
     void everyTabStopShowsTheFocus();
+    void everyPageTabsInReadingOrder_data();
+    void everyPageTabsInReadingOrder();
     void everyAppBarShowsItsActionsWholeAt700_data();
     void everyAppBarShowsItsActionsWholeAt700();
 };
@@ -216,6 +219,31 @@ void PageStartFocusTest::everyTabStopShowsTheFocus()
     const QList<QWidget *> stops = keyboard::tabStops();
     const QStringList invisible = keyboard::invisibleStops(stops);
     QVERIFY2(invisible.isEmpty(), qPrintable(invisible.join(QStringLiteral(", "))));
+}
+
+void PageStartFocusTest::everyPageTabsInReadingOrder_data()
+{
+    everyPageOpensWithTheFocusOnItsStart_data();
+}
+
+// Wide, then narrow, then wide again, Tab goes along each row of controls from left to right: a
+// form laid out in two rows when wide and in one column when narrow follows either, however
+// often the width changes.
+void PageStartFocusTest::everyPageTabsInReadingOrder()
+{
+    QFETCH(QString, name);
+    OpenedPage p(name);
+    QVERIFY(p.openOnStart());
+    for (const int width : {1280, 640, 1280}) {
+        p.w.window.resize(width, 720);
+        QTRY_COMPARE(p.page->width(), width);
+        QWidget *start = QApplication::focusWidget();
+        QStringList breaks;
+        QTRY_VERIFY2((breaks = keyboard::readingOrderBreaks(keyboard::tabStops())).isEmpty(),
+                     qPrintable(QStringLiteral("%1 px: %2").arg(width).arg(breaks.join(QStringLiteral(", ")))));
+        if (start)
+            start->setFocus(Qt::TabFocusReason);
+    }
 }
 
 void PageStartFocusTest::everyAppBarShowsItsActionsWholeAt700_data()

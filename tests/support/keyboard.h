@@ -4,6 +4,7 @@
 // a stop shows that it has the focus.
 
 #include <QApplication>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QScrollArea>
@@ -105,6 +106,41 @@ inline QStringList invisibleStops(const QList<QWidget *> &stops)
         const QString name = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('#') + w->objectName();
         if (!inView(w) || qobject_cast<QScrollArea *>(w) || !showsFocus(w))
             out << name;
+    }
+    return out;
+}
+
+// Where a round goes against the reading order: Tab (stops in the order met) from a control to
+// one that stands on the same row of the window, left of it (the middle of either lies within
+// the height of the other), or to one above it in the same column (the two overlap sideways).
+// The step where the round comes round from the window's last control to its first is no break.
+// Each such step named "from > to"; empty when there is none.
+inline QStringList readingOrderBreaks(const QList<QWidget *> &stops)
+{
+    QStringList out;
+    QHash<const QWidget *, int> place; // in the window's Tab chain
+    if (!stops.isEmpty()) {
+        QWidget *window = stops.first()->window();
+        int i = 0;
+        for (QWidget *w = window->nextInFocusChain(); w && w != window && i < 100000; w = w->nextInFocusChain())
+            place.insert(w, i++);
+    }
+    const auto name = [](const QWidget *w) {
+        return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('#') + w->objectName();
+    };
+    for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
+        const QWidget *from = stops[i];
+        const QWidget *to = stops[i + 1];
+        if (!from->isVisible() || !to->isVisible() || from->window() != to->window() ||
+            place.value(to) < place.value(from))
+            continue;
+        const QRect a(from->mapTo(from->window(), QPoint(0, 0)), from->size());
+        const QRect b(to->mapTo(to->window(), QPoint(0, 0)), to->size());
+        const bool sameRow = (a.center().y() >= b.top() && a.center().y() <= b.bottom()) ||
+                             (b.center().y() >= a.top() && b.center().y() <= a.bottom());
+        const bool sameColumn = b.left() <= a.right() && a.left() <= b.right();
+        if ((sameRow && b.right() < a.left()) || (sameColumn && b.bottom() < a.top()))
+            out << name(from) + QStringLiteral(" > ") + name(to);
     }
     return out;
 }

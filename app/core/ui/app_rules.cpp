@@ -2,6 +2,7 @@
 
 #include "core/ui/focus_rules.h"
 #include "core/ui/keep_in_view.h"
+#include "core/ui/tab_order.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -39,6 +40,10 @@ public:
             if (auto *area = qobject_cast<QScrollArea *>(watched))
                 area->setFocusPolicy(Qt::NoFocus);
             break;
+        case QEvent::ParentChange:
+            if (watched->isWidgetType())
+                joinTabChain(static_cast<QWidget *>(watched));
+            break;
         case QEvent::ToolTip:
             return showPlainToolTip(watched, static_cast<QHelpEvent *>(event));
         case QEvent::ShortcutOverride:
@@ -46,6 +51,8 @@ public:
             pageHoldsTheFocus(watched);
             break;
         case QEvent::KeyPress:
+            if (const int key = static_cast<QKeyEvent *>(event)->key(); key == Qt::Key_Tab || key == Qt::Key_Backtab)
+                settleTabChain();
             if (QWidget *page = pageHoldsTheFocus(watched)) {
                 // Delivered to the page as if it had held the focus all along.
                 QCoreApplication::sendEvent(page, event);

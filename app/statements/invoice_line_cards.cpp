@@ -130,8 +130,11 @@ InvoiceLineCard *InvoiceLineCards::makeCard()
     auto *card = new InvoiceLineCard(m_model, viewport());
     card->hide();
     connect(card, &InvoiceLineCard::menuRequested, this, &InvoiceLineCards::menuRequested);
-    for (QLineEdit *field : {card->descriptionField(), card->quantityField(), card->feeField()})
-        field->installEventFilter(this);
+    // Any of its controls taking the focus brings the card into view (its menu as much as its fields).
+    for (QWidget *control :
+         {static_cast<QWidget *>(card->menuButton()), static_cast<QWidget *>(card->descriptionField()),
+          static_cast<QWidget *>(card->quantityField()), static_cast<QWidget *>(card->feeField())})
+        control->installEventFilter(this);
     m_pool.append(card);
     return card;
 }

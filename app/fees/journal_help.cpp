@@ -57,7 +57,6 @@ void open(QWidget *parent)
     auto *scroll = new QScrollArea(dialog);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
     auto *text = new ui::WrapLabel(helpText());
     text->setObjectName(QStringLiteral("helpText"));
     text->setAlignment(Qt::AlignTop | Qt::AlignLeft);

@@ -140,7 +140,6 @@ void JournalScreen::_compose(QWidget *content, JournalAppBar *bar, JournalInfoBa
         scroll->setObjectName(QStringLiteral("journalScroll"));
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto *inner = new QWidget(scroll);
         auto *il = new QVBoxLayout(inner);

@@ -224,7 +224,6 @@ TrustBusinessTransferScreen::TrustBusinessTransferScreen(QString userId, QString
     navScroll->setFrameShape(QFrame::NoFrame);
     navScroll->setWidgetResizable(true);
     navScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    navScroll->setFocusPolicy(Qt::NoFocus);
     navScroll->setFixedHeight(56);
     auto *navRow = new QWidget(navScroll);
     auto *nl = new QHBoxLayout(navRow);
@@ -260,7 +259,6 @@ TrustBusinessTransferScreen::TrustBusinessTransferScreen(QString userId, QString
     scroll->setObjectName(QStringLiteral("listView"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *column = new QWidget(scroll);
     auto *cl = new QVBoxLayout(column);

@@ -9,6 +9,7 @@
 #include "core/ui/icons.h"
 #include "core/ui/keep_in_view.h"
 #include "core/ui/style.h"
+#include "core/ui/tab_order.h"
 #include "posting/bank_account_field.h"
 #include "posting/services/posting_entry.h"
 
@@ -383,4 +384,6 @@ void PostingEntryCard::arrange(bool wide)
             flagGrid->addWidget(m_flags[i], i / 2, i % 2);
         flagGrid->setColumnStretch(int(m_flags.size()), 0);
     }
+    // Tab goes the way the fields now stand (Income Account before the description when wide).
+    ui::setTabOrderByLayout(this);
 }

@@ -192,7 +192,6 @@ EditUserPage::EditUserPage(QString userId, QString lawFirm, QWidget *parent)
     scroll->setObjectName(QStringLiteral("formView"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls inside, not to the scroll area
     d->views->setContent(scroll);
     auto *canvas = new QWidget(scroll);
     auto *row = new QHBoxLayout(canvas);

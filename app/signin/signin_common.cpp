@@ -76,7 +76,6 @@ QVBoxLayout *buildPage(QWidget *page, const QString &title, int maxWidth, bool b
     scroll->setObjectName(QStringLiteral("pageScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus); // no Tab stop of its own: Tab goes to the page's fields
     auto *canvas = new QWidget(scroll);
     canvas->setObjectName(QStringLiteral("pageCanvas"));
     auto *row = new QHBoxLayout(canvas);

@@ -44,6 +44,8 @@ InvoiceLineCards::InvoiceLineCards(InvoiceLinesModel *model, QWidget *parent)
 {
     setObjectName(QStringLiteral("invoiceCards"));
     setFrameShape(QFrame::NoFrame);
+    // It only scrolls its cards: Tab goes to their fields (the arrow keys on them scroll it).
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(24);
     m_empty = new ui::WrapLabel(QStringLiteral("Search for an account to load transactions."), viewport());
@@ -128,8 +130,11 @@ InvoiceLineCard *InvoiceLineCards::makeCard()
     auto *card = new InvoiceLineCard(m_model, viewport());
     card->hide();
     connect(card, &InvoiceLineCard::menuRequested, this, &InvoiceLineCards::menuRequested);
-    for (QLineEdit *field : {card->descriptionField(), card->quantityField(), card->feeField()})
-        field->installEventFilter(this);
+    // Any of its controls taking the focus brings the card into view (its menu as much as its fields).
+    for (QWidget *control :
+         {static_cast<QWidget *>(card->menuButton()), static_cast<QWidget *>(card->descriptionField()),
+          static_cast<QWidget *>(card->quantityField()), static_cast<QWidget *>(card->feeField())})
+        control->installEventFilter(this);
     m_pool.append(card);
     return card;
 }

@@ -1,7 +1,9 @@
 // Every page the program can open by name, opened as the menus open it (pushed on a navigator in
 // a window): typing goes somewhere at once. The focus is on a visible input of the page, or on the
 // control the page names for a start, never on a way off the page or on a stop nobody can see.
-// And at 700 px no app bar cuts an action off: each lies whole inside its bar.
+// And at 700 px no app bar cuts an action off: each lies whole inside its bar. Wide and narrow,
+// every Tab stop shows where the focus is (in view, drawing its focus) and Tab goes through each
+// row of controls from left to right.
 
 #include "keyboard.h"
 #include "navigator_window.h"
@@ -110,6 +112,36 @@ bool onStart(const QString &name, QWidget *page)
     return named.isEmpty() ? ui::isInput(f) : f->objectName() == named;
 }
 
+// A page opened by name as the menus open it (pushed on a navigator in a window of that size),
+// the window active, every request answered emptily.
+struct OpenedPage {
+    TestEnv env;
+    NavigatorWindow w;
+    QWidget *page = nullptr;
+
+    explicit OpenedPage(const QString &name, QSize size = QSize(1280, 720)) : w(size), m_name(name)
+    {
+        answerEveryRequest(env);
+        page = pages::build(name, pageArgs());
+    }
+    // Activates the window and opens the page; false when the window does not become active.
+    bool open()
+    {
+        if (!w.activate())
+            return false;
+        w.nav->push(page);
+        return true;
+    }
+    // open(), then waits for the focus to reach the page's start.
+    bool openOnStart()
+    {
+        return open() && QTest::qWaitFor([this] { return onStart(m_name, page); });
+    }
+
+private:
+    QString m_name;
+};
+
 } // namespace
 
 class PageStartFocusTest : public QObject {
@@ -119,6 +151,10 @@ private slots:
     void everyPageOpensWithTheFocusOnItsStart();
     void everyPageTabsBothWaysThroughTheSameControls_data();
     void everyPageTabsBothWaysThroughTheSameControls();
+    void everyTabStopShowsTheFocus_data();
+    void everyTabStopShowsTheFocus();
+    void everyPageTabsInReadingOrder_data();
+    void everyPageTabsInReadingOrder();
     void everyAppBarShowsItsActionsWholeAt700_data();
     void everyAppBarShowsItsActionsWholeAt700();
 };
@@ -136,12 +172,9 @@ void PageStartFocusTest::everyPageOpensWithTheFocusOnItsStart_data()
 void PageStartFocusTest::everyPageOpensWithTheFocusOnItsStart()
 {
     QFETCH(QString, name);
-    TestEnv env;
-    answerEveryRequest(env);
-    NavigatorWindow w;
-    QVERIFY(w.activate());
-    QWidget *page = pages::build(name, pageArgs());
-    w.nav->push(page);
+    OpenedPage p(name);
+    QVERIFY(p.open());
+    QWidget *page = p.page;
 
     QTRY_VERIFY2(onStart(name, page),
                  qPrintable(name + QStringLiteral(": focus on ") + describe(QApplication::focusWidget())));
@@ -158,15 +191,59 @@ void PageStartFocusTest::everyPageTabsBothWaysThroughTheSameControls_data()
 void PageStartFocusTest::everyPageTabsBothWaysThroughTheSameControls()
 {
     QFETCH(QString, name);
-    TestEnv env;
-    answerEveryRequest(env);
-    NavigatorWindow w;
-    QVERIFY(w.activate());
-    QWidget *page = pages::build(name, pageArgs());
-    w.nav->push(page);
-    QTRY_VERIFY(onStart(name, page));
+    OpenedPage p(name);
+    QVERIFY(p.openOnStart());
     const QString differ = keyboard::roundsDiffer();
     QVERIFY2(differ.isEmpty(), qPrintable(differ));
+}
+
+void PageStartFocusTest::everyTabStopShowsTheFocus_data()
+{
+    TestEnv env; // registers the pages
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("width");
+    for (const QString &name : pages::names())
+        for (const int width : {1280, 640})
+            QTest::addRow("%s %d", qPrintable(name), width) << name << width;
+}
+
+// Every control Tab reaches, from the page's start round to it again, shows the user that it
+// has the focus: it lies in view in the window and looks different with the focus. A press of
+// Tab never seems to do nothing.
+void PageStartFocusTest::everyTabStopShowsTheFocus()
+{
+    QFETCH(QString, name);
+    QFETCH(int, width);
+    OpenedPage p(name, QSize(width, 720));
+    QVERIFY(p.openOnStart());
+    const QList<QWidget *> stops = keyboard::tabStops();
+    const QStringList invisible = keyboard::invisibleStops(stops);
+    QVERIFY2(invisible.isEmpty(), qPrintable(invisible.join(QStringLiteral(", "))));
+}
+
+void PageStartFocusTest::everyPageTabsInReadingOrder_data()
+{
+    everyPageOpensWithTheFocusOnItsStart_data();
+}
+
+// Wide, then narrow, then wide again, Tab goes along each row of controls from left to right: a
+// form laid out in two rows when wide and in one column when narrow follows either, however
+// often the width changes.
+void PageStartFocusTest::everyPageTabsInReadingOrder()
+{
+    QFETCH(QString, name);
+    OpenedPage p(name);
+    QVERIFY(p.openOnStart());
+    for (const int width : {1280, 640, 1280}) {
+        p.w.window.resize(width, 720);
+        QTRY_COMPARE(p.page->width(), width);
+        QWidget *start = QApplication::focusWidget();
+        QStringList breaks;
+        QTRY_VERIFY2((breaks = keyboard::readingOrderBreaks(keyboard::tabStops())).isEmpty(),
+                     qPrintable(QStringLiteral("%1 px: %2").arg(width).arg(breaks.join(QStringLiteral(", ")))));
+        if (start)
+            start->setFocus(Qt::TabFocusReason);
+    }
 }
 
 void PageStartFocusTest::everyAppBarShowsItsActionsWholeAt700_data()

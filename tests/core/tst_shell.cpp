@@ -599,7 +599,8 @@ void ShellTest::aSectionOpensOnItsStartControl_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QStringList>("before"); // the stops Tab meets just before the start
     QTest::addColumn<bool>("again");         // the key pressed again once the focus has moved on
-    const QStringList aboveSearch{QStringLiteral("workingDateButton"), QStringLiteral("printClients"),
+    // The shell's bar, then its side bar down to "Log Out", then the register's print buttons.
+    const QStringList aboveSearch{QStringLiteral("logOutButton"), QStringLiteral("printClients"),
                                   QStringLiteral("pdfClients")};
     QTest::newRow("F4: the client register's search")
         << int(Qt::Key_F4) << QStringLiteral("searchClients") << aboveSearch << false;

@@ -1,8 +1,10 @@
 // The table kit and the pieces around it: cells as columns write them, column widths, sideways
-// scrolling, typed rows, pinned rows, the table's states, activation, sorting on the table and
+// scrolling, typed rows, pinned rows, the table's states, activation, the focus shown on the
+// current row, sorting on the table and
 // on the server, the paging bar, the flow layout, elided text, the overlay dialog, the menu
 // sheet and field prefixes.
 
+#include "keyboard.h"
 #include "test_env.h"
 
 #include "core/ui/bottom_sheet.h"
@@ -97,6 +99,7 @@ private slots:
     void pinnedRowsAndHeading();
     void states();
     void activation();
+    void focusShowsOnTheCurrentRow();
     void sorting();
     void rowsArePaintedNotBuilt();
     void pageBar_data();
@@ -467,6 +470,26 @@ void TableKitTest::activation()
     QCOMPARE(activated.last().first().toInt(), 2);
     QTest::mouseClick(view->viewport(), Qt::RightButton, {}, row2);
     QCOMPARE(activated.count(), 3); // the right button never activates
+}
+
+// Tab into a table with rows: its current row shows that the table has the focus (Qt makes the
+// first row current without choosing it), each time the table is reached, also after a reload.
+void TableKitTest::focusShowsOnTheCurrentRow()
+{
+    Shown s;
+    auto *before = new QPushButton(QStringLiteral("Before"), &s.window);
+    before->show();
+    QWidget::setTabOrder(before, s.table->view());
+    s.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&s.window));
+    s.table->setRecords(people(5));
+    for (int round = 0; round < 2; ++round) {
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s.table->view()));
+        QVERIFY2(keyboard::showsFocus(s.table->view()), qPrintable(QString::number(round)));
+        s.table->setRecords(people(4));
+    }
 }
 
 void TableKitTest::sorting()

@@ -451,38 +451,53 @@ void BalancesScreensTest::narrowTrialBalanceShowsACardPerLine()
 
 void BalancesScreensTest::accountTypesByKeyboard_data()
 {
-    QTest::addColumn<int>("tabs"); // Tab presses past the date
+    QTest::addColumn<int>("tabs"); // Tab presses past To
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("path");
-    QTest::newRow("BUSINESS, Enter") << 1 << int(Qt::Key_Return) << QStringLiteral("/api/balances_business.php");
-    QTest::newRow("TRUST, Enter") << 2 << int(Qt::Key_Return) << QStringLiteral("/api/balances_trust.php");
-    QTest::newRow("TRUST, keypad Enter") << 2 << int(Qt::Key_Enter) << QStringLiteral("/api/balances_trust.php");
-    QTest::newRow("TRUST, Space") << 2 << int(Qt::Key_Space) << QStringLiteral("/api/balances_trust.php");
+    QTest::newRow("BUSINESS, Enter") << 2 << int(Qt::Key_Return) << QStringLiteral("/api/balances_business.php");
+    QTest::newRow("TRUST, Enter") << 3 << int(Qt::Key_Return) << QStringLiteral("/api/balances_trust.php");
+    QTest::newRow("TRUST, keypad Enter") << 3 << int(Qt::Key_Enter) << QStringLiteral("/api/balances_trust.php");
+    QTest::newRow("TRUST, Space") << 3 << int(Qt::Key_Space) << QStringLiteral("/api/balances_trust.php");
 }
 
-// Tab reaches each account type after the date, and Enter, as Space, loads the focused one.
+// The range typed (From, Tab, To), Tab past the date reaches each account type, and Enter, as
+// Space, loads the focused one. The type keeps the focus through the load (the choices are
+// disabled meanwhile), so the next key goes to it again, not to the orientation choice.
 void BalancesScreensTest::accountTypesByKeyboard()
 {
     QFETCH(int, tabs);
     QFETCH(int, key);
     QFETCH(QString, path);
     Screen s(false);
-    s.env.server().route(QStringLiteral("/api/balances_business.php"), Reply::json(reply(3)));
-    s.env.server().route(QStringLiteral("/api/balances_trust.php"), Reply::json(reply(3)));
+    Reply held = Reply::json(reply(3));
+    held.held = true;
+    s.env.server().route(QStringLiteral("/api/balances_business.php"), held);
+    s.env.server().route(QStringLiteral("/api/balances_trust.php"), held);
     QVERIFY(s.window.activate());
-    QWidget *date = s.listing()->findChild<QWidget *>(QStringLiteral("edate"));
-    QVERIFY(date);
-    date->setFocus(Qt::TabFocusReason);
+    QLineEdit *from = s.listing()->filterPanel()->fromEdit();
+    QTRY_COMPARE(QApplication::focusWidget(), from);
+    from->selectAll();
+    QTest::keyClicks(from, QStringLiteral("P000001"));
+    QTest::keyClick(from, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), s.listing()->filterPanel()->toEdit());
+    s.listing()->filterPanel()->toEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("P000003"));
     for (int i = 0; i < tabs; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     const QString value = path.contains(QLatin1String("trust")) ? QStringLiteral("trust") : QStringLiteral("business");
-    QCOMPARE(QApplication::focusWidget(), s.listing()->filterPanel()->typeButtons()->chip(value));
+    ui::ChoiceChip *chip = s.listing()->filterPanel()->typeButtons()->chip(value);
+    QCOMPARE(QApplication::focusWidget(), chip);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
                     key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QTRY_COMPARE(s.env.server().heldReplies(), 1);
+    QVERIFY(!chip->isEnabled());
+    s.env.server().releaseHeld();
     QTRY_VERIFY(s.state()->loaded());
     QCOMPARE(s.env.server().requests.size(), 1);
     QCOMPARE(s.env.server().requests.first().path, path);
+    QCOMPARE(s.env.server().requests.first().query(QStringLiteral("from_account")), QStringLiteral("P000001"));
     QCOMPARE(s.state()->accountType(), value);
+    QTRY_COMPARE(QApplication::focusWidget(), chip);
 }
 
 void BalancesScreensTest::enablingWhileLoadingAndMakingDocuments_data()

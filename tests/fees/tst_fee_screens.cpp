@@ -1,6 +1,7 @@
 // The two fee screens, trust and business, as a bookkeeper uses them: the same request to
 // fees.php from either, the shared list of custom descriptions, the edit dialog with a custom
-// description, one post per double click and a failing server reply.
+// description, one post per double click, a failing server reply and Tab through the entry
+// card as it is laid out, wide and narrow.
 #include "../posting/posting_test_util.h"
 #include "shown_text.h"
 
@@ -9,8 +10,10 @@
 #include "fees/services/fee_descriptions.h"
 #include "posting/posting_edit_dialog.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <algorithm>
 
 using namespace posting_test;
 Q_DECLARE_METATYPE(Reply)
@@ -134,6 +137,8 @@ private slots:
     void doubleClickPostsOnce();
     void failedPostKeepsTheQueue_data();
     void failedPostKeepsTheQueue();
+    void tabFollowsTheCardWideAndNarrow_data();
+    void tabFollowsTheCardWideAndNarrow();
 };
 
 void FeeScreensTest::bothScreensPostTheSameFees_data()
@@ -473,6 +478,50 @@ void FeeScreensTest::failedPostKeepsTheQueue()
     QVERIFY(!host.screen->isPosting());
     QVERIFY(host.button("postButton")->isEnabled());
     QCOMPARE(env.server().requestsTo(kFees).isEmpty(), user != kUser);
+}
+
+void FeeScreensTest::tabFollowsTheCardWideAndNarrow_data()
+{
+    screenRows();
+}
+
+// Wide, Income Account stands left of the description on the card's second row; narrow, under
+// it. Tab from Bank goes the way the card shows, and Shift+Tab back, however often the width
+// changes.
+void FeeScreensTest::tabFollowsTheCardWideAndNarrow()
+{
+    QFETCH(QString, screen);
+    TestEnv env;
+    Backend backend;
+    serve(env, backend);
+    Host host(open(screen), 1280, 720);
+    host.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    const auto round = [&host](Qt::KeyboardModifiers modifiers) {
+        host.find<QWidget>(modifiers ? "amount" : "bank")->setFocus(Qt::TabFocusReason);
+        QStringList names{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            names << QApplication::focusWidget()->objectName();
+        }
+        return names;
+    };
+    const QStringList wide =
+        words({"bank", "incomeAccount", "description", "selectDescription", "receiptNo", "amount"});
+    const QStringList narrow =
+        words({"bank", "description", "selectDescription", "incomeAccount", "receiptNo", "amount"});
+    const auto reversed = [](QStringList names) {
+        std::reverse(names.begin(), names.end());
+        return names;
+    };
+    const auto y = [&host](const char *name) { return host.find<QWidget>(name)->mapTo(host.screen, QPoint()).y(); };
+    for (const int width : {1280, 700, 1280}) {
+        host.window.resize(width, 720);
+        const bool isWide = width == 1280;
+        QTRY_COMPARE(qAbs(y("incomeAccount") - y("description")) < 10, isWide);
+        QCOMPARE(round(Qt::NoModifier), isWide ? wide : narrow);
+        QCOMPARE(round(Qt::ShiftModifier), reversed(isWide ? wide : narrow));
+    }
 }
 
 QTEST_MAIN(FeeScreensTest)

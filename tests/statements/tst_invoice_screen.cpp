@@ -5,6 +5,7 @@
 
 #include "await.h"
 #include "fake_file_selection.h"
+#include "keyboard.h"
 #include "navigator_window.h"
 #include "pdf_text.h"
 #include "statement_fixtures.h"
@@ -46,6 +47,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -184,6 +186,7 @@ private slots:
     void focusStaysOnTheScreen();
     void arrowKeysLeaveCells();
     void narrowFormMakesCardsOnlyInView();
+    void tabGoesThroughEveryCardInView();
     void functionKeysKeepTheWork();
     void typingGoesIntoTheAddedLine_data();
     void typingGoesIntoTheAddedLine();
@@ -1137,6 +1140,37 @@ void InvoiceScreenTest::narrowFormMakesCardsOnlyInView()
     QVERIFY(last);
     QCOMPARE(last->runningBalanceLabel()->text(), QStringLiteral("R 3000.00"));
     QVERIFY(h.screen->findChildren<InvoiceLineCard *>().size() < 20);
+}
+
+// Narrow, Tab goes through the line cards one after the other (the cards of the lines in view,
+// made again for the next ones), to the last line: each control it reaches, a card's menu as
+// much as its fields, is brought into view.
+void InvoiceScreenTest::tabGoesThroughEveryCardInView()
+{
+    Harness h(500);
+    h.openLoaded(manyFees(12));
+    QVERIFY(h.window->activate());
+    auto *cards = h.screen->findChild<InvoiceLineCards *>();
+    QTRY_VERIFY(cards->isVisible());
+    int reachable = 0; // lines with a menu or fields to type in
+    for (int row = 0; row < h.model()->lineCount(); ++row)
+        reachable += h.model()->hasMenu(row) || !h.model()->isReadOnly(row) ? 1 : 0;
+    QVERIFY(reachable > 6);
+    h.field()->edit()->setFocus(Qt::TabFocusReason);
+    QSet<int> rows;
+    QStringList outOfView;
+    for (int i = 0; i < 100; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        auto *card = focus ? qobject_cast<InvoiceLineCard *>(focus->parentWidget()) : nullptr;
+        if (!card)
+            break; // past the last line
+        rows.insert(card->row());
+        if (!keyboard::inView(focus))
+            outOfView << QStringLiteral("%1 of line %2").arg(focus->objectName()).arg(card->row() + 1);
+    }
+    QCOMPARE(rows.size(), reachable);
+    QVERIFY2(outOfView.isEmpty(), qPrintable(outOfView.join(QStringLiteral(", "))));
 }
 
 // The function keys act only while the shell itself is on top: over the statement they neither

@@ -39,7 +39,6 @@ LedgerDashboard::LedgerDashboard(DashboardConfig config, QString userId, QString
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls inside, not to the scroll area
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // see CardGrid
     outer->addWidget(scroll);
 

@@ -56,7 +56,6 @@ void MenuScreen::build()
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls inside, not to the scroll area
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // see CardGrid
     outer->addWidget(scroll, 1);
 

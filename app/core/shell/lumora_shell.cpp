@@ -212,7 +212,6 @@ QWidget *LumoraShell::_buildPageArea()
     auto *pageScroll = new QScrollArea(this);
     pageScroll->setObjectName(QStringLiteral("sectionScroll"));
     pageScroll->setFrameShape(QFrame::NoFrame);
-    pageScroll->setFocusPolicy(Qt::NoFocus); // no Tab stop of its own: Tab goes to the page's controls
     pageScroll->setWidgetResizable(true);
     auto *pageHolder = new QWidget;
     m_pageSlot = new QVBoxLayout(pageHolder);

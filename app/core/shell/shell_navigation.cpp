@@ -156,7 +156,6 @@ QWidget *LumoraShell::_buildNavColumn(bool inDrawer, std::function<void()> after
     auto *scroll = new QScrollArea;
     scroll->setObjectName(inDrawer ? QStringLiteral("drawerScroll") : QStringLiteral("sidebarScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(column);

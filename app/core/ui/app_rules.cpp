@@ -3,6 +3,7 @@
 #include "core/ui/focus_return.h"
 #include "core/ui/focus_rules.h"
 #include "core/ui/keep_in_view.h"
+#include "core/ui/tab_order.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -34,6 +36,14 @@ public:
         case QEvent::Polish:
             if (auto *label = qobject_cast<QLabel *>(watched); label && !richTextAllowed(label))
                 label->setTextFormat(Qt::PlainText);
+            // A scroll area only scrolls: Tab goes to the controls inside it, and the arrow keys
+            // pressed on them scroll it. As a Tab stop of its own it would show nothing.
+            if (auto *area = qobject_cast<QScrollArea *>(watched))
+                area->setFocusPolicy(Qt::NoFocus);
+            break;
+        case QEvent::ParentChange:
+            if (watched->isWidgetType())
+                joinTabChain(static_cast<QWidget *>(watched));
             break;
         case QEvent::ToolTip:
             return showPlainToolTip(watched, static_cast<QHelpEvent *>(event));
@@ -42,6 +52,8 @@ public:
             pageHoldsTheFocus(watched);
             break;
         case QEvent::KeyPress:
+            if (const int key = static_cast<QKeyEvent *>(event)->key(); key == Qt::Key_Tab || key == Qt::Key_Backtab)
+                settleTabChain();
             if (QWidget *page = pageHoldsTheFocus(watched)) {
                 // Delivered to the page as if it had held the focus all along.
                 QCoreApplication::sendEvent(page, event);

@@ -17,6 +17,10 @@
 //     core/ui/focus_return.h).
 //   - A control that takes the focus from the keyboard shows whole in its scrolling areas
 //     (ui::keepKeyboardFocusInView, core/ui/keep_in_view.h).
+//   - Tab goes where the user sees: a scroll area is no Tab stop of its own (the controls inside
+//     it are, and the arrow keys pressed on them scroll it), and a widget given a parent joins
+//     the Tab chain where its layout places it, made with its page or later (ui::joinTabChain,
+//     core/ui/tab_order.h).
 //   - While no control holds the focus (an export dropped it), the page on top (ui::keyPage)
 //     holds it: a key pressed then goes to the page, and a window that becomes active again
 //     gives the focus to the page, not to its first control (the back arrow). Escape and

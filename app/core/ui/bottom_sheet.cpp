@@ -27,7 +27,6 @@ BottomSheet::BottomSheet(QWidget *anchor) : OverlayRoute(anchor)
     m_scroll = new QScrollArea(m_panel);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_scroll);
 }

@@ -2,6 +2,7 @@
 
 #include "core/ui/navigator.h"
 #include "core/ui/overlay_route.h"
+#include "core/ui/tab_order.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -108,6 +109,7 @@ QWidget *startControl(QWidget *page, QWidget *chosen)
         return named;
     if (chosen && chosen != page && page->isAncestorOf(chosen))
         return chosen;
+    settleTabChain();
     QWidget *firstControl = nullptr;
     int guard = 0;
     for (QWidget *w = page->nextInFocusChain(); w && w != page && guard < 100000; w = w->nextInFocusChain(), ++guard) {
@@ -209,6 +211,7 @@ QWidget *nextFormControl(QWidget *from, QWidget *boundary)
 {
     if (!from || !boundary || !boundary->isAncestorOf(from))
         return nullptr;
+    settleTabChain();
     QList<QWidget *> after;
     QList<QWidget *> before;
     chainAround(from, boundary, &after, &before);

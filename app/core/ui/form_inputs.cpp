@@ -314,9 +314,8 @@ ScrollColumn scrollColumn(const QString &pageName, int maxWidth, int margin)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // No Tab stop of its own (it shows no focus): Tab goes to the form's fields, and the column
-    // scrolls to the one that takes the focus.
-    scroll->setFocusPolicy(Qt::NoFocus);
+    // No Tab stop of its own, as no scroll area is (core/ui/app_rules.h): Tab goes to the form's
+    // fields, and the column scrolls to the one that takes the focus.
     auto *page = new QWidget;
     page->setObjectName(pageName);
     auto *outer = new QHBoxLayout(page);

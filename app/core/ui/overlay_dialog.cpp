@@ -60,7 +60,6 @@ OverlayDialog::OverlayDialog(QWidget *anchor, const QString &title, int width)
     m_scroll->setObjectName(QStringLiteral("overlayDialogScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(m_scroll, 1);
 

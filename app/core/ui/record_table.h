@@ -268,6 +268,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     // The keyboard arrives on the first row when no row is current yet.
     void focusInEvent(QFocusEvent *event) override;
+    // The current row shows while the view has the focus (the delegate): it is drawn again
+    // whole when the focus or the current row changes.
+    void focusOutEvent(QFocusEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 };
 
 } // namespace ui

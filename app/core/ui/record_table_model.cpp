@@ -392,7 +392,10 @@ void RecordTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->save();
     const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
     const bool focused = view && view->hasFocus();
-    if (option.state & QStyle::State_Selected)
+    // With the focus the current row shows, chosen or not (Qt makes the first row current without
+    // choosing it when Tab reaches the table): the table never holds the focus unseen.
+    const bool current = focused && view->currentIndex().isValid() && view->currentIndex().row() == index.row();
+    if ((option.state & QStyle::State_Selected) || current)
         painter->fillRect(option.rect, focused ? theme::primaryContainer() : theme::fill());
     else if (option.features & QStyleOptionViewItem::Alternate)
         painter->fillRect(option.rect, theme::surfaceMuted());

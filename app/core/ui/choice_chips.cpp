@@ -6,7 +6,6 @@
 #include "core/ui/icons.h"
 #include "core/ui/theme.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFocusEvent>
@@ -14,10 +13,8 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVariantAnimation>
 #include <algorithm>
-#include <utility>
 
 namespace ui {
 namespace {
@@ -179,13 +176,6 @@ void ChoiceChip::focusInEvent(QFocusEvent *event)
     emit focused();
 }
 
-void ChoiceChip::focusOutEvent(QFocusEvent *event)
-{
-    QAbstractButton::focusOutEvent(event);
-    if (!isEnabled())
-        emit disabledWithFocus();
-}
-
 void ChoiceChip::resizeEvent(QResizeEvent *event)
 {
     QAbstractButton::resizeEvent(event);
@@ -222,20 +212,6 @@ ChoiceChips::ChoiceChips(const QList<Choice> &choices, ChoiceLook look, QWidget 
         row->addWidget(chip, look == ChoiceLook::TypeButtons ? 1 : 0);
         if (m_scroll)
             connect(chip, &ChoiceChip::focused, this, [this, chip] { m_scroll->ensureWidgetVisible(chip, 8, 0); });
-        connect(chip, &ChoiceChip::disabledWithFocus, this, [this, chip] {
-            // The first one: the next choice may take the focus for a moment while the row is
-            // being disabled.
-            if (m_focusedBefore)
-                return;
-            m_focusedBefore = chip;
-            m_focusWentTo = nullptr;
-            m_focusWentToKnown = false;
-            // The application's rules hand the focus on to the next control (core/ui/app_rules.h).
-            QTimer::singleShot(0, this, [this] {
-                m_focusWentTo = QApplication::focusWidget();
-                m_focusWentToKnown = true;
-            });
-        });
     }
     if (look == ChoiceLook::Chips) {
         row->addStretch(1);
@@ -259,19 +235,6 @@ ChoiceChips::ChoiceChips(const QList<Choice> &choices, ChoiceLook look, QWidget 
         refreshMarks();
         emit chosen(static_cast<ChoiceChip *>(button)->value());
     });
-}
-
-void ChoiceChips::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::EnabledChange || !isEnabled() || !m_focusedBefore)
-        return;
-    ChoiceChip *chip = std::exchange(m_focusedBefore, nullptr);
-    QWidget *focus = QApplication::focusWidget();
-    // Back to the choice, unless the user has taken the focus elsewhere meanwhile.
-    const bool untouched = !focus || !m_focusWentToKnown || focus == m_focusWentTo;
-    if (chip->isVisible() && untouched && chip->window()->isActiveWindow())
-        chip->setFocus(Qt::OtherFocusReason);
 }
 
 void ChoiceChips::setCurrent(const QString &value)

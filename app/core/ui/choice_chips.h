@@ -4,9 +4,7 @@
 // ("Upcoming", "Today", ... "Completed") or the type buttons of a report ("BUSINESS", "TRUST",
 // "ALL"). Clicking one, or Space or Enter on the focused one, chooses it and emits chosen() (also
 // for the one already chosen: a report reloads); the arrow keys move along the row and choose,
-// and Tab reaches each choice in turn. A choice that had the focus when the row was disabled (a
-// report's type buttons while its load runs) takes it back when the row is enabled again, unless
-// the user has moved it meanwhile.
+// and Tab reaches each choice in turn.
 //
 //   auto *chips = new ui::ChoiceChips({{QStringLiteral("Upcoming")}, {QStringLiteral("Today")}},
 //                                     ui::ChoiceLook::Chips, this);
@@ -29,7 +27,6 @@
 
 #include <QAbstractButton>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -67,13 +64,10 @@ public:
 
 signals:
     void focused();
-    // The choice lost the focus because it was disabled (its row, while a load runs).
-    void disabledWithFocus();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -111,9 +105,6 @@ public:
 signals:
     void chosen(const QString &value);
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     void refreshMarks();
 
@@ -123,10 +114,6 @@ private:
     QList<ChoiceChip *> m_chips;
     bool m_tick = false;
     bool m_busy = false;
-    // The choice that had the focus when the row was disabled, and where the focus went then.
-    QPointer<ChoiceChip> m_focusedBefore;
-    QPointer<QWidget> m_focusWentTo;
-    bool m_focusWentToKnown = false;
 };
 
 } // namespace ui

@@ -315,6 +315,11 @@ void GlobalSearchTest::clearingForgetsButOpeningDoesNot()
     QCOMPARE(f.search->text(), QStringLiteral("P0042")); // the bar follows
     f.search->openSearch();
     QCOMPARE(f.search->view()->field()->text(), QStringLiteral("P0042"));
+    // Shown whole and chosen, so what the user types next (a page's name) takes its place.
+    QTRY_VERIFY(f.search->view()->field()->hasFocus());
+    QCOMPARE(f.search->view()->field()->selectedText(), QStringLiteral("P0042"));
+    QTest::keyClicks(f.search->view()->field(), QStringLiteral("Trial"));
+    QCOMPARE(f.search->view()->field()->text(), QStringLiteral("Trial"));
     f.search->closeSearch();
     QCOMPARE(LastAccount::current(QStringLiteral("7")), QStringLiteral("P0042"));
     f.search->clearButton()->click();

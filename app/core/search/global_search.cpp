@@ -164,6 +164,9 @@ public:
         m_list->setItemDelegate(new PageRowDelegate(m_list));
         m_view->setResults(m_list);
         m_view->field()->setText(m_text);
+        // The remembered account shows whole and chosen: Enter or Down goes on with it, and what the
+        // user types (a page's name, another client) takes its place instead of joining it.
+        m_view->field()->selectAll();
         connect(m_view->field(), &QLineEdit::textEdited, this, [this](const QString &t) {
             m_text = t;
             q->showText();

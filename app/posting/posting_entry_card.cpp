@@ -295,10 +295,10 @@ void PostingEntryCard::refresh(bool idle, const std::optional<Client> &picked)
     m_end->setEnabled(idle);
 }
 
-void PostingEntryCard::placeCursor(bool onAccount)
+void PostingEntryCard::placeCursorOnAccount()
 {
     // Nothing is selected, so the next key never replaces the account (and drops its pick).
-    QLineEdit *target = onAccount ? m_account->edit() : static_cast<QLineEdit *>(m_amount);
+    QLineEdit *target = m_account->edit();
     target->setFocus(Qt::OtherFocusReason);
     target->deselect();
     target->end(false);

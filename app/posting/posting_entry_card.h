@@ -72,8 +72,8 @@ public:
     // Enabled states while a post runs (idle false) and the picked account.
     void refresh(bool idle, const std::optional<Client> &picked);
     void arrange(bool wide);
-    // After a post: the account field (posted) or the amount, without a selection.
-    void placeCursor(bool onAccount);
+    // After a post: the account field, without a selection, for the next entry.
+    void placeCursorOnAccount();
     // A refused Save: the field in error, scrolled into view with its label, takes the cursor.
     void showField(posting::Field field);
 

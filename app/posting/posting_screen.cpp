@@ -221,7 +221,7 @@ void PostingScreenState::placeCursorAfterPost(bool posted)
     if (!posted || typedWhilePosting || !q->isVisible() || (nav && !nav->isCurrent(Navigator::routeOf(q))))
         return;
     // Posted: the next entry starts with its account.
-    card->placeCursor(true);
+    card->placeCursorOnAccount();
 }
 
 // ---- Opening other screens ----

@@ -169,6 +169,9 @@ QCoro::Task<void> DiaryScreen::_loadDiary()
     shown.start();
     auto loading = DiaryApi::loadEntries(userId());
     ui::Outcome<DiaryEntries> outcome = co_await ui::attempt(std::move(loading));
+    // A screen closed or loading again meanwhile keeps no placeholder up.
+    if (!self || number != d->loadNumber)
+        co_return;
     co_await ui::keepUpFor(shown, std::chrono::milliseconds(850));
     if (!self || number != d->loadNumber)
         co_return;

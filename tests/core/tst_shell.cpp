@@ -16,6 +16,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay_route.h"
 #include "core/ui/search_overlay.h"
+#include "core/ui/state_panel.h"
 #include "enquiries/balances_enquiry_screen.h"
 #include "signin/edit_user_page.h"
 #include "signin/my_login_page.h"
@@ -649,6 +650,9 @@ void ShellTest::aSectionOpensOnItsStartControl()
     for (qsizetype i = std::max<qsizetype>(0, round.size() - before.size()); i < round.size(); ++i)
         last << round[i]->objectName();
     QCOMPARE(last, before);
+    // The section's load ends (the diary keeps its placeholder up a moment) before the shell goes.
+    for (ui::StatePanel *panel : h.shell->findChildren<ui::StatePanel *>())
+        QTRY_VERIFY(!panel->isLoading());
 }
 
 void ShellTest::everyTabStopShowsFocus_data()

@@ -69,6 +69,13 @@ struct Screen {
     {
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->actionRect(row).center());
     }
+    // TRANSFER on the row, answered TRANSFER in its dialog.
+    void transfer(int row) const
+    {
+        clickTransfer(row);
+        QTRY_VERIFY(ui::ConfirmDialog::current());
+        ui::ConfirmDialog::current()->button(QStringLiteral("TRANSFER"))->click();
+    }
     QStringList cards() const
     {
         QStringList out;
@@ -186,9 +193,7 @@ void TrustBusinessTransferScreenTest::hostileRepliesShowTheFailure()
 
     s.child<QPushButton>("errorViewButton")->click();
     QTRY_COMPARE(s.screen->currentView(), QStringLiteral("list"));
-    s.clickTransfer(0);
-    QTRY_VERIFY(ui::ConfirmDialog::current());
-    ui::ConfirmDialog::current()->button(QStringLiteral("TRANSFER"))->click();
+    s.transfer(0);
     QTRY_COMPARE(s.message(), QStringLiteral("Transfer failed: Invalid response received from the server."));
     QCOMPARE(s.screen->fees().size(), 3);
 }
@@ -213,9 +218,7 @@ void TrustBusinessTransferScreenTest::transferAfterConfirming()
     QTRY_VERIFY(!ui::ConfirmDialog::current());
     QVERIFY(sentWith(env.server(), "transfer").isEmpty());
 
-    s.clickTransfer(1);
-    QTRY_VERIFY(ui::ConfirmDialog::current());
-    ui::ConfirmDialog::current()->button(QStringLiteral("TRANSFER"))->click();
+    s.transfer(1);
     // The server's amount is reported, not the card's.
     QTRY_COMPARE(s.message(), QStringLiteral("Transfer successful: 80.00"));
     const auto sent = sentWith(env.server(), "transfer");
@@ -227,9 +230,7 @@ void TrustBusinessTransferScreenTest::transferAfterConfirming()
     QCOMPARE(sentWith(env.server(), "list").size(), 1); // not reloaded
 
     for (int left = 2; left > 0; --left) {
-        s.clickTransfer(0);
-        QTRY_VERIFY(ui::ConfirmDialog::current());
-        ui::ConfirmDialog::current()->button(QStringLiteral("TRANSFER"))->click();
+        s.transfer(0);
         QTRY_COMPARE(s.screen->fees().size(), left - 1);
     }
     QTRY_COMPARE(s.screen->currentView(), QStringLiteral("empty"));
@@ -266,9 +267,7 @@ void TrustBusinessTransferScreenTest::successShowsOnlyAFigureThatWasSent()
     Host host(new TrustBusinessTransferScreen(QStringLiteral("7"), QStringLiteral("Firm")));
     Screen s{host.top<TrustBusinessTransferScreen>()};
     QTRY_COMPARE(s.screen->currentView(), QStringLiteral("list"));
-    s.clickTransfer(1);
-    QTRY_VERIFY(ui::ConfirmDialog::current());
-    ui::ConfirmDialog::current()->button(QStringLiteral("TRANSFER"))->click();
+    s.transfer(1);
     QTRY_COMPARE(s.message(), shown);
     QCOMPARE(s.screen->fees().size(), 2); // the transfer is done either way
 }
@@ -284,9 +283,7 @@ void TrustBusinessTransferScreenTest::failedTransferKeepsTheFee()
     Host host(new TrustBusinessTransferScreen(QStringLiteral("7"), QStringLiteral("Firm")));
     Screen s{host.top<TrustBusinessTransferScreen>()};
     QTRY_COMPARE(s.screen->currentView(), QStringLiteral("list"));
-    s.clickTransfer(0);
-    QTRY_VERIFY(ui::ConfirmDialog::current());
-    ui::ConfirmDialog::current()->button(QStringLiteral("TRANSFER"))->click();
+    s.transfer(0);
     QTRY_COMPARE(s.message(), QStringLiteral("Transfer failed: Period closed"));
     auto *bar = s.screen->window()->findChild<QWidget *>(QStringLiteral("messageBar"));
     QCOMPARE(bar->property("tone").toString(), QStringLiteral("failure"));
@@ -313,9 +310,7 @@ void TrustBusinessTransferScreenTest::oneTransferAtATime()
     QTRY_COMPARE(s.screen->currentView(), QStringLiteral("list"));
     QCOMPARE(s.child<QLabel>("feeTotal")->text(), QStringLiteral("1600.50")); // separators read correctly
     QVERIFY(s.list()->actionRect(3).isNull());                                // no TRANSFER without an id
-    s.clickTransfer(0);
-    QTRY_VERIFY(ui::ConfirmDialog::current());
-    ui::ConfirmDialog::current()->button(QStringLiteral("TRANSFER"))->click();
+    s.transfer(0);
     QTRY_COMPARE(s.screen->transferringId(), std::optional<qint64>(11));
     QCOMPARE(s.list()->model()->index(0, 0).data().toString(), QStringLiteral("Consultation  100.00  P0001"));
     // The other buttons do nothing while it runs: no dialog (a TRANSFER asks at once), no request.
@@ -351,9 +346,7 @@ void TrustBusinessTransferScreenTest::aListAskedForBeforeATransferIsAskedAgain()
     Host host(new TrustBusinessTransferScreen(QStringLiteral("7"), QStringLiteral("Firm")));
     Screen s{host.top<TrustBusinessTransferScreen>()};
     QTRY_COMPARE(s.screen->currentView(), QStringLiteral("list"));
-    s.clickTransfer(0);
-    QTRY_VERIFY(ui::ConfirmDialog::current());
-    ui::ConfirmDialog::current()->button(QStringLiteral("TRANSFER"))->click();
+    s.transfer(0);
     QTRY_VERIFY(s.screen->transferringId());
     s.child<QToolButton>("refreshButton")->click();
     QVERIFY(s.screen->isLoading());
